@@ -1,0 +1,34 @@
+# Front door: one command each. See README.md.
+.PHONY: deps build build-san run test bench clean
+
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+deps:
+	./scripts/install-deps.sh
+
+# The program and the tools, optimised; the tests that act as a person run these.
+build: deps
+	cmake -S . -B build $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBRENZIL_UNIT_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+# The unit tests, with AddressSanitizer and UndefinedBehaviorSanitizer.
+build-san: deps
+	cmake -S . -B build-san $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DBRENZIL_SANITIZE=ON \
+	  -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
+	cmake --build build-san -j $(JOBS)
+
+run: build
+	mkdir -p run
+	./build/brenzil-stimuli run
+	cd run && ../scripts/run-with-display.sh ../build/brenzil
+
+test: build build-san
+	cd build-san && ctest --output-on-failure -j $(JOBS)
+	cd build && ctest --output-on-failure
+
+bench: build
+	./scripts/run-benchmarks.sh build
+
+clean:
+	rm -rf build build-san

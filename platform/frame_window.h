@@ -1,0 +1,36 @@
+// The overlapped frame window with a menu bar, and painting text into a
+// window's client area.
+#pragma once
+
+#include <string>
+
+#include "platform/resource_types.h"
+#include "platform/window.h"
+
+class CFrameWnd : public CWnd {
+ public:
+  // Creates the frame with the given menu; menu commands arrive as WM_COMMAND
+  // with the item's identifier in the low word of wParam.
+  bool Create(const std::string& className, const std::string& title, DWORD style, const RECT& rect,
+              CWnd* parent, const MenuResource& menu);
+};
+
+// Painting inside a WM_PAINT handler, the way the window system paints: the
+// client area has already been filled with the class's background.
+class CPaintDC {
+ public:
+  explicit CPaintDC(CWnd* wnd);
+  ~CPaintDC();
+  CPaintDC(const CPaintDC&) = delete;
+  CPaintDC& operator=(const CPaintDC&) = delete;
+
+  void SetTextColor(COLORREF color);
+  void SetBkColor(COLORREF color);
+  // Draws UTF-8 text into the rectangle with DrawText format flags.
+  void DrawText(const std::string& text, const RECT& rect, UINT format);
+
+ private:
+  CWnd* m_pWnd;
+  COLORREF m_crText = 0;
+  COLORREF m_crBack = 0xFFFFFF;
+};

@@ -1,0 +1,11 @@
+// Modal message boxes. Texts are UTF-8.
+#pragma once
+
+#include <string>
+
+#include "platform/win_types.h"
+
+// A message box captioned with the executable's name. Returns IDOK.
+int AfxMessageBox(const std::string& text, UINT type = MB_OK);
+// A message box owned by `owner` with the given caption. Returns IDOK.
+int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type);

@@ -1,0 +1,17 @@
+// The GUI thread's message queue. Qt's own events are taken in first (without
+// blocking), turned into posted or sent messages, then messages are taken from
+// the queue in arrival order.
+#pragma once
+
+#include "platform/win_types.h"
+
+// Takes the first queued message for `wnd` (null: any window, and messages
+// posted to the thread) whose number lies in [filterMin, filterMax]; both 0
+// mean every message. With PM_REMOVE the message leaves the queue. Never waits.
+bool PeekMessage(MSG* msg, CWnd* wnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Runs the target window's handler and returns its result.
+LRESULT DispatchMessage(const MSG* msg);
+// Posts WM_QUIT to the thread: the application's loop ends.
+void PostQuitMessage(int exitCode);
+// Posts a message to the thread itself (hwnd null).
+bool PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam);

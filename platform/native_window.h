@@ -1,0 +1,14 @@
+// Inside the platform layer only: the Qt objects behind a CWnd.
+#pragma once
+
+class CWnd;
+class QWindow;
+class QWidget;
+
+namespace platform {
+
+// The top-level QWindow of a window (for a pop-up, the display surface
+// itself), or null when the CWnd has no window.
+QWindow* SurfaceOf(const CWnd& wnd);
+
+}  // namespace platform

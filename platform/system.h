@@ -1,0 +1,27 @@
+// Small system services: screen size, the cursor's display count, the input
+// method, synthetic keystrokes and sleeping.
+#pragma once
+
+#include "platform/win_types.h"
+
+// GetDeviceCaps indexes of the screen size, in physical pixels.
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+int GetDeviceCaps(int index);
+
+// Changes the cursor's display count by one and returns the new count; below
+// zero the cursor is hidden over the program's windows.
+int ShowCursor(bool show);
+
+// Opens or closes the input method of the window's input context; closed, the
+// keys reach the windows unconverted.
+void ImmSetOpenStatus(CWnd* wnd, bool open);
+
+// Synthesises a key-down (or, with KEYEVENTF_KEYUP, a key-up) of a virtual-key
+// code into the system's keyboard input. On an X11 display the key goes into
+// the X server (XTest), where the focused window and every program watching
+// the keyboard see it; without X11 it is posted to the focused window.
+inline constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
+void keybd_event(std::uint8_t vk, std::uint8_t scan, DWORD flags, std::uintptr_t extraInfo);
+
+void Sleep(DWORD milliseconds);

@@ -1,0 +1,31 @@
+// Hooks for tests: a headless application, and stand-ins for the person at the
+// keyboard when a modal message box or dialog opens. Programs never call these.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/win_types.h"
+
+class CDialog;
+
+namespace platform::testing {
+
+// Creates the QApplication for tests (QT_QPA_PLATFORM, normally offscreen).
+void StartHeadlessApplication(int& argc, char** argv);
+
+struct MessageBoxCall {
+  std::string text;
+  std::string caption;
+  UINT type;
+};
+// While set, a message box is not shown: the responder is called instead and
+// its result returned. Pass an empty function to show boxes again.
+void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder);
+
+// While set, a modal dialog calls the driver once it is shown, inside its
+// modal loop; the driver acts as the user (sets texts, clicks buttons). A
+// dialog still open after the driver returns is cancelled.
+void SetDialogDriver(std::function<void(CDialog&)> driver);
+
+}  // namespace platform::testing

@@ -1,0 +1,16 @@
+// The program's resources, by identifier: the main menu, the About box and the
+// set-up dialog.
+#pragma once
+
+#include "platform/resource_types.h"
+
+inline constexpr UINT ID_APP_EXIT = 40001;
+inline constexpr UINT ID_APP_ABOUT = 40002;
+inline constexpr UINT ID_EXPERIMENT_START = 40005;
+
+inline constexpr int IDC_SUBJECT_ID = 1001;
+inline constexpr int IDC_RANDOM_SEED = 1004;
+
+const MenuResource& MainMenu();        // menu 101
+const DialogResource& AboutDialog();   // dialog 102
+const DialogResource& SubjectDialog(); // dialog 104
