@@ -1,0 +1,87 @@
+// The multimedia timer: device capabilities, timer-resolution requests and
+// periodic events whose callback runs on a thread of the timer's own.
+//
+// Each periodic event is one thread that sleeps until absolute deadlines
+// start + k × period on CLOCK_MONOTONIC and runs the callback once per
+// deadline passed. A late wake-up therefore runs the events it missed at once:
+// the number of callbacks never drifts from the time elapsed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+using DWORD_PTR = std::uintptr_t;
+using MMRESULT = UINT;
+
+inline constexpr MMRESULT TIMERR_NOERROR = 0;
+inline constexpr MMRESULT MMSYSERR_ERROR = 1;
+inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
+inline constexpr MMRESULT TIMERR_NOCANDO = 97;
+
+// timeSetEvent kinds. Only periodic events with a callback function exist here.
+inline constexpr UINT TIME_PERIODIC = 0x0001;
+inline constexpr UINT TIME_CALLBACK_FUNCTION = 0x0000;
+
+struct TIMECAPS {
+  UINT wPeriodMin = 0;  // smallest period in ms
+  UINT wPeriodMax = 0;  // largest period in ms
+};
+
+// Callback of a timer event: timer id, message (always 0), the user data given
+// to timeSetEvent, two reserved words (0).
+using LPTIMECALLBACK = void (*)(UINT timerId, UINT msg, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2);
+
+// Fills `caps` (size must be sizeof(TIMECAPS)). wPeriodMin is the resolution
+// of CLOCK_MONOTONIC rounded up to whole milliseconds, at least 1.
+MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size);
+
+// Requests and releases a timer resolution of `period` ms. A period outside
+// the capabilities is refused (TIMERR_NOCANDO); so is a release of nothing.
+MMRESULT timeBeginPeriod(UINT period);
+MMRESULT timeEndPeriod(UINT period);
+
+// Starts a periodic event every `delay` ms (`resolution` is accepted and
+// ignored: the thread always aims at the exact deadline). Returns the event's
+// id, or 0 when the delay is outside the capabilities, the kind is not
+// TIME_PERIODIC | TIME_CALLBACK_FUNCTION, the callback is null or no thread
+// could be started.
+UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags);
+
+// Stops an event and waits for its thread to end: once this returns, the
+// callback is not running and will not run again. Must not be called from the
+// event's own callback (refused with TIMERR_NOCANDO; the event goes on).
+MMRESULT timeKillEvent(UINT timerId);
+
+namespace platform::testing {
+
+// Events created from now on take `period` as their millisecond: an event of
+// delay d comes every d × period. std::chrono::milliseconds(1) is real time
+// again.
+void SetTimerPeriodForTesting(std::chrono::nanoseconds period);
+
+// Makes the timer functions behave as on a system whose multimedia timer has
+// these capabilities (periods and delays below wPeriodMin are refused) ...
+void SetTimerCapsForTesting(TIMECAPS caps);
+// ... or has no multimedia timer at all (every timer function fails) ...
+void SetNoTimerDeviceForTesting();
+// ... or as this machine really is.
+void RestoreTimerDeviceForTesting();
+
+// How often each timer function has been called since the program started,
+// successful or not.
+struct TimerCallCounts {
+  int beginPeriod = 0;
+  int endPeriod = 0;
+  int setEvent = 0;
+  int killEvent = 0;
+};
+TimerCallCounts TimerCalls();
+
+// Resolution requests granted and not yet released.
+int HeldTimerPeriods();
+// Periodic events that exist now.
+int LiveTimerEvents();
+
+}  // namespace platform::testing
