@@ -1,0 +1,3 @@
+#include "app/program_values.h"
+
+ProgramValues g_values;

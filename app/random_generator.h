@@ -1,0 +1,30 @@
+// The random generator the trial order is drawn from. Its rule is fixed, not
+// the C library's, so that a seed gives the same order on every system:
+// state = state * 214013 + 2531011 (mod 2^32), each draw (state >> 16) & 0x7FFF.
+#pragma once
+
+#include <cstdint>
+
+class RandomGenerator {
+ public:
+  static constexpr int kMaxDraw = 0x7FFF;
+
+  void Seed(std::uint32_t seed) { m_nState = seed; }
+  // A number from 0 to kMaxDraw.
+  int Draw() {
+    m_nState = m_nState * 214013u + 2531011u;
+    return static_cast<int>((m_nState >> 16) & 0x7FFF);
+  }
+
+ private:
+  std::uint32_t m_nState = 1;
+};
+
+// The program's one generator; seeded once at start-up, drawn from on the
+// GUI thread only.
+extern RandomGenerator g_random;
+
+// Start-up seeding: with the stored seed, or when that is 0 with the low 16
+// bits of the calendar time (a new order every run); then two draws are
+// discarded. The seed used is not kept anywhere.
+void SeedAtStartUp(RandomGenerator& generator, std::int32_t storedSeed);

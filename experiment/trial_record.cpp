@@ -1,0 +1,3 @@
+#include "experiment/trial_record.h"
+
+TrialTable g_trials;

@@ -1,0 +1,31 @@
+// One trial, from the shuffled list through presentation to its line in the
+// results file, and the 80 trials of the current experiment.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The fields are named after the results file's columns. Copying copies the
+// names by value, so records never share a name.
+struct TrialRecord {
+  std::int32_t Trial = 0;    // position in the presentation order, 1..80
+  std::int32_t TrType = 0;   // 1 critical (sweet/animal), 0 filler (shoes/furniture)
+  std::int32_t TrNo = 0;     // pair number within the type: 1..16 or 1..4
+  std::int32_t LStim = 0;    // category flag of the left picture: 1 sweet/shoes
+  std::int32_t RStim = 0;    // category flag of the right picture, 1 - LStim
+  std::string LFile;         // picture name on the left, code page 932
+  std::string RFile;         // picture name on the right, code page 932
+  std::int32_t TgtSide = 0;  // probe side: 0 left, 1 right
+  std::int32_t Resp = 0;     // answered side: 0 left, 1 right, -1 no answer
+  std::int32_t RT = 0;       // reaction time in ms from probe onset; 0 no answer
+  std::int32_t Error = 0;    // 1 when the answer was opposite the probe
+};
+
+inline constexpr int kTrialCount = 80;
+
+// Entry p is the trial presented at position p + 1.
+using TrialTable = std::array<TrialRecord, kTrialCount>;
+
+// The current experiment's trials; rebuilt by each completed set-up.
+extern TrialTable g_trials;

@@ -1,0 +1,27 @@
+// Code page 932 (Windows Shift-JIS) <-> UTF-8, through glibc iconv.
+//
+// The program holds its Japanese text (picture names, the subject ID) as
+// code page 932 bytes, as it does on its home system; the window system and
+// Linux file names speak UTF-8. These two calls are the crossing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// nullopt when the text holds a character that code page 932 cannot write
+// (or is not valid UTF-8).
+std::optional<std::string> Cp932FromUtf8(std::string_view utf8);
+// nullopt when the bytes are not valid code page 932 text.
+std::optional<std::string> Utf8FromCp932(std::string_view cp932);
+
+// True for the first byte of a double-byte character. Its second byte may be
+// any of 0x40..0x7E, 0x80..0xFC, so it can equal "\" (0x5C): text must be
+// stepped through by whole characters, never byte by byte.
+constexpr bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace platform
