@@ -55,6 +55,7 @@ class CDialog : public CWnd {
   virtual void DoDataExchange(CDataExchange* pDX);
   virtual void OnOK();
   virtual void OnCancel();
+  std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner) override;
 
  private:
   const DialogResource& m_resource;

@@ -13,6 +13,12 @@ class CFrameWnd : public CWnd {
   // with the item's identifier in the low word of wParam.
   bool Create(const std::string& className, const std::string& title, DWORD style, const RECT& rect,
               CWnd* parent, const MenuResource& menu);
+
+ protected:
+  std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner) override;
+
+ private:
+  const MenuResource* m_pMenu = nullptr;
 };
 
 // Painting inside a WM_PAINT handler, the way the window system paints: the

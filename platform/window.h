@@ -77,22 +77,24 @@ class CWnd {
   // What the window system does with a message no handler took: WM_CLOSE
   // destroys the window; everything else is ignored and yields 0.
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-  // The base handling of WM_CREATE: 0, creation goes on.
-  LRESULT OnCreateBase(WPARAM, LPARAM) { return 0; }
+  // Makes the Qt side of the window: a bare display surface for WS_POPUP,
+  // otherwise a frame. Derived kinds of window (frames with menus, dialogs)
+  // make their own.
+  virtual std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title,
+                                                               CWnd* owner);
 
  private:
-  friend class platform::NativeWindow;
   std::unique_ptr<platform::NativeWindow> m_native;
 };
 
 // Message-map entries. The handler must be a member of a class derived from
 // CWnd with the signature LRESULT (WPARAM, LPARAM).
 template <class T>
-constexpr CWnd::MessageMapEntry OnMessage(UINT message, LRESULT (T::*handler)(WPARAM, LPARAM)) {
+inline CWnd::MessageMapEntry OnMessage(UINT message, LRESULT (T::*handler)(WPARAM, LPARAM)) {
   return {message, 0, static_cast<CWnd::Handler>(handler)};
 }
 template <class T>
-constexpr CWnd::MessageMapEntry OnCommand(UINT commandId, LRESULT (T::*handler)(WPARAM, LPARAM)) {
+inline CWnd::MessageMapEntry OnCommand(UINT commandId, LRESULT (T::*handler)(WPARAM, LPARAM)) {
   return {WM_COMMAND, commandId, static_cast<CWnd::Handler>(handler)};
 }
 

@@ -1,0 +1,79 @@
+#include "app/main_frame.h"
+
+#include "app/program_values.h"
+#include "experiment/experiment_driver.h"
+#include "input/touch_wnd.h"
+#include "platform/dialog.h"
+#include "platform/system.h"
+#include "res/resources.h"
+
+CMainFrame::CMainFrame() {
+  g_values.m_nScreenWidth = GetDeviceCaps(HORZRES);
+  g_values.m_nScreenHeight = GetDeviceCaps(VERTRES);
+  Create(g_values.m_strWindowClassName, "DirectDraw Application", WS_CAPTION | WS_SYSMENU,
+         RECT{0, 0, g_values.m_nScreenWidth, g_values.m_nScreenHeight}, nullptr, MainMenu());
+}
+
+const CWnd::MessageMap* CMainFrame::ClassMessageMap() {
+  static const MessageMapEntry kEntries[] = {
+      OnMessage(WM_PAINT, &CMainFrame::OnPaint),
+      OnCommand(ID_APP_EXIT, &CMainFrame::OnExit),
+      OnCommand(ID_APP_ABOUT, &CMainFrame::OnAbout),
+      OnCommand(ID_EXPERIMENT_START, &CMainFrame::OnStart),
+      OnMessage(WM_KEYDOWN, &CMainFrame::OnKeyDown),
+      OnMessage(WM_LBUTTONDOWN, &CMainFrame::OnLButtonDown),
+      OnMessage(WM_SETFOCUS, &CMainFrame::OnSetFocus),
+  };
+  static const MessageMap map{CFrameWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
+  return &map;
+}
+
+LRESULT CMainFrame::OnPaint(WPARAM, LPARAM) {
+  CPaintDC dc(this);
+  dc.SetTextColor(0xFFFFFF);
+  dc.SetBkColor(0);
+  dc.DrawText("DirectDraw Sample Application", GetClientRect(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  return 0;
+}
+
+LRESULT CMainFrame::OnExit(WPARAM, LPARAM) {
+  SendMessage(WM_CLOSE);
+  return 0;
+}
+
+LRESULT CMainFrame::OnAbout(WPARAM, LPARAM) {
+  CDialog about(AboutDialog(), this);
+  about.DoModal();
+  return 0;
+}
+
+LRESULT CMainFrame::OnStart(WPARAM, LPARAM) {
+  RunStartCommand(*this);
+  return 0;
+}
+
+LRESULT CMainFrame::OnKeyDown(WPARAM wParam, LPARAM lParam) {
+  if (wParam != VK_ESCAPE) return DefWindowProc(WM_KEYDOWN, wParam, lParam);
+  SetWindowPos(0, 0, g_values.m_nScreenWidth, g_values.m_nScreenHeight);
+  InvalidateRect(true);
+  return 0;
+}
+
+LRESULT CMainFrame::OnLButtonDown(WPARAM, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  const RECT client = GetClientRect();
+  const int cx = client.right / 2;
+  const int cy = client.bottom / 2;
+  const bool insideX = cx - kStartSquareHalf < x && x < cx + kStartSquareHalf;
+  const bool insideY = cy - kStartSquareHalf < y && y < cy + kStartSquareHalf;
+  if (insideX && insideY) RunStartCommand(*this);
+  return 0;
+}
+
+LRESULT CMainFrame::OnSetFocus(WPARAM, LPARAM) {
+  // While an experiment runs, the keys belong to the window that records
+  // the responses.
+  if (g_experimentWindow.HasWindow()) g_experimentWindow.SetFocus();
+  return 0;
+}

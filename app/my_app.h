@@ -1,0 +1,15 @@
+// The application object: start-up and exit.
+#pragma once
+
+#include "platform/application.h"
+
+class CMyApp : public CWinApp {
+ public:
+  // Registers the window class, shows the main frame maximised, checks the
+  // millisecond clock, loads the settings and seeds the random generator.
+  bool InitInstance() override;
+  // Stops the clock and writes the subject ID and the seed to the settings.
+  int ExitInstance() override;
+};
+
+extern CMyApp theApp;

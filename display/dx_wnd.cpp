@@ -1,0 +1,109 @@
+#include "display/dx_wnd.h"
+
+#include "display/text_texture.h"
+
+const CWnd::MessageMap* CDXWnd::ClassMessageMap() {
+  static const MessageMapEntry kEntries[] = {
+      OnMessage(WM_CREATE, &CDXWnd::OnCreate),   OnMessage(WM_SIZE, &CDXWnd::OnSize),
+      OnMessage(WM_PAINT, &CDXWnd::OnPaint),     OnMessage(WM_DESTROY, &CDXWnd::OnDestroy),
+      OnMessage(WM_CLOSE, &CDXWnd::OnClose),
+  };
+  static const MessageMap map{CWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
+  return &map;
+}
+
+bool CDXWnd::InitDisplay() {
+  const RECT window = GetWindowRect();
+  m_nWindowWidth = window.right - window.left;
+  m_nWindowHeight = window.bottom - window.top;
+  m_dScale = 1.0;
+  m_nVirtualWidth = kVirtualWidth;
+  m_nVirtualHeight = kVirtualHeight;
+  m_dOffsetX = m_dOffsetY = 0.0;
+  m_pDevice = CreateDevice();
+  if (!m_pDevice) return false;
+  if (!UpdateLetterbox()) return false;
+  m_textures.SetCanvasChangedHandler([this](const TextureEntry& canvas) { UploadCanvas(canvas); });
+  return m_textures.CreateBlankTexture(m_nVirtualWidth, m_nVirtualHeight) == 0;
+}
+
+std::unique_ptr<platform::GfxDevice> CDXWnd::CreateDevice() {
+  for (const platform::DeviceKind kind : {platform::DeviceKind::Hal, platform::DeviceKind::Ref}) {
+    if (auto device = platform::GfxDevice::Create(kind, *this, m_nWindowWidth, m_nWindowHeight)) return device;
+  }
+  return nullptr;
+}
+
+void CDXWnd::UploadCanvas(const TextureEntry& canvas) {
+  if (!m_pDevice) return;
+  ScopedTextureLock lock(m_textures, 0);
+  if (lock.Entry() == nullptr) return;
+  const LockedRect& pixels = *lock.Entry()->lock;
+  m_pDevice->UploadCanvas(static_cast<const std::uint32_t*>(pixels.pBits), pixels.Pitch, canvas.width,
+                          canvas.height);
+}
+
+void CDXWnd::ReleaseDisplay() {
+  m_textures.ReleaseTextures();
+  m_textures.SetCanvasChangedHandler({});
+  m_pDevice.reset();
+}
+
+bool CDXWnd::UpdateLetterbox() {
+  if (!m_pDevice || !m_pDevice->SetViewport(m_nWindowWidth, m_nWindowHeight)) return false;
+  const double w = m_nWindowWidth;
+  const double h = m_nWindowHeight;
+  const double sx = w / m_nVirtualWidth;
+  const double sy = h / m_nVirtualHeight;
+  if (sx > sy) {
+    // Bars left and right.
+    m_dScale = sy;
+    m_dOffsetX = (w - m_nVirtualWidth * sy) * 0.5;
+    m_dOffsetY = 0.0;
+  } else {
+    // Bars, if any, top and bottom.
+    m_dScale = sx;
+    m_dOffsetX = 0.0;
+    m_dOffsetY = (h - m_nVirtualHeight * sx) * 0.5;
+  }
+  return true;
+}
+
+bool CDXWnd::BeginFrame() { return m_pDevice != nullptr && !m_bDeviceLost; }
+
+bool CDXWnd::PresentCanvas() {
+  if (!BeginFrame()) return false;
+  m_pDevice->Present({m_dScale, m_dOffsetX, m_dOffsetY});
+  return true;
+}
+
+void CDXWnd::DrawTextToTexture(int index, const std::string& text, const RECT* rect, UINT format) {
+  const platform::TextStyle style{m_strFontFace, m_nFontHeight, m_crText, m_crBack};
+  ::DrawTextToTexture(m_textures, index, text, rect, format, style);
+}
+
+LRESULT CDXWnd::OnCreate(WPARAM, LPARAM) { return 0; }
+
+LRESULT CDXWnd::OnSize(WPARAM sizeType, LPARAM size) {
+  if (!m_pDevice || sizeType == SIZE_MINIMIZED) return 0;
+  m_nWindowWidth = LOWORD(static_cast<std::uintptr_t>(size));
+  m_nWindowHeight = HIWORD(static_cast<std::uintptr_t>(size));
+  if (sizeType == SIZE_RESTORED || sizeType == SIZE_MAXIMIZED) {
+    const platform::ResetResult reset = m_pDevice->Reset(m_nWindowWidth, m_nWindowHeight);
+    if (reset == platform::ResetResult::Lost) m_bDeviceLost = true;
+    if (reset != platform::ResetResult::Ok) return 0;
+  }
+  UpdateLetterbox();
+  return 0;
+}
+
+// All drawing goes through PresentCanvas.
+LRESULT CDXWnd::OnPaint(WPARAM, LPARAM) { return 0; }
+
+LRESULT CDXWnd::OnDestroy(WPARAM, LPARAM) {
+  ReleaseDisplay();
+  return 0;
+}
+
+// Only the experiment driver closes this window, never the close button.
+LRESULT CDXWnd::OnClose(WPARAM, LPARAM) { return 0; }

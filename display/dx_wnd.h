@@ -1,0 +1,72 @@
+// The display window: owns the graphics device and shows a fixed virtual
+// screen of 1280 × 1024 pixels, the canvas, on a window of any size, scaled
+// uniformly to the largest size that fits and centred (the letter-box).
+// Every screen is composed into the canvas first (texture table, text), then
+// shown by PresentCanvas as one frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/texture_table.h"
+#include "platform/gfx_device.h"
+#include "platform/window.h"
+
+class CDXWnd : public CWnd {
+ public:
+  static constexpr std::int32_t kVirtualWidth = 1280;
+  static constexpr std::int32_t kVirtualHeight = 1024;
+
+  CDXWnd() = default;
+  ~CDXWnd() override = default;
+
+  // Makes the display ready on the created window: the device (OpenGL first,
+  // then raster), the letter-box for the window's current size and the
+  // canvas as texture 0. What was made before a failing step stays until the
+  // window is destroyed.
+  bool InitDisplay();
+  // Releases every texture and the device.
+  void ReleaseDisplay();
+  // Recomputes the scale and offsets from the window size.
+  bool UpdateLetterbox();
+  // False when no frame can be shown: no device, or the device was lost.
+  bool BeginFrame();
+  // Shows the canvas as one frame; false when nothing was shown.
+  bool PresentCanvas();
+
+  // Draws code page 932 text into a texture with the window's text style
+  // (face, height, colours); null `rect` is the whole entry.
+  void DrawTextToTexture(int index, const std::string& text, const RECT* rect, UINT format);
+
+  // Fields, as the experiment reads them.
+  bool m_bDeviceLost = false;  // a reset lost the device; never cleared
+  std::unique_ptr<platform::GfxDevice> m_pDevice;
+  std::int32_t m_nVirtualWidth = 0;
+  std::int32_t m_nVirtualHeight = 0;
+  std::int32_t m_nWindowWidth = 0;
+  std::int32_t m_nWindowHeight = 0;
+  double m_dScale = 0.0;
+  double m_dOffsetX = 0.0;
+  double m_dOffsetY = 0.0;
+  std::string m_strFontFace;  // empty: the default face
+  std::int32_t m_nFontHeight = 24;
+  COLORREF m_crText = 0xFFFFFF;
+  COLORREF m_crBack = 0;
+  TextureTable m_textures;  // entry 0 is the canvas
+
+ protected:
+  static const MessageMap* ClassMessageMap();
+  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
+
+  LRESULT OnCreate(WPARAM, LPARAM);
+  LRESULT OnSize(WPARAM sizeType, LPARAM size);
+  LRESULT OnPaint(WPARAM, LPARAM);
+  LRESULT OnDestroy(WPARAM, LPARAM);
+  LRESULT OnClose(WPARAM, LPARAM);
+
+
+ private:
+  std::unique_ptr<platform::GfxDevice> CreateDevice();
+  void UploadCanvas(const TextureEntry& canvas);
+};

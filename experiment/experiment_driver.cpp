@@ -1,0 +1,3 @@
+#include "experiment/experiment_driver.h"
+
+void RunStartCommand(CWnd& /*mainFrame*/) {}

@@ -1,0 +1,89 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/message_queue.h"
+#include "platform/message_queue_internal.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+// Brenzil needs X11 for injected marker keys and dependable presentation, so
+// it asks for the xcb platform unless the user named another one.
+bool PrepareDisplayPlatform() {
+  const char* requested = std::getenv("QT_QPA_PLATFORM");
+  if (requested != nullptr && *requested != '\0') return true;
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::fprintf(stderr,
+                 "brenzil: no X11 display. Brenzil shows the experiment in a window and needs an X server\n"
+                 "(Xorg, or XWayland in a Wayland session). Start it from a graphical session, or set\n"
+                 "DISPLAY. On a machine without a screen, run it under Xvfb: xvfb-run -a -s \"-screen 0 "
+                 "1920x1080x24\" brenzil\n");
+    return false;
+  }
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  return true;
+}
+
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+int CWinApp::Run() {
+  int exitCode = 0;
+  for (;;) {
+    MSG msg;
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        exitCode = static_cast<int>(msg.wParam);
+        break;
+      }
+      DispatchMessage(&msg);
+      continue;
+    }
+    platform::ProcessQtEvents(true);
+  }
+  // The main window's object is the framework's once its window is gone.
+  if (m_pMainWnd != nullptr && !m_pMainWnd->HasWindow()) {
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+  }
+  return exitCode;
+}
+
+std::string AfxGetAppName() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+std::string AfxRegisterWndClass(UINT classStyle, StockCursor, StockBrush) {
+  // Every window of the program paints a black background under an arrow
+  // cursor, so the class needs no record beyond its name.
+  return "BrenzilWindow:" + std::to_string(classStyle);
+}
+
+int AfxWinMain(int argc, char** argv) {
+  if (!PrepareDisplayPlatform()) return 1;
+  // Every size the program reads is in physical pixels.
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+  QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
+  QApplication qtApp(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return 1;
+  int exitCode = 0;
+  if (app->InitInstance()) exitCode = app->Run();
+  const int exitInstanceCode = app->ExitInstance();
+  return exitCode != 0 ? exitCode : exitInstanceCode;
+}

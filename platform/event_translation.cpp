@@ -1,0 +1,138 @@
+// Qt's events become the window system's messages: input is posted to the
+// thread's queue in arrival order, everything else is sent at once.
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QTouchEvent>
+#include <QWindow>
+#include <unordered_map>
+
+#include "platform/key_codes.h"
+#include "platform/message_queue_internal.h"
+#include "platform/qt_window.h"
+#include "platform/touch_internal.h"
+
+namespace platform {
+namespace {
+
+std::unordered_map<const QWindow*, CWnd*>& Natives() {
+  static std::unordered_map<const QWindow*, CWnd*> natives;
+  return natives;
+}
+
+LPARAM PointParam(const QPointF& position) {
+  return MAKELPARAM(static_cast<int>(position.x()), static_cast<int>(position.y()));
+}
+
+WPARAM ButtonState(Qt::MouseButtons buttons) {
+  WPARAM state = 0;
+  if (buttons & Qt::LeftButton) state |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) state |= MK_RBUTTON;
+  return state;
+}
+
+bool PostMouseButton(CWnd& wnd, const QMouseEvent* event, bool down) {
+  UINT message;
+  switch (event->button()) {
+    case Qt::LeftButton: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+    case Qt::RightButton: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+    default: return false;
+  }
+  PostToQueue(&wnd, message, ButtonState(event->buttons()), PointParam(event->position()));
+  return true;
+}
+
+bool PostKey(CWnd& wnd, const QKeyEvent* event, bool down) {
+  // As on the keyboard of the system the program was made for, holding a key
+  // repeats its key-down; the repeated releases in between are not real.
+  if (!down && event->isAutoRepeat()) return true;
+  const LPARAM repeatBit = event->isAutoRepeat() ? (LPARAM{1} << 30) : 0;
+  PostToQueue(&wnd, down ? WM_KEYDOWN : WM_KEYUP, VirtualKeyFromQt(event->key()), 1 | repeatBit);
+  return true;
+}
+
+bool PostTouch(CWnd& wnd, const QTouchEvent* event) {
+  if (!wnd.Native()->TouchRegistered()) return false;
+  std::vector<TOUCHINPUT> inputs;
+  for (const QEventPoint& point : event->points()) {
+    TOUCHINPUT input;
+    const QPointF screen = point.globalPosition();
+    input.x = static_cast<std::int32_t>(screen.x() * 100.0);
+    input.y = static_cast<std::int32_t>(screen.y() * 100.0);
+    input.dwID = static_cast<DWORD>(point.id());
+    switch (point.state()) {
+      case QEventPoint::Pressed: input.dwFlags = TOUCHEVENTF_DOWN; break;
+      case QEventPoint::Released: input.dwFlags = TOUCHEVENTF_UP; break;
+      default: input.dwFlags = TOUCHEVENTF_MOVE; break;
+    }
+    inputs.push_back(input);
+  }
+  const auto count = static_cast<WPARAM>(inputs.size());
+  PostToQueue(&wnd, WM_TOUCH, count, OpenTouchInputHandle(std::move(inputs)));
+  return true;
+}
+
+WPARAM SizeType(const QWindow* window) {
+  if (window == nullptr) return SIZE_RESTORED;
+  switch (window->windowState()) {
+    case Qt::WindowMinimized: return SIZE_MINIMIZED;
+    case Qt::WindowMaximized:
+    case Qt::WindowFullScreen: return SIZE_MAXIMIZED;
+    default: return SIZE_RESTORED;
+  }
+}
+
+}  // namespace
+
+CWnd* WindowFromQt(const QWindow* window) {
+  if (window == nullptr) return nullptr;
+  const auto it = Natives().find(window);
+  return it == Natives().end() ? nullptr : it->second;
+}
+
+void RegisterNative(QWindow* window, CWnd* wnd) {
+  if (window != nullptr) Natives()[window] = wnd;
+}
+
+void UnregisterNative(CWnd* wnd) {
+  std::erase_if(Natives(), [wnd](const auto& entry) { return entry.second == wnd; });
+}
+
+bool TranslateEvent(CWnd& wnd, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: return PostKey(wnd, static_cast<QKeyEvent*>(event), true);
+    case QEvent::KeyRelease: return PostKey(wnd, static_cast<QKeyEvent*>(event), false);
+    case QEvent::MouseButtonPress: return PostMouseButton(wnd, static_cast<QMouseEvent*>(event), true);
+    case QEvent::MouseButtonRelease: return PostMouseButton(wnd, static_cast<QMouseEvent*>(event), false);
+    case QEvent::MouseMove: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      PostToQueue(&wnd, WM_MOUSEMOVE, ButtonState(mouse->buttons()), PointParam(mouse->position()));
+      return true;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: return PostTouch(wnd, static_cast<QTouchEvent*>(event));
+    case QEvent::Close:
+      // Closing is the window's own decision (its WM_CLOSE handling).
+      event->ignore();
+      wnd.SendMessage(WM_CLOSE);
+      return true;
+    case QEvent::FocusIn:
+      wnd.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+      wnd.SendMessage(WM_SETFOCUS);
+      return false;
+    case QEvent::FocusOut:
+      wnd.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+      return false;
+    case QEvent::Resize: {
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      const QWindow* top = wnd.Native() != nullptr ? wnd.Native()->TopLevel() : nullptr;
+      wnd.SendMessage(WM_SIZE, SizeType(top), MAKELPARAM(size.width(), size.height()));
+      return false;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace platform

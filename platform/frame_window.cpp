@@ -1,0 +1,177 @@
+#include "platform/frame_window.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "platform/frame_window_internal.h"
+
+namespace platform {
+namespace {
+
+QRect ScreenGeometry() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
+}
+
+// The client area: the class's black background, then the owner's WM_PAINT.
+class ClientWidget final : public QWidget {
+ public:
+  ClientWidget(CWnd& owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+  }
+  NativeWindow* native = nullptr;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::Close && TranslateEvent(m_owner, event)) return true;
+    return QWidget::event(event);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), ClassBackground());
+    if (native == nullptr) return;
+    native->SetActivePainter(&painter);
+    m_owner.SendMessage(WM_PAINT);
+    native->SetActivePainter(nullptr);
+  }
+
+ private:
+  CWnd& m_owner;
+};
+
+class FrameMainWindow final : public QMainWindow {
+ public:
+  explicit FrameMainWindow(CWnd& owner) : m_owner(owner) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override { TranslateEvent(m_owner, event); }
+
+ private:
+  CWnd& m_owner;
+};
+
+class FrameNative final : public NativeWindow {
+ public:
+  FrameNative(CWnd& owner, const QString& title, const MenuResource* menu)
+      : NativeWindow(owner), m_frame(new FrameMainWindow(owner)), m_client(new ClientWidget(owner, m_frame)) {
+    m_client->native = this;
+    m_frame->setWindowTitle(title);
+    m_frame->setCentralWidget(m_client);
+    if (menu != nullptr) BuildMenu(*menu);
+    m_frame->winId();  // makes the QWindow, so that it can be looked up
+  }
+  ~FrameNative() override { delete m_frame; }
+
+  QWindow* TopLevel() const override { return m_frame != nullptr ? m_frame->windowHandle() : nullptr; }
+  void Show(int showCommand) override {
+    if (showCommand == SW_HIDE) {
+      m_frame->hide();
+      return;
+    }
+    if (showCommand == SW_SHOWMAXIMIZED) {
+      m_frame->setGeometry(ScreenGeometry());
+      m_frame->showMaximized();
+    } else {
+      m_frame->show();
+    }
+    m_client->setFocus();
+  }
+  void Repaint() override { m_client->repaint(); }
+  void Invalidate() override { m_client->update(); }
+  void MoveTo(const QRect& geometry) override { m_frame->setGeometry(geometry); }
+  QRect Client() const override { return m_client->rect(); }
+  QRect Frame() const override { return m_frame->frameGeometry(); }
+  void Focus() override {
+    m_frame->activateWindow();
+    m_client->setFocus();
+  }
+  bool Focused() const override { return m_client->hasFocus(); }
+  void SetInputMethodEnabled(bool enabled) override {
+    m_client->setAttribute(Qt::WA_InputMethodEnabled, enabled);
+    if (!enabled && QGuiApplication::inputMethod() != nullptr) QGuiApplication::inputMethod()->reset();
+  }
+  void Dispose() override {
+    m_client->native = nullptr;
+    m_frame->hide();
+    m_frame->deleteLater();
+    m_frame = nullptr;
+  }
+
+ private:
+  void BuildMenu(const MenuResource& menu) {
+    for (const PopupMenuResource& popup : menu.popups) {
+      QMenu* qmenu = m_frame->menuBar()->addMenu(QString::fromStdString(popup.text));
+      for (const MenuItemResource& item : popup.items) {
+        QAction* action = qmenu->addAction(QString::fromStdString(item.text));
+        const UINT id = item.commandId;
+        CWnd* owner = &Owner();
+        QObject::connect(action, &QAction::triggered, [owner, id] {
+          if (owner->HasWindow()) owner->SendMessage(WM_COMMAND, id, 0);
+        });
+      }
+    }
+  }
+
+  FrameMainWindow* m_frame;
+  ClientWidget* m_client;
+};
+
+}  // namespace
+
+std::unique_ptr<NativeWindow> CreateFrameWindow(CWnd& owner, const QString& title, const MenuResource* menu) {
+  return std::make_unique<FrameNative>(owner, title, menu);
+}
+
+}  // namespace platform
+
+bool CFrameWnd::Create(const std::string& className, const std::string& title, DWORD style, const RECT& rect,
+                       CWnd* parent, const MenuResource& menu) {
+  m_pMenu = &menu;
+  return CreateEx(0, className, title, style, rect, parent, 0);
+}
+
+std::unique_ptr<platform::NativeWindow> CFrameWnd::CreateNative(DWORD /*style*/, const std::string& title,
+                                                                CWnd* /*owner*/) {
+  return platform::CreateFrameWindow(*this, QString::fromStdString(title), m_pMenu);
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {}
+CPaintDC::~CPaintDC() = default;
+
+void CPaintDC::SetTextColor(COLORREF color) { m_crText = color; }
+void CPaintDC::SetBkColor(COLORREF color) { m_crBack = color; }
+
+namespace {
+
+QColor FromColorRef(COLORREF color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+int AlignmentFromFormat(UINT format) {
+  int alignment = (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  if (format & DT_SINGLELINE) {
+    alignment |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+  } else {
+    alignment |= Qt::AlignTop;
+  }
+  return alignment;
+}
+
+}  // namespace
+
+void CPaintDC::DrawText(const std::string& text, const RECT& rect, UINT format) {
+  QPainter* painter = m_pWnd->Native() != nullptr ? m_pWnd->Native()->ActivePainter() : nullptr;
+  if (painter == nullptr) return;
+  const QRect target(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  const QString qtext = QString::fromStdString(text);
+  // The background mode is opaque: the text's cell is filled first.
+  const QRect cell = painter->boundingRect(target, AlignmentFromFormat(format), qtext);
+  painter->fillRect(cell, FromColorRef(m_crBack));
+  painter->setPen(FromColorRef(m_crText));
+  painter->drawText(target, AlignmentFromFormat(format), qtext);
+}

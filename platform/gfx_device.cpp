@@ -1,0 +1,237 @@
+#include "platform/gfx_device.h"
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QPainter>
+#include <QWindow>
+#include <cstring>
+#include <optional>
+
+#include "platform/native_window.h"
+
+namespace platform {
+namespace {
+
+std::optional<ResetResult> g_failNextReset;
+bool g_halUnavailable = false;
+bool g_refUnavailable = false;
+
+ResetResult TakeForcedResetResult() {
+  const std::optional<ResetResult> forced = g_failNextReset;
+  g_failNextReset.reset();
+  return forced.value_or(ResetResult::Ok);
+}
+
+// The surface type can change only while the window has no platform window.
+void EnsureSurfaceType(QWindow& window, QSurface::SurfaceType type) {
+  if (window.surfaceType() == type) return;
+  const bool visible = window.isVisible();
+  window.destroy();
+  window.setSurfaceType(type);
+  window.create();
+  if (visible) window.setVisible(true);
+}
+
+constexpr GLenum kBgra = 0x80E1;          // GL_BGRA
+constexpr GLenum kUnpackRowLength = 0x0CF2;  // GL_UNPACK_ROW_LENGTH
+
+constexpr char kVertexShader[] = R"(
+attribute vec2 position;
+attribute vec2 texcoord;
+varying vec2 v_texcoord;
+void main() {
+  v_texcoord = texcoord;
+  gl_Position = vec4(position, 0.0, 1.0);
+})";
+
+constexpr char kFragmentShader[] = R"(
+uniform sampler2D canvas;
+varying vec2 v_texcoord;
+void main() {
+  gl_FragColor = vec4(texture2D(canvas, v_texcoord).rgb, 1.0);
+})";
+
+class OpenGLDevice final : public GfxDevice {
+ public:
+  explicit OpenGLDevice(QWindow& window) : m_window(window) {}
+  ~OpenGLDevice() override {
+    if (m_texture != 0 && m_context.makeCurrent(&m_window)) {
+      m_gl->glDeleteTextures(1, &m_texture);
+      m_program.reset();
+      m_context.doneCurrent();
+    }
+  }
+
+  bool Init(int width, int height) {
+    if (m_window.surfaceType() != QSurface::OpenGLSurface) return false;
+    QSurfaceFormat format = m_window.format();
+    format.setSwapInterval(1);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    m_context.setFormat(format);
+    if (!m_context.create() || !m_context.makeCurrent(&m_window)) return false;
+    m_gl = m_context.functions();
+    m_program = std::make_unique<QOpenGLShaderProgram>();
+    if (!m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) ||
+        !m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader) || !m_program->link()) {
+      return false;
+    }
+    m_gl->glGenTextures(1, &m_texture);
+    m_gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_width = width;
+    m_height = height;
+    return true;
+  }
+
+  DeviceKind Kind() const override { return DeviceKind::Hal; }
+
+  bool SetViewport(int width, int height) override {
+    if (!m_context.makeCurrent(&m_window)) return false;
+    m_gl->glViewport(0, 0, width, height);
+    return true;
+  }
+
+  ResetResult Reset(int width, int height) override {
+    const ResetResult forced = TakeForcedResetResult();
+    if (forced != ResetResult::Ok) return forced;
+    m_width = width;
+    m_height = height;
+    return ResetResult::Ok;
+  }
+
+  void UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height) override {
+    if (!m_context.makeCurrent(&m_window)) return;
+    m_gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+    m_gl->glPixelStorei(kUnpackRowLength, pitch / 4);
+    if (width != m_canvasWidth || height != m_canvasHeight) {
+      m_gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kBgra, GL_UNSIGNED_BYTE, pixels);
+      m_canvasWidth = width;
+      m_canvasHeight = height;
+    } else {
+      m_gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, kBgra, GL_UNSIGNED_BYTE, pixels);
+    }
+    m_gl->glPixelStorei(kUnpackRowLength, 0);
+  }
+
+  bool Present(const CanvasTransform& t) override {
+    if (!m_context.makeCurrent(&m_window) || m_canvasWidth == 0) return false;
+    m_gl->glViewport(0, 0, m_width, m_height);
+    m_gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    m_gl->glClear(GL_COLOR_BUFFER_BIT);
+    // The canvas quad in window pixels, then in normalised coordinates
+    // (y pointing up).
+    const double left = t.offsetX, top = t.offsetY;
+    const double right = left + m_canvasWidth * t.scale, bottom = top + m_canvasHeight * t.scale;
+    auto nx = [this](double x) { return static_cast<GLfloat>(x / m_width * 2.0 - 1.0); };
+    auto ny = [this](double y) { return static_cast<GLfloat>(1.0 - y / m_height * 2.0); };
+    const GLfloat positions[] = {nx(left), ny(top), nx(right), ny(top), nx(left), ny(bottom), nx(right), ny(bottom)};
+    static constexpr GLfloat kTexcoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    m_program->bind();
+    m_gl->glActiveTexture(GL_TEXTURE0);
+    m_gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+    m_program->setUniformValue("canvas", 0);
+    m_program->enableAttributeArray("position");
+    m_program->enableAttributeArray("texcoord");
+    m_program->setAttributeArray("position", positions, 2);
+    m_program->setAttributeArray("texcoord", kTexcoords, 2);
+    m_gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    m_program->disableAttributeArray("position");
+    m_program->disableAttributeArray("texcoord");
+    m_context.swapBuffers(&m_window);
+    // Wait for the swap, so that the caller's onset follows the frame.
+    m_gl->glFinish();
+    return true;
+  }
+
+ private:
+  QWindow& m_window;
+  QOpenGLContext m_context;
+  QOpenGLFunctions* m_gl = nullptr;
+  std::unique_ptr<QOpenGLShaderProgram> m_program;
+  GLuint m_texture = 0;
+  int m_width = 0, m_height = 0;
+  int m_canvasWidth = 0, m_canvasHeight = 0;
+};
+
+class RasterDevice final : public GfxDevice {
+ public:
+  RasterDevice(QWindow& window, int width, int height) : m_window(window), m_store(&window), m_size(width, height) {
+    m_store.resize(m_size);
+  }
+
+  DeviceKind Kind() const override { return DeviceKind::Ref; }
+  bool SetViewport(int width, int height) override {
+    m_size = QSize(width, height);
+    return true;
+  }
+  ResetResult Reset(int width, int height) override {
+    const ResetResult forced = TakeForcedResetResult();
+    if (forced != ResetResult::Ok) return forced;
+    m_size = QSize(width, height);
+    m_store.resize(m_size);
+    return ResetResult::Ok;
+  }
+  void UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height) override {
+    if (m_canvas.width() != width || m_canvas.height() != height) m_canvas = QImage(width, height, QImage::Format_RGB32);
+    for (int row = 0; row < height; ++row) {
+      std::memcpy(m_canvas.scanLine(row), reinterpret_cast<const unsigned char*>(pixels) + std::ptrdiff_t{row} * pitch,
+                  static_cast<std::size_t>(width) * 4);
+    }
+  }
+  bool Present(const CanvasTransform& t) override {
+    if (m_canvas.isNull() || m_size.isEmpty()) return false;
+    const QRect area(QPoint(0, 0), m_size);
+    m_store.beginPaint(area);
+    QPaintDevice* device = m_store.paintDevice();
+    if (device == nullptr) return false;
+    {
+      QPainter painter(device);
+      painter.fillRect(area, Qt::black);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, t.scale != 1.0);
+      painter.drawImage(QRectF(t.offsetX, t.offsetY, m_canvas.width() * t.scale, m_canvas.height() * t.scale),
+                        m_canvas);
+    }
+    m_store.endPaint();
+    m_store.flush(area);
+    return true;
+  }
+
+ private:
+  QWindow& m_window;
+  QBackingStore m_store;
+  QSize m_size;
+  QImage m_canvas;
+};
+
+}  // namespace
+
+std::unique_ptr<GfxDevice> GfxDevice::Create(DeviceKind kind, CWnd& wnd, int width, int height) {
+  QWindow* window = SurfaceOf(wnd);
+  if (window == nullptr) return nullptr;
+  if (kind == DeviceKind::Hal) {
+    if (g_halUnavailable || window->surfaceType() != QSurface::OpenGLSurface) return nullptr;
+    auto device = std::make_unique<OpenGLDevice>(*window);
+    if (!device->Init(width, height)) return nullptr;
+    return device;
+  }
+  if (g_refUnavailable) return nullptr;
+  EnsureSurfaceType(*window, QSurface::RasterSurface);
+  return std::make_unique<RasterDevice>(*window, width, height);
+}
+
+namespace testing {
+void FailNextDeviceReset(ResetResult result) { g_failNextReset = result; }
+void SetUnavailableDeviceKinds(bool hal, bool ref) {
+  g_halUnavailable = hal;
+  g_refUnavailable = ref;
+}
+}  // namespace testing
+
+}  // namespace platform

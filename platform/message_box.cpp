@@ -1,0 +1,57 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "platform/application.h"
+#include "platform/modal_loop.h"
+#include "platform/qt_window.h"
+#include "platform/testing.h"
+
+namespace {
+
+std::function<int(const platform::testing::MessageBoxCall&)>& Responder() {
+  static std::function<int(const platform::testing::MessageBoxCall&)> responder;
+  return responder;
+}
+
+QWidget* WidgetOf(CWnd* owner) {
+  QWindow* window = owner != nullptr ? platform::SurfaceOf(*owner) : nullptr;
+  if (window == nullptr) return nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowHandle() == window) return widget;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+namespace platform::testing {
+void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder) {
+  Responder() = std::move(responder);
+}
+}  // namespace platform::testing
+
+int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
+  if (Responder()) return Responder()({text, caption, type});
+  const QMessageBox::Icon icon = (type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
+  QPointer<QMessageBox> box =
+      new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                      WidgetOf(owner));
+  box->setAttribute(Qt::WA_DeleteOnClose, false);
+  box->setWindowModality(Qt::ApplicationModal);
+  bool closed = false;
+  QObject::connect(box, &QMessageBox::finished, [&closed] { closed = true; });
+  box->show();
+  box->raise();
+  box->activateWindow();
+  platform::RunModalLoop([&closed] { return closed; });
+  delete box;
+  return IDOK;
+}
+
+int AfxMessageBox(const std::string& text, UINT type) {
+  CWinApp* app = AfxGetApp();
+  return MessageBox(app != nullptr ? app->m_pMainWnd : nullptr, text, AfxGetAppName(), type);
+}

@@ -1,0 +1,86 @@
+#include "platform/message_queue.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <ctime>
+#include <deque>
+
+#include "platform/message_queue_internal.h"
+#include "platform/window.h"
+
+namespace {
+
+// The GUI thread's queue. Only the GUI thread touches it.
+std::deque<MSG>& Queue() {
+  static std::deque<MSG> queue;
+  return queue;
+}
+
+bool Matches(const MSG& msg, CWnd* wnd, UINT filterMin, UINT filterMax) {
+  if (wnd != nullptr && msg.hwnd != wnd) return false;
+  if (filterMin == 0 && filterMax == 0) return true;
+  return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+}  // namespace
+
+namespace platform {
+
+DWORD MessageTime() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
+void PostToQueue(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Queue().push_back(MSG{wnd, message, wParam, lParam, MessageTime()});
+}
+
+void DropMessagesFor(CWnd* wnd) {
+  std::erase_if(Queue(), [wnd](const MSG& msg) { return msg.hwnd == wnd; });
+}
+
+void ProcessQtEvents(bool waitForMore) {
+  if (QCoreApplication::instance() == nullptr) return;
+  QCoreApplication::processEvents(waitForMore ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+}
+
+bool DispatchQueued() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      Queue().push_front(msg);
+      return false;
+    }
+    DispatchMessage(&msg);
+  }
+  return true;
+}
+
+}  // namespace platform
+
+bool PeekMessage(MSG* msg, CWnd* wnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  platform::ProcessQtEvents(false);
+  auto& queue = Queue();
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (!Matches(*it, wnd, filterMin, filterMax)) continue;
+    *msg = *it;
+    if (removeFlags & PM_REMOVE) queue.erase(it);
+    return true;
+  }
+  return false;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (msg->hwnd == nullptr || !msg->hwnd->HasWindow()) return 0;
+  return msg->hwnd->WindowProc(msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+  platform::PostToQueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
+}
+
+bool PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  platform::PostToQueue(nullptr, message, wParam, lParam);
+  return true;
+}

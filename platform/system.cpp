@@ -1,0 +1,47 @@
+#include "platform/system.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <ctime>
+
+#include "platform/message_queue_internal.h"
+#include "platform/qt_window.h"
+#include "platform/xtest_keys.h"
+
+int GetDeviceCaps(int index) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return 0;
+  const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
+  if (index == HORZRES) return pixels.width();
+  if (index == VERTRES) return pixels.height();
+  return 0;
+}
+
+int ShowCursor(bool show) {
+  static int displayCount = 0;
+  const int before = displayCount;
+  displayCount += show ? 1 : -1;
+  if (before >= 0 && displayCount < 0) QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  if (before < 0 && displayCount >= 0) QGuiApplication::restoreOverrideCursor();
+  return displayCount;
+}
+
+void ImmSetOpenStatus(CWnd* wnd, bool open) {
+  if (wnd != nullptr && wnd->Native() != nullptr) wnd->Native()->SetInputMethodEnabled(open);
+}
+
+void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintptr_t /*extraInfo*/) {
+  const bool down = (flags & KEYEVENTF_KEYUP) == 0;
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    platform::InjectKeyX11(vk, down);
+    return;
+  }
+  // Without an X server the key goes where a typed key would go.
+  if (CWnd* focused = GetFocusWindow()) focused->PostMessage(down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+}
+
+void Sleep(DWORD milliseconds) {
+  timespec delay{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&delay, &delay) != 0) {
+  }
+}
