@@ -1,3 +1,6 @@
-#include "platform/application.h"
+#include "app/my_app.h"
+
+// The application object; the framework runs it when the program starts.
+CMyApp theApp;
 
 int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

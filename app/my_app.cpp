@@ -6,7 +6,6 @@
 #include "app/settings_store.h"
 #include "input/ms_timer.h"
 
-CMyApp theApp;
 
 bool CMyApp::InitInstance() {
   g_values.m_strWindowClassName = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);

@@ -11,5 +11,3 @@ class CMyApp : public CWinApp {
   // Stops the clock and writes the subject ID and the seed to the settings.
   int ExitInstance() override;
 };
-
-extern CMyApp theApp;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/modal_loop.h"
 #include "platform/qt_window.h"
@@ -132,6 +133,12 @@ QWidget* WidgetOf(CWnd* wnd) {
   return nullptr;
 }
 
+// Dialogs open centred over their parent, or over the screen.
+void CentreOver(QWidget& dialog, const QWidget* parent) {
+  const QRect area = parent != nullptr ? parent->frameGeometry() : QApplication::primaryScreen()->geometry();
+  dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+}
+
 DialogNative* NativeOf(const CDialog& dialog) { return static_cast<DialogNative*>(dialog.Native()); }
 
 }  // namespace
@@ -154,6 +161,7 @@ int CDialog::DoModal() {
   QDialog* widget = NativeOf(*this)->Widget();
   widget->setWindowModality(Qt::ApplicationModal);
   UpdateData(false);
+  CentreOver(*widget, WidgetOf(m_pParent));
   widget->show();
   widget->raise();
   widget->activateWindow();
