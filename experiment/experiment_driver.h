@@ -3,6 +3,11 @@
 
 class CWnd;
 
-// The Start command: set-up, the experiment window, the trials, the results
-// file, and back to the main frame.
+// The Start command: the pictures checked, set-up, the experiment window,
+// the trials, the results file, and back to the main frame. Does nothing
+// while an experiment is already running.
 void RunStartCommand(CWnd& mainFrame);
+
+// The start message box, then the trials with the cursor hidden, until the
+// last trial or the first one that escape aborted.
+void RunTrialLoop(CWnd& mainFrame);
