@@ -18,10 +18,12 @@ build-san: deps
 	  -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
 	cmake --build build-san -j $(JOBS)
 
+# The program in run/, on the sample pictures; Vorlith.ini and the results
+# files are written there.
 run: build
 	mkdir -p run
 	./build/brenzil-stimuli run
-	cd run && ../scripts/run-with-display.sh ../build/brenzil
+	cd run && ../build/brenzil
 
 test: build build-san
 	cd build-san && ctest --output-on-failure -j $(JOBS)

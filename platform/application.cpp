@@ -7,6 +7,7 @@
 
 #include "platform/message_queue.h"
 #include "platform/message_queue_internal.h"
+#include "platform/xtest_keys.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ bool PrepareDisplayPlatform() {
                  "(Xorg, or XWayland in a Wayland session). Start it from a graphical session, or set\n"
                  "DISPLAY. On a machine without a screen, run it under Xvfb: xvfb-run -a -s \"-screen 0 "
                  "1920x1080x24\" brenzil\n");
+    return false;
+  }
+  if (!platform::X11DisplayReachable()) {
+    std::fprintf(stderr, "brenzil: cannot connect to the X server of DISPLAY=%s. Is the graphical session running?\n",
+                 display);
     return false;
   }
   setenv("QT_QPA_PLATFORM", "xcb", 1);

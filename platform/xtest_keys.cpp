@@ -47,4 +47,7 @@ bool InjectKeyX11(std::uint32_t vk, bool down) {
   return true;
 }
 
+// Opening the connection here also makes it ready for the first marker.
+bool X11DisplayReachable() { return Connection() != nullptr; }
+
 }  // namespace platform

@@ -10,4 +10,7 @@ namespace platform {
 // has no key code there.
 bool InjectKeyX11(std::uint32_t vk, bool down);
 
+// True when the X server of $DISPLAY accepts a connection.
+bool X11DisplayReachable();
+
 }  // namespace platform
