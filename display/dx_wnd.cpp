@@ -34,13 +34,12 @@ std::unique_ptr<platform::GfxDevice> CDXWnd::CreateDevice() {
   return nullptr;
 }
 
+// The table calls this with the canvas unlocked, right after an unlock: the
+// pixels are read straight from its buffer. Locking here would unlock again
+// at the end and call back into this, without end.
 void CDXWnd::UploadCanvas(const TextureEntry& canvas) {
   if (!m_pDevice) return;
-  ScopedTextureLock lock(m_textures, 0);
-  if (lock.Entry() == nullptr) return;
-  const LockedRect& pixels = *lock.Entry()->lock;
-  m_pDevice->UploadCanvas(static_cast<const std::uint32_t*>(pixels.pBits), pixels.Pitch, canvas.width,
-                          canvas.height);
+  m_pDevice->UploadCanvas(canvas.texture.words.get(), canvas.texture.pitch, canvas.width, canvas.height);
 }
 
 void CDXWnd::ReleaseDisplay() {
