@@ -1,0 +1,43 @@
+#include "experiment/message_pump.h"
+
+#include <utility>
+
+#include "platform/message_queue.h"
+
+namespace {
+PumpObserver& Observer() {
+  static PumpObserver observer;
+  return observer;
+}
+
+void Observe(const MSG* taken) {
+  if (Observer()) Observer()(taken);
+}
+}  // namespace
+
+void SetPumpObserverForTesting(PumpObserver observer) { Observer() = std::move(observer); }
+
+void PumpMessages() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    Observe(&msg);
+    // The quit belongs to the application's loop; dispatching it would lose it.
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    DispatchMessage(&msg);
+  }
+  Observe(nullptr);
+}
+
+// One message of each range per pass, both looked for in every pass, until a
+// pass finds neither.
+void FlushInput() {
+  MSG msg;
+  for (;;) {
+    const bool key = PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+    const bool mouse = PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE);
+    if (!key && !mouse) return;
+  }
+}

@@ -1,0 +1,28 @@
+// The trial's own message handling: a trial never returns to the
+// application's loop while it runs, so it drains the thread's queue itself
+// between its polls of the experiment window's input state, and throws away
+// input that must not reach any window.
+#pragma once
+
+#include <functional>
+
+#include "platform/win_types.h"
+
+// Dispatches every queued message, in arrival order, and returns as soon as
+// the queue is empty. Never waits. A WM_QUIT is queued again for the
+// application's loop and ends the pump.
+void PumpMessages();
+
+// Removes every queued keyboard (WM_KEYFIRST..WM_KEYLAST) and mouse
+// (WM_MOUSEFIRST..WM_MOUSELAST) message of every window and of the thread,
+// without dispatching it: no handler sees them. Other messages, touch among
+// them, stay queued in their order.
+void FlushInput();
+
+// Testing hook. The observer sees each message PumpMessages takes, before it
+// is dispatched, and then null once the pump has emptied the queue, just
+// before it returns. What the observer posts on that last call waits for the
+// next pump, as input that arrives between two pumps does. An empty function
+// removes the observer.
+using PumpObserver = std::function<void(const MSG* taken)>;
+void SetPumpObserverForTesting(PumpObserver observer);

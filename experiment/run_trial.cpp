@@ -1,0 +1,169 @@
+#include "experiment/run_trial.h"
+
+#include <cstdint>
+
+#include "experiment/message_pump.h"
+#include "experiment/trial_layout.h"
+#include "experiment/trial_record.h"
+#include "input/ms_timer.h"
+#include "input/touch_wnd.h"
+#include "platform/message_box.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr std::uint32_t kContinueKey = VK_SPACE;
+constexpr std::uint32_t kAbortKey = VK_ESCAPE;
+constexpr std::int32_t kPictureInterval = 3000;  // ticks from picture onset to probe onset
+constexpr std::int32_t kBlankInterval = 1000;
+constexpr std::uint8_t kPictureMarker = 0x53;  // S
+constexpr std::uint8_t kProbeMarker = 0x45;    // E
+constexpr DWORD kMarkerPauseMs = 10;
+constexpr std::int32_t kTextHeight = 24;
+
+constexpr char kTimerFailedText[] = "タイマーを開始できません。実験を中止します。";
+
+void IgnoreTick(std::int32_t) {}
+
+// The recording program alongside aligns its data on these keystrokes.
+void SendMarker(std::uint8_t vk) {
+  keybd_event(vk, 0, 0, 0);
+  Sleep(kMarkerPauseMs);
+  keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+  Sleep(kMarkerPauseMs);
+}
+
+void PumpUntilTicks(std::int32_t ticks) {
+  while (g_msTimer.Ticks() < ticks) PumpMessages();
+}
+
+// The canvas stays locked while a screen is composed, so that it is uploaded
+// once, when the screen is complete, and not after every copy.
+void ShowFixation() {
+  TextureTable& textures = g_experimentWindow.m_textures;
+  {
+    ScopedTextureLock canvas(textures, 0);
+    textures.ClearCanvas();
+    textures.CopyToCanvas(g_layout.FixTex, g_layout.FixRect.left, g_layout.FixRect.top);
+  }
+  g_experimentWindow.PresentCanvas();
+}
+
+void ShowPictures() {
+  TextureTable& textures = g_experimentWindow.m_textures;
+  {
+    ScopedTextureLock canvas(textures, 0);
+    textures.ClearCanvas();
+    textures.CopyToCanvas(g_layout.LTex, g_layout.LRect.left, g_layout.LRect.top);
+    textures.CopyToCanvas(g_layout.RTex, g_layout.RRect.left, g_layout.RRect.top);
+  }
+  g_experimentWindow.PresentCanvas();
+}
+
+// The boxes cover the pictures on the canvas but are not shown yet: at probe
+// onset only the present is left to do.
+void ComposeProbe(std::int32_t tgtSide) {
+  TextureTable& textures = g_experimentWindow.m_textures;
+  ScopedTextureLock canvas(textures, 0);
+  const int leftBox = tgtSide == 0 ? g_layout.TgtTex : g_layout.BlankTex;
+  const int rightBox = tgtSide == 0 ? g_layout.BlankTex : g_layout.TgtTex;
+  textures.CopyToCanvas(leftBox, g_layout.LRect.left, g_layout.LRect.top);
+  textures.CopyToCanvas(rightBox, g_layout.RRect.left, g_layout.RRect.top);
+}
+
+void ShowBlank() {
+  g_experimentWindow.m_textures.ClearCanvas();
+  g_experimentWindow.PresentCanvas();
+}
+
+// True for space or either button, false for escape. The state is tested
+// before the first pump.
+bool AwaitContinue() {
+  const CTouchWnd& window = g_experimentWindow;
+  for (;;) {
+    if (window.m_nKey == kContinueKey) return true;
+    if (window.m_nKey == kAbortKey) return false;
+    if (window.m_nButtons != 0) return true;
+    PumpMessages();
+  }
+}
+
+// `side` 0 left, 1 right. `Error` is only ever set: a correct answer keeps
+// the 0 of set-up.
+void RecordAnswer(TrialRecord& record, std::int32_t side, std::int32_t rt) {
+  record.Resp = side;
+  record.RT = rt;
+  if (record.TgtSide == 1 - side) record.Error = 1;
+}
+
+// Escape, then the left button, then the right, within one pass. False when
+// escape aborted the wait; the record is then untouched. RT is the count
+// read after the pump that delivered the button, from the end of the picture
+// interval.
+bool AwaitAnswer(TrialRecord& record) {
+  const CTouchWnd& window = g_experimentWindow;
+  std::int32_t rt = g_msTimer.Ticks() - kPictureInterval;
+  for (;;) {
+    if (window.m_nKey == kAbortKey) return false;
+    if (window.m_nButtons & CTouchWnd::kLeftButton) {
+      RecordAnswer(record, 0, rt);
+      return true;
+    }
+    if (window.m_nButtons & CTouchWnd::kRightButton) {
+      RecordAnswer(record, 1, rt);
+      return true;
+    }
+    PumpMessages();
+    rt = g_msTimer.Ticks() - kPictureInterval;
+  }
+}
+
+// The clock runs only during a trial; input left over from it reaches no
+// window.
+void EndTrial() {
+  g_msTimer.Stop();
+  g_experimentWindow.ResetInput();
+  FlushInput();
+}
+
+}  // namespace
+
+bool RunTrial(int index) {
+  TrialRecord& record = g_trials[static_cast<std::size_t>(index)];
+
+  // Without a running clock the picture interval would never end.
+  if (!g_msTimer.Start(IgnoreTick)) {
+    AfxMessageBox(kTimerFailedText, MB_ICONERROR);
+    return false;
+  }
+  g_experimentWindow.m_nFontHeight = kTextHeight;
+  g_experimentWindow.ResetInput();
+
+  ShowFixation();
+  const bool continued = AwaitContinue();
+  g_experimentWindow.ResetInput();
+  if (!continued) {
+    // The fixation cross stays on the screen.
+    EndTrial();
+    return false;
+  }
+
+  ShowPictures();
+  g_msTimer.Reset();
+  SendMarker(kPictureMarker);
+  ComposeProbe(record.TgtSide);
+  PumpUntilTicks(kPictureInterval);
+
+  // Keys and buttons of the picture interval are forgotten: only input after
+  // probe onset answers. The count goes on from picture onset.
+  g_experimentWindow.PresentCanvas();
+  g_experimentWindow.ResetInput();
+  SendMarker(kProbeMarker);
+  const bool answered = AwaitAnswer(record);
+
+  g_msTimer.Reset();
+  ShowBlank();
+  PumpUntilTicks(kBlankInterval);
+  EndTrial();
+  return answered;
+}
