@@ -93,8 +93,12 @@ LRESULT CTouchWnd::OnMouseMove(WPARAM, LPARAM point) {
   return 0;
 }
 
+// The touch registration goes with the window: the window of the next
+// experiment registers again when it becomes active. (Destruction removes the
+// window before its loss of focus could reach it as a deactivation.)
 LRESULT CTouchWnd::OnDestroy(WPARAM, LPARAM) {
   ReleaseDisplay();
+  m_bTouchRegistered = false;
   m_bContact = false;
   m_pTouchInputs.clear();
   m_pPoints.clear();
