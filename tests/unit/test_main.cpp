@@ -5,6 +5,10 @@
 
 #include "platform/testing.h"
 
+// fontconfig keeps what it allocates while parsing its configuration (when Qt
+// first looks up a font) until the process ends; that is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   platform::testing::StartHeadlessApplication(argc, argv);
