@@ -71,7 +71,10 @@ Centre LitCentre(int index) {
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     if ((pixels[i] >> 24) != 0xFF) continue;
     const int x = static_cast<int>(i % size.width), y = static_cast<int>(i / size.width);
-    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
   }
   if (right < 0) return {};
   return {(left + right) / 2.0, (top + bottom) / 2.0};
