@@ -67,7 +67,9 @@ LRESULT CMainFrame::OnLButtonDown(WPARAM, LPARAM lParam) {
   const int cy = client.bottom / 2;
   const bool insideX = cx - kStartSquareHalf < x && x < cx + kStartSquareHalf;
   const bool insideY = cy - kStartSquareHalf < y && y < cy + kStartSquareHalf;
-  if (insideX && insideY) RunStartCommand(*this);
+  // Sent as the menu's Start command, so that the click and the menu run one
+  // and the same handler.
+  if (insideX && insideY) SendMessage(WM_COMMAND, ID_EXPERIMENT_START);
   return 0;
 }
 

@@ -29,8 +29,10 @@ class ClientWidget final : public QWidget {
   NativeWindow* native = nullptr;
 
  protected:
+  // Once the window is destroyed (native is null) Qt may still deliver events
+  // until it deletes the widget; the CWnd may be gone by then.
   bool event(QEvent* event) override {
-    if (event->type() != QEvent::Close && TranslateEvent(m_owner, event)) return true;
+    if (native != nullptr && event->type() != QEvent::Close && TranslateEvent(m_owner, event)) return true;
     return QWidget::event(event);
   }
   void paintEvent(QPaintEvent* event) override {
@@ -48,13 +50,18 @@ class ClientWidget final : public QWidget {
 
 class FrameMainWindow final : public QMainWindow {
  public:
-  explicit FrameMainWindow(CWnd& owner) : m_owner(owner) {}
+  explicit FrameMainWindow(CWnd& owner) : m_owner(&owner) {}
+  // The window is destroyed: events that Qt still delivers before it deletes
+  // this widget no longer reach the CWnd, which may be gone.
+  void Detach() { m_owner = nullptr; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override { TranslateEvent(m_owner, event); }
+  void closeEvent(QCloseEvent* event) override {
+    if (m_owner != nullptr) TranslateEvent(*m_owner, event);
+  }
 
  private:
-  CWnd& m_owner;
+  CWnd* m_owner;
 };
 
 class FrameNative final : public NativeWindow {
@@ -85,7 +92,12 @@ class FrameNative final : public NativeWindow {
   }
   void Repaint() override { m_client->repaint(); }
   void Invalidate() override { m_client->update(); }
-  void MoveTo(const QRect& geometry) override { m_frame->setGeometry(geometry); }
+  // The rectangle is the outer one, frame included, as the window system
+  // measures window rectangles (GetWindowRect gives it back).
+  void MoveTo(const QRect& geometry) override {
+    const QWindow* window = m_frame->windowHandle();
+    m_frame->setGeometry(window != nullptr ? geometry.marginsRemoved(window->frameMargins()) : geometry);
+  }
   QRect Client() const override { return m_client->rect(); }
   QRect Frame() const override { return m_frame->frameGeometry(); }
   void Focus() override {
@@ -99,6 +111,7 @@ class FrameNative final : public NativeWindow {
   }
   void Dispose() override {
     m_client->native = nullptr;
+    m_frame->Detach();
     m_frame->hide();
     m_frame->deleteLater();
     m_frame = nullptr;

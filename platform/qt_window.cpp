@@ -26,17 +26,21 @@ QRect ScreenGeometry() {
 // messages. What is drawn on it is the graphics device's business.
 class SurfaceWindow final : public QWindow {
  public:
-  explicit SurfaceWindow(CWnd& owner) : m_owner(owner) {}
+  explicit SurfaceWindow(CWnd& owner) : m_owner(&owner) {}
+  // The window is destroyed: events that Qt still delivers before it deletes
+  // this surface no longer reach the CWnd, which may be gone.
+  void Detach() { m_owner = nullptr; }
 
  protected:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::Expose && isExposed()) m_owner.SendMessage(WM_PAINT);
-    if (TranslateEvent(m_owner, event)) return true;
+    if (m_owner == nullptr) return QWindow::event(event);
+    if (event->type() == QEvent::Expose && isExposed()) m_owner->SendMessage(WM_PAINT);
+    if (TranslateEvent(*m_owner, event)) return true;
     return QWindow::event(event);
   }
 
  private:
-  CWnd& m_owner;
+  CWnd* m_owner;
 };
 
 class PopupNative final : public NativeWindow {
@@ -77,6 +81,7 @@ class PopupNative final : public NativeWindow {
   bool Focused() const override { return QGuiApplication::focusWindow() == m_window; }
   void SetInputMethodEnabled(bool) override {}
   void Dispose() override {
+    m_window->Detach();
     m_window->hide();
     m_window->deleteLater();
     m_window = nullptr;

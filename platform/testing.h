@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 
 class CDialog;
+class CWnd;
 
 namespace platform::testing {
 
@@ -27,5 +29,12 @@ void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder)
 // modal loop; the driver acts as the user (sets texts, clicks buttons). A
 // dialog still open after the driver returns is cancelled.
 void SetDialogDriver(std::function<void(CDialog&)> driver);
+
+// The menu bar of a frame as it was built, one "pop-up/item" text per item in
+// menu order (e.g. "&File/E&xit"); empty for a window without a menu bar.
+std::vector<std::string> MenuItemTexts(const CWnd& frame);
+// Chooses a menu item as a click on it would. False when the frame has no
+// item of that pop-up and text.
+bool ChooseMenuItem(const CWnd& frame, const std::string& popupText, const std::string& itemText);
 
 }  // namespace platform::testing

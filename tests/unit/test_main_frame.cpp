@@ -1,0 +1,246 @@
+// The main frame and the application object, headless: the menu and its
+// command numbers, the About box, ESC, the Start click's central square, and
+// start-up and exit with the settings file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/my_app.h"
+#include "app/program_values.h"
+#include "app/random_generator.h"
+#include "app/settings_store.h"
+#include "platform/dialog.h"
+#include "platform/message_queue.h"
+#include "platform/system.h"
+#include "platform/testing.h"
+#include "res/resources.h"
+#include "temp_dir.h"
+
+namespace {
+
+using platform::testing::ChooseMenuItem;
+
+// A main frame whose menu commands are only recorded: it shows which
+// command number each item and each click sends, without running what the
+// command does.
+class CommandRecordingFrame : public CMainFrame {
+ public:
+  std::vector<UINT> m_commands;
+
+ protected:
+  static const MessageMap* ClassMessageMap() {
+    static const MessageMapEntry kEntries[] = {
+        OnCommand(ID_APP_EXIT, &CommandRecordingFrame::OnAnyCommand),
+        OnCommand(ID_APP_ABOUT, &CommandRecordingFrame::OnAnyCommand),
+        OnCommand(ID_EXPERIMENT_START, &CommandRecordingFrame::OnAnyCommand),
+    };
+    static const MessageMap map{CMainFrame::ClassMessageMap(), kEntries, std::size(kEntries)};
+    return &map;
+  }
+  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
+
+ private:
+  LRESULT OnAnyCommand(WPARAM wParam, LPARAM) {
+    m_commands.push_back(LOWORD(wParam));
+    return 0;
+  }
+};
+
+// Dispatches what waits in the queue, as the application's loop would.
+void PumpAll() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+// Every test starts from the program's initial values in an empty folder;
+// message boxes and dialogs are answered by the test instead of a person.
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_values = ProgramValues{};
+    g_settings = SettingsStore{};
+    platform::testing::SetMessageBoxResponder([this](const platform::testing::MessageBoxCall& call) {
+      m_messageBoxes.push_back(call.text);
+      return IDOK;
+    });
+    PumpAll();
+  }
+  void TearDown() override {
+    platform::testing::SetMessageBoxResponder({});
+    platform::testing::SetDialogDriver({});
+    PumpAll();
+  }
+
+  TempWorkingDir m_dir;
+  std::vector<std::string> m_messageBoxes;
+};
+
+TEST_F(MainFrameTest, MenuHoldsTheThreeItemsInOrder) {
+  CMainFrame frame;
+  EXPECT_EQ(platform::testing::MenuItemTexts(frame),
+            (std::vector<std::string>{"&File/E&xit", "&Experiment/&Start", "&Help/&About"}));
+}
+
+struct MenuCase {
+  const char* popup;
+  const char* item;
+  UINT command;
+};
+
+class MenuCommand : public MainFrameTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuCommand, ItemSendsItsCommandNumber) {
+  CommandRecordingFrame frame;
+  ASSERT_TRUE(ChooseMenuItem(frame, GetParam().popup, GetParam().item));
+  EXPECT_EQ(frame.m_commands, std::vector<UINT>{GetParam().command});
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, MenuCommand,
+                         ::testing::Values(MenuCase{"&File", "E&xit", 40001}, MenuCase{"&Experiment", "&Start", 40005},
+                                           MenuCase{"&Help", "&About", 40002}));
+
+TEST_F(MainFrameTest, FrameCoversTheScreenWithItsTitle) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.HasWindow());
+  EXPECT_EQ(g_values.m_nScreenWidth, GetDeviceCaps(HORZRES));
+  EXPECT_EQ(g_values.m_nScreenHeight, GetDeviceCaps(VERTRES));
+  const RECT rect = frame.GetWindowRect();
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, g_values.m_nScreenWidth);
+  EXPECT_EQ(rect.bottom, g_values.m_nScreenHeight);
+}
+
+TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
+  CMainFrame frame;
+  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  std::vector<int> shown;
+  platform::testing::SetDialogDriver([&shown](CDialog& dialog) {
+    shown.push_back(dialog.Resource().id);
+    EXPECT_TRUE(dialog.HasWindow());
+    dialog.ClickButton(IDOK);
+  });
+
+  ASSERT_TRUE(ChooseMenuItem(frame, "&Help", "&About"));
+
+  EXPECT_EQ(shown, std::vector<int>{102});
+  EXPECT_EQ(AboutDialog().caption, "About this application");
+  EXPECT_TRUE(frame.HasWindow());
+  EXPECT_TRUE(m_messageBoxes.empty());
+}
+
+TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) {
+  CMainFrame frame;
+  frame.ShowWindow(SW_SHOW);
+  frame.SetWindowPos(100, 50, 400, 300);
+  PumpAll();
+  const RECT moved = frame.GetWindowRect();
+  ASSERT_EQ(moved.left, 100) << "the test could not move the frame";
+
+  frame.PostMessage(WM_KEYDOWN, VK_SPACE, 1);
+  frame.PostMessage(WM_KEYDOWN, 'A', 1);
+  PumpAll();
+  const RECT afterOtherKeys = frame.GetWindowRect();
+  EXPECT_EQ(afterOtherKeys.left, moved.left);
+  EXPECT_EQ(afterOtherKeys.right, moved.right);
+
+  frame.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+  PumpAll();
+  const RECT restored = frame.GetWindowRect();
+  EXPECT_EQ(restored.left, 0);
+  EXPECT_EQ(restored.top, 0);
+  EXPECT_EQ(restored.right, g_values.m_nScreenWidth);
+  EXPECT_EQ(restored.bottom, g_values.m_nScreenHeight);
+}
+
+// A left click at (centre + dx, centre + dy) of the client area: the square
+// around the centre has strict bounds 256 pixels away, 511 pixels across.
+struct ClickCase {
+  const char* name;
+  int dx;
+  int dy;
+  bool starts;
+};
+
+class CentralSquare : public MainFrameTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(CentralSquare, LeftClickStartsOnlyInsideTheSquare) {
+  CommandRecordingFrame frame;
+  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  PumpAll();
+  const RECT client = frame.GetClientRect();
+  const int cx = client.right / 2;
+  const int cy = client.bottom / 2;
+  ASSERT_GE(cy, 256) << "the client area is too small for the square";
+  ASSERT_GE(cx, 256);
+
+  frame.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx + GetParam().dx, cy + GetParam().dy));
+  PumpAll();
+
+  const std::vector<UINT> expected = GetParam().starts ? std::vector<UINT>{ID_EXPERIMENT_START} : std::vector<UINT>{};
+  EXPECT_EQ(frame.m_commands, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, CentralSquare,
+    ::testing::Values(ClickCase{"Centre", 0, 0, true}, ClickCase{"Right255", 255, 0, true},
+                      ClickCase{"Right256", 256, 0, false}, ClickCase{"Left255", -255, 0, true},
+                      ClickCase{"Left256", -256, 0, false}, ClickCase{"Down255", 0, 255, true},
+                      ClickCase{"Down256", 0, 256, false}, ClickCase{"Up255", 0, -255, true},
+                      ClickCase{"Up256", 0, -256, false}, ClickCase{"Corner255", 255, -255, true},
+                      ClickCase{"Right255Down256", 255, 256, false}),
+    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainFrameTest, RightClickInTheSquareDoesNotStart) {
+  CommandRecordingFrame frame;
+  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  PumpAll();
+  const RECT client = frame.GetClientRect();
+  frame.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
+  PumpAll();
+  EXPECT_TRUE(frame.m_commands.empty());
+}
+
+// The whole life of the program: start-up, File → Exit, the loop's end and
+// exit, as the framework runs them.
+int RunProgramUntilFileExit(CMyApp& app) {
+  EXPECT_TRUE(app.InitInstance());
+  EXPECT_NE(app.m_pMainWnd, nullptr);
+  EXPECT_TRUE(app.m_pMainWnd->HasWindow());
+  EXPECT_TRUE(ChooseMenuItem(*app.m_pMainWnd, "&File", "E&xit"));
+  EXPECT_FALSE(app.m_pMainWnd != nullptr && app.m_pMainWnd->HasWindow()) << "Exit left the frame open";
+  const int loopResult = app.Run();
+  EXPECT_EQ(app.m_pMainWnd, nullptr) << "the frame object was not deleted with its window";
+  EXPECT_EQ(loopResult, 0);
+  return app.ExitInstance();
+}
+
+TEST_F(MainFrameTest, ExitWithoutSettingsFileWritesTheTwoDefaultsWithCrLf) {
+  CMyApp app;
+  EXPECT_EQ(RunProgramUntilFileExit(app), 0);
+  EXPECT_EQ(ReadBytes("Vorlith.ini"), "subject = SBJ0000\r\nrandom_seed = 0\r\n");
+  EXPECT_TRUE(m_messageBoxes.empty());
+}
+
+TEST_F(MainFrameTest, StartUpTakesTheStoredValuesAndExitWritesThemBack) {
+  WriteBytes("Vorlith.ini", "random_seed = 1\r\nnote = kept\r\nsubject = S01\r\n");
+  CMyApp app;
+  ASSERT_TRUE(app.InitInstance());
+
+  EXPECT_EQ(g_values.m_strSubjectId, "S01");
+  EXPECT_EQ(g_values.m_nRandomSeed, 1);
+  // Seeded with 1 and two draws (41, 18467) discarded.
+  EXPECT_EQ(g_random.Draw(), 6334);
+  EXPECT_EQ(g_random.Draw(), 26500);
+
+  g_values.m_strSubjectId = "S02";
+  g_values.m_nRandomSeed = -7;
+  ASSERT_TRUE(ChooseMenuItem(*app.m_pMainWnd, "&File", "E&xit"));
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(ReadBytes("Vorlith.ini"), "random_seed = -7\r\nnote = kept\r\nsubject = S02\r\n");
+}
+
+}  // namespace
