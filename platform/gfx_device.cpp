@@ -36,7 +36,6 @@ void EnsureSurfaceType(QWindow& window, QSurface::SurfaceType type) {
   if (visible) window.setVisible(true);
 }
 
-constexpr GLenum kBgra = 0x80E1;          // GL_BGRA
 constexpr GLenum kUnpackRowLength = 0x0CF2;  // GL_UNPACK_ROW_LENGTH
 
 constexpr char kVertexShader[] = R"(
@@ -48,11 +47,15 @@ void main() {
   gl_Position = vec4(position, 0.0, 1.0);
 })";
 
+// The canvas's BGRX words go up as they are, read as RGBA, and the shader
+// swaps red and blue back. Asking the driver to convert from GL_BGRA instead
+// swapped the colours of most of each row on Mesa's llvmpipe, and costs a
+// conversion on every upload besides.
 constexpr char kFragmentShader[] = R"(
 uniform sampler2D canvas;
 varying vec2 v_texcoord;
 void main() {
-  gl_FragColor = vec4(texture2D(canvas, v_texcoord).rgb, 1.0);
+  gl_FragColor = vec4(texture2D(canvas, v_texcoord).bgr, 1.0);
 })";
 
 class OpenGLDevice final : public GfxDevice {
@@ -111,11 +114,11 @@ class OpenGLDevice final : public GfxDevice {
     m_gl->glBindTexture(GL_TEXTURE_2D, m_texture);
     m_gl->glPixelStorei(kUnpackRowLength, pitch / 4);
     if (width != m_canvasWidth || height != m_canvasHeight) {
-      m_gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kBgra, GL_UNSIGNED_BYTE, pixels);
+      m_gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
       m_canvasWidth = width;
       m_canvasHeight = height;
     } else {
-      m_gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, kBgra, GL_UNSIGNED_BYTE, pixels);
+      m_gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
     m_gl->glPixelStorei(kUnpackRowLength, 0);
   }

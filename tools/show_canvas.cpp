@@ -1,0 +1,114 @@
+// brenzil-show-canvas PICTURE [raster]: shows one composed screen of a trial
+// in the experiment window, full screen, until it is ended: PICTURE on the
+// left as a trial places it, a box of the same size on the right holding the
+// probe "＊", and the fixation cross "＋" in the centre. With "raster" the
+// display takes the raster device even where OpenGL is there. It prints the
+// device it took and "presented" once the screen is up, so that a test can
+// look at the screen through the letter-box on a real X server.
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "display/dx_wnd.h"
+#include "platform/application.h"
+#include "platform/gfx_device.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr char kProgram[] = "brenzil-show-canvas";
+constexpr char kCross[] = "\x81\x7B";  // "＋" in code page 932
+constexpr char kStar[] = "\x81\x96";   // "＊"
+constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+
+std::string g_picture;
+bool g_raster = false;
+
+// The experiment window, but drawn again whenever the window system asks, as
+// nothing else here presents once the screen is up.
+class CCanvasWnd : public CDXWnd {
+ protected:
+  static const MessageMap* ClassMessageMap() {
+    static const MessageMapEntry kEntries[] = {OnMessage(WM_PAINT, &CCanvasWnd::OnPaint)};
+    static const MessageMap map{CDXWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
+    return &map;
+  }
+  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
+
+ private:
+  LRESULT OnPaint(WPARAM, LPARAM) {
+    if (m_pDevice) PresentCanvas();
+    return 0;
+  }
+};
+
+// The probe screen of a trial whose left picture is `picture`, laid out as
+// trial preparation does. False when the picture does not load.
+bool ComposeScreen(CDXWnd& wnd, const std::string& picture) {
+  TextureTable& table = wnd.m_textures;
+  const int left = table.LoadTexture(picture);
+  if (left == -1) return false;
+  const std::int32_t width = table.Entry(left)->width, height = table.Entry(left)->height;
+  const int box = table.CreateBlankTexture(width, height);
+  const int fixation = table.CreateBlankTexture(100, 100);
+  if (box == -1 || fixation == -1) return false;
+  wnd.DrawTextToTexture(box, kStar, nullptr, kCentred);
+  wnd.DrawTextToTexture(fixation, kCross, nullptr, kCentred);
+  table.ClearCanvas();
+  table.CopyToCanvas(left, 0, (1024 - height) / 2);
+  table.CopyToCanvas(box, 1279 - width, (1024 - height) / 2);
+  table.CopyToCanvas(fixation, 590, 462);
+  return true;
+}
+
+class CShowApp : public CWinApp {
+ public:
+  bool InitInstance() override {
+    auto* wnd = new CCanvasWnd;
+    m_pMainWnd = wnd;
+    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    if (!wnd->CreateEx(0, AfxRegisterWndClass(0, StockCursor::Arrow, StockBrush::Black), "Experiment Window",
+                       WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
+      return Fail("cannot create the window");
+    }
+    wnd->ShowWindow(SW_SHOWMAXIMIZED);
+    wnd->UpdateWindow();
+    if (g_raster) platform::testing::SetUnavailableDeviceKinds(true, false);
+    if (!wnd->InitDisplay()) return Fail("cannot initialise the display");
+    if (!ComposeScreen(*wnd, g_picture)) return Fail("cannot load the picture");
+    if (!wnd->PresentCanvas()) return Fail("nothing was presented");
+    std::printf("device: %s\npresented\n", wnd->m_pDevice->Kind() == platform::DeviceKind::Hal ? "opengl" : "raster");
+    std::fflush(stdout);
+    return true;
+  }
+
+  int ExitInstance() override {
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+    return m_bFailed ? 1 : 0;
+  }
+
+ private:
+  bool Fail(const char* message) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message);
+    m_bFailed = true;
+    return false;
+  }
+
+  bool m_bFailed = false;
+};
+
+CShowApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "raster") != 0)) {
+    std::fprintf(stderr, "usage: %s PICTURE [raster]\n", kProgram);
+    return 2;
+  }
+  g_picture = argv[1];
+  g_raster = argc == 3;
+  return AfxWinMain(argc, argv);
+}
