@@ -1,0 +1,40 @@
+#include "experiment/subject_id.h"
+
+#include "platform/cp932.h"
+
+namespace {
+
+constexpr char kNotCp932[] =
+    "Subject ID に、シフトJIS で書けない文字が含まれています。別の文字で入力してください。";
+constexpr char kPathSeparator[] =
+    "Subject ID に「/」「\\」「¥」は使えません。結果ファイルの名前になるためです。";
+constexpr char kComma[] = "Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。";
+constexpr char kControlCharacter[] = "Subject ID にタブなどの制御文字は使えません。";
+constexpr char kDotName[] = "Subject ID を「.」や「..」だけにすることはできません。";
+
+bool IsControlCharacter(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Only single-byte characters are looked at: the second byte of a
+// double-byte character may equal "\" (0x5C) without being one. The yen sign
+// typed on a Japanese keyboard arrives here as 0x5C as well.
+std::optional<std::string> SingleByteProblem(std::string_view cp932) {
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cp932[i]);
+    if (platform::IsCp932LeadByte(byte)) {
+      ++i;
+      continue;
+    }
+    if (byte == '/' || byte == '\\') return kPathSeparator;
+    if (byte == ',') return kComma;
+    if (IsControlCharacter(byte)) return kControlCharacter;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> SubjectIdProblem(const std::optional<std::string>& cp932) {
+  if (!cp932) return kNotCp932;
+  if (*cp932 == "." || *cp932 == "..") return kDotName;
+  return SingleByteProblem(*cp932);
+}

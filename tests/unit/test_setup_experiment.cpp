@@ -1,0 +1,169 @@
+// The set-up of an experiment, with the dialog driven offscreen: which table
+// each generator state gives, what OK keeps, that cancel changes and draws
+// nothing, and that set-ups in one run continue the generator.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/program_values.h"
+#include "app/random_generator.h"
+#include "experiment/setup_experiment.h"
+#include "experiment/stimulus_catalogue.h"
+#include "experiment/trial_list.h"
+#include "platform/cp932.h"
+#include "platform/dialog.h"
+#include "platform/testing.h"
+#include "res/resources.h"
+#include "message_box_recorder.h"
+#include "trial_table_checks.h"
+
+namespace {
+
+// Seeded with 1 and two draws discarded, as start-up does with the stored
+// seed 1 (worked out apart from the program, by the same rule).
+constexpr ExpectedRow kSeedOneAfterStartUp[] = {
+    {0, 1, 8, 1, "チョコレート", "熊", 0},
+    {1, 1, 8, 1, "チョコレート", "熊", 1},
+    {2, 1, 14, 0, "シロクマ", "マシュマロ", 0},
+    {3, 1, 13, 1, "ショートケーキ", "金魚", 1},
+    {4, 1, 4, 1, "ドーナツ_2", "ひよこ_2", 1},
+    {79, 1, 2, 1, "赤ケーキ", "テントウムシ", 0},
+};
+
+void ClickOk(CDialog& dialog) { dialog.ClickButton(IDOK); }
+void ClickCancel(CDialog& dialog) { dialog.ClickButton(IDCANCEL); }
+
+std::function<void(CDialog&)> TypeAndClickOk(const std::string& subjectId, const std::string& seed) {
+  return [=](CDialog& dialog) {
+    dialog.SetDlgItemText(IDC_SUBJECT_ID, subjectId);
+    dialog.SetDlgItemText(IDC_RANDOM_SEED, seed);
+    dialog.ClickButton(IDOK);
+  };
+}
+
+TrialTable TableFrom(RandomGenerator generator) {
+  TrialTable table;
+  BuildTrialTable(g_catalogue, generator, table);
+  return table;
+}
+
+// Two generators are in the same state when they go on alike.
+void ExpectSameState(RandomGenerator actual, RandomGenerator expected) {
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(actual.Draw(), expected.Draw()) << "draw " << i << " from here on";
+}
+
+RandomGenerator AfterDraws(RandomGenerator generator, int draws) {
+  for (int i = 0; i < draws; ++i) generator.Draw();
+  return generator;
+}
+
+class SetupExperimentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_values.m_strSubjectId = "SBJ0000";
+    g_values.m_nRandomSeed = 0;
+    g_trials = TrialTable{};
+  }
+  void TearDown() override {
+    platform::testing::SetDialogDriver({});
+    g_values = m_savedValues;
+    g_random = m_savedGenerator;
+    g_trials = TrialTable{};
+  }
+
+  int SetUpExperimentActingAs(std::function<void(CDialog&)> experimenter) {
+    platform::testing::SetDialogDriver(std::move(experimenter));
+    return SetupExperiment();
+  }
+
+  MessageBoxRecorder m_messages;
+
+ private:
+  ProgramValues m_savedValues = g_values;
+  RandomGenerator m_savedGenerator = g_random;
+};
+
+TEST_F(SetupExperimentTest, WorkedExampleFromSeedOneWithNoDrawSince) {
+  g_random.Seed(1);
+  const RandomGenerator before = g_random;
+  ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
+  ExpectRows(g_trials, kSeedOneWorkedExample);
+  ExpectSameState(g_random, AfterDraws(before, 160));
+}
+
+TEST_F(SetupExperimentTest, SeedOneAfterStartUpsTwoDiscardedDraws) {
+  SeedAtStartUp(g_random, 1);
+  ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
+  ExpectRows(g_trials, kSeedOneAfterStartUp);
+}
+
+TEST_F(SetupExperimentTest, EveryGeneratorStateGivesItsOwnTableOfTheDesign) {
+  const struct {
+    std::uint32_t seed;
+    int drawsBefore;
+  } states[] = {{1, 2}, {0, 0}, {31337, 2}, {0xFFFFFFFF, 2}, {0x80000000, 5}};
+  for (const auto& state : states) {
+    SCOPED_TRACE("seed " + std::to_string(state.seed) + " after " + std::to_string(state.drawsBefore) + " draws");
+    g_random.Seed(state.seed);
+    g_random = AfterDraws(g_random, state.drawsBefore);
+    const RandomGenerator before = g_random;
+    ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
+    ExpectDesignInvariants(g_trials);
+    EXPECT_TRUE(SameTable(g_trials, TableFrom(before))) << "the same generator state gives the same table";
+    ExpectSameState(g_random, AfterDraws(before, 160));
+  }
+}
+
+TEST_F(SetupExperimentTest, OkKeepsSubjectIdAndSeedButDoesNotReseed) {
+  SeedAtStartUp(g_random, 1);
+  ASSERT_EQ(SetUpExperimentActingAs(TypeAndClickOk("被験者01", "42abc")), 1);
+  EXPECT_EQ(g_values.m_strSubjectId, platform::Cp932FromUtf8("被験者01"));
+  EXPECT_EQ(g_values.m_nRandomSeed, 42);
+  ExpectRows(g_trials, kSeedOneAfterStartUp);
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+TEST_F(SetupExperimentTest, CancelChangesNothingAndDrawsNothing) {
+  const struct {
+    const char* name;
+    std::function<void(CDialog&)> experimenter;
+  } cancels[] = {
+      {"the cancel button", [](CDialog& dialog) {
+         dialog.SetDlgItemText(IDC_SUBJECT_ID, "K99");
+         dialog.SetDlgItemText(IDC_RANDOM_SEED, "99");
+         ClickCancel(dialog);
+       }},
+      {"closed after a refused seed", TypeAndClickOk("K99", "abc")},
+      {"closed after a refused subject ID", TypeAndClickOk("K/99", "99")},
+  };
+  SeedAtStartUp(g_random, 5);
+  ASSERT_EQ(SetUpExperimentActingAs(TypeAndClickOk("K01", "5")), 1);
+  g_trials[0].Resp = 1;  // the previous experiment's answers
+  g_trials[0].RT = 431;
+  const TrialTable previous = g_trials;
+  for (const auto& cancel : cancels) {
+    SCOPED_TRACE(cancel.name);
+    const RandomGenerator before = g_random;
+    EXPECT_EQ(SetUpExperimentActingAs(cancel.experimenter), 0);
+    EXPECT_EQ(g_values.m_strSubjectId, "K01");
+    EXPECT_EQ(g_values.m_nRandomSeed, 5);
+    EXPECT_TRUE(SameTable(g_trials, previous));
+    ExpectSameState(g_random, before);
+  }
+}
+
+TEST_F(SetupExperimentTest, NextSetUpInTheRunContinuesTheGenerator) {
+  SeedAtStartUp(g_random, 1);
+  ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
+  const TrialTable first = g_trials;
+  ASSERT_EQ(SetUpExperimentActingAs(ClickCancel), 0);  // shifts nothing
+  ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
+  RandomGenerator fresh;
+  fresh.Seed(1);
+  EXPECT_TRUE(SameTable(g_trials, TableFrom(AfterDraws(fresh, 2 + 160))));
+  EXPECT_FALSE(SameTable(g_trials, first));
+  ExpectDesignInvariants(g_trials);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The set-up dialog's data exchange, driven offscreen as the experimenter
+// would: what the fields show, which seeds and subject IDs are taken, and
+// what a refusal looks like (a message, the dialog stays open, the faulty
+// field has the focus with its text selected).
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "experiment/subject_dialog.h"
+#include "platform/cp932.h"
+#include "platform/testing.h"
+#include "res/resources.h"
+#include "message_box_recorder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string Cp932(const std::string& utf8) { return platform::Cp932FromUtf8(utf8).value(); }
+
+struct Refusal {
+  int focusedControl = 0;
+  bool textSelected = false;
+};
+
+class SubjectDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dialog.m_strSubjectId = "SBJ0000";
+    m_dialog.m_nRandomSeed = 7;
+  }
+  void TearDown() override { platform::testing::SetDialogDriver({}); }
+
+  // Types both fields and clicks OK once. A dialog that refused stays open
+  // and is then cancelled, so the result tells whether OK was taken; where
+  // the focus was after the refusal goes into m_refusal.
+  int TypeAndClickOk(const std::string& subjectId, const std::string& seed) {
+    platform::testing::SetDialogDriver([&](CDialog& dialog) {
+      dialog.SetDlgItemText(IDC_SUBJECT_ID, subjectId);
+      dialog.SetDlgItemText(IDC_RANDOM_SEED, seed);
+      dialog.ClickButton(IDOK);
+      m_refusal.focusedControl = dialog.GetFocusedControlId();
+      m_refusal.textSelected = dialog.IsAllTextSelected(m_refusal.focusedControl);
+    });
+    return m_dialog.DoModal();
+  }
+
+  CSubject m_dialog{nullptr};
+  MessageBoxRecorder m_messages;
+  Refusal m_refusal;
+};
+
+TEST_F(SubjectDialogTest, FieldsShowTheCurrentSubjectIdAndSeed) {
+  m_dialog.m_strSubjectId = Cp932("青いソファ");
+  m_dialog.m_nRandomSeed = -12;
+  std::string shownId;
+  std::string shownSeed;
+  platform::testing::SetDialogDriver([&](CDialog& dialog) {
+    shownId = dialog.GetDlgItemText(IDC_SUBJECT_ID);
+    shownSeed = dialog.GetDlgItemText(IDC_RANDOM_SEED);
+    dialog.ClickButton(IDOK);
+  });
+  EXPECT_EQ(m_dialog.DoModal(), IDOK);
+  EXPECT_EQ(shownId, "青いソファ");
+  EXPECT_EQ(shownSeed, "-12");
+  EXPECT_EQ(m_dialog.m_strSubjectId, Cp932("青いソファ")) << "unchanged fields give back the same values";
+  EXPECT_EQ(m_dialog.m_nRandomSeed, -12);
+}
+
+TEST_F(SubjectDialogTest, SeedIsReadAsADecimalIntegerAtTheStartOfTheField) {
+  const struct {
+    std::string typed;
+    std::int32_t seed;
+  } cases[] = {
+      {"12", 12},
+      {"12abc", 12},
+      {"  -5", -5},
+      {"+7", 7},
+      {"\t3 4", 3},
+      {"0012", 12},
+      {"0", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {std::string(62, ' ') + "9", 9},  // the number starts within the 63 characters read
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("seed field \"" + c.typed + "\"");
+    m_messages.Clear();
+    ASSERT_EQ(TypeAndClickOk("K01", c.typed), IDOK);
+    EXPECT_EQ(m_dialog.m_nRandomSeed, c.seed);
+    EXPECT_TRUE(m_messages.Texts().empty());
+  }
+}
+
+TEST_F(SubjectDialogTest, SeedThatIsNoWholeNumberIsRefused) {
+  const std::string cases[] = {
+      "abc", "", "   ", "x12", "+", "-", "+-3", "- 5", "１２",  // full-width digits are not digits to "%d"
+      "2147483648", "-2147483649", "99999999999999999999",
+      std::string(63, ' ') + "9",  // the number starts beyond the 63 characters read
+  };
+  for (const std::string& typed : cases) {
+    SCOPED_TRACE("seed field \"" + typed + "\"");
+    m_messages.Clear();
+    EXPECT_EQ(TypeAndClickOk("K01", typed), IDCANCEL) << "the dialog stays open";
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_NE(m_messages.Texts()[0].find("整数"), std::string::npos) << m_messages.Texts()[0];
+    EXPECT_EQ(m_refusal.focusedControl, IDC_RANDOM_SEED);
+    EXPECT_TRUE(m_refusal.textSelected);
+    EXPECT_EQ(m_dialog.m_nRandomSeed, 7);
+    EXPECT_EQ(m_dialog.m_strSubjectId, "SBJ0000") << "a refusal keeps neither value";
+  }
+}
+
+TEST_F(SubjectDialogTest, RefusedSeedCanBeCorrected) {
+  platform::testing::SetDialogDriver([](CDialog& dialog) {
+    dialog.SetDlgItemText(IDC_RANDOM_SEED, "abc");
+    dialog.ClickButton(IDOK);
+    dialog.SetDlgItemText(IDC_RANDOM_SEED, "5");
+    dialog.ClickButton(IDOK);
+  });
+  EXPECT_EQ(m_dialog.DoModal(), IDOK);
+  EXPECT_EQ(m_dialog.m_nRandomSeed, 5);
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+}
+
+TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
+  // "ソ" is 0x83 0x5C: its second byte is no backslash.
+  const std::string cases[] = {"K01", "", "被験者01", "青いソファ", "a.b", "...", "K 01", "①", "ｶﾅ"};
+  for (const std::string& typed : cases) {
+    SCOPED_TRACE("subject ID \"" + typed + "\"");
+    m_messages.Clear();
+    ASSERT_EQ(TypeAndClickOk(typed, "1"), IDOK);
+    EXPECT_EQ(m_dialog.m_strSubjectId, Cp932(typed));
+    EXPECT_TRUE(m_messages.Texts().empty());
+  }
+}
+
+TEST_F(SubjectDialogTest, SubjectIdThatCannotNameTheResultsFileIsRefused) {
+  const struct {
+    std::string typed;
+    std::string messagePart;
+  } cases[] = {
+      {"K/01", "「/」"},
+      {"K\\01", "「\\」"},
+      {"K¥01", "「/」"},  // the yen sign is 0x5C in code page 932
+      {"/", "「/」"},
+      {"K,01", "コンマ"},
+      {"K\t01", "制御文字"},
+      {"K\x7F", "制御文字"},
+      {"\x1B", "制御文字"},
+      {".", "「.」"},
+      {"..", "「.」"},
+      {"K😀", "シフトJIS"},
+      {"한국", "シフトJIS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("subject ID \"" + c.typed + "\"");
+    m_messages.Clear();
+    EXPECT_EQ(TypeAndClickOk(c.typed, "1"), IDCANCEL) << "the dialog stays open";
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_NE(m_messages.Texts()[0].find(c.messagePart), std::string::npos) << m_messages.Texts()[0];
+    EXPECT_NE(m_messages.Texts()[0].find("Subject ID"), std::string::npos) << m_messages.Texts()[0];
+    EXPECT_EQ(m_refusal.focusedControl, IDC_SUBJECT_ID);
+    EXPECT_TRUE(m_refusal.textSelected);
+    EXPECT_EQ(m_dialog.m_strSubjectId, "SBJ0000");
+    EXPECT_EQ(m_dialog.m_nRandomSeed, 7);
+  }
+}
+
+TEST_F(SubjectDialogTest, SubjectIdIsCheckedBeforeTheSeed) {
+  EXPECT_EQ(TypeAndClickOk("K,01", "abc"), IDCANCEL);
+  ASSERT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_EQ(m_refusal.focusedControl, IDC_SUBJECT_ID);
+}
+
+}  // namespace
