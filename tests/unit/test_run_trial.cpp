@@ -1,0 +1,527 @@
+// The trial procedure with a scripted participant. The trial runs on the
+// experiment window (headless, so the raster device), blank textures filled
+// with flat colours stand in for the pictures, the clock's millisecond is
+// shortened, and the participant posts input between two of the trial's
+// pumps once the trial has reached a chosen phase and tick count. The
+// participant tells the phases apart as a recording program would: by the
+// marker keys that reach the window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "experiment/message_pump.h"
+#include "experiment/run_trial.h"
+#include "experiment/trial_layout.h"
+#include "experiment/trial_record.h"
+#include "input/ms_timer.h"
+#include "input/touch_wnd.h"
+#include "platform/message_queue.h"
+#include "platform/mm_timer.h"
+#include "platform/testing.h"
+#include "platform/touch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace pt = platform::testing;
+
+constexpr std::chrono::nanoseconds kTick = 25us;
+constexpr std::int32_t kPictureInterval = 3000;
+constexpr WPARAM kPictureMarker = 0x53;
+constexpr WPARAM kProbeMarker = 0x45;
+// A trial still waiting this long after the participant last acted is stuck.
+constexpr auto kPatience = 10s;
+
+constexpr std::uint32_t kLeftColour = 0x00C04020;
+constexpr std::uint32_t kRightColour = 0x002040C0;
+constexpr std::uint32_t kFixColour = 0x00FFFFFF;
+constexpr std::uint32_t kProbeColour = 0x0000FF00;
+constexpr std::uint32_t kBoxColour = 0x00808080;
+
+// Pictures of different sizes, so that a box of the wrong size or place shows.
+constexpr RECT kLeftRect{100, 392, 420, 632};    // 320 x 240
+constexpr RECT kRightRect{900, 362, 1100, 662};  // 200 x 300
+constexpr RECT kFixRect{590, 462, 690, 562};
+
+std::int32_t Width(const RECT& r) { return r.right - r.left; }
+std::int32_t Height(const RECT& r) { return r.bottom - r.top; }
+
+// Where the trial is, as the participant can tell.
+enum class Phase { Fixation, Pictures, Probe, Blank };
+
+const char* Name(Phase phase) {
+  switch (phase) {
+    case Phase::Fixation: return "fixation";
+    case Phase::Pictures: return "pictures";
+    case Phase::Probe: return "probe";
+    case Phase::Blank: return "blank";
+  }
+  return "?";
+}
+void PrintTo(Phase phase, std::ostream* out) { *out << Name(phase); }
+
+// One input as the window system would post it to the experiment window.
+struct Input {
+  UINT message;
+  WPARAM wParam = 0;
+};
+Input KeyDown(UINT vk) { return {WM_KEYDOWN, vk}; }
+Input KeyUp(UINT vk) { return {WM_KEYUP, vk}; }
+constexpr Input kLeftDown{WM_LBUTTONDOWN, MK_LBUTTON};
+constexpr Input kLeftUp{WM_LBUTTONUP, 0};
+constexpr Input kRightDown{WM_RBUTTONDOWN, MK_RBUTTON};
+constexpr Input kMouseMove{WM_MOUSEMOVE, 0};
+// A touch whose only point lifts: the contact ends, no button flag changes.
+constexpr Input kTouchLifted{WM_TOUCH, 0};
+// A touch with a point down.
+constexpr Input kTouchDown{WM_TOUCH, 1};
+
+void Post(const Input& input) {
+  if (input.message == WM_TOUCH) {
+    const DWORD flags = input.wParam != 0 ? TOUCHEVENTF_DOWN : TOUCHEVENTF_UP;
+    pt::PostTouchMessage(g_experimentWindow, {TOUCHINPUT{64050, 51299, 1, flags}});
+    return;
+  }
+  g_experimentWindow.PostMessage(input.message, input.wParam, MAKELPARAM(640, 512));
+}
+
+// Once the trial is in `phase` and the count has reached `ticks`, at the end
+// of a pump: `look` runs, the clock is stopped if asked (so that the count
+// the trial reads next is known), and the inputs are posted in order. The
+// next pump delivers them together, in one pass of the trial's wait.
+struct Act {
+  Phase phase;
+  std::int32_t ticks = 0;
+  std::vector<Input> inputs;
+  std::function<void()> look = {};
+  bool stopClock = false;
+};
+
+struct MarkerSeen {
+  UINT message;
+  WPARAM vk;
+  Phase phase;              // the phase it started, or the one it came in
+  std::uint32_t keyBefore;  // m_nKey when it was taken from the queue
+  bool operator==(const MarkerSeen&) const = default;
+};
+void PrintTo(const MarkerSeen& m, std::ostream* out) {
+  *out << (m.message == WM_KEYDOWN ? "down " : "up ") << static_cast<char>(m.vk) << " at the " << Name(m.phase)
+       << ", key before " << m.keyBefore;
+}
+
+// Acts the script, one act at most between two pumps, and watches the
+// markers. Gives up with a failure (and escape) when the trial waits for
+// longer than kPatience after the last act.
+class Participant {
+ public:
+  explicit Participant(std::vector<Act> script) : m_script(std::move(script)) {
+    SetPumpObserverForTesting([this](const MSG* taken) { taken != nullptr ? Watch(*taken) : ActIfDue(); });
+  }
+  ~Participant() { SetPumpObserverForTesting({}); }
+
+  Phase phase() const { return m_phase; }
+  const std::vector<MarkerSeen>& markers() const { return m_markers; }
+  std::int32_t stoppedAt() const { return m_stoppedAt; }
+  bool scriptDone() const { return m_next == m_script.size(); }
+
+ private:
+  void Watch(const MSG& msg) {
+    if (msg.hwnd != &g_experimentWindow || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
+    if (msg.wParam != kPictureMarker && msg.wParam != kProbeMarker) return;
+    if (msg.message == WM_KEYDOWN) m_phase = msg.wParam == kPictureMarker ? Phase::Pictures : Phase::Probe;
+    m_markers.push_back({msg.message, msg.wParam, m_phase, g_experimentWindow.m_nKey});
+  }
+
+  void ActIfDue() {
+    // The count only falls during the probe when the blank screen resets it.
+    if (m_phase == Phase::Probe && g_msTimer.Ticks() < kPictureInterval) EnterBlank();
+    if (!scriptDone()) {
+      const Act& act = m_script[m_next];
+      if (act.phase < m_phase) {
+        ADD_FAILURE() << "act " << m_next << " waited for the " << Name(act.phase) << ", but the trial is at the "
+                      << Name(m_phase);
+        ++m_next;
+        return;
+      }
+      if (act.phase == m_phase && g_msTimer.Ticks() >= act.ticks) return Perform(act);
+    }
+    GiveUpIfStuck();
+  }
+
+  void Perform(const Act& act) {
+    ++m_next;
+    m_lastAct = std::chrono::steady_clock::now();
+    if (act.look) act.look();
+    if (act.stopClock) {
+      g_msTimer.Stop();
+      m_stoppedAt = g_msTimer.Ticks();
+    }
+    for (const Input& input : act.inputs) Post(input);
+  }
+
+  void EnterBlank() {
+    m_phase = Phase::Blank;
+    // The blank interval needs a running clock again.
+    if (m_stoppedAt >= 0) g_msTimer.Start(nullptr);
+  }
+
+  void GiveUpIfStuck() {
+    if (m_gaveUp || std::chrono::steady_clock::now() - m_lastAct < kPatience) return;
+    if (m_phase != Phase::Fixation && m_phase != Phase::Probe) return;
+    ADD_FAILURE() << "the trial still waits at the " << Name(m_phase) << "; escape ends it";
+    m_gaveUp = true;
+    Post(KeyDown(VK_ESCAPE));
+  }
+
+  std::vector<Act> m_script;
+  std::size_t m_next = 0;
+  Phase m_phase = Phase::Fixation;
+  std::vector<MarkerSeen> m_markers;
+  std::int32_t m_stoppedAt = -1;
+  std::chrono::steady_clock::time_point m_lastAct = std::chrono::steady_clock::now();
+  bool m_gaveUp = false;
+};
+
+TrialRecord Unanswered(int index, std::int32_t tgtSide) {
+  TrialRecord record;
+  record.Trial = index + 1;
+  record.TrType = 1;
+  record.TrNo = 3;
+  record.LStim = 1;
+  record.RStim = 0;
+  record.LFile = "left";
+  record.RFile = "right";
+  record.TgtSide = tgtSide;
+  record.Resp = -1;
+  return record;
+}
+
+auto Fields(const TrialRecord& r) {
+  return std::tie(r.Trial, r.TrType, r.TrNo, r.LStim, r.RStim, r.LFile, r.RFile, r.TgtSide, r.Resp, r.RT, r.Error);
+}
+
+std::uint32_t CanvasPixel(std::int32_t x, std::int32_t y) {
+  TextureTable& textures = g_experimentWindow.m_textures;
+  ScopedTextureLock canvas(textures, 0);
+  return PixelRow(*canvas.Entry()->lock, y)[x];
+}
+
+std::uint32_t CanvasCentreOf(const RECT& r) { return CanvasPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+bool QueueHolds(UINT first, UINT last) {
+  MSG msg;
+  return PeekMessage(&msg, nullptr, first, last, PM_NOREMOVE);
+}
+
+void DropQueue() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+class RunTrialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pt::SetTimerPeriodForTesting(kTick);
+    ASSERT_TRUE(g_experimentWindow.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE,
+                                            RECT{0, 0, 1280, 1024}, nullptr, 0));
+    ASSERT_TRUE(g_experimentWindow.InitDisplay());
+    g_experimentWindow.SetFocus();
+    // The markers go to the focused window.
+    ASSERT_EQ(GetFocusWindow(), &g_experimentWindow);
+    DropQueue();
+  }
+
+  void TearDown() override {
+    g_msTimer.Stop();
+    g_experimentWindow.DestroyWindow();
+    DropQueue();
+    pt::SetTimerPeriodForTesting(1ms);
+  }
+
+  // The record at `index` and the textures and layout that preparation would
+  // have made for it.
+  void Prepare(int index, std::int32_t tgtSide) {
+    g_trials[static_cast<std::size_t>(index)] = Unanswered(index, tgtSide);
+    TextureTable& textures = g_experimentWindow.m_textures;
+    ASSERT_TRUE(textures.ResetTextures(1280, 1024));
+    const RECT& probeSide = tgtSide == 0 ? kLeftRect : kRightRect;
+    const RECT& otherSide = tgtSide == 0 ? kRightRect : kLeftRect;
+    g_layout.LTex = Flat(Width(kLeftRect), Height(kLeftRect), kLeftColour);
+    g_layout.RTex = Flat(Width(kRightRect), Height(kRightRect), kRightColour);
+    g_layout.FixTex = Flat(Width(kFixRect), Height(kFixRect), kFixColour);
+    g_layout.TgtTex = Flat(Width(probeSide), Height(probeSide), kProbeColour);
+    g_layout.BlankTex = Flat(Width(otherSide), Height(otherSide), kBoxColour);
+    g_layout.LRect = kLeftRect;
+    g_layout.RRect = kRightRect;
+    g_layout.FixRect = kFixRect;
+  }
+
+  // Runs the trial; the clock must be stopped after it, whatever happened.
+  bool Run(int index, std::vector<Act> script) {
+    Participant participant(std::move(script));
+    const bool result = RunTrial(index);
+    EXPECT_TRUE(participant.scriptDone()) << "the trial ended before the participant's last act";
+    EXPECT_EQ(pt::LiveTimerEvents(), 0);
+    EXPECT_EQ(pt::HeldTimerPeriods(), 0);
+    m_markers = participant.markers();
+    m_stoppedAt = participant.stoppedAt();
+    return result;
+  }
+
+  static int Flat(std::int32_t width, std::int32_t height, std::uint32_t colour) {
+    TextureTable& textures = g_experimentWindow.m_textures;
+    const int index = textures.CreateBlankTexture(width, height);
+    EXPECT_TRUE(textures.LockTexture(index));
+    const TextureEntry& entry = *textures.Entry(index);
+    for (std::int32_t y = 0; y < height; ++y)
+      for (std::int32_t x = 0; x < width; ++x) PixelRow(*entry.lock, y)[x] = colour;
+    textures.UnlockTexture(index);
+    return index;
+  }
+
+  std::vector<MarkerSeen> m_markers;
+  std::int32_t m_stoppedAt = -1;
+};
+
+// ---- Fixation ------------------------------------------------------------
+
+struct ContinueCase {
+  const char* name;
+  Input input;
+};
+const ContinueCase kContinueCases[] = {
+    {"space", KeyDown(VK_SPACE)},
+    {"left button", kLeftDown},
+    {"right button", kRightDown},
+};
+
+TEST_F(RunTrialTest, OnlySpaceOrEitherButtonEndsTheFixation) {
+  for (const ContinueCase& c : kContinueCases) {
+    SCOPED_TRACE(c.name);
+    Prepare(0, 0);
+    auto fixationShown = [] {
+      EXPECT_EQ(CanvasCentreOf(kFixRect), kFixColour);
+      EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
+      EXPECT_EQ(g_experimentWindow.m_nFontHeight, 24);
+    };
+    // Each act must still find the fixation: a key that ended it too early
+    // makes the next act fail.
+    EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown('A')}, fixationShown},
+                        {Phase::Fixation, 0, {KeyUp('A'), KeyDown(VK_RETURN)}},
+                        {Phase::Fixation, 0, {kTouchDown, KeyDown(VK_TAB), kMouseMove, kTouchLifted}},
+                        {Phase::Fixation, 0, {c.input}},
+                        {Phase::Probe, 3100, {kLeftDown}}}));
+    EXPECT_EQ(g_trials[0].Resp, 0);
+  }
+}
+
+TEST_F(RunTrialTest, EscapeAtFixationAbortsAtOnceAndFlushesTheInput) {
+  Prepare(0, 1);
+  const TrialRecord before = g_trials[0];
+  // What comes after the escape is still queued when the trial sees it.
+  EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}},
+                       {Phase::Fixation, 0, {KeyDown(VK_SPACE), kLeftDown, kMouseMove, kTouchDown}}}));
+  EXPECT_EQ(Fields(g_trials[0]), Fields(before));
+  EXPECT_TRUE(m_markers.empty()) << "no pictures after an abort at the fixation";
+  EXPECT_EQ(CanvasCentreOf(kFixRect), kFixColour) << "the fixation stays on the screen";
+  EXPECT_FALSE(QueueHolds(WM_KEYFIRST, WM_KEYLAST));
+  EXPECT_FALSE(QueueHolds(WM_MOUSEFIRST, WM_MOUSELAST));
+  EXPECT_TRUE(QueueHolds(WM_TOUCH, WM_TOUCH));
+  EXPECT_EQ(g_experimentWindow.m_nKey, 0u) << "flushed input reaches no handler";
+  EXPECT_EQ(g_experimentWindow.m_nButtons, 0);
+}
+
+// ---- Response wait ---------------------------------------------------------
+
+struct AnswerCase {
+  std::int32_t tgtSide;
+  Input button;
+  std::int32_t resp, error;
+};
+const AnswerCase kAnswerCases[] = {
+    {0, kLeftDown, 0, 0},
+    {1, kLeftDown, 0, 1},
+    {1, kRightDown, 1, 0},
+    {0, kRightDown, 1, 1},
+};
+
+TEST_F(RunTrialTest, TheButtonAnswersAndErrorMarksTheSideAwayFromTheProbe) {
+  for (const AnswerCase& c : kAnswerCases) {
+    SCOPED_TRACE("probe side " + std::to_string(c.tgtSide) + ", button message " + std::to_string(c.button.message));
+    Prepare(0, c.tgtSide);
+    g_trials[1] = Unanswered(1, 0);
+    const TrialRecord neighbour = g_trials[1];
+    // Each box where its picture was, the probe on its side.
+    auto probeShown = [&c] {
+      EXPECT_EQ(CanvasCentreOf(kLeftRect), c.tgtSide == 0 ? kProbeColour : kBoxColour);
+      EXPECT_EQ(CanvasCentreOf(kRightRect), c.tgtSide == 0 ? kBoxColour : kProbeColour);
+      EXPECT_EQ(CanvasPixel(kLeftRect.right - 1, kLeftRect.bottom - 1), c.tgtSide == 0 ? kProbeColour : kBoxColour);
+      EXPECT_EQ(CanvasPixel(kRightRect.left, kRightRect.top), c.tgtSide == 0 ? kBoxColour : kProbeColour);
+    };
+    EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {c.button}, probeShown}}));
+    EXPECT_EQ(g_trials[0].Resp, c.resp);
+    EXPECT_EQ(g_trials[0].Error, c.error);
+    EXPECT_GE(g_trials[0].RT, 100);
+    EXPECT_EQ(Fields(g_trials[1]), Fields(neighbour)) << "only the trial's own record is written";
+    EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u) << "the trial ends on the blank screen";
+  }
+}
+
+TEST_F(RunTrialTest, RtIsTheCountAfterTheAnsweringPumpLessThePictureInterval) {
+  Prepare(0, 0);
+  EXPECT_TRUE(
+      Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3412, {kLeftDown}, {}, /*stopClock=*/true}}));
+  ASSERT_GE(m_stoppedAt, 3412);
+  EXPECT_EQ(g_trials[0].RT, m_stoppedAt - 3000);
+}
+
+TEST_F(RunTrialTest, BothButtonsInOnePassAnswerLeft) {
+  Prepare(0, 1);
+  // The lifted touch ends the right button's contact, so the left one is
+  // recorded too; the right one came first.
+  EXPECT_TRUE(
+      Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kRightDown, kTouchLifted, kLeftDown}}}));
+  EXPECT_EQ(g_trials[0].Resp, 0);
+  EXPECT_EQ(g_trials[0].Error, 1);
+}
+
+TEST_F(RunTrialTest, EscapeEndsTheResponseWaitAfterTheBlankAndWinsOverAButton) {
+  const std::vector<Input> kAborts[] = {{KeyDown(VK_ESCAPE)}, {kLeftDown, KeyDown(VK_ESCAPE)}};
+  for (const std::vector<Input>& abort : kAborts) {
+    SCOPED_TRACE(abort.size() == 1 ? "escape alone" : "button and escape in one pass");
+    Prepare(0, 0);
+    const TrialRecord before = g_trials[0];
+    EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, abort}}));
+    EXPECT_EQ(Fields(g_trials[0]), Fields(before));
+    EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
+    EXPECT_EQ(CanvasCentreOf(kRightRect), 0u);
+    // The clock is stopped and keeps its count: the blank interval ran out.
+    EXPECT_GE(g_msTimer.Ticks(), 1000);
+  }
+}
+
+TEST_F(RunTrialTest, AButtonHeldFromBeforeProbeOnsetDoesNotAnswer) {
+  Prepare(0, 1);
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                      {Phase::Pictures, 1000, {kLeftDown}},
+                      {Phase::Probe, 3050, {kLeftUp}},
+                      {Phase::Probe, 3300, {kRightDown}}}));
+  EXPECT_EQ(g_trials[0].Resp, 1);
+  EXPECT_GE(g_trials[0].RT, 300);
+}
+
+// ---- Markers ---------------------------------------------------------------
+
+TEST_F(RunTrialTest, MarkersReachTheWindowAsTypedKeysAndNeitherAnswerNorAbort) {
+  Prepare(0, 1);
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3300, {kRightDown}}}));
+  const std::vector<MarkerSeen> expected = {
+      {WM_KEYDOWN, kPictureMarker, Phase::Pictures, 0},
+      {WM_KEYUP, kPictureMarker, Phase::Pictures, static_cast<std::uint32_t>(kPictureMarker)},
+      {WM_KEYDOWN, kProbeMarker, Phase::Probe, 0},
+      {WM_KEYUP, kProbeMarker, Phase::Probe, static_cast<std::uint32_t>(kProbeMarker)},
+  };
+  EXPECT_EQ(m_markers, expected);
+  EXPECT_EQ(g_trials[0].Resp, 1);
+  EXPECT_GE(g_trials[0].RT, 300) << "only the scripted button answered";
+}
+
+// ---- Screens and trials in a row ------------------------------------------
+
+TEST_F(RunTrialTest, EachScreenUploadsTheCanvasOnceAndProbeOnsetUploadsNothing) {
+  Prepare(0, 0);
+  std::vector<Phase> uploads;
+  const Participant* watching = nullptr;
+  g_experimentWindow.m_textures.SetCanvasChangedHandler(
+      [&](const TextureEntry&) { uploads.push_back(watching != nullptr ? watching->phase() : Phase::Fixation); });
+  Participant participant({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}}});
+  watching = &participant;
+  EXPECT_TRUE(RunTrial(0));
+  // Fixation, pictures and the composed probe before the picture interval's
+  // first pump, then the blank.
+  EXPECT_EQ(uploads, (std::vector<Phase>{Phase::Fixation, Phase::Fixation, Phase::Fixation, Phase::Probe}));
+}
+
+TEST_F(RunTrialTest, TrialsInARowEachStartTheClockAndMeasureFromTheirOwnOnset) {
+  for (int index : {0, 1}) {
+    SCOPED_TRACE("trial " + std::to_string(index));
+    Prepare(index, index);
+    EXPECT_TRUE(Run(
+        index, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3200, {kLeftDown}, {}, /*stopClock=*/true}}));
+    EXPECT_EQ(g_trials[static_cast<std::size_t>(index)].RT, m_stoppedAt - 3000);
+    EXPECT_EQ(m_markers.size(), 4u);
+  }
+}
+
+TEST_F(RunTrialTest, AClockThatCannotStartIsReportedAndTheTrialDoesNotRun) {
+  Prepare(0, 0);
+  const TrialRecord before = g_trials[0];
+  std::vector<pt::MessageBoxCall> boxes;
+  pt::SetMessageBoxResponder([&](const pt::MessageBoxCall& call) {
+    boxes.push_back(call);
+    return IDOK;
+  });
+  pt::SetNoTimerDeviceForTesting();
+  const bool result = RunTrial(0);
+  pt::RestoreTimerDeviceForTesting();
+  pt::SetMessageBoxResponder({});
+  EXPECT_FALSE(result);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "タイマーを開始できません。実験を中止します。");
+  EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+  EXPECT_EQ(Fields(g_trials[0]), Fields(before));
+  EXPECT_EQ(CanvasCentreOf(kFixRect), 0u) << "nothing was shown";
+}
+
+// ---- The trial's message handling -------------------------------------------
+
+TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWithoutDispatching) {
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, "BrenzilWindow", "Other", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+  // Every number just outside or at the edge of the two ranges, for both
+  // windows and for the thread.
+  const UINT kMessages[] = {0x00FF,       WM_KEYDOWN,     WM_KEYUP,       WM_UNICHAR,     0x010A, 0x01FF,
+                            WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MOUSEHWHEEL, 0x020F, WM_TOUCH};
+  for (UINT message : kMessages) {
+    g_experimentWindow.PostMessage(message, VK_SPACE, 0);
+    other.PostMessage(message, VK_SPACE, 0);
+    PostThreadMessage(message, VK_SPACE, 0);
+  }
+  FlushInput();
+
+  std::vector<std::pair<const CWnd*, UINT>> left;
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) left.emplace_back(msg.hwnd, msg.message);
+  std::vector<std::pair<const CWnd*, UINT>> expected;
+  for (UINT message : {0x00FFu, 0x010Au, 0x01FFu, 0x020Fu, WM_TOUCH}) {
+    expected.emplace_back(&g_experimentWindow, message);
+    expected.emplace_back(&other, message);
+    expected.emplace_back(nullptr, message);
+  }
+  EXPECT_EQ(left, expected) << "the rest stays, in its order";
+  EXPECT_EQ(g_experimentWindow.m_nKey, 0u);
+  EXPECT_EQ(g_experimentWindow.m_nButtons, 0);
+}
+
+TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicationLoop) {
+  g_experimentWindow.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+  g_experimentWindow.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  g_experimentWindow.PostMessage(WM_KEYDOWN, 'A', 0);
+  PostQuitMessage(3);
+  PumpMessages();
+  EXPECT_EQ(g_experimentWindow.m_nKey, static_cast<std::uint32_t>('A'));
+  EXPECT_EQ(g_experimentWindow.m_nButtons, CTouchWnd::kLeftButton);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+}  // namespace
