@@ -92,14 +92,25 @@ bool AppendToResultsFile(const std::string& path, const std::string& lines) {
   return false;
 }
 
-// Writes header and lines into a new file "<base>-YYYYMMDD-hhmmss.csv"
-// (then "-2", "-3", ... if that is taken). Returns its name, or nullopt.
+// "<base>-YYYYMMDD-hhmmss.csv" for the first attempt, then with "-2",
+// "-3", ... before the ".csv".
+std::string FallbackPath(const std::string& base, const WritingTime& time, int attempt) {
+  std::string path = base + Formatted("-%04d%02d%02d", time.year, time.month, time.day) +
+                     Formatted("-%02d%02d%02d", time.hour, time.minute, time.second);
+  if (attempt > 1) {
+    path += '-';
+    path += std::to_string(attempt);
+  }
+  path += ".csv";
+  return path;
+}
+
+// Writes header and lines into a new file named by FallbackPath, taking the
+// next number while a name is taken. Returns its name, or nullopt.
 std::optional<std::string> WriteFallbackFile(const std::string& base, const WritingTime& time,
                                              const std::string& lines) {
-  const std::string stamp = Formatted("-%04d%02d%02d", time.year, time.month, time.day) +
-                            Formatted("-%02d%02d%02d", time.hour, time.minute, time.second);
   for (int attempt = 1; attempt <= kFallbackAttempts; ++attempt) {
-    const std::string path = base + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".csv";
+    const std::string path = FallbackPath(base, time, attempt);
     platform::TextFile file;
     if (!file.Open(path, platform::TextFile::Mode::CreateNew)) {
       if (platform::PathExists(path)) continue;

@@ -1,0 +1,227 @@
+// The results file, byte for byte: a new file, a second experiment appended,
+// the columns of critical and filler lines, code page 932 names, CR LF line
+// ends, and the file beside it that keeps the lines when the subject's file
+// cannot be opened.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/program_values.h"
+#include "app/random_generator.h"
+#include "experiment/results_file.h"
+#include "experiment/stimulus_catalogue.h"
+#include "experiment/trial_list.h"
+#include "platform/calendar.h"
+#include "platform/cp932.h"
+#include "message_box_recorder.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kHeaderLine[] = "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error\r\n";
+constexpr char kCannotOpen[] = "データファイルを開くことができません";
+// "青いソファ" in code page 932; "ソ" is 0x83 0x5C.
+constexpr char kBlueSofaCp932[] = "\x90\xC2\x82\xA2\x83\x5C\x83\x74\x83\x40";
+
+std::string Cp932(const std::string& utf8) { return platform::Cp932FromUtf8(utf8).value(); }
+
+std::time_t LocalCalendarTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+TrialRecord Record(int trial, int trType, int trNo, int lStim, const std::string& lFileUtf8,
+                   const std::string& rFileUtf8, int tgtSide, int resp, int rt, int error) {
+  TrialRecord r;
+  r.Trial = trial;
+  r.TrType = trType;
+  r.TrNo = trNo;
+  r.LStim = lStim;
+  r.RStim = 1 - lStim;
+  r.LFile = Cp932(lFileUtf8);
+  r.RFile = Cp932(rFileUtf8);
+  r.TgtSide = tgtSide;
+  r.Resp = resp;
+  r.RT = rt;
+  r.Error = error;
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  EXPECT_EQ(start, bytes.size()) << "the file ends with a whole line";
+  return lines;
+}
+
+std::size_t Count(const std::string& bytes, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find(piece); at != std::string::npos; at = bytes.find(piece, at + 1)) ++count;
+  return count;
+}
+
+// A written table: an experiment whose first three trials were answered (or
+// not) as the examples say and whose other 77 never ran.
+class ResultsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::testing::FixCalendarTime(LocalCalendarTime(2015, 3, 9, 14, 3, 27));
+    g_values.m_strSubjectId = "SBJ0000";
+    RandomGenerator generator;
+    generator.Seed(1);
+    BuildTrialTable(g_catalogue, generator, g_trials);
+    g_trials[0] = Record(1, 1, 5, 1, "クッキー", "トラ", 1, 1, 523, 0);
+    g_trials[1] = Record(2, 0, 3, 0, "茶色い机", "茶色い靴", 0, 1, 702, 1);
+    g_trials[2] = Record(3, 0, 2, 0, "青いソファ", "青い靴", 1, -1, 0, 0);
+  }
+  void TearDown() override {
+    platform::testing::FixCalendarTime(std::nullopt);
+    g_values = m_savedValues;
+    g_trials = TrialTable{};
+  }
+
+  // The 80 lines the table above gives for subject "SBJ0000" at the fixed
+  // time, checked against the examples: a critical line, a filler line, and
+  // trials that never ran.
+  static void ExpectTheTablesLines(const std::vector<std::string>& lines, const std::string& datedSubject) {
+    ASSERT_EQ(lines.size(), 80u);
+    EXPECT_EQ(lines[0], Cp932(datedSubject + ",1,Critical, 5, Sweet,Animal,クッキー,トラ,1,1,523,0"));
+    EXPECT_EQ(lines[1], Cp932(datedSubject + ",2,Filler, 3, Furniture,Shoes,茶色い机,茶色い靴,0,1,702,1"));
+    EXPECT_EQ(lines[2], Cp932(datedSubject) + ",3,Filler, 2, Furniture,Shoes," + kBlueSofaCp932 + "," +
+                            Cp932("青い靴") + ",1,-1,0,0");
+    for (int p = 3; p < kTrialCount; ++p) {
+      const std::string start = Cp932(datedSubject) + "," + std::to_string(p + 1) + ",";
+      EXPECT_EQ(lines[p].rfind(start, 0), 0u) << lines[p];
+      EXPECT_TRUE(lines[p].ends_with(",-1,0,0")) << lines[p];
+    }
+  }
+
+  TempWorkingDir m_dir;
+  MessageBoxRecorder m_messages;
+
+ private:
+  ProgramValues m_savedValues = g_values;
+};
+
+constexpr char kDated[] = "SBJ0000,2015/03/09,14:03:27";
+
+TEST_F(ResultsFileTest, NewFileHoldsTheHeaderThenOneLinePerTrialEndingInCrLf) {
+  ASSERT_TRUE(WriteResults());
+  EXPECT_TRUE(m_messages.Texts().empty());
+  const std::string bytes = ReadBytes("SBJ0000.csv");
+  EXPECT_EQ(Count(bytes, "\n"), 81u);
+  EXPECT_EQ(Count(bytes, "\r\n"), 81u) << "every line ends in CR LF";
+  EXPECT_EQ(Count(bytes, "\r"), 81u);
+  ASSERT_EQ(bytes.rfind(kHeaderLine, 0), 0u);
+  std::vector<std::string> lines = Lines(bytes);
+  lines.erase(lines.begin());
+  ExpectTheTablesLines(lines, kDated);
+}
+
+TEST_F(ResultsFileTest, NextExperimentOfTheSubjectIsAppendedWithoutAHeader) {
+  ASSERT_TRUE(WriteResults());
+  const std::string first = ReadBytes("SBJ0000.csv");
+  platform::testing::FixCalendarTime(LocalCalendarTime(2015, 3, 10, 9, 5, 0));
+  ASSERT_TRUE(WriteResults());
+  const std::string both = ReadBytes("SBJ0000.csv");
+  ASSERT_EQ(both.rfind(first, 0), 0u) << "the first experiment's lines stay as they were";
+  EXPECT_EQ(Count(both, "Subject,"), 1u);
+  ExpectTheTablesLines(Lines(both.substr(first.size())), "SBJ0000,2015/03/10,09:05:00");
+}
+
+TEST_F(ResultsFileTest, FileIsNamedAfterTheSubjectWhoseIdStartsEachLine) {
+  const struct {
+    std::string subjectUtf8;
+    std::string fileName;  // Linux file names are UTF-8
+  } cases[] = {{"SBJ0000", "SBJ0000.csv"}, {"被験者01", "被験者01.csv"}, {"", ".csv"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("subject \"" + c.subjectUtf8 + "\"");
+    g_values.m_strSubjectId = Cp932(c.subjectUtf8);
+    ASSERT_TRUE(WriteResults());
+    const std::vector<std::string> lines = Lines(ReadBytes(c.fileName));
+    ASSERT_EQ(lines.size(), 81u);
+    EXPECT_EQ(lines[1].rfind(Cp932(c.subjectUtf8) + ",2015/03/09,", 0), 0u);
+  }
+}
+
+TEST_F(ResultsFileTest, TimeThatCannotBeMadeLocalIsWrittenAsZerosAndMinusOnes) {
+  platform::testing::FixCalendarTime(std::numeric_limits<std::time_t>::max());
+  ASSERT_TRUE(WriteResults());
+  const std::vector<std::string> lines = Lines(ReadBytes("SBJ0000.csv"));
+  ASSERT_EQ(lines.size(), 81u);
+  EXPECT_EQ(lines[80].rfind("SBJ0000,0000/00/00,-1:-1:-1,80,", 0), 0u) << lines[80];
+}
+
+// The lines are not lost when the subject's file cannot be opened: they go,
+// with a header, into a dated file beside it, and the experimenter is told
+// where. What blocks the subject's file is left alone.
+TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
+  const struct {
+    const char* name;
+    void (*block)(const fs::path&);
+    bool (*stillThere)(const fs::path&);
+  } blockers[] = {
+      {"a folder of that name", [](const fs::path& p) { fs::create_directory(p); },
+       [](const fs::path& p) { return fs::is_directory(p) && fs::is_empty(p); }},
+      {"a file that cannot be read (a dangling link)", [](const fs::path& p) { fs::create_symlink("gone", p); },
+       [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "gone"; }},
+  };
+  g_values.m_strSubjectId = "K01";
+  for (const auto& blocker : blockers) {
+    SCOPED_TRACE(blocker.name);
+    m_messages.Clear();
+    blocker.block("K01.csv");
+    EXPECT_FALSE(WriteResults());
+    EXPECT_TRUE(blocker.stillThere("K01.csv"));
+    const fs::path fallback = m_dir.Path() / "K01-20150309-140327.csv";
+    ASSERT_EQ(m_messages.Texts().size(), 2u);
+    EXPECT_EQ(m_messages.Texts()[0], kCannotOpen);
+    EXPECT_NE(m_messages.Texts()[1].find(fallback.string()), std::string::npos) << m_messages.Texts()[1];
+    const std::string saved = ReadBytes(fallback);
+
+    // The same lines as the subject's own file would have held.
+    fs::remove("K01.csv");
+    ASSERT_TRUE(WriteResults());
+    EXPECT_EQ(saved, ReadBytes("K01.csv"));
+    fs::remove("K01.csv");
+    fs::remove(fallback);
+  }
+}
+
+TEST_F(ResultsFileTest, DatedFileThatExistsAlreadyIsNotTouched) {
+  g_values.m_strSubjectId = "K01";
+  fs::create_directory("K01.csv");
+  WriteBytes("K01-20150309-140327.csv", "earlier\r\n");
+  EXPECT_FALSE(WriteResults());
+  EXPECT_EQ(ReadBytes("K01-20150309-140327.csv"), "earlier\r\n");
+  const std::string saved = ReadBytes("K01-20150309-140327-2.csv");
+  EXPECT_EQ(saved.rfind(kHeaderLine, 0), 0u);
+  EXPECT_EQ(Lines(saved).size(), 81u);
+}
+
+TEST_F(ResultsFileTest, ExperimenterIsToldWhenNoFileCanBeWritten) {
+  g_values.m_strSubjectId = std::string(300, 'K');  // longer than any file name may be
+  EXPECT_FALSE(WriteResults());
+  ASSERT_EQ(m_messages.Texts().size(), 2u);
+  EXPECT_EQ(m_messages.Texts()[0], kCannotOpen);
+  EXPECT_NE(m_messages.Texts()[1].find("保存できませんでした"), std::string::npos) << m_messages.Texts()[1];
+  EXPECT_TRUE(fs::is_empty(m_dir.Path()));
+}
+
+}  // namespace
