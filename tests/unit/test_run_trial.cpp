@@ -417,6 +417,23 @@ TEST_F(RunTrialTest, AButtonHeldFromBeforeProbeOnsetDoesNotAnswer) {
   EXPECT_GE(g_trials[0].RT, 300);
 }
 
+TEST_F(RunTrialTest, TexturesThatDoNotExistLeaveTheirPlacesBlack) {
+  Prepare(0, 0);
+  // The left picture failed to load, so did the probe box of its size, and
+  // the right picture's index is stale.
+  g_layout.LTex = -1;
+  g_layout.TgtTex = -1;
+  g_layout.RTex = 99;
+  const int count = g_experimentWindow.m_textures.Count();
+  auto boxesShown = [] {
+    EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
+    EXPECT_EQ(CanvasCentreOf(kRightRect), kBoxColour);
+  };
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}, boxesShown}}));
+  EXPECT_EQ(g_trials[0].Resp, 0);
+  EXPECT_EQ(g_experimentWindow.m_textures.Count(), count);
+}
+
 // ---- Markers ---------------------------------------------------------------
 
 TEST_F(RunTrialTest, MarkersReachTheWindowAsTypedKeysAndNeitherAnswerNorAbort) {
