@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# As a person would: start Brenzil in an empty folder, look at the main frame,
+# open Help → About and close it, then File → Exit; the program ends and
+# leaves Vorlith.ini with the two default settings in CR LF lines.
+#   bash test_foundation.sh BRENZIL BRENZIL_STIMULI WORKDIR
+source "$(dirname "$0")/lib.sh"
+
+brenzil=$(realpath "$1")
+work=$(realpath -m "$3")
+rm -rf "$work"
+mkdir -p "$work/run"
+
+# Repeats ACTION (a command) until a visible window titled NAME exists, for at
+# most SECONDS; prints the window's id. Key presses can be lost while a
+# window is still mapping, so the action is tried again rather than waited
+# for blindly.
+act_until_window() {
+  local name="$1" seconds="$2" id
+  shift 2
+  for _ in $(seq "$seconds"); do
+    "$@"
+    for _ in $(seq 10); do
+      id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -1 || true)
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      sleep 0.1
+    done
+  done
+  fail "no window named '$name' after $seconds tries"
+}
+
+wait_until_gone() {
+  local name="$1"
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$name' is still open"
+}
+
+# Presses KEYS in WINDOW after giving it the keyboard focus.
+keys_to() {
+  local window="$1"
+  shift
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key --delay 80 "$@"
+}
+
+# The bounding box of the white text in a screenshot, below the menu bar:
+# "width height x y".
+text_box() {
+  /usr/bin/convert "$1" -crop "${SCREEN_W}x$((SCREEN_H - 100))+0+100" +repage -threshold 50% -trim \
+    -format "%w %h %X %Y" info:
+}
+
+SCREEN_W=1280
+SCREEN_H=1024
+start_display "${SCREEN_W}x$SCREEN_H"
+start_program "$work/run" "$brenzil"
+frame=$(wait_for_window "DirectDraw Application" 20)
+
+# The frame is maximised, black, and shows its text centred in white once it
+# has painted.
+shot="$work/main_frame.png"
+for _ in $(seq 100); do
+  screenshot "$shot"
+  [ "$(pixel "$shot" 10 $((SCREEN_H - 10)))" = "0,0,0" ] && [ "$(text_box "$shot" | cut -d' ' -f1)" -gt 100 ] && break
+  sleep 0.1
+done
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+[ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,$SCREEN_W,$SCREEN_H" ] || fail "the frame is at $X,$Y size ${WIDTH}x$HEIGHT, not over the whole screen"
+[ "$(pixel "$shot" 10 $((SCREEN_H - 10)))" = "0,0,0" ] || fail "the frame's background is not black"
+read -r text_w text_h text_x text_y <<<"$(text_box "$shot")"
+text_y=$((text_y + 100))
+[ "$text_w" -gt 100 ] && [ "$text_w" -lt 600 ] && [ "$text_h" -lt 60 ] || fail "no line of white text: box ${text_w}x$text_h"
+centre_x=$((text_x + text_w / 2))
+centre_y=$((text_y + text_h / 2))
+[ "$centre_x" -ge $((SCREEN_W / 2 - 4)) ] && [ "$centre_x" -le $((SCREEN_W / 2 + 4)) ] ||
+  fail "the text is not centred across: its middle is at x $centre_x"
+[ "$centre_y" -ge $((SCREEN_H / 2 - 4)) ] && [ "$centre_y" -le $((SCREEN_H / 2 + 30)) ] ||
+  fail "the text is not centred down: its middle is at y $centre_y"
+
+# Help → About opens the About box; Enter presses its default button, OK.
+about=$(act_until_window "About this application" 10 keys_to "$frame" alt+h a)
+screenshot "$work/about.png"
+keys_to "$about" Return
+wait_until_gone "About this application"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended when the About box closed"
+
+# File → Exit ends the program, which writes its settings.
+keys_to "$frame" alt+f x
+wait_for_exit "$PROGRAM_PID" 20
+expected="$work/expected.ini"
+printf 'subject = SBJ0000\r\nrandom_seed = 0\r\n' >"$expected"
+[ -f "$work/run/Vorlith.ini" ] || fail "no Vorlith.ini after File → Exit"
+cmp -s "$expected" "$work/run/Vorlith.ini" ||
+  fail "Vorlith.ini holds $(od -c "$work/run/Vorlith.ini" | head -5)"
+echo "PASS: main frame, About box, File → Exit and Vorlith.ini"
