@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "platform/native_window.h"
@@ -19,6 +20,12 @@ namespace {
 std::optional<ResetResult> g_failNextReset;
 bool g_halUnavailable = false;
 bool g_refUnavailable = false;
+
+std::int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
 
 ResetResult TakeForcedResetResult() {
   const std::optional<ResetResult> forced = g_failNextReset;
@@ -147,11 +154,15 @@ class OpenGLDevice final : public GfxDevice {
     m_gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     m_program->disableAttributeArray("position");
     m_program->disableAttributeArray("texcoord");
+    const std::int64_t swapStart = MonotonicNs();
     m_context.swapBuffers(&m_window);
     // Wait for the swap, so that the caller's onset follows the frame.
     m_gl->glFinish();
+    m_swapWaitNs = MonotonicNs() - swapStart;
     return true;
   }
+
+  std::int64_t LastSwapWaitNs() const override { return m_swapWaitNs; }
 
  private:
   QWindow& m_window;
@@ -161,6 +172,7 @@ class OpenGLDevice final : public GfxDevice {
   GLuint m_texture = 0;
   int m_width = 0, m_height = 0;
   int m_canvasWidth = 0, m_canvasHeight = 0;
+  std::int64_t m_swapWaitNs = 0;
 };
 
 class RasterDevice final : public GfxDevice {
@@ -202,15 +214,20 @@ class RasterDevice final : public GfxDevice {
                         m_canvas);
     }
     m_store.endPaint();
+    const std::int64_t flushStart = MonotonicNs();
     m_store.flush(area);
+    m_swapWaitNs = MonotonicNs() - flushStart;
     return true;
   }
+
+  std::int64_t LastSwapWaitNs() const override { return m_swapWaitNs; }
 
  private:
   QWindow& m_window;
   QBackingStore m_store;
   QSize m_size;
   QImage m_canvas;
+  std::int64_t m_swapWaitNs = 0;
 };
 
 }  // namespace

@@ -42,6 +42,10 @@ class GfxDevice {
   // Clears the back buffer to black, draws the uploaded canvas through the
   // transform and presents the frame. False when nothing was shown.
   virtual bool Present(const CanvasTransform& transform) = 0;
+  // How long the last Present that showed a frame waited for it to be
+  // shown: the swap and the wait for it (OpenGL), the flush to the window
+  // (raster). Nanoseconds; 0 before the first frame.
+  virtual std::int64_t LastSwapWaitNs() const = 0;
 };
 
 namespace testing {

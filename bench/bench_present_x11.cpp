@@ -1,0 +1,151 @@
+// Showing the canvas on a real X server (Xvfb, OpenGL through Mesa), as a
+// trial's onsets do: PresentCanvas of a composed canvas that was uploaded
+// when it was composed, through the OpenGL device and the raster one, in a
+// full-screen experiment window. Each iteration is one present.
+//
+// Counters, in microseconds:
+//   p50_us, p99_us             the present's duration
+//   swap_p50_us, swap_p99_us   the part of it spent in the swap and the wait
+//                              for it (OpenGL) or the flush (raster)
+// BM_UploadCanvas/<device> is what unlocking a composed canvas costs: the
+// upload that keeps that work out of the onset.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "display/dx_wnd.h"
+#include "platform/application.h"
+#include "platform/gfx_device.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+
+std::int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+double PercentileUs(std::vector<std::int64_t> samples, double fraction) {
+  if (samples.empty()) return 0.0;
+  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1));
+  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
+  return static_cast<double>(samples[at]) / 1000.0;
+}
+
+// The experiment window over the whole screen, showing a probe-like screen:
+// two pictures' worth of colour and a symbol.
+class Display {
+ public:
+  explicit Display(bool raster) {
+    platform::testing::SetUnavailableDeviceKinds(raster, false);
+    m_ready = Open() && Compose();
+    platform::testing::SetUnavailableDeviceKinds(false, false);
+  }
+  ~Display() {
+    if (m_wnd.HasWindow()) m_wnd.DestroyWindow();
+  }
+  bool Ready() const { return m_ready; }
+  CDXWnd& Wnd() { return m_wnd; }
+
+ private:
+  bool Open() {
+    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    if (!m_wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0))
+      return false;
+    m_wnd.ShowWindow(SW_SHOWMAXIMIZED);
+    m_wnd.UpdateWindow();
+    return m_wnd.InitDisplay();
+  }
+
+  bool Compose() {
+    TextureTable& table = m_wnd.m_textures;
+    const int picture = table.CreateBlankTexture(400, 300);
+    if (picture == -1) return false;
+    {
+      ScopedTextureLock lock(table, picture);
+      const TextureEntry& entry = *lock.Entry();
+      for (std::int32_t y = 0; y < entry.height; ++y)
+        std::fill_n(PixelRow(*entry.lock, y), entry.width, 0xFFE0709Au);
+    }
+    m_wnd.DrawTextToTexture(picture, "\x81\x96", nullptr, kCentred);
+    ScopedTextureLock canvas(table, 0);
+    table.ClearCanvas();
+    table.CopyToCanvas(picture, 0, 362);
+    table.CopyToCanvas(picture, 879, 362);
+    return true;
+  }
+
+  CDXWnd m_wnd;
+  bool m_ready = false;
+};
+
+void BM_PresentCanvas(benchmark::State& state) {
+  const bool raster = state.range(0) != 0;
+  state.SetLabel(raster ? "raster" : "opengl");
+  Display display(raster);
+  const platform::DeviceKind wanted = raster ? platform::DeviceKind::Ref : platform::DeviceKind::Hal;
+  if (!display.Ready() || display.Wnd().m_pDevice->Kind() != wanted) {
+    state.SkipWithError("the display could not be made with this device");
+    return;
+  }
+  CDXWnd& wnd = display.Wnd();
+  std::vector<std::int64_t> presents, swaps;
+  for (auto _ : state) {
+    const std::int64_t start = MonotonicNs();
+    const bool shown = wnd.PresentCanvas();
+    presents.push_back(MonotonicNs() - start);
+    swaps.push_back(wnd.m_pDevice->LastSwapWaitNs());
+    if (!shown) state.SkipWithError("nothing was shown");
+  }
+  state.counters["p50_us"] = PercentileUs(presents, 0.5);
+  state.counters["p99_us"] = PercentileUs(presents, 0.99);
+  state.counters["swap_p50_us"] = PercentileUs(swaps, 0.5);
+  state.counters["swap_p99_us"] = PercentileUs(swaps, 0.99);
+}
+BENCHMARK(BM_PresentCanvas)->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+void BM_UploadCanvas(benchmark::State& state) {
+  const bool raster = state.range(0) != 0;
+  state.SetLabel(raster ? "raster" : "opengl");
+  Display display(raster);
+  if (!display.Ready()) {
+    state.SkipWithError("the display could not be made");
+    return;
+  }
+  TextureTable& table = display.Wnd().m_textures;
+  for (auto _ : state) {
+    table.LockTexture(0);
+    table.UnlockTexture(0);  // uploads the canvas
+  }
+}
+BENCHMARK(BM_UploadCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The benchmarks run in place of the application's loop, with the window
+// system started as the program starts it.
+class BenchApp : public CWinApp {
+ public:
+  BenchApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
+  bool InitInstance() override {
+    benchmark::Initialize(&m_argc, m_argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return false;
+  }
+
+ private:
+  int& m_argc;
+  char** m_argv;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchApp app(argc, argv);
+  return AfxWinMain(argc, argv);
+}
