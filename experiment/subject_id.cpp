@@ -11,6 +11,13 @@ constexpr char kPathSeparator[] =
 constexpr char kComma[] = "Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。";
 constexpr char kControlCharacter[] = "Subject ID にタブなどの制御文字は使えません。";
 constexpr char kDotName[] = "Subject ID を「.」や「..」だけにすることはできません。";
+constexpr char kTooLong[] = "Subject ID が長すぎます。結果ファイルの名前にできるよう、短くしてください。";
+
+// A file name holds at most 255 bytes (of UTF-8, on Linux). The longest name
+// made from the ID is the dated file written when the subject's own file
+// cannot be opened, "<ID>-YYYYMMDD-hhmmss-NN.csv": an ID that does not fit
+// there would leave a session with nowhere to go.
+constexpr std::size_t kLongestIdBytes = 255 - std::string_view("-YYYYMMDD-hhmmss-NN.csv").size();
 
 bool IsControlCharacter(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
@@ -36,5 +43,6 @@ std::optional<std::string> SingleByteProblem(std::string_view cp932) {
 std::optional<std::string> SubjectIdProblem(const std::optional<std::string>& cp932) {
   if (!cp932) return kNotCp932;
   if (*cp932 == "." || *cp932 == "..") return kDotName;
+  if (platform::Utf8FromCp932(*cp932).value_or(*cp932).size() > kLongestIdBytes) return kTooLong;
   return SingleByteProblem(*cp932);
 }

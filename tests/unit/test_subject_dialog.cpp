@@ -124,9 +124,18 @@ TEST_F(SubjectDialogTest, RefusedSeedCanBeCorrected) {
   EXPECT_EQ(m_messages.Texts().size(), 1u);
 }
 
+// The longest subject ID leaves room in a file name for the dated results
+// file: 232 bytes of UTF-8.
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
   // "ソ" is 0x83 0x5C: its second byte is no backslash.
-  const std::string cases[] = {"K01", "", "被験者01", "青いソファ", "a.b", "...", "K 01", "①", "ｶﾅ"};
+  const std::string cases[] = {"K01",     "", "被験者01", "青いソファ", "a.b", "...", "K 01", "①", "ｶﾅ",
+                               std::string(232, 'K'), Repeated("被", 77)};
   for (const std::string& typed : cases) {
     SCOPED_TRACE("subject ID \"" + typed + "\"");
     m_messages.Clear();
@@ -153,6 +162,8 @@ TEST_F(SubjectDialogTest, SubjectIdThatCannotNameTheResultsFileIsRefused) {
       {"..", "「.」"},
       {"K😀", "シフトJIS"},
       {"한국", "シフトJIS"},
+      {std::string(233, 'K'), "長すぎます"},
+      {Repeated("被", 78), "長すぎます"},  // 234 bytes of UTF-8 in the file name
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("subject ID \"" + c.typed + "\"");
