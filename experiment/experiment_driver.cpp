@@ -1,3 +1,81 @@
 #include "experiment/experiment_driver.h"
 
-void RunStartCommand(CWnd& /*mainFrame*/) {}
+#include "app/program_values.h"
+#include "experiment/picture_check.h"
+#include "experiment/prepare_trial.h"
+#include "experiment/results_file.h"
+#include "experiment/run_trial.h"
+#include "experiment/setup_experiment.h"
+#include "experiment/stimulus_catalogue.h"
+#include "experiment/trial_record.h"
+#include "input/touch_wnd.h"
+#include "platform/message_box.h"
+#include "platform/system.h"
+
+namespace {
+
+// True from the Start command until the main frame is ready again. The
+// trials pump the thread's messages, so a second Start (a menu command or a
+// click that reaches the main frame) could otherwise begin an experiment
+// inside the running one.
+bool g_experimentRunning = false;
+
+void ResetTextures() {
+  g_experimentWindow.m_textures.ResetTextures(CDXWnd::kVirtualWidth, CDXWnd::kVirtualHeight);
+}
+
+// The experiment window, as large as the screen, shown and painted, with its
+// display ready. The size is given explicitly: without a window manager
+// nothing would make a pop-up window full-screen.
+bool OpenExperimentWindow(CWnd& mainFrame) {
+  const RECT screen{0, 0, g_values.m_nScreenWidth, g_values.m_nScreenHeight};
+  if (!g_experimentWindow.CreateEx(0, g_values.m_strWindowClassName, "Experiment Window", WS_POPUP | WS_VISIBLE, screen,
+                                   &mainFrame, 0)) {
+    AfxMessageBox("実験ウィンドウを作成できません。", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  g_experimentWindow.ShowWindow(SW_SHOWMAXIMIZED);
+  g_experimentWindow.UpdateWindow();
+  if (!g_experimentWindow.InitDisplay()) {
+    g_experimentWindow.DestroyWindow();
+    AfxMessageBox("実験画面を表示できません（グラフィックスの初期化に失敗しました）。", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+// The main frame takes the keys again and repaints; the experiment window
+// must be gone first, or the frame would pass the focus on to it.
+void ReturnToMainFrame(CWnd& mainFrame) {
+  if (g_experimentWindow.HasWindow()) g_experimentWindow.DestroyWindow();
+  mainFrame.SetFocus();
+  mainFrame.InvalidateRect(true);
+}
+
+}  // namespace
+
+void RunTrialLoop(CWnd& mainFrame) {
+  MessageBox(&mainFrame, "キーを押すと始まります。", "実験開始", MB_OK);
+  ShowCursor(false);
+  for (int index = 0; index < kTrialCount; ++index) {
+    PrepareTrial(index);
+    const bool answered = RunTrial(index);
+    ResetTextures();
+    if (!answered) break;
+  }
+  ShowCursor(true);
+}
+
+void RunStartCommand(CWnd& mainFrame) {
+  if (g_experimentRunning) return;
+  g_experimentRunning = true;
+  if (CheckPictures(g_catalogue) && SetupExperiment() != 0) {
+    if (OpenExperimentWindow(mainFrame)) {
+      RunTrialLoop(mainFrame);
+      WriteResults();
+      ResetTextures();
+    }
+    ReturnToMainFrame(mainFrame);
+  }
+  g_experimentRunning = false;
+}
