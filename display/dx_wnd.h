@@ -65,8 +65,9 @@ class CDXWnd : public CWnd {
   LRESULT OnDestroy(WPARAM, LPARAM);
   LRESULT OnClose(WPARAM, LPARAM);
 
-
  private:
   std::unique_ptr<platform::GfxDevice> CreateDevice();
+  // Hands the composed canvas to the device whenever the table reports it
+  // changed, so that a present costs only the draw and the swap.
   void UploadCanvas(const TextureEntry& canvas);
 };
