@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/native_window.h"
+#include "platform/xtest_keys.h"
 
 namespace platform::testing {
 
@@ -71,5 +72,7 @@ bool ChooseMenuItem(const CWnd& frame, const std::string& popupText, const std::
   chosen->trigger();
   return true;
 }
+
+bool InjectMouseButtonX11(unsigned button, bool down) { return InjectButtonX11(button, down); }
 
 }  // namespace platform::testing

@@ -37,4 +37,9 @@ std::vector<std::string> MenuItemTexts(const CWnd& frame);
 // item of that pop-up and text.
 bool ChooseMenuItem(const CWnd& frame, const std::string& popupText, const std::string& itemText);
 
+// Presses or releases a mouse button (1 left, 3 right) through the X server,
+// as a person's hand would; false without an X server. Not while another
+// thread injects keys.
+bool InjectMouseButtonX11(unsigned button, bool down);
+
 }  // namespace platform::testing

@@ -47,6 +47,14 @@ bool InjectKeyX11(std::uint32_t vk, bool down) {
   return true;
 }
 
+bool InjectButtonX11(unsigned button, bool down) {
+  Display* display = Connection();
+  if (display == nullptr) return false;
+  XTestFakeButtonEvent(display, button, down ? True : False, CurrentTime);
+  XFlush(display);
+  return true;
+}
+
 // Opening the connection here also makes it ready for the first marker.
 bool X11DisplayReachable() { return Connection() != nullptr; }
 

@@ -10,6 +10,11 @@ namespace platform {
 // has no key code there.
 bool InjectKeyX11(std::uint32_t vk, bool down);
 
+// Injects a press or release of X pointer button `button` (1 left, 3 right)
+// at the pointer's position and flushes it at once. False when there is no X
+// server. Shares the key injection's connection: not from two threads at once.
+bool InjectButtonX11(unsigned button, bool down);
+
 // True when the X server of $DISPLAY accepts a connection.
 bool X11DisplayReachable();
 

@@ -1,0 +1,284 @@
+// The trial's timing on a real X server (Xvfb), with the experiment window
+// over the whole screen and its keyboard focus.
+//
+//   BM_ResponseDetection  whole trials. In each response wait a second thread
+//       presses the left button through XTest at a random moment; the press
+//       is detected when the trial's pump takes its WM_LBUTTONDOWN, right
+//       before the wait's next poll finds the flag. The clock's millisecond
+//       is shortened to the argument (µs) so that the picture interval and
+//       the blank pass quickly; the waits poll without pause as ever.
+//       Counters: lat_p50_us, lat_p99_us, lat_max_us, detection − injection.
+//       Target: p50 ≤ 150 µs, p99 ≤ 1 ms.
+//   BM_MarkerAtOnset  PresentCanvas, then what a trial does at an onset:
+//       reset the count, send the marker's key-down. Counters:
+//       handed_p50_us, handed_p99_us: from PresentCanvas returning to the
+//       key-down written to the X server's connection (target ≤ 40 µs p99);
+//       back_p50_us, back_p99_us: until the key-down is back in our queue
+//       through the X server and Qt, an upper bound on its reaching the
+//       server.
+//   BM_ProbeOnsetPresent/<composed>  the present at probe onset, after the
+//       boxes were composed into the canvas (and so uploaded) in the picture
+//       interval (1), against a bare present of an unchanged canvas (0).
+//       Target: composed ≤ 1.1 × bare. Counters: present_p50_us,
+//       present_p99_us, present_max_us.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_support.h"
+#include "experiment/message_pump.h"
+#include "experiment/run_trial.h"
+#include "experiment/trial_layout.h"
+#include "experiment/trial_record.h"
+#include "input/ms_timer.h"
+#include "input/touch_wnd.h"
+#include "platform/message_queue.h"
+#include "platform/mm_timer.h"
+#include "platform/system.h"
+#include "platform/testing.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using bench::MonotonicNs;
+using bench::PercentileUs;
+
+constexpr unsigned kLeftButton = 1;
+constexpr auto kHold = 20ms;
+constexpr WPARAM kProbeMarker = 0x45;
+constexpr std::uint8_t kPictureMarker = 0x53;
+constexpr RECT kLeftRect{100, 392, 420, 632};
+constexpr RECT kRightRect{860, 392, 1180, 632};
+constexpr RECT kFixRect{590, 462, 690, 562};
+
+void ReportPercentiles(benchmark::State& state, const char* prefix, const std::vector<std::int64_t>& ns) {
+  const std::string name(prefix);
+  state.counters[name + "_p50_us"] = PercentileUs(ns, 0.5);
+  state.counters[name + "_p99_us"] = PercentileUs(ns, 0.99);
+  state.counters[name + "_max_us"] = PercentileUs(ns, 1.0);
+}
+
+void DropQueue() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+int FlatTexture(std::int32_t width, std::int32_t height, std::uint32_t colour) {
+  TextureTable& textures = g_experimentWindow.m_textures;
+  const int index = textures.CreateBlankTexture(width, height);
+  ScopedTextureLock lock(textures, index);
+  if (lock.Entry() == nullptr) return -1;
+  for (std::int32_t y = 0; y < height; ++y) std::fill_n(PixelRow(*lock.Entry()->lock, y), width, colour);
+  return index;
+}
+
+// The experiment window with a prepared trial: flat colours stand in for the
+// pictures, the cross and the boxes.
+class TrialDisplay {
+ public:
+  TrialDisplay() {
+    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    CTouchWnd& wnd = g_experimentWindow;
+    m_ready = wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
+    if (!m_ready) return;
+    wnd.UpdateWindow();
+    wnd.SetFocus();
+    m_ready = wnd.InitDisplay() && Prepare();
+    DropQueue();
+  }
+  ~TrialDisplay() {
+    if (g_experimentWindow.HasWindow()) g_experimentWindow.DestroyWindow();
+  }
+  bool Ready() const { return m_ready; }
+
+  bool Prepare() {
+    if (!g_experimentWindow.m_textures.ResetTextures(1280, 1024)) return false;
+    g_layout.LTex = FlatTexture(320, 240, 0x00C04020);
+    g_layout.RTex = FlatTexture(320, 240, 0x002040C0);
+    g_layout.FixTex = FlatTexture(100, 100, 0x00FFFFFF);
+    g_layout.TgtTex = FlatTexture(320, 240, 0x0000FF00);
+    g_layout.BlankTex = FlatTexture(320, 240, 0x00808080);
+    g_layout.LRect = kLeftRect;
+    g_layout.RRect = kRightRect;
+    g_layout.FixRect = kFixRect;
+    return g_layout.BlankTex != -1;
+  }
+
+ private:
+  bool m_ready = false;
+};
+
+// Presses the left button once per response wait, at a random moment after
+// the probe marker has come back (so that the trial's own key injection is
+// over: the two share one X connection), and lets it go a little after the
+// press was detected, within the blank that follows.
+class Presser {
+ public:
+  Presser() : m_thread([this] { Run(); }) {}
+  ~Presser() {
+    m_stop.store(true);
+    m_thread.join();
+  }
+
+  void Arm() { m_armed.store(true); }
+  void Detected(std::int64_t ns) { m_detectedNs.store(ns); }
+  bool Idle() const { return !m_armed.load() && m_detectedNs.load() == 0; }
+  std::vector<std::int64_t> TakeLatencies() {
+    while (!Idle()) std::this_thread::sleep_for(100us);
+    return std::move(m_latencies);
+  }
+
+ private:
+  void Run() {
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    while (!m_stop.load()) {
+      if (!m_armed.load()) {
+        std::this_thread::sleep_for(100us);
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+      const std::int64_t pressed = MonotonicNs();
+      platform::testing::InjectMouseButtonX11(kLeftButton, true);
+      while (m_detectedNs.load() == 0 && !m_stop.load()) std::this_thread::sleep_for(50us);
+      // Held as a hand holds it: a release in the same pump as the press
+      // would leave no button flag for the wait's poll to find.
+      std::this_thread::sleep_for(kHold);
+      platform::testing::InjectMouseButtonX11(kLeftButton, false);
+      m_latencies.push_back(m_detectedNs.load() - pressed);
+      m_armed.store(false);
+      m_detectedNs.store(0);
+    }
+  }
+
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_armed{false};
+  std::atomic<std::int64_t> m_detectedNs{0};
+  std::vector<std::int64_t> m_latencies;  // the presser's thread only, until it is idle
+  std::thread m_thread;
+};
+
+void BM_ResponseDetection(benchmark::State& state) {
+  platform::testing::SetTimerPeriodForTesting(std::chrono::microseconds(state.range(0)));
+  TrialDisplay display;
+  if (!display.Ready()) {
+    state.SkipWithError("the experiment window could not be made");
+    return;
+  }
+  Presser presser;
+  bool continuePosted = false;
+  std::int64_t trialStart = 0;
+  bool stuck = false;
+  SetPumpObserverForTesting([&](const MSG* taken) {
+    if (taken == nullptr) {
+      // The fixation waits for space; a lost marker would leave the response
+      // wait without a press.
+      if (!continuePosted && presser.Idle()) {
+        g_experimentWindow.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+        continuePosted = true;
+      }
+      if (!stuck && MonotonicNs() - trialStart > 5'000'000'000) {
+        stuck = true;
+        g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+      }
+      return;
+    }
+    if (taken->hwnd != &g_experimentWindow) return;
+    if (taken->message == WM_KEYUP && taken->wParam == kProbeMarker) presser.Arm();
+    if (taken->message == WM_LBUTTONDOWN) presser.Detected(MonotonicNs());
+  });
+  g_trials[0] = TrialRecord{};
+  bool answered = true;
+  for (auto _ : state) {
+    g_trials[0].Resp = -1;
+    continuePosted = false;
+    trialStart = MonotonicNs();
+    answered = RunTrial(0) && !stuck;
+    if (!answered) {
+      state.SkipWithError("a trial went unanswered: the probe marker or the press did not arrive");
+      break;
+    }
+  }
+  SetPumpObserverForTesting({});
+  platform::testing::SetTimerPeriodForTesting(1ms);
+  if (answered) ReportPercentiles(state, "lat", presser.TakeLatencies());
+}
+BENCHMARK(BM_ResponseDetection)->Arg(50)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Waits for the injected key to come back through the X server and Qt.
+bool TakeKey(UINT message) {
+  const std::int64_t giveUp = MonotonicNs() + 1'000'000'000;
+  MSG msg;
+  while (MonotonicNs() < giveUp) {
+    if (PeekMessage(&msg, &g_experimentWindow, message, message, PM_REMOVE)) return true;
+  }
+  return false;
+}
+
+void BM_MarkerAtOnset(benchmark::State& state) {
+  TrialDisplay display;
+  if (!display.Ready()) {
+    state.SkipWithError("the experiment window could not be made");
+    return;
+  }
+  std::vector<std::int64_t> handed, back;
+  for (auto _ : state) {
+    g_experimentWindow.PresentCanvas();
+    const std::int64_t shown = MonotonicNs();
+    g_msTimer.Reset();
+    keybd_event(kPictureMarker, 0, 0, 0);
+    handed.push_back(MonotonicNs() - shown);
+    const bool came = TakeKey(WM_KEYDOWN);
+    back.push_back(MonotonicNs() - shown);
+    state.PauseTiming();
+    keybd_event(kPictureMarker, 0, KEYEVENTF_KEYUP, 0);
+    if (!came || !TakeKey(WM_KEYUP)) state.SkipWithError("the marker did not come back to the focused window");
+    DropQueue();
+    state.ResumeTiming();
+  }
+  ReportPercentiles(state, "handed", handed);
+  ReportPercentiles(state, "back", back);
+}
+BENCHMARK(BM_MarkerAtOnset)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The boxes copied over the pictures, as the picture interval does.
+void ComposeProbe() {
+  TextureTable& textures = g_experimentWindow.m_textures;
+  ScopedTextureLock canvas(textures, 0);
+  textures.CopyToCanvas(g_layout.TgtTex, kLeftRect.left, kLeftRect.top);
+  textures.CopyToCanvas(g_layout.BlankTex, kRightRect.left, kRightRect.top);
+}
+
+void BM_ProbeOnsetPresent(benchmark::State& state) {
+  const bool composed = state.range(0) != 0;
+  TrialDisplay display;
+  if (!display.Ready()) {
+    state.SkipWithError("the experiment window could not be made");
+    return;
+  }
+  state.SetLabel(g_experimentWindow.m_pDevice->Kind() == platform::DeviceKind::Hal ? "opengl" : "raster");
+  ComposeProbe();
+  std::vector<std::int64_t> presents;
+  for (auto _ : state) {
+    if (composed) {
+      state.PauseTiming();
+      ComposeProbe();
+      state.ResumeTiming();
+    }
+    const std::int64_t start = MonotonicNs();
+    g_experimentWindow.PresentCanvas();
+    presents.push_back(MonotonicNs() - start);
+  }
+  ReportPercentiles(state, "present", presents);
+}
+BENCHMARK(BM_ProbeOnsetPresent)->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::RunBenchmarksAsApplication(argc, argv); }

@@ -1,0 +1,52 @@
+// What the benchmarks share: the clock they measure with, percentiles of
+// their samples, and running them inside the application, with the window
+// system started as the program starts it.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/application.h"
+
+namespace bench {
+
+inline std::int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The sample at `fraction` (0 the smallest, 1 the largest), in microseconds.
+inline double PercentileUs(std::vector<std::int64_t> samplesNs, double fraction) {
+  if (samplesNs.empty()) return 0.0;
+  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(samplesNs.size() - 1));
+  std::nth_element(samplesNs.begin(), samplesNs.begin() + static_cast<std::ptrdiff_t>(at), samplesNs.end());
+  return static_cast<double>(samplesNs[at]) / 1000.0;
+}
+
+// Runs the benchmarks in place of the application's loop; returns the
+// program's exit code. For benchmarks that need windows.
+inline int RunBenchmarksAsApplication(int argc, char** argv) {
+  class BenchApp : public CWinApp {
+   public:
+    BenchApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
+    bool InitInstance() override {
+      benchmark::Initialize(&m_argc, m_argv);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+      return false;
+    }
+
+   private:
+    int& m_argc;
+    char** m_argv;
+  };
+  BenchApp app(argc, argv);
+  return AfxWinMain(argc, argv);
+}
+
+}  // namespace bench
