@@ -178,6 +178,7 @@ int CDialog::DoModal() {
   }
   platform::RunModalLoop([this] { return m_bEnded; });
   DestroyWindow();
+  platform::ActivateOwner(m_pParent);
   return m_nResult;
 }
 

@@ -48,6 +48,7 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
   box->activateWindow();
   platform::RunModalLoop([&closed] { return closed; });
   delete box;
+  platform::ActivateOwner(owner);
   return IDOK;
 }
 

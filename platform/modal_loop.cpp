@@ -1,6 +1,7 @@
 #include "platform/modal_loop.h"
 
 #include "platform/message_queue_internal.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -10,6 +11,10 @@ void RunModalLoop(const std::function<bool()>& finished) {
     // A WM_QUIT stays queued for the application's loop.
     DispatchQueued();
   }
+}
+
+void ActivateOwner(CWnd* owner) {
+  if (owner != nullptr && owner->HasWindow()) owner->SetFocus();
 }
 
 }  // namespace platform

@@ -3,10 +3,18 @@
 
 #include <functional>
 
+class CWnd;
+
 namespace platform {
 
 // Waits for Qt's events and dispatches the thread's queue until `finished`
 // says so.
 void RunModalLoop(const std::function<bool()>& finished);
+
+// When a modal window closes, the window system activates its owner again,
+// and the owner's set-focus handling decides where the keys go next. Without
+// a window manager nobody would: the keyboard focus would stay with the
+// closed window.
+void ActivateOwner(CWnd* owner);
 
 }  // namespace platform

@@ -10,7 +10,7 @@ packages=(
   libx11-dev libxtst-dev libxi-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xinput imagemagick x11-utils
+  xvfb xdotool xinput imagemagick x11-utils x11-xserver-utils
   libgl1-mesa-dri
 )
 

@@ -4,6 +4,7 @@
 #   start_program DIR EXE [ARGS]   the program in folder DIR; sets PROGRAM_PID
 #   wait_for_window NAME [SECONDS] the id of a visible window whose title is NAME
 #   wait_for_exit PID [SECONDS]    waits until the program has ended by itself
+#   wait_for_focus NAME [SECONDS]  waits until the window titled NAME has the keyboard focus
 #   screenshot FILE                the whole screen as PNG
 #   pixel FILE X Y                 a screenshot pixel's colour as "R,G,B"
 #   fail MESSAGE                   ends the test with an error
@@ -24,23 +25,24 @@ fail() {
 }
 
 start_display() {
-  local size="${1:-1280x1024}" n
+  local size="${1:-1280x1024}" number=""
   RUNTIME_DIR=$(mktemp -d)
   chmod 700 "$RUNTIME_DIR"
   export XDG_RUNTIME_DIR="$RUNTIME_DIR"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp +extension XTEST >"$RUNTIME_DIR/xvfb.log" 2>&1 &
-    PIDS_TO_END+=("$!")
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      sleep 0.05
-    done
-    fail "Xvfb did not start on :$n"
+  # The server picks a free display number itself and writes it to the
+  # pipe: several tests may start servers at the same moment.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp +extension XTEST \
+    3>"$RUNTIME_DIR/display-number" >"$RUNTIME_DIR/xvfb.log" 2>&1 &
+  PIDS_TO_END+=("$!")
+  for _ in $(seq 200); do
+    number=$(head -1 "$RUNTIME_DIR/display-number" 2>/dev/null || true)
+    [ -n "$number" ] && break
+    sleep 0.05
   done
-  fail "no free X display"
+  [ -n "$number" ] || fail "Xvfb did not start: $(cat "$RUNTIME_DIR/xvfb.log")"
+  export DISPLAY=":$number"
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 }
 
 start_program() {
@@ -69,6 +71,15 @@ wait_for_exit() {
     sleep 0.1
   done
   fail "the program did not end within $seconds s"
+}
+
+wait_for_focus() {
+  local name="$1" seconds="${2:-20}"
+  for _ in $(seq $((seconds * 10))); do
+    [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$name" ] && return 0
+    sleep 0.1
+  done
+  fail "the keyboard focus is with '$(xdotool getwindowfocus getwindowname 2>/dev/null)', not '$name'"
 }
 
 screenshot() {
