@@ -1,16 +1,11 @@
-// The trial procedure with a scripted participant. The trial runs on the
-// experiment window (headless, so the raster device), blank textures filled
-// with flat colours stand in for the pictures, the clock's millisecond is
-// shortened, and the participant posts input between two of the trial's
-// pumps once the trial has reached a chosen phase and tick count. The
-// participant tells the phases apart as a recording program would: by the
-// marker keys that reach the window.
+// The trial procedure with a scripted participant (scripted_participant.h).
+// The trial runs on the experiment window (headless, so the raster device),
+// blank textures filled with flat colours stand in for the pictures, and the
+// clock's millisecond is shortened.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,18 +20,16 @@
 #include "platform/mm_timer.h"
 #include "platform/testing.h"
 #include "platform/touch.h"
+#include "scripted_participant.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace pt = platform::testing;
 
+using namespace scripted;
+
 constexpr std::chrono::nanoseconds kTick = 25us;
-constexpr std::int32_t kPictureInterval = 3000;
-constexpr WPARAM kPictureMarker = 0x53;
-constexpr WPARAM kProbeMarker = 0x45;
-// A trial still waiting this long after the participant last acted is stuck.
-constexpr auto kPatience = 10s;
 
 constexpr std::uint32_t kLeftColour = 0x00C04020;
 constexpr std::uint32_t kRightColour = 0x002040C0;
@@ -51,142 +44,6 @@ constexpr RECT kFixRect{590, 462, 690, 562};
 
 std::int32_t Width(const RECT& r) { return r.right - r.left; }
 std::int32_t Height(const RECT& r) { return r.bottom - r.top; }
-
-// Where the trial is, as the participant can tell.
-enum class Phase { Fixation, Pictures, Probe, Blank };
-
-const char* Name(Phase phase) {
-  switch (phase) {
-    case Phase::Fixation: return "fixation";
-    case Phase::Pictures: return "pictures";
-    case Phase::Probe: return "probe";
-    case Phase::Blank: return "blank";
-  }
-  return "?";
-}
-void PrintTo(Phase phase, std::ostream* out) { *out << Name(phase); }
-
-// One input as the window system would post it to the experiment window.
-struct Input {
-  UINT message;
-  WPARAM wParam = 0;
-};
-Input KeyDown(UINT vk) { return {WM_KEYDOWN, vk}; }
-Input KeyUp(UINT vk) { return {WM_KEYUP, vk}; }
-constexpr Input kLeftDown{WM_LBUTTONDOWN, MK_LBUTTON};
-constexpr Input kLeftUp{WM_LBUTTONUP, 0};
-constexpr Input kRightDown{WM_RBUTTONDOWN, MK_RBUTTON};
-constexpr Input kMouseMove{WM_MOUSEMOVE, 0};
-// A touch whose only point lifts: the contact ends, no button flag changes.
-constexpr Input kTouchLifted{WM_TOUCH, 0};
-// A touch with a point down.
-constexpr Input kTouchDown{WM_TOUCH, 1};
-
-void Post(const Input& input) {
-  if (input.message == WM_TOUCH) {
-    const DWORD flags = input.wParam != 0 ? TOUCHEVENTF_DOWN : TOUCHEVENTF_UP;
-    pt::PostTouchMessage(g_experimentWindow, {TOUCHINPUT{64050, 51299, 1, flags}});
-    return;
-  }
-  g_experimentWindow.PostMessage(input.message, input.wParam, MAKELPARAM(640, 512));
-}
-
-// Once the trial is in `phase` and the count has reached `ticks`, at the end
-// of a pump: `look` runs, the clock is stopped if asked (so that the count
-// the trial reads next is known), and the inputs are posted in order. The
-// next pump delivers them together, in one pass of the trial's wait.
-struct Act {
-  Phase phase;
-  std::int32_t ticks = 0;
-  std::vector<Input> inputs;
-  std::function<void()> look = {};
-  bool stopClock = false;
-};
-
-struct MarkerSeen {
-  UINT message;
-  WPARAM vk;
-  Phase phase;              // the phase it started, or the one it came in
-  std::uint32_t keyBefore;  // m_nKey when it was taken from the queue
-  bool operator==(const MarkerSeen&) const = default;
-};
-void PrintTo(const MarkerSeen& m, std::ostream* out) {
-  *out << (m.message == WM_KEYDOWN ? "down " : "up ") << static_cast<char>(m.vk) << " at the " << Name(m.phase)
-       << ", key before " << m.keyBefore;
-}
-
-// Acts the script, one act at most between two pumps, and watches the
-// markers. Gives up with a failure (and escape) when the trial waits for
-// longer than kPatience after the last act.
-class Participant {
- public:
-  explicit Participant(std::vector<Act> script) : m_script(std::move(script)) {
-    SetPumpObserverForTesting([this](const MSG* taken) { taken != nullptr ? Watch(*taken) : ActIfDue(); });
-  }
-  ~Participant() { SetPumpObserverForTesting({}); }
-
-  Phase phase() const { return m_phase; }
-  const std::vector<MarkerSeen>& markers() const { return m_markers; }
-  std::int32_t stoppedAt() const { return m_stoppedAt; }
-  bool scriptDone() const { return m_next == m_script.size(); }
-
- private:
-  void Watch(const MSG& msg) {
-    if (msg.hwnd != &g_experimentWindow || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
-    if (msg.wParam != kPictureMarker && msg.wParam != kProbeMarker) return;
-    if (msg.message == WM_KEYDOWN) m_phase = msg.wParam == kPictureMarker ? Phase::Pictures : Phase::Probe;
-    m_markers.push_back({msg.message, msg.wParam, m_phase, g_experimentWindow.m_nKey});
-  }
-
-  void ActIfDue() {
-    // The count only falls during the probe when the blank screen resets it.
-    if (m_phase == Phase::Probe && g_msTimer.Ticks() < kPictureInterval) EnterBlank();
-    if (!scriptDone()) {
-      const Act& act = m_script[m_next];
-      if (act.phase < m_phase) {
-        ADD_FAILURE() << "act " << m_next << " waited for the " << Name(act.phase) << ", but the trial is at the "
-                      << Name(m_phase);
-        ++m_next;
-        return;
-      }
-      if (act.phase == m_phase && g_msTimer.Ticks() >= act.ticks) return Perform(act);
-    }
-    GiveUpIfStuck();
-  }
-
-  void Perform(const Act& act) {
-    ++m_next;
-    m_lastAct = std::chrono::steady_clock::now();
-    if (act.look) act.look();
-    if (act.stopClock) {
-      g_msTimer.Stop();
-      m_stoppedAt = g_msTimer.Ticks();
-    }
-    for (const Input& input : act.inputs) Post(input);
-  }
-
-  void EnterBlank() {
-    m_phase = Phase::Blank;
-    // The blank interval needs a running clock again.
-    if (m_stoppedAt >= 0) g_msTimer.Start(nullptr);
-  }
-
-  void GiveUpIfStuck() {
-    if (m_gaveUp || std::chrono::steady_clock::now() - m_lastAct < kPatience) return;
-    if (m_phase != Phase::Fixation && m_phase != Phase::Probe) return;
-    ADD_FAILURE() << "the trial still waits at the " << Name(m_phase) << "; escape ends it";
-    m_gaveUp = true;
-    Post(KeyDown(VK_ESCAPE));
-  }
-
-  std::vector<Act> m_script;
-  std::size_t m_next = 0;
-  Phase m_phase = Phase::Fixation;
-  std::vector<MarkerSeen> m_markers;
-  std::int32_t m_stoppedAt = -1;
-  std::chrono::steady_clock::time_point m_lastAct = std::chrono::steady_clock::now();
-  bool m_gaveUp = false;
-};
 
 TrialRecord Unanswered(int index, std::int32_t tgtSide) {
   TrialRecord record;
@@ -467,14 +324,18 @@ TEST_F(RunTrialTest, EachScreenUploadsTheCanvasOnceAndProbeOnsetUploadsNothing) 
 }
 
 TEST_F(RunTrialTest, TrialsInARowEachStartTheClockAndMeasureFromTheirOwnOnset) {
+  Participant participant(
+      {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3200, {kLeftDown}, {}, /*stopClock=*/true}},
+      /*everyTrial=*/true);
   for (int index : {0, 1}) {
     SCOPED_TRACE("trial " + std::to_string(index));
     Prepare(index, index);
-    EXPECT_TRUE(Run(
-        index, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3200, {kLeftDown}, {}, /*stopClock=*/true}}));
-    EXPECT_EQ(g_trials[static_cast<std::size_t>(index)].RT, m_stoppedAt - 3000);
-    EXPECT_EQ(m_markers.size(), 4u);
+    EXPECT_TRUE(RunTrial(index));
+    EXPECT_GE(participant.stoppedAt(), 3200);
+    EXPECT_EQ(g_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000);
+    EXPECT_EQ(pt::LiveTimerEvents(), 0);
   }
+  EXPECT_EQ(participant.markers().size(), 8u);
 }
 
 TEST_F(RunTrialTest, AClockThatCannotStartIsReportedAndTheTrialDoesNotRun) {

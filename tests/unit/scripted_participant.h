@@ -1,0 +1,185 @@
+// A scripted participant for tests that run trials on the experiment window
+// (which must have the keyboard focus, so that the marker keys reach it). It
+// posts input between two of the trial's pumps once the trial has reached a
+// chosen phase and tick count, and tells the phases apart as a recording
+// program would: by the marker keys that reach the window. Needs a shortened
+// timer period, or every trial lasts its real four seconds and more.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "experiment/message_pump.h"
+#include "input/ms_timer.h"
+#include "input/touch_wnd.h"
+#include "platform/testing.h"
+#include "platform/touch.h"
+
+namespace scripted {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::int32_t kPictureInterval = 3000;
+inline constexpr std::int32_t kBlankInterval = 1000;
+inline constexpr WPARAM kPictureMarker = 0x53;
+inline constexpr WPARAM kProbeMarker = 0x45;
+// A trial still waiting this long after the participant last acted is stuck.
+inline constexpr auto kPatience = 10s;
+
+// Where the trial is, as the participant can tell.
+enum class Phase { Fixation, Pictures, Probe, Blank };
+
+inline const char* Name(Phase phase) {
+  switch (phase) {
+    case Phase::Fixation: return "fixation";
+    case Phase::Pictures: return "pictures";
+    case Phase::Probe: return "probe";
+    case Phase::Blank: return "blank";
+  }
+  return "?";
+}
+inline void PrintTo(Phase phase, std::ostream* out) { *out << Name(phase); }
+
+// One input as the window system would post it to the experiment window.
+struct Input {
+  UINT message;
+  WPARAM wParam = 0;
+};
+inline Input KeyDown(UINT vk) { return {WM_KEYDOWN, vk}; }
+inline Input KeyUp(UINT vk) { return {WM_KEYUP, vk}; }
+inline constexpr Input kLeftDown{WM_LBUTTONDOWN, MK_LBUTTON};
+inline constexpr Input kLeftUp{WM_LBUTTONUP, 0};
+inline constexpr Input kRightDown{WM_RBUTTONDOWN, MK_RBUTTON};
+inline constexpr Input kMouseMove{WM_MOUSEMOVE, 0};
+// A touch whose only point lifts: the contact ends, no button flag changes.
+inline constexpr Input kTouchLifted{WM_TOUCH, 0};
+// A touch with a point down.
+inline constexpr Input kTouchDown{WM_TOUCH, 1};
+
+inline void Post(const Input& input) {
+  if (input.message == WM_TOUCH) {
+    const DWORD flags = input.wParam != 0 ? TOUCHEVENTF_DOWN : TOUCHEVENTF_UP;
+    platform::testing::PostTouchMessage(g_experimentWindow, {TOUCHINPUT{64050, 51299, 1, flags}});
+    return;
+  }
+  g_experimentWindow.PostMessage(input.message, input.wParam, MAKELPARAM(640, 512));
+}
+
+// Once the trial is in `phase` and the count has reached `ticks`, at the end
+// of a pump: `look` runs, the clock is stopped if asked (so that the count
+// the trial reads next is known), and the inputs are posted in order. The
+// next pump delivers them together, in one pass of the trial's wait.
+struct Act {
+  Phase phase;
+  std::int32_t ticks = 0;
+  std::vector<Input> inputs;
+  std::function<void()> look = {};
+  bool stopClock = false;
+};
+
+struct MarkerSeen {
+  UINT message;
+  WPARAM vk;
+  Phase phase;              // the phase it started, or the one it came in
+  std::uint32_t keyBefore;  // m_nKey when it was taken from the queue
+  bool operator==(const MarkerSeen&) const = default;
+};
+inline void PrintTo(const MarkerSeen& m, std::ostream* out) {
+  *out << (m.message == WM_KEYDOWN ? "down " : "up ") << static_cast<char>(m.vk) << " at the " << Name(m.phase)
+       << ", key before " << m.keyBefore;
+}
+
+// Acts the script, one act at most between two pumps, and watches the
+// markers. Gives up with a failure (and escape) when the trial waits for
+// longer than kPatience after the last act.
+class Participant {
+ public:
+  // With `everyTrial` the script starts again with each trial, as for the
+  // trials of a whole experiment.
+  explicit Participant(std::vector<Act> script, bool everyTrial = false)
+      : m_script(std::move(script)), m_everyTrial(everyTrial) {
+    SetPumpObserverForTesting([this](const MSG* taken) { taken != nullptr ? Watch(*taken) : ActIfDue(); });
+  }
+  ~Participant() { SetPumpObserverForTesting({}); }
+
+  Phase phase() const { return m_phase; }
+  const std::vector<MarkerSeen>& markers() const { return m_markers; }
+  std::int32_t stoppedAt() const { return m_stoppedAt; }
+  bool scriptDone() const { return m_next == m_script.size(); }
+
+ private:
+  void Watch(const MSG& msg) {
+    if (msg.hwnd != &g_experimentWindow || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
+    if (msg.wParam != kPictureMarker && msg.wParam != kProbeMarker) return;
+    if (msg.message == WM_KEYDOWN) m_phase = msg.wParam == kPictureMarker ? Phase::Pictures : Phase::Probe;
+    m_markers.push_back({msg.message, msg.wParam, m_phase, g_experimentWindow.m_nKey});
+  }
+
+  void ActIfDue() {
+    // The count only falls during the probe when the blank screen resets it.
+    if (m_phase == Phase::Probe && g_msTimer.Ticks() < kPictureInterval) EnterBlank();
+    // The blank's wait ends at the first pump that finds the count at the
+    // blank interval; a second such pump belongs to the next trial, whose
+    // clock goes on from there.
+    if (m_phase == Phase::Blank && g_msTimer.Ticks() >= kBlankInterval && ++m_blankOverSeen == 2) NextTrial();
+    if (!scriptDone()) {
+      const Act& act = m_script[m_next];
+      if (act.phase < m_phase) {
+        ADD_FAILURE() << "act " << m_next << " waited for the " << Name(act.phase) << ", but the trial is at the "
+                      << Name(m_phase);
+        ++m_next;
+        return;
+      }
+      if (act.phase == m_phase && g_msTimer.Ticks() >= act.ticks) return Perform(act);
+    }
+    GiveUpIfStuck();
+  }
+
+  void Perform(const Act& act) {
+    ++m_next;
+    m_lastAct = std::chrono::steady_clock::now();
+    if (act.look) act.look();
+    if (act.stopClock) {
+      g_msTimer.Stop();
+      m_stoppedAt = g_msTimer.Ticks();
+    }
+    for (const Input& input : act.inputs) Post(input);
+  }
+
+  void EnterBlank() {
+    m_phase = Phase::Blank;
+    // The blank interval needs a running clock again.
+    if (m_stoppedAt >= 0) g_msTimer.Start(nullptr);
+  }
+
+  void NextTrial() {
+    m_phase = Phase::Fixation;
+    m_blankOverSeen = 0;
+    if (m_everyTrial) m_next = 0;
+  }
+
+  void GiveUpIfStuck() {
+    if (m_gaveUp || std::chrono::steady_clock::now() - m_lastAct < kPatience) return;
+    if (m_phase != Phase::Fixation && m_phase != Phase::Probe) return;
+    ADD_FAILURE() << "the trial still waits at the " << Name(m_phase) << "; escape ends it";
+    m_gaveUp = true;
+    Post(KeyDown(VK_ESCAPE));
+  }
+
+  std::vector<Act> m_script;
+  bool m_everyTrial;
+  std::size_t m_next = 0;
+  int m_blankOverSeen = 0;
+  Phase m_phase = Phase::Fixation;
+  std::vector<MarkerSeen> m_markers;
+  std::int32_t m_stoppedAt = -1;
+  std::chrono::steady_clock::time_point m_lastAct = std::chrono::steady_clock::now();
+  bool m_gaveUp = false;
+};
+
+}  // namespace scripted
