@@ -36,6 +36,13 @@ bool PrepareDisplayPlatform() {
   return true;
 }
 
+// A window destroyed by the program's own handlers hands its Qt objects to
+// deleteLater, which Qt honours only inside a QEventLoop; this loop is not
+// one, so without this an experiment's window and dialogs would live on,
+// hidden, until the program ends. Called only from the application's loop,
+// where no handler is running and so no Qt object in use can go.
+void DeleteDestroyedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 }  // namespace
 
 CWinApp::CWinApp() { g_app = this; }
@@ -59,8 +66,10 @@ int CWinApp::Run() {
       DispatchMessage(&msg);
       continue;
     }
+    DeleteDestroyedWindows();
     platform::ProcessQtEvents(true);
   }
+  DeleteDestroyedWindows();
   // The main window's object is the framework's once its window is gone.
   if (m_pMainWnd != nullptr && !m_pMainWnd->HasWindow()) {
     delete m_pMainWnd;

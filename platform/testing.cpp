@@ -73,6 +73,8 @@ bool ChooseMenuItem(const CWnd& frame, const std::string& popupText, const std::
   return true;
 }
 
+std::size_t QtWindowCount() { return static_cast<std::size_t>(QGuiApplication::allWindows().size()); }
+
 bool InjectMouseButtonX11(unsigned button, bool down) { return InjectButtonX11(button, down); }
 
 }  // namespace platform::testing

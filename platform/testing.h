@@ -2,6 +2,7 @@
 // keyboard when a modal message box or dialog opens. Programs never call these.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ std::vector<std::string> MenuItemTexts(const CWnd& frame);
 // Chooses a menu item as a click on it would. False when the frame has no
 // item of that pop-up and text.
 bool ChooseMenuItem(const CWnd& frame, const std::string& popupText, const std::string& itemText);
+
+// How many Qt windows exist, shown or hidden.
+std::size_t QtWindowCount();
 
 // Presses or releases a mouse button (1 left, 3 right) through the X server,
 // as a person's hand would; false without an X server. Not while another

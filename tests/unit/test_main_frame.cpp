@@ -243,4 +243,21 @@ TEST_F(MainFrameTest, StartUpTakesTheStoredValuesAndExitWritesThemBack) {
   EXPECT_EQ(ReadBytes("Vorlith.ini"), "random_seed = -7\r\nnote = kept\r\nsubject = S02\r\n");
 }
 
+TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
+  CMyApp app;
+  ASSERT_TRUE(app.InitInstance());
+  CWnd popup;
+  ASSERT_TRUE(popup.CreateEx(0, g_values.m_strWindowClassName, "popup", WS_POPUP | WS_VISIBLE,
+                             RECT{0, 0, 64, 48}, nullptr, 0));
+  const std::size_t withBoth = platform::testing::QtWindowCount();
+
+  popup.PostMessage(WM_CLOSE);
+  app.m_pMainWnd->PostMessage(WM_CLOSE);
+  EXPECT_EQ(app.Run(), 0);
+  app.ExitInstance();
+
+  EXPECT_FALSE(popup.HasWindow());
+  EXPECT_LE(platform::testing::QtWindowCount() + 2, withBoth) << "the Qt windows of the frame and the pop-up live on";
+}
+
 }  // namespace
