@@ -11,6 +11,7 @@
 #include "app/program_values.h"
 #include "app/random_generator.h"
 #include "app/settings_store.h"
+#include "input/touch_wnd.h"
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
@@ -153,6 +154,21 @@ TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) 
   EXPECT_EQ(restored.top, 0);
   EXPECT_EQ(restored.right, g_values.m_nScreenWidth);
   EXPECT_EQ(restored.bottom, g_values.m_nScreenHeight);
+}
+
+TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
+  CMainFrame frame;
+  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  frame.SetFocus();
+  PumpAll();
+  EXPECT_TRUE(frame.HasFocus()) << "without an experiment the frame keeps the focus";
+
+  ASSERT_TRUE(g_experimentWindow.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480},
+                                          nullptr, 0));
+  frame.SetFocus();
+  PumpAll();
+  EXPECT_TRUE(g_experimentWindow.HasFocus());
+  g_experimentWindow.DestroyWindow();
 }
 
 // A left click at (centre + dx, centre + dy) of the client area: the square
