@@ -92,8 +92,14 @@ void TextureTable::ClearCanvas() {
   ScopedTextureLock canvas(*this, 0);
   const TextureEntry* target = canvas.Entry();
   if (target == nullptr) return;
-  for (std::int32_t row = 0; row < target->height; ++row)
-    std::memset(PixelRow(*target->lock, row), 0, static_cast<std::size_t>(target->width) * 4);
+  const std::size_t rowBytes = static_cast<std::size_t>(target->width) * 4;
+  // Rows without padding between them are one block: one call clears them
+  // all, instead of one per row.
+  if (target->lock->Pitch == static_cast<std::int32_t>(rowBytes)) {
+    std::memset(target->lock->pBits, 0, rowBytes * static_cast<std::size_t>(target->height));
+    return;
+  }
+  for (std::int32_t row = 0; row < target->height; ++row) std::memset(PixelRow(*target->lock, row), 0, rowBytes);
 }
 
 void TextureTable::CopyToCanvas(int index, std::int32_t x, std::int32_t y) {
