@@ -9,6 +9,7 @@
 
 #include "display/dx_wnd.h"
 #include "platform/gfx_device.h"
+#include "platform/message_queue.h"
 
 namespace {
 
@@ -83,6 +84,19 @@ TEST_F(DxWndTest, ResizingRestoredOrMaximisedRecomputesTheLetterbox) {
       EXPECT_TRUE(wnd.PresentCanvas());
     }
   }
+}
+
+// The window system's own resize reaches the letter-box through WM_SIZE.
+TEST_F(DxWndTest, MovingTheWindowToANewSizeLetterboxesAgain) {
+  ASSERT_TRUE(Create({640, 480}));
+  ASSERT_TRUE(wnd.InitDisplay());
+  wnd.SetWindowPos(0, 0, 1024, 768);
+  MSG msg;
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // takes in what Qt has to deliver
+  EXPECT_EQ(wnd.m_nWindowWidth, 1024);
+  EXPECT_EQ(wnd.m_nWindowHeight, 768);
+  ExpectLetterbox(0.75, 32.0, 0.0);
+  EXPECT_TRUE(wnd.PresentCanvas());
 }
 
 TEST_F(DxWndTest, InitDisplayMakesTheCanvasTextureZeroOnTheRasterDevice) {
