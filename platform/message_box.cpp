@@ -34,7 +34,11 @@ void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder)
 }  // namespace platform::testing
 
 int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
-  if (Responder()) return Responder()({text, caption, type});
+  if (Responder()) {
+    const int result = Responder()({text, caption, type});
+    platform::ActivateOwner(owner);
+    return result;
+  }
   const QMessageBox::Icon icon = (type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
   QPointer<QMessageBox> box =
       new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
