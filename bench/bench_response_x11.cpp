@@ -1,12 +1,14 @@
 // The trial's timing on a real X server (Xvfb), with the experiment window
 // over the whole screen and its keyboard focus.
 //
-//   BM_ResponseDetection  whole trials. In each response wait a second thread
-//       presses the left button through XTest at a random moment; the press
-//       is detected when the trial's pump takes its WM_LBUTTONDOWN, right
-//       before the wait's next poll finds the flag. The clock's millisecond
+//   BM_ResponseDetection  whole trials. In each response wait the left button
+//       is pressed through XTest at a random moment; the press is detected
+//       when the trial's pump takes its WM_LBUTTONDOWN, right before the
+//       wait's next poll finds the flag. The clock's millisecond
 //       is shortened to the argument (µs) so that the picture interval and
-//       the blank pass quickly; the waits poll without pause as ever.
+//       the blank pass sooner; the waits poll without pause as ever. Much
+//       shorter periods keep the timer's thread so busy that on two cores
+//       it delays the X server and the window system, and so the press.
 //       Counters: lat_p50_us, lat_p99_us, lat_max_us, detection − injection.
 //       Target: p50 ≤ 150 µs, p99 ≤ 1 ms.
 //   BM_MarkerAtOnset  PresentCanvas, then what a trial does at an onset:
@@ -22,7 +24,6 @@
 //       Target: composed ≤ 1.1 × bare. Counters: present_p50_us,
 //       present_p99_us, present_max_us.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -50,6 +51,7 @@ using bench::PercentileUs;
 
 constexpr unsigned kLeftButton = 1;
 constexpr auto kHold = 20ms;
+constexpr auto kBeforeOnset = 30ms;
 constexpr WPARAM kProbeMarker = 0x45;
 constexpr std::uint8_t kPictureMarker = 0x53;
 constexpr RECT kLeftRect{100, 392, 420, 632};
@@ -114,54 +116,57 @@ class TrialDisplay {
   bool m_ready = false;
 };
 
-// Presses the left button once per response wait, at a random moment after
-// the probe marker has come back (so that the trial's own key injection is
-// over: the two share one X connection), and lets it go a little after the
-// press was detected, within the blank that follows.
+// Presses the left button once per response wait, as a hand would: at a
+// random moment after the probe marker has come back, between two of the
+// trial's pumps; it lets the button go a little after the press was
+// detected, within the blank that follows. Everything runs on the trial's
+// own thread, inside its pumps, so that no thread of the benchmark competes
+// for the two cores with the X server and the window system.
 class Presser {
  public:
-  Presser() : m_thread([this] { Run(); }) {}
-  ~Presser() {
-    m_stop.store(true);
-    m_thread.join();
+  // Called by the trial's pumps.
+  void Observe(const MSG* taken) {
+    if (taken == nullptr) return Act();
+    if (taken->hwnd != &g_experimentWindow) return;
+    if (m_state == State::Waiting && taken->message == WM_KEYUP && taken->wParam == kProbeMarker) {
+      m_state = State::Armed;
+      m_pressAt = MonotonicNs() + m_delayUs(m_random) * 1000;
+    }
+    if (m_state == State::Pressed && taken->message == WM_LBUTTONDOWN) {
+      const std::int64_t now = MonotonicNs();
+      m_latencies.push_back(now - m_pressedNs);
+      m_state = State::Held;
+      m_releaseAt = now + std::chrono::nanoseconds(kHold).count();
+    }
   }
-
-  void Arm() { m_armed.store(true); }
-  void Detected(std::int64_t ns) { m_detectedNs.store(ns); }
-  bool Idle() const { return !m_armed.load() && m_detectedNs.load() == 0; }
-  std::vector<std::int64_t> TakeLatencies() {
-    while (!Idle()) std::this_thread::sleep_for(100us);
-    return std::move(m_latencies);
-  }
+  bool Idle() const { return m_state == State::Waiting; }
+  const std::vector<std::int64_t>& Latencies() const { return m_latencies; }
 
  private:
-  void Run() {
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayUs(0, 3000);
-    while (!m_stop.load()) {
-      if (!m_armed.load()) {
-        std::this_thread::sleep_for(100us);
-        continue;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-      const std::int64_t pressed = MonotonicNs();
+  enum class State { Waiting, Armed, Pressed, Held };
+
+  void Act() {
+    const std::int64_t now = MonotonicNs();
+    if (m_state == State::Armed && now >= m_pressAt) {
+      m_pressedNs = MonotonicNs();
       platform::testing::InjectMouseButtonX11(kLeftButton, true);
-      while (m_detectedNs.load() == 0 && !m_stop.load()) std::this_thread::sleep_for(50us);
-      // Held as a hand holds it: a release in the same pump as the press
-      // would leave no button flag for the wait's poll to find.
-      std::this_thread::sleep_for(kHold);
+      m_state = State::Pressed;
+    }
+    // A release in the same pump as the press would leave no button flag
+    // for the wait's poll to find.
+    if (m_state == State::Held && now >= m_releaseAt) {
       platform::testing::InjectMouseButtonX11(kLeftButton, false);
-      m_latencies.push_back(m_detectedNs.load() - pressed);
-      m_armed.store(false);
-      m_detectedNs.store(0);
+      m_state = State::Waiting;
     }
   }
 
-  std::atomic<bool> m_stop{false};
-  std::atomic<bool> m_armed{false};
-  std::atomic<std::int64_t> m_detectedNs{0};
-  std::vector<std::int64_t> m_latencies;  // the presser's thread only, until it is idle
-  std::thread m_thread;
+  State m_state = State::Waiting;
+  std::mt19937 m_random{12345};
+  std::uniform_int_distribution<std::int64_t> m_delayUs{0, 3000};
+  std::int64_t m_pressAt = 0;
+  std::int64_t m_pressedNs = 0;
+  std::int64_t m_releaseAt = 0;
+  std::vector<std::int64_t> m_latencies;
 };
 
 void BM_ResponseDetection(benchmark::State& state) {
@@ -176,40 +181,34 @@ void BM_ResponseDetection(benchmark::State& state) {
   std::int64_t trialStart = 0;
   bool stuck = false;
   SetPumpObserverForTesting([&](const MSG* taken) {
-    if (taken == nullptr) {
-      // The fixation waits for space; a lost marker would leave the response
-      // wait without a press.
-      if (!continuePosted && presser.Idle()) {
-        g_experimentWindow.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
-        continuePosted = true;
-      }
-      if (!stuck && MonotonicNs() - trialStart > 5'000'000'000) {
-        stuck = true;
-        g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-      }
-      return;
+    presser.Observe(taken);
+    if (taken != nullptr) return;
+    // The fixation waits for space.
+    if (!continuePosted && presser.Idle()) {
+      g_experimentWindow.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+      continuePosted = true;
     }
-    if (taken->hwnd != &g_experimentWindow) return;
-    if (taken->message == WM_KEYUP && taken->wParam == kProbeMarker) presser.Arm();
-    if (taken->message == WM_LBUTTONDOWN) presser.Detected(MonotonicNs());
+    // A lost marker or press would leave the response wait without an end.
+    if (!stuck && MonotonicNs() - trialStart > 5'000'000'000) {
+      stuck = true;
+      g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    }
   });
   g_trials[0] = TrialRecord{};
-  bool answered = true;
   for (auto _ : state) {
     g_trials[0].Resp = -1;
     continuePosted = false;
     trialStart = MonotonicNs();
-    answered = RunTrial(0) && !stuck;
-    if (!answered) {
+    if (!RunTrial(0) || stuck) {
       state.SkipWithError("a trial went unanswered: the probe marker or the press did not arrive");
       break;
     }
   }
   SetPumpObserverForTesting({});
   platform::testing::SetTimerPeriodForTesting(1ms);
-  if (answered) ReportPercentiles(state, "lat", presser.TakeLatencies());
+  ReportPercentiles(state, "lat", presser.Latencies());
 }
-BENCHMARK(BM_ResponseDetection)->Arg(50)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResponseDetection)->Arg(250)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Waits for the injected key to come back through the X server and Qt.
 bool TakeKey(UINT message) {
@@ -266,18 +265,19 @@ void BM_ProbeOnsetPresent(benchmark::State& state) {
   ComposeProbe();
   std::vector<std::int64_t> presents;
   for (auto _ : state) {
-    if (composed) {
-      state.PauseTiming();
-      ComposeProbe();
-      state.ResumeTiming();
-    }
+    // The same pause before every present, so that both cases meet the
+    // display at the same pace; a trial composes the probe long before.
+    state.PauseTiming();
+    if (composed) ComposeProbe();
+    std::this_thread::sleep_for(kBeforeOnset);
+    state.ResumeTiming();
     const std::int64_t start = MonotonicNs();
     g_experimentWindow.PresentCanvas();
     presents.push_back(MonotonicNs() - start);
   }
   ReportPercentiles(state, "present", presents);
 }
-BENCHMARK(BM_ProbeOnsetPresent)->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProbeOnsetPresent)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
