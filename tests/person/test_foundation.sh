@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # As a person would: start Brenzil in an empty folder, look at the main frame,
+# click just outside and just inside the central square (inside, the Start
+# command runs and, with no pictures in the folder, says so in a message box),
 # open Help → About and close it, then File → Exit; the program ends and
 # leaves Vorlith.ini with the two default settings in CR LF lines.
 #   bash test_foundation.sh BRENZIL BRENZIL_STIMULI WORKDIR
@@ -79,12 +81,45 @@ centre_y=$((text_y + text_h / 2))
 [ "$centre_y" -ge $((SCREEN_H / 2 - 4)) ] && [ "$centre_y" -le $((SCREEN_H / 2 + 30)) ] ||
   fail "the text is not centred down: its middle is at y $centre_y"
 
+# The central square is measured in the client area, below the menu bar: its
+# centre is (client width / 2, client height / 2), and a click starts only
+# when it lies less than 256 pixels from it both ways.
+menu_bar=0
+while [ "$(pixel "$shot" $((SCREEN_W - 5)) "$menu_bar")" != "0,0,0" ]; do
+  menu_bar=$((menu_bar + 1))
+  [ "$menu_bar" -lt 100 ] || fail "no menu bar above the black client area"
+done
+square_x=$((SCREEN_W / 2))
+square_y=$((menu_bar + (SCREEN_H - menu_bar) / 2))
+click_at() {
+  xdotool mousemove --sync "$1" "$2" click 1
+}
+
+# Clicks 256 pixels from the centre do nothing. Input is handled in order, so
+# once the About box opens after them, a Start they had begun would already
+# have shown its message box and kept the About box from opening.
+click_at $((square_x + 256)) "$square_y"
+click_at "$square_x" $((square_y + 256))
+click_at $((square_x - 256)) "$square_y"
+click_at "$square_x" $((square_y - 256))
+
 # Help → About opens the About box; Enter presses its default button, OK.
 about=$(act_until_window "About this application" 10 keys_to "$frame" alt+h a)
+xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 && fail "a click outside the square started"
 screenshot "$work/about.png"
 keys_to "$about" Return
 wait_until_gone "About this application"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended when the About box closed"
+
+# Clicks 255 pixels from the centre start: the Start command finds no pictures
+# and says so in a message box captioned with the program's name.
+for offset in "255 0" "0 255" "-255 0" "0 -255"; do
+  read -r dx dy <<<"$offset"
+  box=$(act_until_window "brenzil" 5 click_at $((square_x + dx)) $((square_y + dy)))
+  [ "$dx,$dy" = "255,0" ] && screenshot "$work/start_without_pictures.png"
+  keys_to "$box" Return
+  wait_until_gone "brenzil"
+done
 
 # File → Exit ends the program, which writes its settings.
 keys_to "$frame" alt+f x
