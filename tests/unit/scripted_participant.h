@@ -17,6 +17,7 @@
 #include "experiment/message_pump.h"
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
+#include "platform/mm_timer.h"
 #include "platform/testing.h"
 #include "platform/touch.h"
 
@@ -25,7 +26,6 @@ namespace scripted {
 using namespace std::chrono_literals;
 
 inline constexpr std::int32_t kPictureInterval = 3000;
-inline constexpr std::int32_t kBlankInterval = 1000;
 inline constexpr WPARAM kPictureMarker = 0x53;
 inline constexpr WPARAM kProbeMarker = 0x45;
 // A trial still waiting this long after the participant last acted is stuck.
@@ -95,24 +95,33 @@ inline void PrintTo(const MarkerSeen& m, std::ostream* out) {
 }
 
 // Acts the script, one act at most between two pumps, and watches the
-// markers. Gives up with a failure (and escape) when the trial waits for
-// longer than kPatience after the last act.
+// markers. A trial begins when it starts the clock's timer event, the
+// pictures and the probe with their markers, and the blank when the count
+// falls during the probe. Gives up with a failure (and escape) when the
+// trial waits for longer than kPatience after the last act.
 class Participant {
  public:
   // With `everyTrial` the script starts again with each trial, as for the
   // trials of a whole experiment.
   explicit Participant(std::vector<Act> script, bool everyTrial = false)
       : m_script(std::move(script)), m_everyTrial(everyTrial) {
-    SetPumpObserverForTesting([this](const MSG* taken) { taken != nullptr ? Watch(*taken) : ActIfDue(); });
+    SetPumpObserverForTesting([this](const MSG* taken) {
+      if (TimerEventsStarted() != m_timerEventsSeen) NextTrial();
+      taken != nullptr ? Watch(*taken) : ActIfDue();
+    });
   }
   ~Participant() { SetPumpObserverForTesting({}); }
 
   Phase phase() const { return m_phase; }
   const std::vector<MarkerSeen>& markers() const { return m_markers; }
+  // The count at the last act that stopped the clock; -1 before any.
   std::int32_t stoppedAt() const { return m_stoppedAt; }
   bool scriptDone() const { return m_next == m_script.size(); }
 
  private:
+  // Every trial starts the clock anew, and the clock's event with it.
+  static int TimerEventsStarted() { return platform::testing::TimerCalls().setEvent; }
+
   void Watch(const MSG& msg) {
     if (msg.hwnd != &g_experimentWindow || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
     if (msg.wParam != kPictureMarker && msg.wParam != kProbeMarker) return;
@@ -121,20 +130,10 @@ class Participant {
   }
 
   void ActIfDue() {
-    // The count only falls during the probe when the blank screen resets it.
     if (m_phase == Phase::Probe && g_msTimer.Ticks() < kPictureInterval) EnterBlank();
-    // The blank's wait ends at the first pump that finds the count at the
-    // blank interval; a second such pump belongs to the next trial, whose
-    // clock goes on from there.
-    if (m_phase == Phase::Blank && g_msTimer.Ticks() >= kBlankInterval && ++m_blankOverSeen == 2) NextTrial();
+    // An act waits for its phase, in this trial or a later one.
     if (!scriptDone()) {
       const Act& act = m_script[m_next];
-      if (act.phase < m_phase) {
-        ADD_FAILURE() << "act " << m_next << " waited for the " << Name(act.phase) << ", but the trial is at the "
-                      << Name(m_phase);
-        ++m_next;
-        return;
-      }
       if (act.phase == m_phase && g_msTimer.Ticks() >= act.ticks) return Perform(act);
     }
     GiveUpIfStuck();
@@ -147,19 +146,25 @@ class Participant {
     if (act.stopClock) {
       g_msTimer.Stop();
       m_stoppedAt = g_msTimer.Ticks();
+      m_clockStopped = true;
     }
     for (const Input& input : act.inputs) Post(input);
   }
 
   void EnterBlank() {
     m_phase = Phase::Blank;
-    // The blank interval needs a running clock again.
-    if (m_stoppedAt >= 0) g_msTimer.Start(nullptr);
+    // The blank interval needs a running clock again; this start is no
+    // trial's.
+    if (m_clockStopped) {
+      g_msTimer.Start(nullptr);
+      m_clockStopped = false;
+      m_timerEventsSeen = TimerEventsStarted();
+    }
   }
 
   void NextTrial() {
+    m_timerEventsSeen = TimerEventsStarted();
     m_phase = Phase::Fixation;
-    m_blankOverSeen = 0;
     if (m_everyTrial) m_next = 0;
   }
 
@@ -174,10 +179,11 @@ class Participant {
   std::vector<Act> m_script;
   bool m_everyTrial;
   std::size_t m_next = 0;
-  int m_blankOverSeen = 0;
   Phase m_phase = Phase::Fixation;
+  int m_timerEventsSeen = TimerEventsStarted();
   std::vector<MarkerSeen> m_markers;
   std::int32_t m_stoppedAt = -1;
+  bool m_clockStopped = false;
   std::chrono::steady_clock::time_point m_lastAct = std::chrono::steady_clock::now();
   bool m_gaveUp = false;
 };
