@@ -29,7 +29,7 @@ namespace pt = platform::testing;
 
 using namespace scripted;
 
-constexpr std::chrono::nanoseconds kTick = 25us;
+constexpr std::chrono::nanoseconds kTick = 50us;
 
 constexpr std::uint32_t kLeftColour = 0x00C04020;
 constexpr std::uint32_t kRightColour = 0x002040C0;
@@ -267,7 +267,7 @@ TEST_F(RunTrialTest, EscapeEndsTheResponseWaitAfterTheBlankAndWinsOverAButton) {
 TEST_F(RunTrialTest, AButtonHeldFromBeforeProbeOnsetDoesNotAnswer) {
   Prepare(0, 1);
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
-                      {Phase::Pictures, 1000, {kLeftDown}},
+                      {Phase::Pictures, 0, {kLeftDown}},
                       {Phase::Probe, 3050, {kLeftUp}},
                       {Phase::Probe, 3300, {kRightDown}}}));
   EXPECT_EQ(g_trials[0].Resp, 1);
