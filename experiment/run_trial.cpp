@@ -1,5 +1,6 @@
 #include "experiment/run_trial.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "experiment/message_pump.h"
