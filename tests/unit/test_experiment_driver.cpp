@@ -1,0 +1,227 @@
+// Whole experiments through the Start command: set-up, the experiment
+// window, the trials acted by a scripted participant on a fast clock, the
+// results file, and the way back to the main frame.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/program_values.h"
+#include "app/random_generator.h"
+#include "display/picture_path.h"
+#include "experiment/experiment_driver.h"
+#include "experiment/stimulus_catalogue.h"
+#include "experiment/subject_dialog.h"
+#include "experiment/trial_record.h"
+#include "input/ms_timer.h"
+#include "input/touch_wnd.h"
+#include "message_box_recorder.h"
+#include "platform/dialog.h"
+#include "platform/gfx_device.h"
+#include "platform/jpeg_encoder.h"
+#include "platform/mm_timer.h"
+#include "platform/system.h"
+#include "platform/testing.h"
+#include "res/resources.h"
+#include "scripted_participant.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using scripted::Act;
+using scripted::KeyDown;
+using scripted::Participant;
+using scripted::Phase;
+namespace pt = platform::testing;
+
+constexpr char kStartBoxText[] = "キーを押すと始まります。";
+
+// Every picture of the catalogue as a small grey card, so that the check at
+// Start passes and each trial loads real files.
+void WriteAllPictures() {
+  std::filesystem::create_directory("stim");
+  const std::vector<std::uint32_t> pixels(64 * 48, 0xFF808080u);
+  const StimulusCatalogue& c = g_catalogue;
+  for (const auto* names : {&c.SweetNames[0], &c.AnimalNames[0]})
+    for (int i = 0; i < StimulusCatalogue::kCriticalPairs; ++i)
+      ASSERT_TRUE(platform::WriteJpegFile(PicturePath(names[i]), pixels.data(), 64, 48, 64 * 4, 90));
+  for (const auto* names : {&c.ShoeNames[0], &c.FurnitureNames[0]})
+    for (int i = 0; i < StimulusCatalogue::kFillerPairs; ++i)
+      ASSERT_TRUE(platform::WriteJpegFile(PicturePath(names[i]), pixels.data(), 64, 48, 64 * 4, 90));
+}
+
+// The results file's lines, without their CR LF.
+std::vector<std::string> ResultLines(const std::string& fileName) {
+  std::istringstream in(ReadBytes(fileName));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The last three columns of a data line: Resp, RT, Error.
+std::string Answer(const std::string& line) {
+  std::size_t at = line.size();
+  for (int commas = 0; commas < 3; ++commas) at = line.rfind(',', at - 1);
+  return line.substr(at + 1);
+}
+
+// The cursor's display count, read without changing it.
+int CursorCount() {
+  ShowCursor(false);
+  return ShowCursor(true);
+}
+
+class ExperimentDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteAllPictures();
+    pt::SetTimerPeriodForTesting(20us);
+    g_values.m_strSubjectId = "SBJ0000";
+    g_values.m_nRandomSeed = 0;
+    g_random.Seed(7);
+  }
+
+  void TearDown() override {
+    pt::SetDialogDriver({});
+    pt::SetTimerPeriodForTesting(1ms);
+  }
+
+  // The experimenter types `subject` and presses OK, or presses Cancel.
+  void AnswerSetUp(const std::string& subject, bool ok = true) {
+    pt::SetDialogDriver([subject, ok, this](CDialog& dialog) {
+      ++m_setUpDialogs;
+      dialog.SetDlgItemText(IDC_SUBJECT_ID, subject);
+      dialog.ClickButton(ok ? IDOK : IDCANCEL);
+    });
+  }
+
+  // The Start command, as the menu gives it.
+  void Start() { m_frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_START); }
+
+  void ExpectBackAtTheMainFrame() {
+    EXPECT_FALSE(g_experimentWindow.HasWindow()) << "the experiment window stayed";
+    EXPECT_EQ(GetFocusWindow(), &m_frame) << "the main frame should have the keys again";
+    EXPECT_EQ(CursorCount(), m_cursorAtStart) << "the cursor was hidden and shown out of balance";
+  }
+
+  TempWorkingDir m_folder;
+  MessageBoxRecorder m_boxes;
+  CMainFrame m_frame;
+  int m_setUpDialogs = 0;
+  int m_cursorAtStart = CursorCount();
+};
+
+TEST_F(ExperimentDriverTest, CancelledSetUpOpensNothingAndWritesNothing) {
+  AnswerSetUp("K01", false);
+  RandomGenerator before = g_random;
+  Start();
+  EXPECT_EQ(m_setUpDialogs, 1);
+  EXPECT_TRUE(m_boxes.Texts().empty()) << "no start message after a cancel";
+  EXPECT_FALSE(g_experimentWindow.HasWindow());
+  EXPECT_FALSE(std::filesystem::exists("K01.csv"));
+  EXPECT_FALSE(std::filesystem::exists("SBJ0000.csv"));
+  EXPECT_EQ(g_random.Draw(), before.Draw()) << "a cancel draws nothing";
+}
+
+TEST_F(ExperimentDriverTest, MissingOrBrokenPicturesAreNamedBeforeAnythingElse) {
+  const std::string missing = PicturePath(g_catalogue.AnimalNames[3]);
+  const std::string broken = PicturePath(g_catalogue.ShoeNames[0]);
+  std::filesystem::remove(missing);
+  WriteBytes(broken, "\xFF\xD8 not a picture");
+  AnswerSetUp("K01");
+  Start();
+  EXPECT_EQ(m_setUpDialogs, 0) << "no set-up before the pictures are all there";
+  ASSERT_EQ(m_boxes.Texts().size(), 1u);
+  EXPECT_NE(m_boxes.Texts()[0].find(missing), std::string::npos) << m_boxes.Texts()[0];
+  EXPECT_NE(m_boxes.Texts()[0].find(broken), std::string::npos) << m_boxes.Texts()[0];
+  EXPECT_FALSE(g_experimentWindow.HasWindow());
+  EXPECT_FALSE(std::filesystem::exists("K01.csv"));
+}
+
+TEST_F(ExperimentDriverTest, EscapeAtTheFirstFixationStillWritesAllEightyRows) {
+  AnswerSetUp("K01");
+  Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+  Start();
+  ASSERT_EQ(m_boxes.Texts(), std::vector<std::string>{kStartBoxText});
+  const std::vector<std::string> lines = ResultLines("K01.csv");
+  ASSERT_EQ(lines.size(), 81u);
+  for (std::size_t row = 1; row <= 80; ++row) EXPECT_EQ(Answer(lines[row]), "-1,0,0") << "row " << row;
+  ExpectBackAtTheMainFrame();
+  EXPECT_EQ(g_experimentWindow.m_textures.Count(), 0) << "the display was not released";
+}
+
+TEST_F(ExperimentDriverTest, EscapeInTheThirdResponseWaitKeepsTheFirstTwoAnswers) {
+  AnswerSetUp("K02");
+  const auto tableAtFixation = [] { EXPECT_EQ(g_experimentWindow.m_textures.Count(), 6) << "leftovers of a trial"; };
+  Participant child({
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, tableAtFixation},
+      {Phase::Probe, 3100, {scripted::kLeftDown}},
+      {Phase::Fixation, 0, {scripted::kLeftDown}, tableAtFixation},
+      {Phase::Probe, 3200, {scripted::kRightDown}},
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, tableAtFixation},
+      {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}},
+  });
+  Start();
+  const std::vector<std::string> lines = ResultLines("K02.csv");
+  ASSERT_EQ(lines.size(), 81u);
+  EXPECT_EQ(g_trials[0].Resp, 0);
+  EXPECT_EQ(g_trials[1].Resp, 1);
+  for (int row : {1, 2}) {
+    const TrialRecord& r = g_trials[static_cast<std::size_t>(row - 1)];
+    EXPECT_GE(r.RT, 100 * row) << "row " << row;
+    EXPECT_EQ(r.Error, r.Resp != r.TgtSide ? 1 : 0) << "row " << row;
+    EXPECT_EQ(Answer(lines[static_cast<std::size_t>(row)]),
+              std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," + std::to_string(r.Error));
+  }
+  for (std::size_t row = 3; row <= 80; ++row) EXPECT_EQ(Answer(lines[row]), "-1,0,0") << "row " << row;
+  ExpectBackAtTheMainFrame();
+}
+
+TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
+  AnswerSetUp("K03");
+  Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3000, {scripted::kLeftDown}}},
+                    /*everyTrial=*/true);
+  Start();
+  const std::vector<std::string> lines = ResultLines("K03.csv");
+  ASSERT_EQ(lines.size(), 81u);
+  for (std::size_t row = 1; row <= 80; ++row) EXPECT_EQ(Answer(lines[row]).substr(0, 2), "0,") << "row " << row;
+  EXPECT_EQ(child.markers().size(), 4u * 80u) << "a key-down and a key-up at each of two onsets per trial";
+  ExpectBackAtTheMainFrame();
+}
+
+TEST_F(ExperimentDriverTest, TwoExperimentsInOneRunEachWriteTheirOwnFile) {
+  for (const std::string subject : {"K04", "K05"}) {
+    AnswerSetUp(subject);
+    Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}}});
+    Start();
+    ExpectBackAtTheMainFrame();
+  }
+  EXPECT_EQ(ResultLines("K04.csv").size(), 81u);
+  EXPECT_EQ(ResultLines("K05.csv").size(), 81u);
+  EXPECT_EQ(m_boxes.Texts().size(), 2u) << "one start message per experiment";
+}
+
+TEST_F(ExperimentDriverTest, ADisplayThatCannotStartIsReportedAndNothingIsWritten) {
+  AnswerSetUp("K06");
+  pt::SetUnavailableDeviceKinds(true, true);
+  Start();
+  pt::SetUnavailableDeviceKinds(false, false);
+  ASSERT_EQ(m_boxes.Texts().size(), 1u);
+  EXPECT_NE(m_boxes.Texts()[0], kStartBoxText);
+  EXPECT_FALSE(std::filesystem::exists("K06.csv"));
+  ExpectBackAtTheMainFrame();
+
+  // The main frame is ready for another try.
+  Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+  Start();
+  EXPECT_EQ(ResultLines("K06.csv").size(), 81u);
+}
+
+}  // namespace
