@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "experiment/message_pump.h"
 #include "experiment/trial_layout.h"
@@ -38,25 +39,21 @@ void PumpUntilTicks(std::int32_t ticks) {
   while (g_msTimer.Ticks() < ticks) PumpMessages();
 }
 
-// The canvas stays locked while a screen is composed, so that it is uploaded
-// once, when the screen is complete, and not after every copy.
-void ShowFixation() {
-  TextureTable& textures = g_experimentWindow.m_textures;
-  {
-    ScopedTextureLock canvas(textures, 0);
-    textures.ClearCanvas();
-    textures.CopyToCanvas(g_layout.FixTex, g_layout.FixRect.left, g_layout.FixRect.top);
-  }
-  g_experimentWindow.PresentCanvas();
-}
+// A texture and the canvas position of its top-left pixel.
+struct Placement {
+  int index;
+  const RECT& at;
+};
 
-void ShowPictures() {
-  TextureTable& textures = g_experimentWindow.m_textures;
+// A fresh screen: the cleared canvas with the textures at their places,
+// then shown. The canvas stays locked while it is composed, so that it is
+// uploaded once, when the screen is complete, and not after every copy.
+void ShowScreen(std::initializer_list<Placement> textures) {
+  TextureTable& table = g_experimentWindow.m_textures;
   {
-    ScopedTextureLock canvas(textures, 0);
-    textures.ClearCanvas();
-    textures.CopyToCanvas(g_layout.LTex, g_layout.LRect.left, g_layout.LRect.top);
-    textures.CopyToCanvas(g_layout.RTex, g_layout.RRect.left, g_layout.RRect.top);
+    ScopedTextureLock canvas(table, 0);
+    table.ClearCanvas();
+    for (const Placement& p : textures) table.CopyToCanvas(p.index, p.at.left, p.at.top);
   }
   g_experimentWindow.PresentCanvas();
 }
@@ -64,17 +61,12 @@ void ShowPictures() {
 // The boxes cover the pictures on the canvas but are not shown yet: at probe
 // onset only the present is left to do.
 void ComposeProbe(std::int32_t tgtSide) {
-  TextureTable& textures = g_experimentWindow.m_textures;
-  ScopedTextureLock canvas(textures, 0);
+  TextureTable& table = g_experimentWindow.m_textures;
+  ScopedTextureLock canvas(table, 0);
   const int leftBox = tgtSide == 0 ? g_layout.TgtTex : g_layout.BlankTex;
   const int rightBox = tgtSide == 0 ? g_layout.BlankTex : g_layout.TgtTex;
-  textures.CopyToCanvas(leftBox, g_layout.LRect.left, g_layout.LRect.top);
-  textures.CopyToCanvas(rightBox, g_layout.RRect.left, g_layout.RRect.top);
-}
-
-void ShowBlank() {
-  g_experimentWindow.m_textures.ClearCanvas();
-  g_experimentWindow.PresentCanvas();
+  table.CopyToCanvas(leftBox, g_layout.LRect.left, g_layout.LRect.top);
+  table.CopyToCanvas(rightBox, g_layout.RRect.left, g_layout.RRect.top);
 }
 
 // True for space or either button, false for escape. The state is tested
@@ -140,7 +132,7 @@ bool RunTrial(int index) {
   g_experimentWindow.m_nFontHeight = kTextHeight;
   g_experimentWindow.ResetInput();
 
-  ShowFixation();
+  ShowScreen({{g_layout.FixTex, g_layout.FixRect}});
   const bool continued = AwaitContinue();
   g_experimentWindow.ResetInput();
   if (!continued) {
@@ -149,7 +141,7 @@ bool RunTrial(int index) {
     return false;
   }
 
-  ShowPictures();
+  ShowScreen({{g_layout.LTex, g_layout.LRect}, {g_layout.RTex, g_layout.RRect}});
   g_msTimer.Reset();
   SendMarker(kPictureMarker);
   ComposeProbe(record.TgtSide);
@@ -163,7 +155,7 @@ bool RunTrial(int index) {
   const bool answered = AwaitAnswer(record);
 
   g_msTimer.Reset();
-  ShowBlank();
+  ShowScreen({});
   PumpUntilTicks(kBlankInterval);
   EndTrial();
   return answered;
