@@ -32,7 +32,9 @@ start_display() {
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   # The server picks a free display number itself and writes it to the
   # pipe: several tests may start servers at the same moment.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp +extension XTEST \
+  # -noreset: the server would otherwise reset when its last client leaves,
+  # and refuse a program connecting in that moment.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset +extension XTEST \
     3>"$RUNTIME_DIR/display-number" >"$RUNTIME_DIR/xvfb.log" 2>&1 &
   PIDS_TO_END+=("$!")
   for _ in $(seq 200); do

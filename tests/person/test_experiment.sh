@@ -41,10 +41,16 @@ dialog=$(wait_for_window "Dialog")
 xdotool key --window "$dialog" ctrl+a
 xdotool type --window "$dialog" "P01"
 xdotool key --window "$dialog" Return
-# As a person would, each key goes to a window once it shows it is ready.
+# The experimenter presses Return until the start message goes: without a
+# window manager, a key that comes while the box is still taking the focus
+# can be lost, and a person simply presses again.
 wait_for_window "実験開始" >/dev/null
-wait_for_focus "実験開始"; sleep 0.5
-xdotool key Return
+for _ in $(seq 20); do
+  xdotool key Return
+  sleep 0.3
+  xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 || break
+done
+xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 && fail "the start message does not go away"
 wait_for_window "Experiment Window" >/dev/null
 # The main frame, active again once the box has closed, hands the focus on
 # to the experiment window.
