@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_support.h"
 #include "display/dx_wnd.h"
 #include "platform/application.h"
 #include "platform/gfx_device.h"
@@ -24,19 +25,6 @@
 namespace {
 
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-
-std::int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-double PercentileUs(std::vector<std::int64_t> samples, double fraction) {
-  if (samples.empty()) return 0.0;
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1));
-  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
-  return static_cast<double>(samples[at]) / 1000.0;
-}
 
 // The experiment window over the whole screen, showing a probe-like screen:
 // two pictures' worth of colour and a symbol.
@@ -97,16 +85,16 @@ void BM_PresentCanvas(benchmark::State& state) {
   CDXWnd& wnd = display.Wnd();
   std::vector<std::int64_t> presents, swaps;
   for (auto _ : state) {
-    const std::int64_t start = MonotonicNs();
+    const std::int64_t start = bench::MonotonicNs();
     const bool shown = wnd.PresentCanvas();
-    presents.push_back(MonotonicNs() - start);
+    presents.push_back(bench::MonotonicNs() - start);
     swaps.push_back(wnd.m_pDevice->LastSwapWaitNs());
     if (!shown) state.SkipWithError("nothing was shown");
   }
-  state.counters["p50_us"] = PercentileUs(presents, 0.5);
-  state.counters["p99_us"] = PercentileUs(presents, 0.99);
-  state.counters["swap_p50_us"] = PercentileUs(swaps, 0.5);
-  state.counters["swap_p99_us"] = PercentileUs(swaps, 0.99);
+  state.counters["p50_us"] = bench::PercentileUs(presents, 0.5);
+  state.counters["p99_us"] = bench::PercentileUs(presents, 0.99);
+  state.counters["swap_p50_us"] = bench::PercentileUs(swaps, 0.5);
+  state.counters["swap_p99_us"] = bench::PercentileUs(swaps, 0.99);
 }
 BENCHMARK(BM_PresentCanvas)->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
@@ -126,26 +114,6 @@ void BM_UploadCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The benchmarks run in place of the application's loop, with the window
-// system started as the program starts it.
-class BenchApp : public CWinApp {
- public:
-  BenchApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
-  bool InitInstance() override {
-    benchmark::Initialize(&m_argc, m_argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return false;
-  }
-
- private:
-  int& m_argc;
-  char** m_argv;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  BenchApp app(argc, argv);
-  return AfxWinMain(argc, argv);
-}
+int main(int argc, char** argv) { return bench::RunBenchmarksAsApplication(argc, argv); }

@@ -124,15 +124,6 @@ class DialogNative final : public platform::NativeWindow {
   DialogUnits m_units{};
 };
 
-QWidget* WidgetOf(CWnd* wnd) {
-  QWindow* window = wnd != nullptr ? platform::SurfaceOf(*wnd) : nullptr;
-  if (window == nullptr) return nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->windowHandle() == window) return widget;
-  }
-  return nullptr;
-}
-
 // Dialogs open centred over their parent, or over the screen.
 void CentreOver(QWidget& dialog, const QWidget* parent) {
   const QRect area = parent != nullptr ? parent->frameGeometry() : QApplication::primaryScreen()->geometry();
@@ -151,7 +142,7 @@ CDialog::CDialog(const DialogResource& resource, CWnd* parent) : m_resource(reso
 CDialog::~CDialog() = default;
 
 std::unique_ptr<platform::NativeWindow> CDialog::CreateNative(DWORD, const std::string&, CWnd*) {
-  return std::make_unique<DialogNative>(*this, m_resource, WidgetOf(m_pParent));
+  return std::make_unique<DialogNative>(*this, m_resource, platform::OwnerWidgetOf(m_pParent));
 }
 
 int CDialog::DoModal() {
@@ -161,7 +152,7 @@ int CDialog::DoModal() {
   QDialog* widget = NativeOf(*this)->Widget();
   widget->setWindowModality(Qt::ApplicationModal);
   UpdateData(false);
-  CentreOver(*widget, WidgetOf(m_pParent));
+  CentreOver(*widget, platform::OwnerWidgetOf(m_pParent));
   widget->show();
   widget->raise();
   widget->activateWindow();

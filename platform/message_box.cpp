@@ -16,15 +16,6 @@ std::function<int(const platform::testing::MessageBoxCall&)>& Responder() {
   return responder;
 }
 
-QWidget* WidgetOf(CWnd* owner) {
-  QWindow* window = owner != nullptr ? platform::SurfaceOf(*owner) : nullptr;
-  if (window == nullptr) return nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->windowHandle() == window) return widget;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 namespace platform::testing {
@@ -42,7 +33,7 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
   const QMessageBox::Icon icon = (type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
   QPointer<QMessageBox> box =
       new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                      WidgetOf(owner));
+                      platform::OwnerWidgetOf(owner));
   box->setAttribute(Qt::WA_DeleteOnClose, false);
   box->setWindowModality(Qt::ApplicationModal);
   bool closed = false;

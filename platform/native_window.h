@@ -11,4 +11,9 @@ namespace platform {
 // itself), or null when the CWnd has no window.
 QWindow* SurfaceOf(const CWnd& wnd);
 
+// The top-level widget of a window, the parent for the dialogs and message
+// boxes it owns; null when there is none (a null `wnd`, no window, or a
+// pop-up without widgets).
+QWidget* OwnerWidgetOf(const CWnd* wnd);
+
 }  // namespace platform

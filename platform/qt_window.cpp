@@ -2,6 +2,7 @@
 // the frame with a menu bar around a client widget.
 #include "platform/qt_window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -14,6 +15,15 @@ namespace platform {
 QColor ClassBackground() { return Qt::black; }
 
 QWindow* SurfaceOf(const CWnd& wnd) { return wnd.Native() != nullptr ? wnd.Native()->TopLevel() : nullptr; }
+
+QWidget* OwnerWidgetOf(const CWnd* wnd) {
+  QWindow* window = wnd != nullptr ? SurfaceOf(*wnd) : nullptr;
+  if (window == nullptr) return nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowHandle() == window) return widget;
+  }
+  return nullptr;
+}
 
 namespace {
 
