@@ -7,14 +7,12 @@
 //                queue: what a trial's wait adds to a response. Counters in µs:
 //                lat_p50_us, lat_p99_us, lat_max_us.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/frame_window.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
@@ -24,11 +22,8 @@ namespace {
 
 CFrameWnd* g_frame = nullptr;
 
-std::int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using bench::MonotonicNs;
+using bench::PercentileUs;
 
 // Takes the next message of the range from the frame's queue, polling as a
 // trial's wait does; false when none came within a second.
@@ -46,12 +41,6 @@ void DrainQueue() {
   }
 }
 
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
-  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
 void BM_PeekMessageEmptyQueue(benchmark::State& state) {
   DrainQueue();
   MSG msg;
@@ -64,7 +53,7 @@ BENCHMARK(BM_PeekMessageEmptyQueue);
 void BM_KeyLatency(benchmark::State& state) {
   constexpr std::uint8_t kKey = 'S';
   DrainQueue();
-  std::vector<double> latenciesUs;
+  std::vector<std::int64_t> latenciesNs;
   for (auto _ : state) {
     const std::int64_t sent = MonotonicNs();
     keybd_event(kKey, 0, 0, 0);
@@ -73,16 +62,16 @@ void BM_KeyLatency(benchmark::State& state) {
       state.SkipWithError("the injected key never reached the frame's queue");
       return;
     }
-    latenciesUs.push_back(static_cast<double>(MonotonicNs() - sent) / 1000.0);
+    latenciesNs.push_back(MonotonicNs() - sent);
     state.PauseTiming();
     keybd_event(kKey, 0, KEYEVENTF_KEYUP, 0);
     PollFor(WM_KEYUP, WM_KEYUP, msg);
     DrainQueue();
     state.ResumeTiming();
   }
-  state.counters["lat_p50_us"] = Percentile(latenciesUs, 0.50);
-  state.counters["lat_p99_us"] = Percentile(latenciesUs, 0.99);
-  state.counters["lat_max_us"] = *std::max_element(latenciesUs.begin(), latenciesUs.end());
+  state.counters["lat_p50_us"] = PercentileUs(latenciesNs, 0.50);
+  state.counters["lat_p99_us"] = PercentileUs(latenciesNs, 0.99);
+  state.counters["lat_max_us"] = PercentileUs(latenciesNs, 1.0);
 }
 BENCHMARK(BM_KeyLatency)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

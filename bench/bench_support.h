@@ -4,21 +4,17 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/monotonic_clock.h"
 
 namespace bench {
 
-inline std::int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using platform::MonotonicNs;
 
 // The sample at `fraction` (0 the smallest, 1 the largest), in microseconds.
 inline double PercentileUs(std::vector<std::int64_t> samplesNs, double fraction) {

@@ -13,17 +13,16 @@
 // sooner than 1 ms after the reset, so the interval is shorter by a uniform
 // 0–1 ms — the resolution of a 1 ms count, not a fault of the clock.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "input/ms_timer.h"
 
 namespace {
@@ -31,11 +30,8 @@ namespace {
 constexpr std::int32_t kIntervalTicks = 3000;
 constexpr std::int64_t kIntervalNs = std::int64_t{kIntervalTicks} * 1'000'000;
 
-std::int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using bench::MonotonicNs;
+using bench::PercentileUs;
 
 void SpinFor(std::int64_t ns) {
   const std::int64_t until = MonotonicNs() + ns;
@@ -67,18 +63,12 @@ class Spinner {
   std::thread m_thread;
 };
 
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
-  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
-void ReportErrors(benchmark::State& state, const std::vector<double>& errorsUs) {
-  std::vector<double> sizes(errorsUs.size());
-  std::transform(errorsUs.begin(), errorsUs.end(), sizes.begin(), [](double e) { return std::fabs(e); });
-  state.counters["err_p50_us"] = Percentile(errorsUs, 0.50);
-  state.counters["abs_err_p99_us"] = Percentile(sizes, 0.99);
-  state.counters["abs_err_max_us"] = *std::max_element(sizes.begin(), sizes.end());
+void ReportErrors(benchmark::State& state, const std::vector<std::int64_t>& errorsNs) {
+  std::vector<std::int64_t> sizes(errorsNs.size());
+  std::transform(errorsNs.begin(), errorsNs.end(), sizes.begin(), [](std::int64_t e) { return e < 0 ? -e : e; });
+  state.counters["err_p50_us"] = PercentileUs(errorsNs, 0.50);
+  state.counters["abs_err_p99_us"] = PercentileUs(sizes, 0.99);
+  state.counters["abs_err_max_us"] = PercentileUs(sizes, 1.0);
 }
 
 enum class Phase { TickAligned, Any };
@@ -93,7 +83,7 @@ void BM_PictureInterval(benchmark::State& state, Phase phase, Load load) {
   if (load == Load::OtherCoreBusy) spinner.emplace();
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::int64_t> phaseNs(0, 999'999);
-  std::vector<double> errorsUs;
+  std::vector<std::int64_t> errorsNs;
 
   for (auto _ : state) {
     WaitForNextTick();
@@ -103,12 +93,12 @@ void BM_PictureInterval(benchmark::State& state, Phase phase, Load load) {
     while (g_msTimer.Ticks() < kIntervalTicks) {
     }
     const std::int64_t end = MonotonicNs();
-    errorsUs.push_back(static_cast<double>(end - start - kIntervalNs) / 1000.0);
+    errorsNs.push_back(end - start - kIntervalNs);
   }
 
   spinner.reset();
   g_msTimer.Stop();
-  ReportErrors(state, errorsUs);
+  ReportErrors(state, errorsNs);
 }
 
 constexpr int kRuns = 20;

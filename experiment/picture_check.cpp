@@ -9,15 +9,6 @@
 
 namespace {
 
-std::vector<std::string> AllPictureNames(const StimulusCatalogue& catalogue) {
-  std::vector<std::string> names;
-  names.insert(names.end(), catalogue.SweetNames.begin(), catalogue.SweetNames.end());
-  names.insert(names.end(), catalogue.AnimalNames.begin(), catalogue.AnimalNames.end());
-  names.insert(names.end(), catalogue.ShoeNames.begin(), catalogue.ShoeNames.end());
-  names.insert(names.end(), catalogue.FurnitureNames.begin(), catalogue.FurnitureNames.end());
-  return names;
-}
-
 // A picture is usable when it decodes into a texture, exactly as a trial
 // will load it.
 bool Decodes(const std::string& path) {
@@ -35,7 +26,7 @@ std::string DisplayPath(const std::string& name) {
 
 std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue) {
   std::vector<std::string> problems;
-  for (const std::string& name : AllPictureNames(catalogue)) {
+  for (const std::string& name : catalogue.AllNames()) {
     const std::string path = PicturePath(name);
     if (!std::filesystem::exists(std::filesystem::path(path)))
       problems.push_back(DisplayPath(name) + "（ファイルがありません）");

@@ -63,3 +63,10 @@ StimulusCatalogue::StimulusCatalogue() {
   FillLists(kCritical, SweetNames, AnimalNames);
   FillLists(kFiller, ShoeNames, FurnitureNames);
 }
+
+std::vector<std::string> StimulusCatalogue::AllNames() const {
+  std::vector<std::string> names;
+  for (const auto* list : {&SweetNames, &AnimalNames}) names.insert(names.end(), list->begin(), list->end());
+  for (const auto* list : {&ShoeNames, &FurnitureNames}) names.insert(names.end(), list->begin(), list->end());
+  return names;
+}

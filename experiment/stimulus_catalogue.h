@@ -7,12 +7,16 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 struct StimulusCatalogue {
   static constexpr int kCriticalPairs = 16;
   static constexpr int kFillerPairs = 4;
 
   StimulusCatalogue();
+
+  // All 40 names: the sweets, the animals, the shoes, the furniture.
+  std::vector<std::string> AllNames() const;
 
   std::array<std::string, kCriticalPairs> SweetNames;
   std::array<std::string, kCriticalPairs> AnimalNames;

@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QWindow>
 #include <cstring>
-#include <ctime>
 #include <optional>
 
+#include "platform/monotonic_clock.h"
 #include "platform/native_window.h"
 
 namespace platform {
@@ -20,12 +20,6 @@ namespace {
 std::optional<ResetResult> g_failNextReset;
 bool g_halUnavailable = false;
 bool g_refUnavailable = false;
-
-std::int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
 
 ResetResult TakeForcedResetResult() {
   const std::optional<ResetResult> forced = g_failNextReset;

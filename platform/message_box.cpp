@@ -24,12 +24,10 @@ void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder)
 }
 }  // namespace platform::testing
 
-int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
-  if (Responder()) {
-    const int result = Responder()({text, caption, type});
-    platform::ActivateOwner(owner);
-    return result;
-  }
+namespace {
+
+// Shows the box and waits in its own loop until the user closes it.
+int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
   const QMessageBox::Icon icon = (type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
   QPointer<QMessageBox> box =
       new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
@@ -43,8 +41,16 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
   box->activateWindow();
   platform::RunModalLoop([&closed] { return closed; });
   delete box;
-  platform::ActivateOwner(owner);
   return IDOK;
+}
+
+}  // namespace
+
+int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
+  const int result =
+      Responder() ? Responder()({text, caption, type}) : ShowMessageBox(owner, text, caption, type);
+  platform::ActivateOwner(owner);
+  return result;
 }
 
 int AfxMessageBox(const std::string& text, UINT type) {

@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <ctime>
 #include <deque>
 
 #include "platform/message_queue_internal.h"
+#include "platform/monotonic_clock.h"
 #include "platform/window.h"
 
 namespace {
@@ -26,11 +26,7 @@ bool Matches(const MSG& msg, CWnd* wnd, UINT filterMin, UINT filterMax) {
 
 namespace platform {
 
-DWORD MessageTime() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
-}
+DWORD MessageTime() { return static_cast<DWORD>(MonotonicNs() / 1'000'000); }
 
 void PostToQueue(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Queue().push_back(MSG{wnd, message, wParam, lParam, MessageTime()});

@@ -12,7 +12,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/monotonic_clock.h"
+
 namespace {
+
+using platform::MonotonicNs;
 
 constexpr std::int64_t kNanosecondsPerMs = 1'000'000;
 // Windows reports the same largest period.
@@ -48,12 +52,6 @@ platform::testing::TimerCallCounts calls;
 Device device = Device::Real;
 TIMECAPS customCaps;
 std::int64_t nsPerTimerMs = kNanosecondsPerMs;
-
-std::int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 timespec ToTimespec(std::int64_t ns) {
   timespec t{};

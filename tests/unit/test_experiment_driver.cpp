@@ -45,13 +45,8 @@ constexpr char kStartBoxText[] = "キーを押すと始まります。";
 void WriteAllPictures() {
   std::filesystem::create_directory("stim");
   const std::vector<std::uint32_t> pixels(64 * 48, 0xFF808080u);
-  const StimulusCatalogue& c = g_catalogue;
-  for (const auto* names : {&c.SweetNames[0], &c.AnimalNames[0]})
-    for (int i = 0; i < StimulusCatalogue::kCriticalPairs; ++i)
-      ASSERT_TRUE(platform::WriteJpegFile(PicturePath(names[i]), pixels.data(), 64, 48, 64 * 4, 90));
-  for (const auto* names : {&c.ShoeNames[0], &c.FurnitureNames[0]})
-    for (int i = 0; i < StimulusCatalogue::kFillerPairs; ++i)
-      ASSERT_TRUE(platform::WriteJpegFile(PicturePath(names[i]), pixels.data(), 64, 48, 64 * 4, 90));
+  for (const std::string& name : g_catalogue.AllNames())
+    ASSERT_TRUE(platform::WriteJpegFile(PicturePath(name), pixels.data(), 64, 48, 64 * 4, 90));
 }
 
 // The results file's lines, without their CR LF.
