@@ -1,0 +1,41 @@
+// When the screens of each trial were really shown, when its markers went
+// out and when its answer really came, on one clock: CLOCK_MONOTONIC, in
+// nanoseconds (platform::MonotonicNs). The results file's RT counts ticks
+// from the end of the picture interval; these stamps let a researcher check
+// it, and align other recordings made on the same machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "experiment/trial_record.h"
+
+// A stamp of something that did not happen (a trial never run, an escape
+// before the answer) or that the display could not tell.
+inline constexpr std::int64_t kNoStamp = -1;
+
+struct TrialTiming {
+  std::int64_t FixOnset = kNoStamp;    // present of the fixation screen completed
+  std::int64_t PicOnset = kNoStamp;    // present of the picture screen completed
+  std::int64_t SSent = kNoStamp;       // picture marker's key-down handed to the X server
+  std::int64_t ProbeOnset = kNoStamp;  // present of the probe screen completed
+  std::int64_t ESent = kNoStamp;       // probe marker's key-down handed to the X server
+  std::int64_t Press = kNoStamp;       // the answering press, when the platform received it
+  std::int64_t PressSeen = kNoStamp;   // when the trial's poll found that press
+  std::int64_t BlankOnset = kNoStamp;  // present of the blank screen completed
+};
+
+// Entry p belongs to the trial at position p of the trial table.
+using TimingTable = std::array<TrialTiming, kTrialCount>;
+
+// What the experiment's display is, measured once when it comes up.
+struct DisplayTiming {
+  std::string Device;            // "OpenGL <renderer>" or "raster"
+  bool WaitsForRefresh = false;  // presents are paced by the screen's refresh
+  double RefreshMs = 0.0;        // the measured refresh interval; meaningful only when WaitsForRefresh
+};
+
+// The current experiment's stamps; cleared when an experiment starts.
+extern TimingTable g_timings;
+extern DisplayTiming g_displayTiming;
