@@ -1,0 +1,4 @@
+#include "experiment/trial_timing.h"
+
+TimingTable g_timings;
+DisplayTiming g_displayTiming;
