@@ -7,8 +7,11 @@
 #include "experiment/run_trial.h"
 #include "experiment/setup_experiment.h"
 #include "experiment/stimulus_catalogue.h"
+#include "experiment/timing_log.h"
 #include "experiment/trial_record.h"
+#include "experiment/trial_timing.h"
 #include "input/touch_wnd.h"
+#include "platform/calendar.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
 
@@ -52,6 +55,14 @@ void ReturnToMainFrame(CWnd& mainFrame) {
   mainFrame.InvalidateRect(true);
 }
 
+// The results and the timing log of the experiment, dated alike so that
+// their lines join.
+void WriteExperimentFiles() {
+  const WritingTime time = WritingTimeOf(platform::CurrentCalendarTime());
+  WriteResults(g_values.m_strSubjectId, g_trials, time);
+  WriteTimingLog(g_values.m_strSubjectId, g_trials, g_timings, g_displayTiming, time);
+}
+
 }  // namespace
 
 void RunTrialLoop(CWnd& mainFrame) {
@@ -71,8 +82,9 @@ void RunStartCommand(CWnd& mainFrame) {
   g_experimentRunning = true;
   if (CheckPictures(g_catalogue) && SetupExperiment() != 0) {
     if (OpenExperimentWindow(mainFrame)) {
+      g_timings = {};
       RunTrialLoop(mainFrame);
-      WriteResults();
+      WriteExperimentFiles();
       ResetTextures();
     }
     ReturnToMainFrame(mainFrame);

@@ -3,6 +3,11 @@
 // A new file starts with a header line. Code page 932 text, CR LF line ends.
 #pragma once
 
+#include <string>
+
+#include "experiment/csv_append.h"
+#include "experiment/trial_record.h"
+
 // Writes the lines of the current trial table, all dated with the moment
 // the call starts. True when they went into the subject's file.
 //
@@ -13,3 +18,6 @@
 // message says where they are, or that they could not be saved at all.
 // The result is false in all these cases.
 bool WriteResults();
+// The same for a given subject, table and date: the driver writes the
+// timing log with the same date, and a recovered experiment keeps its own.
+bool WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time);

@@ -1,0 +1,75 @@
+#include "experiment/timing_log.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "platform/cp932.h"
+
+namespace {
+
+constexpr char kHeader[] =
+    "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
+    "Press,PressSeen,BlankOnset,PicDuration,RTOnset\n";
+
+std::string Decimal(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// Milliseconds from `from` to `to`, or an empty cell when either is missing.
+std::string Span(std::int64_t from, std::int64_t to) {
+  if (from == kNoStamp || to == kNoStamp) return "";
+  return Decimal(static_cast<double>(to - from) / 1e6, 3);
+}
+
+// A renderer's name may hold a comma ("llvmpipe (LLVM 15.0.6, 256 bits)"):
+// such a cell is quoted, as CSV readers expect.
+std::string DeviceCell(const std::string& device) {
+  const std::string text = platform::Cp932FromUtf8(device).value_or("unknown");
+  if (text.find_first_of(",\"") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// The columns that are the same on every line of the experiment.
+std::string DisplayCells(const DisplayTiming& display) {
+  return DeviceCell(display.Device) + "," + (display.WaitsForRefresh ? Decimal(display.RefreshMs, 3) : "") + "," +
+         (display.WaitsForRefresh ? "1" : "0") + ",";
+}
+
+std::string StampCells(const TrialTiming& t, std::int64_t origin) {
+  std::string cells;
+  for (const std::int64_t stamp : {t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen,
+                                   t.BlankOnset}) {
+    cells += Span(origin, stamp) + ",";
+  }
+  return cells + Span(t.PicOnset, t.ProbeOnset) + "," + Span(t.ProbeOnset, t.Press);
+}
+
+}  // namespace
+
+std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
+                        const TimingTable& timings, const DisplayTiming& display) {
+  const std::int64_t origin = timings[0].FixOnset;
+  const std::string originCell = origin == kNoStamp ? "" : Decimal(static_cast<double>(origin) / 1e9, 6);
+  const std::string shared = DateTimeColumns(time);
+  const std::string displayCells = DisplayCells(display);
+  std::string lines;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    lines += subject + "," + shared + std::to_string(table[i].Trial) + "," + displayCells + originCell + "," +
+             StampCells(timings[i], origin) + "\n";
+  }
+  return lines;
+}
+
+bool WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                    const DisplayTiming& display, const WritingTime& time) {
+  static const CsvFileMessages kMessages{"タイミングログを開くことができません",
+                                         "この実験のタイミングログは、次のファイルに保存しました:\n",
+                                         "この実験のタイミングログは、どのファイルにも保存できませんでした。"};
+  return WriteExperimentLines(FileSystemName(subject) + "-timing", kHeader,
+                              TimingLines(subject, time, table, timings, display), time, kMessages);
+}

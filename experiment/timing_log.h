@@ -1,0 +1,29 @@
+// The timing log: beside the results file, "<subject ID>-timing.csv" gets one
+// line per trial of each experiment (all 80, as the results file does), with
+// when each screen was really shown, when the markers went out and when the
+// answer really came. Code page 932 text, CR LF line ends, a header when the
+// file is new. Subject, Date, Time and Trial are those of the results file's
+// line of the same trial, so the two files join on them.
+//
+// Every stamp is on CLOCK_MONOTONIC. Origin is the experiment's first
+// fixation onset in seconds (six decimals), so that other recordings on the
+// same machine can be aligned; every other time is in milliseconds (three
+// decimals) after Origin. A cell of what did not happen is empty.
+#pragma once
+
+#include <string>
+
+#include "experiment/csv_append.h"
+#include "experiment/trial_record.h"
+#include "experiment/trial_timing.h"
+
+// The lines of one experiment, as they go into the file.
+std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
+                        const TimingTable& timings, const DisplayTiming& display);
+
+// Appends the experiment's lines to "<subject ID>-timing.csv"; when that
+// file cannot take them, tells the experimenter and keeps them in a dated
+// file beside it, as the results file does. True when they went into the
+// named file.
+bool WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                    const DisplayTiming& display, const WritingTime& time);
