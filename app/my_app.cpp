@@ -4,8 +4,8 @@
 #include "app/program_values.h"
 #include "app/random_generator.h"
 #include "app/settings_store.h"
+#include "experiment/recovery.h"
 #include "input/ms_timer.h"
-
 
 bool CMyApp::InitInstance() {
   g_values.m_strWindowClassName = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
@@ -19,6 +19,10 @@ bool CMyApp::InitInstance() {
   g_settings.GetString("subject", g_values.m_strSubjectId);
   g_settings.GetInt("random_seed", g_values.m_nRandomSeed);
   SeedAtStartUp(g_random, g_values.m_nRandomSeed);
+  // An experiment that ended without reaching its files (a crash, a power
+  // cut, a lost display) is written now, with the main frame as the owner
+  // of the message that says so.
+  RecoverJournal();
   return true;
 }
 

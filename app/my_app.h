@@ -6,7 +6,8 @@
 class CMyApp : public CWinApp {
  public:
   // Registers the window class, shows the main frame maximised, checks the
-  // millisecond clock, loads the settings and seeds the random generator.
+  // millisecond clock, loads the settings, seeds the random generator and
+  // writes the files of an experiment that a journal left behind.
   bool InitInstance() override;
   // Stops the clock and writes the subject ID and the seed to the settings.
   int ExitInstance() override;

@@ -7,6 +7,7 @@
 
 #include "platform/calendar.h"
 #include "platform/cp932.h"
+#include "platform/durable_file.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
 
@@ -26,13 +27,6 @@ bool WriteAndClose(platform::TextFile& file, const std::string& text) {
   file.Write(text);
   bool synced = file.SyncToDisk();
   return file.Close() && synced;
-}
-
-// The full path, so that the experimenter can find the file.
-std::string ShownPath(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
 }
 
 std::string DatedPath(const std::string& base, const WritingTime& time, int attempt) {
@@ -99,14 +93,15 @@ std::optional<std::string> WriteDatedCsvFile(const std::string& base, const Writ
   return std::nullopt;
 }
 
-bool WriteExperimentLines(const std::string& base, const std::string& header, const std::string& lines,
-                          const WritingTime& time, const CsvFileMessages& messages) {
-  if (AppendToCsvFile(base, header, lines)) return true;
+LinesWritten WriteExperimentLines(const std::string& base, const std::string& header, const std::string& lines,
+                                  const WritingTime& time, const CsvFileMessages& messages) {
+  if (AppendToCsvFile(base, header, lines)) return {LinesWritten::Place::NamedFile, platform::FullPath(base + ".csv")};
   AfxMessageBox(messages.cannotOpen, MB_OK);
   if (std::optional<std::string> dated = WriteDatedCsvFile(base, time, header, lines)) {
-    AfxMessageBox(messages.savedAt + ShownPath(*dated), MB_OK);
-  } else {
-    AfxMessageBox(messages.notSaved, MB_OK);
+    const std::string path = platform::FullPath(*dated);
+    AfxMessageBox(messages.savedAt + path, MB_OK);
+    return {LinesWritten::Place::DatedFile, path};
   }
-  return false;
+  AfxMessageBox(messages.notSaved, MB_OK);
+  return {};
 }

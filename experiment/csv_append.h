@@ -41,8 +41,16 @@ struct CsvFileMessages {
   std::string notSaved;    // the dated file could not be written either
 };
 
+// Where an experiment's lines went: the named file, the dated file beside
+// it, or nowhere.
+struct LinesWritten {
+  enum class Place { NamedFile, DatedFile, Nowhere };
+  Place place = Place::Nowhere;
+  std::string path;  // the full path of the file that holds them; empty when nowhere
+};
+
 // Appends the lines to "<base>.csv"; when that fails, tells the experimenter
-// and keeps them in the dated file beside it (WriteDatedCsvFile). True only
-// when they went into "<base>.csv".
-bool WriteExperimentLines(const std::string& base, const std::string& header, const std::string& lines,
+// and keeps them in the dated file beside it (WriteDatedCsvFile), or tells
+// that they could be saved nowhere.
+LinesWritten WriteExperimentLines(const std::string& base, const std::string& header, const std::string& lines,
                           const WritingTime& time, const CsvFileMessages& messages);

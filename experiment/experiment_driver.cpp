@@ -1,17 +1,15 @@
 #include "experiment/experiment_driver.h"
 
 #include "app/program_values.h"
+#include "experiment/experiment_journal.h"
 #include "experiment/picture_check.h"
 #include "experiment/prepare_trial.h"
-#include "experiment/results_file.h"
 #include "experiment/run_trial.h"
 #include "experiment/setup_experiment.h"
 #include "experiment/stimulus_catalogue.h"
-#include "experiment/timing_log.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 #include "input/touch_wnd.h"
-#include "platform/calendar.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
 
@@ -55,12 +53,18 @@ void ReturnToMainFrame(CWnd& mainFrame) {
   mainFrame.InvalidateRect(true);
 }
 
-// The results and the timing log of the experiment, dated alike so that
-// their lines join.
-void WriteExperimentFiles() {
-  const WritingTime time = WritingTimeOf(platform::CurrentCalendarTime());
-  WriteResults(g_values.m_strSubjectId, g_trials, time);
-  WriteTimingLog(g_values.m_strSubjectId, g_trials, g_timings, g_displayTiming, time);
+// The experiment once set up: its journal, its window, the trials, and its
+// files, written through the journal so that nothing finished is lost.
+void RunExperiment(CWnd& mainFrame) {
+  g_timings = {};
+  if (!StartJournal()) return;
+  if (!OpenExperimentWindow(mainFrame)) {
+    DiscardJournal();
+    return;
+  }
+  RunTrialLoop(mainFrame);
+  SaveExperiment();
+  ResetTextures();
 }
 
 }  // namespace
@@ -72,6 +76,7 @@ void RunTrialLoop(CWnd& mainFrame) {
     PrepareTrial(index);
     const bool answered = RunTrial(index);
     ResetTextures();
+    JournalFinishedTrials(index + 1);
     if (!answered) break;
   }
   ShowCursor(true);
@@ -80,13 +85,8 @@ void RunTrialLoop(CWnd& mainFrame) {
 void RunStartCommand(CWnd& mainFrame) {
   if (g_experimentRunning) return;
   g_experimentRunning = true;
-  if (CheckPictures(g_catalogue) && SetupExperiment() != 0) {
-    if (OpenExperimentWindow(mainFrame)) {
-      g_timings = {};
-      RunTrialLoop(mainFrame);
-      WriteExperimentFiles();
-      ResetTextures();
-    }
+  if (EarlierExperimentSaved() && CheckPictures(g_catalogue) && SetupExperiment() != 0) {
+    RunExperiment(mainFrame);
     ReturnToMainFrame(mainFrame);
   }
   g_experimentRunning = false;

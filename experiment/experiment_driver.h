@@ -3,9 +3,11 @@
 
 class CWnd;
 
-// The Start command: the pictures checked, set-up, the experiment window,
-// the trials, the results file, and back to the main frame. Does nothing
-// while an experiment is already running.
+// The Start command: an earlier experiment's journal settled, the pictures
+// checked, set-up, the journal, the experiment window, the trials (the
+// journal written after each), the results file and the timing log, and
+// back to the main frame. Does nothing while an experiment is already
+// running.
 void RunStartCommand(CWnd& mainFrame);
 
 // The start message box, then the trials with the cursor hidden, until the

@@ -31,10 +31,11 @@ std::string DataLines(const std::string& subject, const WritingTime& time, const
 }  // namespace
 
 bool WriteResults() {
-  return WriteResults(g_values.m_strSubjectId, g_trials, WritingTimeOf(platform::CurrentCalendarTime()));
+  return WriteResults(g_values.m_strSubjectId, g_trials, WritingTimeOf(platform::CurrentCalendarTime())).place ==
+         LinesWritten::Place::NamedFile;
 }
 
-bool WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time) {
+LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time) {
   static const CsvFileMessages kMessages{"データファイルを開くことができません",
                                          "この実験の結果は、次のファイルに保存しました:\n",
                                          "この実験の結果は、どのファイルにも保存できませんでした。"};

@@ -18,6 +18,7 @@
 // message says where they are, or that they could not be saved at all.
 // The result is false in all these cases.
 bool WriteResults();
-// The same for a given subject, table and date: the driver writes the
-// timing log with the same date, and a recovered experiment keeps its own.
-bool WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time);
+// The same for a given subject, table and date (the timing log is written
+// with the same date, and a recovered experiment keeps its own), telling
+// where the lines went.
+LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time);

@@ -65,8 +65,8 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
   return lines;
 }
 
-bool WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
-                    const DisplayTiming& display, const WritingTime& time) {
+LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                            const DisplayTiming& display, const WritingTime& time) {
   static const CsvFileMessages kMessages{"タイミングログを開くことができません",
                                          "この実験のタイミングログは、次のファイルに保存しました:\n",
                                          "この実験のタイミングログは、どのファイルにも保存できませんでした。"};

@@ -23,7 +23,6 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
 
 // Appends the experiment's lines to "<subject ID>-timing.csv"; when that
 // file cannot take them, tells the experimenter and keeps them in a dated
-// file beside it, as the results file does. True when they went into the
-// named file.
-bool WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
-                    const DisplayTiming& display, const WritingTime& time);
+// file beside it, as the results file does; tells where they went.
+LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                            const DisplayTiming& display, const WritingTime& time);

@@ -12,6 +12,8 @@
 namespace {
 
 CWinApp* g_app = nullptr;
+// True from the application object's start-up to the end of its exit.
+bool g_appRunning = false;
 
 // Brenzil needs X11 for injected marker keys and dependable presentation, so
 // it asks for the xcb platform unless the user named another one.
@@ -42,6 +44,20 @@ bool PrepareDisplayPlatform() {
 // hidden, until the program ends. Called only from the application's loop,
 // where no handler is running and so no Qt object in use can go.
 void DeleteDestroyedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The window system may end the process itself: Qt's xcb platform (and
+// Xlib) call exit() when the connection to the X server breaks. The static
+// objects' destructors would then release windows and OpenGL contexts of a
+// display that is gone, and crash. Instead the application's own exit runs,
+// which needs no display (the clock stops, the settings are saved), and the
+// process ends at once, before those destructors. What an experiment had
+// finished is already on the disk in its journal.
+void EndAfterTheDisplayIsGone() {
+  if (!g_appRunning) return;
+  g_appRunning = false;
+  if (g_app != nullptr) g_app->ExitInstance();
+  std::_Exit(1);
+}
 
 }  // namespace
 
@@ -97,8 +113,11 @@ int AfxWinMain(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return 1;
+  g_appRunning = true;
+  std::atexit(EndAfterTheDisplayIsGone);
   int exitCode = 0;
   if (app->InitInstance()) exitCode = app->Run();
+  g_appRunning = false;
   const int exitInstanceCode = app->ExitInstance();
   return exitCode != 0 ? exitCode : exitInstanceCode;
 }

@@ -42,5 +42,7 @@ std::string AfxRegisterWndClass(UINT classStyle, StockCursor cursor, StockBrush 
 // The program's entry: starts the window system on an X11 display (or on the
 // platform QT_QPA_PLATFORM names), runs the application object's
 // InitInstance, Run and ExitInstance. Without any display it prints why and
-// returns 1.
+// returns 1. When the window system ends the process while the application
+// runs (the X server has gone), ExitInstance still runs and the process ends
+// with 1 at once, without destroying static objects on a dead display.
 int AfxWinMain(int argc, char** argv);

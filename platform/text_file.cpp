@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/durable_file.h"
+
 namespace platform {
 namespace {
 
@@ -19,6 +21,17 @@ const char* FopenMode(TextFile::Mode mode) {
     case TextFile::Mode::CreateNew: return "wbx";
   }
   return "rb";
+}
+
+// The text as it goes to the disk: every LF as CR LF.
+std::string WithCrLf(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -56,18 +69,9 @@ bool TextFile::GetLine(char* buffer, std::size_t size) {
 }
 
 void TextFile::Write(std::string_view text) {
-  if (m_pFile == nullptr) {
+  const std::string bytes = WithCrLf(text);
+  if (m_pFile == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) {
     m_bWriteFailed = true;
-    return;
-  }
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t lf = text.find('\n', start);
-    std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-    if (std::fwrite(text.data() + start, 1, end - start, m_pFile) != end - start) m_bWriteFailed = true;
-    if (lf == std::string_view::npos) break;
-    if (std::fwrite("\r\n", 1, 2, m_pFile) != 2) m_bWriteFailed = true;
-    start = lf + 1;
   }
 }
 
@@ -92,20 +96,7 @@ bool PathExists(const std::string& path) {
 }
 
 bool ReplaceTextFile(const std::string& path, std::string_view text) {
-  if (path.empty()) return false;
-  // The process ID keeps two running programs apart; a temporary left by a
-  // crashed run with the same ID is stale and goes.
-  const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-  std::remove(temporary.c_str());
-
-  TextFile file;
-  if (!file.Open(temporary, TextFile::Mode::CreateNew)) return false;
-  file.Write(text);
-  bool written = file.SyncToDisk();
-  written = file.Close() && written;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  return ReplaceFileDurably(path, WithCrLf(text));
 }
 
 }  // namespace platform

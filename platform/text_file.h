@@ -51,11 +51,11 @@ class TextFile {
 // True if anything (file, folder, ...) is at the path.
 bool PathExists(const std::string& path);
 
-// Replaces the file at path as a whole: the text goes in text mode into a
-// fresh temporary file beside it, which is synced and then renamed over the
-// old file. Either the complete new file is there afterwards or, when any
-// step fails, the old file stays exactly as it was (and no temporary is
-// left behind). False on failure.
+// Replaces the file at path as a whole with the text in text mode, through
+// a synced temporary file renamed over the old one (ReplaceFileDurably):
+// either the complete new file is there afterwards or, when any step fails,
+// the old file stays exactly as it was (and no temporary is left behind).
+// False on failure.
 bool ReplaceTextFile(const std::string& path, std::string_view text);
 
 }  // namespace platform

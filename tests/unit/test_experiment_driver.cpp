@@ -5,29 +5,16 @@
 
 #include <chrono>
 #include <filesystem>
-#include <sstream>
+#include <string>
 #include <vector>
 
-#include "app/main_frame.h"
-#include "app/program_values.h"
-#include "app/random_generator.h"
-#include "display/picture_path.h"
 #include "experiment/experiment_driver.h"
-#include "experiment/stimulus_catalogue.h"
-#include "experiment/subject_dialog.h"
+#include "experiment/journal_file.h"
 #include "experiment/trial_record.h"
+#include "experiment_fixture.h"
 #include "input/ms_timer.h"
-#include "input/touch_wnd.h"
-#include "message_box_recorder.h"
-#include "platform/dialog.h"
 #include "platform/gfx_device.h"
-#include "platform/jpeg_encoder.h"
-#include "platform/mm_timer.h"
-#include "platform/system.h"
-#include "platform/testing.h"
-#include "res/resources.h"
 #include "scripted_participant.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -40,78 +27,7 @@ namespace pt = platform::testing;
 
 constexpr char kStartBoxText[] = "キーを押すと始まります。";
 
-// Every picture of the catalogue as a small grey card, so that the check at
-// Start passes and each trial loads real files.
-void WriteAllPictures() {
-  std::filesystem::create_directory("stim");
-  const std::vector<std::uint32_t> pixels(64 * 48, 0xFF808080u);
-  for (const std::string& name : g_catalogue.AllNames())
-    ASSERT_TRUE(platform::WriteJpegFile(PicturePath(name), pixels.data(), 64, 48, 64 * 4, 90));
-}
-
-// The results file's lines, without their CR LF.
-std::vector<std::string> ResultLines(const std::string& fileName) {
-  std::istringstream in(ReadBytes(fileName));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// The last three columns of a data line: Resp, RT, Error.
-std::string Answer(const std::string& line) {
-  std::size_t at = line.size();
-  for (int commas = 0; commas < 3; ++commas) at = line.rfind(',', at - 1);
-  return line.substr(at + 1);
-}
-
-// The cursor's display count, read without changing it.
-int CursorCount() {
-  ShowCursor(false);
-  return ShowCursor(true);
-}
-
-class ExperimentDriverTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    WriteAllPictures();
-    pt::SetTimerPeriodForTesting(20us);
-    g_values.m_strSubjectId = "SBJ0000";
-    g_values.m_nRandomSeed = 0;
-    g_random.Seed(7);
-  }
-
-  void TearDown() override {
-    pt::SetDialogDriver({});
-    pt::SetTimerPeriodForTesting(1ms);
-  }
-
-  // The experimenter types `subject` and presses OK, or presses Cancel.
-  void AnswerSetUp(const std::string& subject, bool ok = true) {
-    pt::SetDialogDriver([subject, ok, this](CDialog& dialog) {
-      ++m_setUpDialogs;
-      dialog.SetDlgItemText(IDC_SUBJECT_ID, subject);
-      dialog.ClickButton(ok ? IDOK : IDCANCEL);
-    });
-  }
-
-  // The Start command, as the menu gives it.
-  void Start() { m_frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_START); }
-
-  void ExpectBackAtTheMainFrame() {
-    EXPECT_FALSE(g_experimentWindow.HasWindow()) << "the experiment window stayed";
-    EXPECT_EQ(GetFocusWindow(), &m_frame) << "the main frame should have the keys again";
-    EXPECT_EQ(CursorCount(), m_cursorAtStart) << "the cursor was hidden and shown out of balance";
-  }
-
-  TempWorkingDir m_folder;
-  MessageBoxRecorder m_boxes;
-  CMainFrame m_frame;
-  int m_setUpDialogs = 0;
-  int m_cursorAtStart = CursorCount();
-};
+using ExperimentDriverTest = ExperimentFixture;
 
 TEST_F(ExperimentDriverTest, CancelledSetUpOpensNothingAndWritesNothing) {
   AnswerSetUp("K01", false);
@@ -211,6 +127,7 @@ TEST_F(ExperimentDriverTest, ADisplayThatCannotStartIsReportedAndNothingIsWritte
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
   EXPECT_NE(m_boxes.Texts()[0], kStartBoxText);
   EXPECT_FALSE(std::filesystem::exists("K06.csv"));
+  EXPECT_FALSE(std::filesystem::exists(kJournalFileName)) << "the journal of an experiment that never began stayed";
   ExpectBackAtTheMainFrame();
 
   // The main frame is ready for another try.

@@ -1,0 +1,67 @@
+#include "experiment/experiment_journal.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "app/program_values.h"
+#include "experiment/journal_file.h"
+#include "experiment/recovery.h"
+#include "experiment/trial_record.h"
+#include "experiment/trial_timing.h"
+#include "platform/calendar.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// Trials of the running experiment that have ended.
+int g_finishedTrials = 0;
+
+JournalState CurrentExperiment(std::time_t time) {
+  JournalState state;
+  state.Subject = g_values.m_strSubjectId;
+  state.ResultsBase = FileSystemName(state.Subject);
+  state.Time = time;
+  state.Finished = g_finishedTrials;
+  state.Trials = g_trials;
+  state.Timings = g_timings;
+  state.Display = g_displayTiming;
+  return state;
+}
+
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? "." : folder.string();
+}
+
+}  // namespace
+
+bool EarlierExperimentSaved() {
+  if (RecoverJournal()) return true;
+  AfxMessageBox("前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
+                "フォルダ: " + CurrentFolder(),
+                MB_OK | MB_ICONERROR);
+  return false;
+}
+
+bool StartJournal() {
+  g_finishedTrials = 0;
+  if (WriteJournalFile(CurrentExperiment(platform::CurrentCalendarTime()))) return true;
+  AfxMessageBox("このフォルダにはファイルを書き込めないため、実験を始められません:\n" + CurrentFolder() +
+                    "\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。",
+                MB_OK | MB_ICONERROR);
+  return false;
+}
+
+void JournalFinishedTrials(int finished) {
+  g_finishedTrials = finished;
+  // When the folder stops taking the journal (a full disk), the previous
+  // state stays on the disk and the experiment goes on: its files are still
+  // written at the end.
+  WriteJournalFile(CurrentExperiment(platform::CurrentCalendarTime()));
+}
+
+void DiscardJournal() { RemoveJournalFile(); }
+
+void SaveExperiment() { SaveJournaledExperiment(CurrentExperiment(platform::CurrentCalendarTime())); }

@@ -1,0 +1,27 @@
+// The running experiment's journal (experiment/journal_file.h): written when
+// the experiment starts and after every trial, between trials, so that a
+// crash at any moment loses no finished trial; settled when the experiment's
+// files are written. It holds the current subject ID, g_trials, g_timings
+// and g_displayTiming.
+#pragma once
+
+// Before an experiment: a journal an earlier experiment left is settled
+// first (RecoverJournal). False, with a message, while one is still in the
+// way: a new journal would overwrite it.
+bool EarlierExperimentSaved();
+
+// After set-up: the journal with no trial finished. False, with a message
+// naming the folder, when the folder cannot take it; the experiment must
+// not start then, or a crash would lose it.
+bool StartJournal();
+
+// After each trial that ended (answered, or stopped by escape), before the
+// next one begins: `finished` trials are done.
+void JournalFinishedTrials(int finished);
+
+// The experiment did not begin after all: its journal goes.
+void DiscardJournal();
+
+// After the trials: the results and the timing log written from the journal
+// state (SaveJournaledExperiment), dated now.
+void SaveExperiment();

@@ -1,0 +1,183 @@
+#include "experiment/journal.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+
+namespace {
+
+constexpr std::string_view kMagic = "BRZJ";
+constexpr std::uint32_t kVersion = 1;
+// Magic, version and payload size before the payload; the checksum after.
+constexpr std::size_t kHeaderSize = 12;
+constexpr std::size_t kChecksumSize = 4;
+// Longer than any name, ID or renderer the program writes; a longer count
+// can only come from damage.
+constexpr std::uint32_t kLongestText = 4096;
+constexpr std::uint8_t kResultsOwedBit = 1;
+constexpr std::uint8_t kTimingOwedBit = 2;
+
+constexpr std::array<std::uint32_t, 256> Crc32Table() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+
+std::uint32_t Crc32(std::string_view bytes) {
+  static constexpr std::array<std::uint32_t, 256> kTable = Crc32Table();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) crc = kTable[(crc ^ static_cast<std::uint8_t>(byte)) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+class Writer {
+ public:
+  void U8(std::uint8_t value) { m_bytes += static_cast<char>(value); }
+  void U32(std::uint32_t value) { Little(value, 4); }
+  void I32(std::int32_t value) { Little(static_cast<std::uint32_t>(value), 4); }
+  void I64(std::int64_t value) { Little(static_cast<std::uint64_t>(value), 8); }
+  void F64(double value) { Little(std::bit_cast<std::uint64_t>(value), 8); }
+  void Text(const std::string& text) {
+    U32(static_cast<std::uint32_t>(text.size()));
+    m_bytes += text;
+  }
+  std::string& bytes() { return m_bytes; }
+
+ private:
+  void Little(std::uint64_t value, int count) {
+    for (int i = 0; i < count; ++i) m_bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  }
+  std::string m_bytes;
+};
+
+// Reads in order; after the first field that does not fit, every read
+// fails and ok() stays false.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+
+  std::uint8_t U8() { return static_cast<std::uint8_t>(Little(1)); }
+  std::uint32_t U32() { return static_cast<std::uint32_t>(Little(4)); }
+  std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+  std::int64_t I64() { return static_cast<std::int64_t>(Little(8)); }
+  double F64() { return std::bit_cast<double>(Little(8)); }
+  bool Flag() {
+    const std::uint8_t value = U8();
+    if (value > 1) m_ok = false;
+    return value == 1;
+  }
+  std::string Text() {
+    const std::uint32_t size = U32();
+    if (size > kLongestText || size > m_bytes.size()) m_ok = false;
+    if (!m_ok) return {};
+    std::string text(m_bytes.substr(0, size));
+    m_bytes.remove_prefix(size);
+    return text;
+  }
+  void Fail() { m_ok = false; }
+  // True when every read fitted and nothing is left over.
+  bool Finished() const { return m_ok && m_bytes.empty(); }
+
+ private:
+  std::uint64_t Little(int count) {
+    if (m_bytes.size() < static_cast<std::size_t>(count)) m_ok = false;
+    if (!m_ok) return 0;
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i) value |= std::uint64_t{static_cast<std::uint8_t>(m_bytes[i])} << (8 * i);
+    m_bytes.remove_prefix(static_cast<std::size_t>(count));
+    return value;
+  }
+  std::string_view m_bytes;
+  bool m_ok = true;
+};
+
+void WriteRecord(Writer& out, const TrialRecord& r) {
+  for (const std::int32_t field : {r.Trial, r.TrType, r.TrNo, r.LStim, r.RStim}) out.I32(field);
+  out.Text(r.LFile);
+  out.Text(r.RFile);
+  for (const std::int32_t field : {r.TgtSide, r.Resp, r.RT, r.Error}) out.I32(field);
+}
+
+TrialRecord ReadRecord(Reader& in) {
+  TrialRecord r;
+  for (std::int32_t* field : {&r.Trial, &r.TrType, &r.TrNo, &r.LStim, &r.RStim}) *field = in.I32();
+  r.LFile = in.Text();
+  r.RFile = in.Text();
+  for (std::int32_t* field : {&r.TgtSide, &r.Resp, &r.RT, &r.Error}) *field = in.I32();
+  return r;
+}
+
+// The stamps of a trial, in declaration order, for writing and reading alike.
+template <typename Timing>
+auto Stamps(Timing& t) {
+  return std::array{&t.FixOnset, &t.PicOnset, &t.SSent, &t.ProbeOnset, &t.ESent, &t.Press, &t.PressSeen, &t.BlankOnset};
+}
+
+std::string Payload(const JournalState& state) {
+  Writer out;
+  out.Text(state.Subject);
+  out.Text(state.ResultsBase);
+  out.I64(state.Time);
+  out.I32(state.Finished);
+  out.U8(static_cast<std::uint8_t>((state.ResultsOwed ? kResultsOwedBit : 0) | (state.TimingOwed ? kTimingOwedBit : 0)));
+  for (const TrialRecord& record : state.Trials) WriteRecord(out, record);
+  for (const TrialTiming& timing : state.Timings) {
+    for (const std::int64_t* stamp : Stamps(timing)) out.I64(*stamp);
+  }
+  out.Text(state.Display.Device);
+  out.U8(state.Display.WaitsForRefresh ? 1 : 0);
+  out.F64(state.Display.RefreshMs);
+  return std::move(out.bytes());
+}
+
+std::optional<JournalState> StateOf(std::string_view payload) {
+  Reader in(payload);
+  JournalState state;
+  state.Subject = in.Text();
+  state.ResultsBase = in.Text();
+  state.Time = in.I64();
+  state.Finished = in.I32();
+  if (state.Finished < 0 || state.Finished > kTrialCount) in.Fail();
+  const std::uint8_t owed = in.U8();
+  if ((owed & ~(kResultsOwedBit | kTimingOwedBit)) != 0) in.Fail();
+  state.ResultsOwed = (owed & kResultsOwedBit) != 0;
+  state.TimingOwed = (owed & kTimingOwedBit) != 0;
+  for (TrialRecord& record : state.Trials) record = ReadRecord(in);
+  for (TrialTiming& timing : state.Timings) {
+    for (std::int64_t* stamp : Stamps(timing)) *stamp = in.I64();
+  }
+  state.Display.Device = in.Text();
+  state.Display.WaitsForRefresh = in.Flag();
+  state.Display.RefreshMs = in.F64();
+  if (!in.Finished()) return std::nullopt;
+  return state;
+}
+
+}  // namespace
+
+std::string JournalBytes(const JournalState& state) {
+  const std::string payload = Payload(state);
+  Writer out;
+  out.bytes() = kMagic;
+  out.U32(kVersion);
+  out.U32(static_cast<std::uint32_t>(payload.size()));
+  out.bytes() += payload;
+  out.U32(Crc32(out.bytes()));
+  return std::move(out.bytes());
+}
+
+std::optional<JournalState> ReadJournal(std::string_view bytes) {
+  if (bytes.size() < kHeaderSize + kChecksumSize || !bytes.starts_with(kMagic)) return std::nullopt;
+  Reader header(bytes.substr(kMagic.size(), kHeaderSize - kMagic.size()));
+  const std::uint32_t version = header.U32();
+  const std::uint32_t payloadSize = header.U32();
+  if (version != kVersion || payloadSize != bytes.size() - kHeaderSize - kChecksumSize) return std::nullopt;
+  const std::string_view checked = bytes.substr(0, bytes.size() - kChecksumSize);
+  Reader checksum(bytes.substr(checked.size()));
+  if (checksum.U32() != Crc32(checked)) return std::nullopt;
+  return StateOf(bytes.substr(kHeaderSize, payloadSize));
+}

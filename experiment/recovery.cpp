@@ -1,0 +1,109 @@
+#include "experiment/recovery.h"
+
+#include <ctime>
+#include <string>
+#include <utility>
+
+#include "experiment/journal_file.h"
+#include "experiment/results_file.h"
+#include "experiment/timing_log.h"
+#include "platform/cp932.h"
+#include "platform/durable_file.h"
+#include "platform/message_box.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr char kDamaged[] = "前回の実験のジャーナルが壊れていて、読み取れませんでした。\n";
+
+std::string SubjectText(const JournalState& state) {
+  return platform::Utf8FromCp932(state.Subject).value_or(state.Subject);
+}
+
+std::string FinishedText(const JournalState& state) {
+  return std::to_string(state.Finished) + " / " + std::to_string(kTrialCount);
+}
+
+// The trials that never ran read as after an escape: no answer, no stamps.
+void ClearUnfinishedTrials(JournalState& state) {
+  for (int p = state.Finished; p < kTrialCount; ++p) {
+    TrialRecord& record = state.Trials[static_cast<std::size_t>(p)];
+    record.Resp = -1;
+    record.RT = 0;
+    record.Error = 0;
+    state.Timings[static_cast<std::size_t>(p)] = TrialTiming{};
+  }
+}
+
+std::string OwedText(const JournalState& state) {
+  if (state.ResultsOwed && state.TimingOwed) return "結果とタイミングログ";
+  return state.ResultsOwed ? "結果" : "タイミングログ";
+}
+
+void TellWhereTheOwedLinesAre(const JournalState& state, bool kept) {
+  const std::string experiment =
+      "被験者 " + SubjectText(state) + " の実験（終了した試行 " + FinishedText(state) + "）の" + OwedText(state);
+  if (kept) {
+    AfxMessageBox(experiment + "は、ジャーナルに残してあります:\n" + platform::FullPath(kJournalFileName) +
+                  "\n次回の起動時、または次の実験を始めるときに、もう一度書き込みます。");
+  } else {
+    AfxMessageBox(experiment + "は、ジャーナルにも残せませんでした。", MB_OK | MB_ICONERROR);
+  }
+}
+
+void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& saved) {
+  std::string text = "前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: " +
+                     SubjectText(state) + "\n終了した試行: " + FinishedText(state);
+  if (!saved.results.path.empty()) text += "\n結果ファイル: " + saved.results.path;
+  if (!saved.timing.path.empty()) text += "\nタイミングログ: " + saved.timing.path;
+  AfxMessageBox(text);
+}
+
+// True when the damaged journal is out of the way.
+bool KeepDamagedJournalAside() {
+  if (std::optional<std::string> kept = KeepDamagedJournal()) {
+    AfxMessageBox(kDamaged + std::string("消さずに、次のファイルとして残してあります:\n") + *kept, MB_OK | MB_ICONERROR);
+    return true;
+  }
+  AfxMessageBox(kDamaged + std::string("別の名前にすることもできなかったため、そのまま残してあります:\n") +
+                    platform::FullPath(kJournalFileName),
+                MB_OK | MB_ICONERROR);
+  return false;
+}
+
+// Writes what the state owes; a recovered experiment is reported before
+// anything that is still owed.
+SavedExperiment SaveOwedLines(JournalState state, bool recovering) {
+  const WritingTime time = WritingTimeOf(static_cast<std::time_t>(state.Time));
+  SavedExperiment saved;
+  if (state.ResultsOwed) {
+    saved.results = WriteResults(state.Subject, state.Trials, time);
+    state.ResultsOwed = saved.results.place == LinesWritten::Place::Nowhere;
+  }
+  if (state.TimingOwed) {
+    saved.timing = WriteTimingLog(state.Subject, state.Trials, state.Timings, state.Display, time);
+    state.TimingOwed = saved.timing.place == LinesWritten::Place::Nowhere;
+  }
+  if (recovering && (!saved.results.path.empty() || !saved.timing.path.empty())) TellWhatWasRecovered(state, saved);
+  if (!state.ResultsOwed && !state.TimingOwed) {
+    RemoveJournalFile();
+    return saved;
+  }
+  // When the journal cannot be rewritten either, the one already there
+  // still holds every finished trial: owing both files again beats losing one.
+  saved.kept = WriteJournalFile(state) || platform::PathExists(kJournalFileName);
+  TellWhereTheOwedLinesAre(state, saved.kept);
+  return saved;
+}
+
+}  // namespace
+
+SavedExperiment SaveJournaledExperiment(JournalState state) { return SaveOwedLines(std::move(state), false); }
+
+bool RecoverJournal() {
+  FoundJournal found = FindJournal();
+  if (found.kind == FoundJournal::Kind::None) return true;
+  if (found.kind == FoundJournal::Kind::Damaged) return KeepDamagedJournalAside();
+  ClearUnfinishedTrials(found.state);
+  return !SaveOwedLines(std::move(found.state), true).kept;
+}

@@ -1,0 +1,137 @@
+// The journal's format: every field comes back as it went in, and nothing
+// but a whole, unchanged journal is read: a journal cut short at any byte,
+// lengthened, or with any byte changed is recognised as damaged.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <tuple>
+
+#include "app/random_generator.h"
+#include "experiment/journal.h"
+#include "experiment/stimulus_catalogue.h"
+#include "experiment/trial_list.h"
+#include "platform/cp932.h"
+
+namespace {
+
+auto Fields(const TrialRecord& r) {
+  return std::tie(r.Trial, r.TrType, r.TrNo, r.LStim, r.RStim, r.LFile, r.RFile, r.TgtSide, r.Resp, r.RT, r.Error);
+}
+
+auto Stamps(const TrialTiming& t) {
+  return std::tie(t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen, t.BlankOnset);
+}
+
+// A journal after four finished trials, with a value in every field that
+// tells it apart from its neighbours and from the defaults.
+JournalState FourTrialsIn() {
+  JournalState state;
+  state.Subject = platform::Cp932FromUtf8("被験者ソ01").value();  // "ソ" holds the byte 0x5C
+  state.ResultsBase = "被験者ソ01";
+  state.Time = 1'773'050'607;
+  state.Finished = 4;
+  state.ResultsOwed = false;
+  state.TimingOwed = true;
+  RandomGenerator generator;
+  generator.Seed(1);
+  BuildTrialTable(g_catalogue, generator, state.Trials);
+  for (std::int32_t p = 0; p < 4; ++p) {
+    TrialRecord& r = state.Trials[static_cast<std::size_t>(p)];
+    r.Resp = p % 2;
+    r.RT = 400 + 37 * p;
+    r.Error = r.Resp != r.TgtSide ? 1 : 0;
+    TrialTiming& t = state.Timings[static_cast<std::size_t>(p)];
+    const std::int64_t base = 5'000'000'000'000 + std::int64_t{p} * 4'500'000'000;
+    t = {base, base + 1'200'000'000, base + 1'200'050'000, base + 4'200'000'000, base + 4'200'040'000,
+         base + 4'700'000'000, base + 4'700'300'000, base + 4'800'000'000};
+  }
+  state.Timings[4].FixOnset = 5'000'000'000'000 + 4 * std::int64_t{4'500'000'000};  // the trial a crash stopped
+  state.Display = {"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
+  return state;
+}
+
+TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
+  const JournalState written = FourTrialsIn();
+  const std::optional<JournalState> read = ReadJournal(JournalBytes(written));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->Subject, written.Subject);
+  EXPECT_EQ(read->ResultsBase, written.ResultsBase);
+  EXPECT_EQ(read->Time, written.Time);
+  EXPECT_EQ(read->Finished, written.Finished);
+  EXPECT_EQ(read->ResultsOwed, written.ResultsOwed);
+  EXPECT_EQ(read->TimingOwed, written.TimingOwed);
+  for (std::size_t p = 0; p < kTrialCount; ++p) {
+    EXPECT_EQ(Fields(read->Trials[p]), Fields(written.Trials[p])) << "record " << p;
+    EXPECT_EQ(Stamps(read->Timings[p]), Stamps(written.Timings[p])) << "timing " << p;
+  }
+  EXPECT_EQ(read->Display.Device, written.Display.Device);
+  EXPECT_EQ(read->Display.WaitsForRefresh, written.Display.WaitsForRefresh);
+  EXPECT_EQ(read->Display.RefreshMs, written.Display.RefreshMs);
+}
+
+TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
+  const struct {
+    const char* name;
+    void (*set)(JournalState&);
+  } cases[] = {
+      {"nothing finished, nothing owed", [](JournalState& s) {
+         s.Finished = 0;
+         s.ResultsOwed = s.TimingOwed = false;
+       }},
+      {"all 80 finished, both owed", [](JournalState& s) {
+         s.Finished = 80;
+         s.ResultsOwed = s.TimingOwed = true;
+       }},
+      {"an empty subject", [](JournalState& s) {
+         s.Subject.clear();
+         s.ResultsBase.clear();
+       }},
+      {"a time before 1970", [](JournalState& s) { s.Time = -86'400; }},
+      {"the largest time", [](JournalState& s) { s.Time = std::numeric_limits<std::int64_t>::max(); }},
+      {"the smallest numbers", [](JournalState& s) { s.Trials[79].RT = std::numeric_limits<std::int32_t>::min(); }},
+      {"a display that does not wait for the refresh", [](JournalState& s) { s.Display = {"raster", false, 0.0}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalState state = FourTrialsIn();
+    c.set(state);
+    const std::string bytes = JournalBytes(state);
+    const std::optional<JournalState> read = ReadJournal(bytes);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(JournalBytes(*read), bytes);
+    EXPECT_EQ(read->Time, state.Time);
+    EXPECT_EQ(read->Trials[79].RT, state.Trials[79].RT);
+  }
+}
+
+// The file is replaced as a whole, so a journal that does not read back
+// whole can only be damage: a cut at any byte, a byte more, or any byte
+// changed.
+TEST(JournalTest, AJournalTruncatedAtEveryByteOffsetIsDamaged) {
+  const std::string bytes = JournalBytes(FourTrialsIn());
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    ASSERT_FALSE(ReadJournal(std::string_view(bytes).substr(0, size)).has_value()) << "cut after " << size << " bytes";
+  }
+  EXPECT_FALSE(ReadJournal(bytes + '\0').has_value()) << "a byte more";
+}
+
+// Every byte of the header and of the checksum, and a byte in every
+// thirteen between them (the checksum's arithmetic covers the rest).
+TEST(JournalTest, AChangedByteMakesItDamaged) {
+  const std::string bytes = JournalBytes(FourTrialsIn());
+  for (std::size_t at = 0; at < bytes.size(); at += (at < 16 || at + 4 >= bytes.size()) ? 1 : 13) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 0x10);
+    ASSERT_FALSE(ReadJournal(changed).has_value()) << "byte " << at << " of " << bytes.size() << " changed";
+  }
+}
+
+TEST(JournalTest, OtherFilesAreNotJournals) {
+  const std::string cases[] = {"", "BRZJ", std::string(4096, '\0'),
+                               "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error\r\n"};
+  for (const std::string& bytes : cases) EXPECT_FALSE(ReadJournal(bytes).has_value()) << bytes.size() << " bytes";
+}
+
+}  // namespace
