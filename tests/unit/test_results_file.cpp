@@ -17,6 +17,7 @@
 #include "experiment/trial_list.h"
 #include "platform/calendar.h"
 #include "platform/cp932.h"
+#include "local_time.h"
 #include "message_box_recorder.h"
 #include "temp_dir.h"
 
@@ -30,18 +31,6 @@ constexpr char kCannotOpen[] = "データファイルを開くことができま
 constexpr char kBlueSofaCp932[] = "\x90\xC2\x82\xA2\x83\x5C\x83\x74\x83\x40";
 
 std::string Cp932(const std::string& utf8) { return platform::Cp932FromUtf8(utf8).value(); }
-
-std::time_t LocalCalendarTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
-}
 
 TrialRecord Record(int trial, int trType, int trNo, int lStim, const std::string& lFileUtf8,
                    const std::string& rFileUtf8, int tgtSide, int resp, int rt, int error) {

@@ -1,0 +1,16 @@
+// Calendar times of given local dates, for tests that fix the clock.
+#pragma once
+
+#include <ctime>
+
+inline std::time_t LocalCalendarTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
