@@ -8,9 +8,14 @@ namespace {
 
 constexpr std::string_view kMagic = "BRZJ";
 constexpr std::uint32_t kVersion = 1;
-// Magic, version and payload size before the payload; the checksum after.
-constexpr std::size_t kHeaderSize = 12;
+// Magic, version, slot size, sequence and payload size before the payload;
+// the checksum after.
+constexpr std::size_t kHeaderSize = 20;
 constexpr std::size_t kChecksumSize = 4;
+constexpr std::uint32_t kSlotUnit = 4096;
+// Room in a slot beyond the first copy: the display's name is measured
+// only after the journal has been started.
+constexpr std::uint32_t kSlotRoom = 4096;
 // Longer than any name, ID or renderer the program writes; a longer count
 // can only come from damage.
 constexpr std::uint32_t kLongestText = 4096;
@@ -157,27 +162,67 @@ std::optional<JournalState> StateOf(std::string_view payload) {
   return state;
 }
 
-}  // namespace
-
-std::string JournalBytes(const JournalState& state) {
+// One copy of the state, without padding.
+std::string Copy(const JournalState& state, std::uint32_t slotSize) {
   const std::string payload = Payload(state);
   Writer out;
   out.bytes() = kMagic;
   out.U32(kVersion);
+  out.U32(slotSize);
+  out.U32(state.Sequence);
   out.U32(static_cast<std::uint32_t>(payload.size()));
   out.bytes() += payload;
   out.U32(Crc32(out.bytes()));
   return std::move(out.bytes());
 }
 
-std::optional<JournalState> ReadJournal(std::string_view bytes) {
-  if (bytes.size() < kHeaderSize + kChecksumSize || !bytes.starts_with(kMagic)) return std::nullopt;
-  Reader header(bytes.substr(kMagic.size(), kHeaderSize - kMagic.size()));
+// The copy in slot `index` of a file of two slots, when it is whole.
+std::optional<JournalState> CopyInSlot(std::string_view slot, std::uint32_t index) {
+  if (slot.size() < kHeaderSize + kChecksumSize || !slot.starts_with(kMagic)) return std::nullopt;
+  Reader header(slot.substr(kMagic.size(), kHeaderSize - kMagic.size()));
   const std::uint32_t version = header.U32();
+  const std::uint32_t slotSize = header.U32();
+  const std::uint32_t sequence = header.U32();
   const std::uint32_t payloadSize = header.U32();
-  if (version != kVersion || payloadSize != bytes.size() - kHeaderSize - kChecksumSize) return std::nullopt;
-  const std::string_view checked = bytes.substr(0, bytes.size() - kChecksumSize);
-  Reader checksum(bytes.substr(checked.size()));
+  if (version != kVersion || slotSize != slot.size() || sequence % 2 != index ||
+      payloadSize > slot.size() - kHeaderSize - kChecksumSize) {
+    return std::nullopt;
+  }
+  const std::string_view checked = slot.substr(0, kHeaderSize + payloadSize);
+  Reader checksum(slot.substr(checked.size(), kChecksumSize));
   if (checksum.U32() != Crc32(checked)) return std::nullopt;
-  return StateOf(bytes.substr(kHeaderSize, payloadSize));
+  if (slot.find_first_not_of('\0', checked.size() + kChecksumSize) != std::string_view::npos) return std::nullopt;
+  std::optional<JournalState> state = StateOf(slot.substr(kHeaderSize, payloadSize));
+  if (state) state->Sequence = sequence;
+  return state;
+}
+
+}  // namespace
+
+std::uint32_t SlotSizeFor(const JournalState& state) {
+  const std::size_t needed = Copy(state, 0).size() + kSlotRoom;
+  return static_cast<std::uint32_t>((needed + kSlotUnit - 1) / kSlotUnit * kSlotUnit);
+}
+
+std::string JournalSlot(const JournalState& state, std::uint32_t slotSize) {
+  std::string slot = Copy(state, slotSize);
+  if (slot.size() > slotSize) return {};
+  slot.resize(slotSize, '\0');
+  return slot;
+}
+
+std::string NewJournalFile(const JournalState& state, std::uint32_t slotSize) {
+  const std::string slot = JournalSlot(state, slotSize);
+  if (slot.empty()) return {};
+  const std::string empty(slotSize, '\0');
+  return state.Sequence % 2 == 0 ? slot + empty : empty + slot;
+}
+
+std::optional<JournalState> ReadJournal(std::string_view file) {
+  if (file.empty() || file.size() % 2 != 0) return std::nullopt;
+  const std::size_t half = file.size() / 2;
+  std::optional<JournalState> first = CopyInSlot(file.substr(0, half), 0);
+  std::optional<JournalState> second = CopyInSlot(file.substr(half), 1);
+  if (first && second) return first->Sequence > second->Sequence ? first : second;
+  return first ? first : second;
 }

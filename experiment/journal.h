@@ -3,19 +3,31 @@
 // cut or a lost display loses no finished trial. This file is the format
 // alone, bytes in and out; experiment/journal_file.h puts it on the disk.
 //
+// The file is two slots of equal size. Each write puts a whole copy of the
+// state into one slot, the one that does not hold the newest copy, so a
+// crash in the middle of a write spoils at most that copy and the other
+// still holds the state before it. The newest whole copy is the journal.
+//
 // Format, version 1, little-endian throughout:
-//   "BRZJ"             4 bytes, the magic
-//   version            u32, 1
-//   payload size       u32, the bytes between here and the checksum
-//   payload            the fields of JournalState in declaration order:
-//                        text = u32 byte count + the bytes (at most 4096),
-//                        flags = u8 (bit 0 results owed, bit 1 timing owed),
-//                        each TrialRecord's fields in order (i32 or text),
-//                        each TrialTiming's stamps (i64),
-//                        Display: text, u8 0/1, the double's IEEE bits (u64)
-//   checksum           u32, CRC-32 (as zlib computes it) of all bytes before it
-// Any other byte sequence, a truncated or lengthened one included, is not
-// a journal. A journal read and written again gives the same bytes.
+//   file      slot 0, slot 1: each a copy followed by zero bytes up to the
+//             slot size; a slot of zero bytes only is empty
+//   copy      "BRZJ"          4 bytes, the magic
+//             version         u32, 1
+//             slot size       u32, half the file's size
+//             sequence        u32, the copy's place in the series of writes;
+//                             the copy lies in slot (sequence % 2)
+//             payload size    u32, the bytes between here and the checksum
+//             payload         the fields of JournalState after Sequence, in
+//                             declaration order:
+//                               text = u32 byte count + the bytes (at most 4096),
+//                               flags = u8 (bit 0 results owed, bit 1 timing owed),
+//                               each TrialRecord's fields in order (i32 or text),
+//                               each TrialTiming's stamps (i64),
+//                               Display: text, u8 0/1, the double's IEEE bits (u64)
+//             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
+// A file whose size is not twice the slot size of its copies, or that holds
+// no whole copy, is damaged. A copy read and written again gives the same
+// bytes.
 #pragma once
 
 #include <cstdint>
@@ -27,19 +39,36 @@
 #include "experiment/trial_timing.h"
 
 struct JournalState {
-  std::string Subject;      // the subject ID, code page 932 bytes
-  std::string ResultsBase;  // the results file's name without ".csv"
-  std::int64_t Time = 0;    // calendar time of the last finished trial: the lines' date and time
-  std::int32_t Finished = 0;  // trials that have ended, 0..80; the others never ran
-  bool ResultsOwed = true;    // the results lines are still to be written
-  bool TimingOwed = true;     // the timing lines are still to be written
+  std::uint32_t Sequence = 0;  // this copy's place in the series of writes
+  std::string Subject;         // the subject ID, code page 932 bytes
+  std::string ResultsBase;     // the results file's name without ".csv"
+  std::int64_t Time = 0;       // calendar time of the last finished trial: the lines' date and time
+  std::int32_t Finished = 0;   // trials that have ended, 0..80; the others never ran
+  bool ResultsOwed = true;     // the results lines are still to be written
+  bool TimingOwed = true;      // the timing lines are still to be written
   TrialTable Trials;
   TimingTable Timings;
   DisplayTiming Display;
 };
 
-std::string JournalBytes(const JournalState& state);
+// A slot size (a multiple of 4 KiB) that holds a copy of the state with
+// room to spare for texts that grow during the experiment (the display's
+// name, measured once its window is up).
+std::uint32_t SlotSizeFor(const JournalState& state);
 
-// The state the bytes hold, or nullopt when they are not a whole, unchanged
-// journal of this version.
-std::optional<JournalState> ReadJournal(std::string_view bytes);
+// The bytes of the state's slot: its copy, then zero bytes up to
+// `slotSize`. Empty when the copy does not fit.
+std::string JournalSlot(const JournalState& state, std::uint32_t slotSize);
+
+// A whole journal file: the state's copy in its slot, the other one empty.
+// Empty when the copy does not fit.
+std::string NewJournalFile(const JournalState& state, std::uint32_t slotSize);
+
+// The state of the newest whole copy in a journal file, or nullopt when the
+// file is damaged.
+std::optional<JournalState> ReadJournal(std::string_view file);
+
+// Where the state's slot starts in a file of slots of `slotSize` bytes.
+inline std::uint64_t SlotOffset(const JournalState& state, std::uint32_t slotSize) {
+  return std::uint64_t{state.Sequence % 2} * slotSize;
+}

@@ -1,10 +1,12 @@
 // The journal on the disk: "Brenzil-journal.bin" in the current folder,
 // beside the results files it belongs to.
 //
-// Each write replaces the whole file through a synced temporary file that is
-// renamed over it (platform::ReplaceFileDurably), so a crash at any instant
-// leaves the complete previous state or the complete new one, and a file
-// that does not read back whole (ReadJournal) can only be damage.
+// The file is made through a synced temporary file renamed over the old one
+// (platform::ReplaceFileDurably): then it holds one copy of the state. Each
+// later write of the same experiment overwrites the other slot in place and
+// syncs its data (platform::OverwriteDurably): one flush of the disk after a
+// trial instead of the two of a rename, and a crash in the middle of it
+// leaves the previous copy whole (experiment/journal.h).
 //
 // One name for every subject: the program runs one experiment at a time,
 // and a journal is settled (written out, or kept aside when damaged) before
@@ -19,8 +21,9 @@
 
 inline constexpr char kJournalFileName[] = "Brenzil-journal.bin";
 
-// Puts the state on the disk. False when the folder cannot take it; an
-// earlier journal then stays as it was.
+// Puts the state on the disk, as the newest copy of the journal this
+// program made, or as a new journal. False when the folder cannot take it;
+// what the journal held before then stays readable.
 bool WriteJournalFile(const JournalState& state);
 
 // What is at the journal's place.

@@ -1,6 +1,7 @@
 #include "platform/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,12 +34,13 @@ class Descriptor {
   int m_fd;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
   }
   return true;
 }
@@ -55,7 +57,7 @@ bool SyncFolderOf(const std::string& path) {
 bool WriteSyncedFile(const std::string& path, std::string_view bytes) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (fd.get() < 0) return false;
-  const bool written = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  const bool written = WriteAll(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
   return fd.Close() && written;
 }
 
@@ -72,6 +74,15 @@ bool ReplaceFileDurably(const std::string& path, std::string_view bytes) {
   }
   std::remove(temporary.c_str());
   return false;
+}
+
+bool OverwriteDurably(const std::string& path, std::uint64_t offset, std::string_view bytes) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  struct stat status {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) return false;
+  if (offset + bytes.size() > static_cast<std::uint64_t>(status.st_size)) return false;
+  const bool written = WriteAll(fd.get(), bytes, static_cast<off_t>(offset)) && ::fdatasync(fd.get()) == 0;
+  return fd.Close() && written;
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {

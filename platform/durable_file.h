@@ -4,6 +4,7 @@
 // as given (no line-end translation); a bare name means the current folder.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ namespace platform {
 // only the final sync of the folder failed, which leaves the new file in
 // place without the promise that it is on the disk.
 bool ReplaceFileDurably(const std::string& path, std::string_view bytes);
+
+// Overwrites the existing file's bytes at `offset` with `bytes` and syncs
+// its data (fdatasync): the file keeps its size, blocks and name, so one
+// flush of the disk suffices. Not atomic: a crash can leave the range half
+// written, so a caller keeps another copy elsewhere. False when the file is
+// missing, the range reaches past its end, or a step fails.
+bool OverwriteDurably(const std::string& path, std::uint64_t offset, std::string_view bytes);
 
 // The file's bytes; nullopt when it is missing or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);

@@ -1,6 +1,7 @@
-// The journal's format: every field comes back as it went in, and nothing
-// but a whole, unchanged journal is read: a journal cut short at any byte,
-// lengthened, or with any byte changed is recognised as damaged.
+// The journal's format: every field comes back as it went in; the newest
+// whole copy is the journal, so a copy spoilt by a crash in the middle of
+// its write leaves the one before; and a file cut short at any byte,
+// lengthened, or with a byte of its only copy changed is damaged.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,10 +53,14 @@ JournalState FourTrialsIn() {
   return state;
 }
 
+std::string FileOf(const JournalState& state) { return NewJournalFile(state, SlotSizeFor(state)); }
+
 TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
-  const JournalState written = FourTrialsIn();
-  const std::optional<JournalState> read = ReadJournal(JournalBytes(written));
+  JournalState written = FourTrialsIn();
+  written.Sequence = 7;
+  const std::optional<JournalState> read = ReadJournal(FileOf(written));
   ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->Sequence, written.Sequence);
   EXPECT_EQ(read->Subject, written.Subject);
   EXPECT_EQ(read->ResultsBase, written.ResultsBase);
   EXPECT_EQ(read->Time, written.Time);
@@ -97,35 +102,66 @@ TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
     SCOPED_TRACE(c.name);
     JournalState state = FourTrialsIn();
     c.set(state);
-    const std::string bytes = JournalBytes(state);
-    const std::optional<JournalState> read = ReadJournal(bytes);
+    const std::string file = FileOf(state);
+    const std::optional<JournalState> read = ReadJournal(file);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(JournalBytes(*read), bytes);
+    EXPECT_EQ(NewJournalFile(*read, static_cast<std::uint32_t>(file.size() / 2)), file);
     EXPECT_EQ(read->Time, state.Time);
     EXPECT_EQ(read->Trials[79].RT, state.Trials[79].RT);
   }
 }
 
-// The file is replaced as a whole, so a journal that does not read back
-// whole can only be damage: a cut at any byte, a byte more, or any byte
-// changed.
 TEST(JournalTest, AJournalTruncatedAtEveryByteOffsetIsDamaged) {
-  const std::string bytes = JournalBytes(FourTrialsIn());
-  for (std::size_t size = 0; size < bytes.size(); ++size) {
-    ASSERT_FALSE(ReadJournal(std::string_view(bytes).substr(0, size)).has_value()) << "cut after " << size << " bytes";
+  const std::string file = FileOf(FourTrialsIn());
+  for (std::size_t size = 0; size < file.size(); ++size) {
+    ASSERT_FALSE(ReadJournal(std::string_view(file).substr(0, size)).has_value()) << "cut after " << size << " bytes";
   }
-  EXPECT_FALSE(ReadJournal(bytes + '\0').has_value()) << "a byte more";
+  EXPECT_FALSE(ReadJournal(file + '\0').has_value()) << "a byte more";
+  EXPECT_FALSE(ReadJournal(file + std::string(2, '\0')).has_value()) << "two bytes more";
 }
 
-// Every byte of the header and of the checksum, and a byte in every
-// thirteen between them (the checksum's arithmetic covers the rest).
-TEST(JournalTest, AChangedByteMakesItDamaged) {
-  const std::string bytes = JournalBytes(FourTrialsIn());
-  for (std::size_t at = 0; at < bytes.size(); at += (at < 16 || at + 4 >= bytes.size()) ? 1 : 13) {
-    std::string changed = bytes;
+// Every byte of the copy's header and checksum, and a byte in every
+// thirteen elsewhere in its slot (the checksum's arithmetic covers the
+// rest; the padding must stay zero).
+TEST(JournalTest, AChangedByteOfTheOnlyCopyMakesItDamaged) {
+  const std::string file = FileOf(FourTrialsIn());
+  const std::size_t copyEnd = file.find_last_not_of('\0', file.size() / 2 - 1) + 1;
+  for (std::size_t at = 0; at < file.size() / 2; at += (at < 20 || (at + 4 >= copyEnd && at < copyEnd)) ? 1 : 13) {
+    std::string changed = file;
     changed[at] = static_cast<char>(changed[at] ^ 0x10);
-    ASSERT_FALSE(ReadJournal(changed).has_value()) << "byte " << at << " of " << bytes.size() << " changed";
+    ASSERT_FALSE(ReadJournal(changed).has_value()) << "byte " << at << " of " << file.size() << " changed";
   }
+}
+
+// Writes go to the two slots in turn. A crash in the middle of a write
+// spoils at most the copy being written; the other holds the state before.
+TEST(JournalTest, TheNewestWholeCopyIsTheJournal) {
+  JournalState state = FourTrialsIn();
+  const std::uint32_t slotSize = SlotSizeFor(state);
+  std::string file = NewJournalFile(state, slotSize);  // sequence 0, 4 finished
+  const auto write = [&file, &state, slotSize](int finished) {
+    state.Sequence += 1;
+    state.Finished = finished;
+    file.replace(SlotOffset(state, slotSize), slotSize, JournalSlot(state, slotSize));
+  };
+  const auto tearNewest = [&file, &state, slotSize] {
+    std::string torn = file;
+    const std::size_t middle = SlotOffset(state, slotSize) + slotSize / 3;
+    torn.replace(middle, 100, std::string(100, '\x55'));
+    return torn;
+  };
+  const auto finished = [](const std::string& bytes) {
+    const std::optional<JournalState> read = ReadJournal(bytes);
+    return read ? read->Finished : -1;
+  };
+  EXPECT_EQ(finished(tearNewest()), -1) << "the first copy has none before it";
+  write(5);
+  EXPECT_EQ(finished(file), 5);
+  EXPECT_EQ(finished(tearNewest()), 4);
+  write(6);
+  EXPECT_EQ(finished(file), 6);
+  EXPECT_EQ(finished(tearNewest()), 5);
+  EXPECT_EQ(finished(file.substr(0, slotSize) + std::string(slotSize, '\0')), 6) << "slot 0 alone";
 }
 
 TEST(JournalTest, OtherFilesAreNotJournals) {

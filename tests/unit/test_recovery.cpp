@@ -137,6 +137,8 @@ class RecoveryTest : public ExperimentFixture {
     return state;
   }
 
+  static std::string JournalFile(const JournalState& state) { return NewJournalFile(state, SlotSizeFor(state)); }
+
   std::string LastBox() const { return m_boxes.Texts().empty() ? "" : m_boxes.Texts().back(); }
 };
 
@@ -195,7 +197,7 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
 }
 
 TEST_F(RecoveryTest, RecoveredLinesGoToTheDatedFileWhenTheResultsFileCannotBeOpened) {
-  WriteBytes(kJournalFileName, JournalBytes(Journal("K11", 3)));
+  WriteBytes(kJournalFileName, JournalFile(Journal("K11", 3)));
   fs::create_directory("K11.csv");
   EXPECT_TRUE(RecoverJournal());
   const std::string dated = DatedName("K11", kStart + 3 * 60, 1);
@@ -213,9 +215,9 @@ TEST_F(RecoveryTest, RecoveredLinesGoToTheDatedFileWhenTheResultsFileCannotBeOpe
 }
 
 TEST_F(RecoveryTest, ADamagedJournalIsKeptUnderAnotherNameAndReported) {
-  const std::string whole = JournalBytes(Journal("K12", 3));
+  const std::string whole = JournalFile(Journal("K12", 3));
   std::string changed = whole;
-  changed[whole.size() / 2] ^= 0x01;
+  changed[100] ^= 0x01;  // in the payload of the only copy
   const struct {
     const char* name;
     std::string bytes;
@@ -312,7 +314,7 @@ TEST_F(RecoveryTest, AFolderThatCannotTakeTheJournalStartsNoExperiment) {
 }
 
 TEST_F(RecoveryTest, AJournalThatCannotBeWrittenOutYetWaitsAndKeepsTheNextExperimentOut) {
-  const std::string bytes = JournalBytes(Journal("K17", 5));
+  const std::string bytes = JournalFile(Journal("K17", 5));
   WriteBytes(kJournalFileName, bytes);
   AnswerSetUp("K18");
   {

@@ -1,0 +1,97 @@
+// Writing the journal after a trial, exactly as the driver does between two
+// trials (JournalFinishedTrials): the experiment's state with its 80 records
+// and stamps encoded (about 10 KB) into the journal's other slot, in place,
+// and its data synced: one flush of the disk. It runs in a fresh folder
+// under the current one, so it measures the disk the program's own folder
+// is on (not tmpfs, unless that is where it runs). Target: p99 ≤ 5 ms; the
+// next fixation waits for it.
+//
+// Counters, in microseconds: p50_us, p99_us, max_us of one write.
+// BM_EncodeJournal is the encoding alone, to show where the time goes.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/program_values.h"
+#include "app/random_generator.h"
+#include "bench_support.h"
+#include "experiment/experiment_journal.h"
+#include "experiment/journal.h"
+#include "experiment/stimulus_catalogue.h"
+#include "experiment/trial_list.h"
+#include "experiment/trial_record.h"
+#include "experiment/trial_timing.h"
+
+namespace {
+
+// An experiment in the middle: trials answered and stamped.
+void FillTheCurrentExperiment() {
+  g_values.m_strSubjectId = "K01";
+  RandomGenerator generator;
+  generator.Seed(1);
+  BuildTrialTable(g_catalogue, generator, g_trials);
+  for (std::size_t p = 0; p < kTrialCount; ++p) {
+    g_trials[p].Resp = static_cast<std::int32_t>(p % 2);
+    g_trials[p].RT = static_cast<std::int32_t>(400 + p);
+    const std::int64_t base = 5'000'000'000'000 + static_cast<std::int64_t>(p) * 4'500'000'000;
+    g_timings[p] = {base, base + 1, base + 2, base + 3, base + 4, base + 5, base + 6, base + 7};
+  }
+  g_displayTiming = {"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
+}
+
+// A fresh folder under the current one for as long as it lives.
+class FolderOnThisDisk {
+ public:
+  FolderOnThisDisk() : m_previous(std::filesystem::current_path()) {
+    std::string pattern = (m_previous / "bench-journal-XXXXXX").string();
+    m_path = ::mkdtemp(pattern.data());
+    std::filesystem::current_path(m_path);
+  }
+  ~FolderOnThisDisk() {
+    std::filesystem::current_path(m_previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  FolderOnThisDisk(const FolderOnThisDisk&) = delete;
+  FolderOnThisDisk& operator=(const FolderOnThisDisk&) = delete;
+
+ private:
+  std::filesystem::path m_previous;
+  std::filesystem::path m_path;
+};
+
+void BM_WriteJournalAfterTrial(benchmark::State& state) {
+  FolderOnThisDisk folder;
+  FillTheCurrentExperiment();
+  std::vector<std::int64_t> samples;
+  int trial = 0;
+  for (auto _ : state) {
+    const std::int64_t start = bench::MonotonicNs();
+    JournalFinishedTrials(trial % kTrialCount + 1);
+    samples.push_back(bench::MonotonicNs() - start);
+    ++trial;
+  }
+  state.counters["p50_us"] = bench::PercentileUs(samples, 0.50);
+  state.counters["p99_us"] = bench::PercentileUs(samples, 0.99);
+  state.counters["max_us"] = bench::PercentileUs(samples, 1.0);
+}
+BENCHMARK(BM_WriteJournalAfterTrial)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
+
+void BM_EncodeJournal(benchmark::State& state) {
+  JournalState journal;
+  FillTheCurrentExperiment();
+  journal.Trials = g_trials;
+  journal.Timings = g_timings;
+  journal.Display = g_displayTiming;
+  const std::uint32_t slotSize = SlotSizeFor(journal);
+  for (auto _ : state) benchmark::DoNotOptimize(JournalSlot(journal, slotSize));
+}
+BENCHMARK(BM_EncodeJournal)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
