@@ -71,8 +71,10 @@ bool KeepDamagedJournalAside() {
   return false;
 }
 
-// Writes what the state owes; a recovered experiment is reported before
-// anything that is still owed.
+// Writes what the state owes and settles the journal before anything is
+// said: a program ended while a message is open must not leave a journal
+// that owes lines already written. A recovered experiment is reported
+// before what is still owed.
 SavedExperiment SaveOwedLines(JournalState state, bool recovering) {
   const WritingTime time = WritingTimeOf(static_cast<std::time_t>(state.Time));
   SavedExperiment saved;
@@ -84,15 +86,13 @@ SavedExperiment SaveOwedLines(JournalState state, bool recovering) {
     saved.timing = WriteTimingLog(state.Subject, state.Trials, state.Timings, state.Display, time);
     state.TimingOwed = saved.timing.place == LinesWritten::Place::Nowhere;
   }
+  const bool owed = state.ResultsOwed || state.TimingOwed;
+  // When the journal cannot be rewritten, the one already there still holds
+  // every finished trial: owing both files again beats losing one.
+  if (owed) saved.kept = WriteJournalFile(state) || platform::PathExists(kJournalFileName);
+  if (!owed) RemoveJournalFile();
   if (recovering && (!saved.results.path.empty() || !saved.timing.path.empty())) TellWhatWasRecovered(state, saved);
-  if (!state.ResultsOwed && !state.TimingOwed) {
-    RemoveJournalFile();
-    return saved;
-  }
-  // When the journal cannot be rewritten either, the one already there
-  // still holds every finished trial: owing both files again beats losing one.
-  saved.kept = WriteJournalFile(state) || platform::PathExists(kJournalFileName);
-  TellWhereTheOwedLinesAre(state, saved.kept);
+  if (owed) TellWhereTheOwedLinesAre(state, saved.kept);
   return saved;
 }
 

@@ -1,6 +1,6 @@
 # Shared by the tests that act as a person would. Source it, then call
 # start_display; everything started here is ended when the script exits.
-#   start_display [WIDTHxHEIGHT]   own Xvfb on a free display; exports DISPLAY
+#   start_display [WIDTHxHEIGHT]   own Xvfb on a free display; exports DISPLAY, sets XVFB_PID
 #   start_program DIR EXE [ARGS]   the program in folder DIR; sets PROGRAM_PID
 #   wait_for_window NAME [SECONDS] the id of a visible window whose title is NAME
 #   wait_for_exit PID [SECONDS]    waits until the program has ended by itself
@@ -8,6 +8,14 @@
 #   screenshot FILE                the whole screen as PNG
 #   pixel FILE X Y                 a screenshot pixel's colour as "R,G,B"
 #   fail MESSAGE                   ends the test with an error
+# An experiment on the 1280x1024 sample pictures; screenshots go into the
+# caller's folder $work:
+#   start_experiment SUBJECT       the centre click, the subject typed, the start message passed
+#   answer_trial INPUT BUTTON SHOT one trial: INPUT (space or click) at the fixation, BUTTON
+#                                  (1 left, 3 right) at the probe; screenshots SHOT-*.png
+#   wait_for_screen lit|dark X Y W H  until the rectangle is lit or black; the shot stays in now.png
+#   press BUTTON                   a child's click, held for a moment
+#   csv_cell FILE ROW COLUMN       a cell of a comma-separated file (row 0 the header), without CR
 set -euo pipefail
 
 PIDS_TO_END=()
@@ -26,7 +34,7 @@ fail() {
 
 start_display() {
   local size="${1:-1280x1024}" number=""
-  RUNTIME_DIR=$(mktemp -d)
+  RUNTIME_DIR=${RUNTIME_DIR:-$(mktemp -d)}
   chmod 700 "$RUNTIME_DIR"
   export XDG_RUNTIME_DIR="$RUNTIME_DIR"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -36,7 +44,8 @@ start_display() {
   # and refuse a program connecting in that moment.
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset +extension XTEST \
     3>"$RUNTIME_DIR/display-number" >"$RUNTIME_DIR/xvfb.log" 2>&1 &
-  PIDS_TO_END+=("$!")
+  XVFB_PID=$!
+  PIDS_TO_END+=("$XVFB_PID")
   for _ in $(seq 200); do
     number=$(head -1 "$RUNTIME_DIR/display-number" 2>/dev/null || true)
     [ -n "$number" ] && break
@@ -90,4 +99,78 @@ screenshot() {
 
 pixel() {
   /usr/bin/convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+cross=(590 462 100 100) # the fixation texture at the centre
+picture=(90 500 20 20)  # inside every sample picture on the left
+
+# True when some pixel of the screenshot's rectangle (X, Y, W, H) is not black.
+lit() {
+  [ "$(/usr/bin/convert "$1" -crop "$4x$5+$2+$3" +repage -format "%[max]" info:)" != 0 ]
+}
+
+wait_for_screen() {
+  local want="$1"
+  shift
+  for _ in $(seq 100); do
+    screenshot "$work/now.png"
+    if lit "$work/now.png" "$@"; then [ "$want" = lit ] && return 0; else [ "$want" = dark ] && return 0; fi
+    sleep 0.05
+  done
+  fail "the screen at ($*) did not turn $want"
+}
+
+start_experiment() {
+  local subject="$1" dialog
+  # The central square of the main frame starts an experiment.
+  xdotool mousemove 640 512 click 1
+  dialog=$(wait_for_window "Dialog")
+  xdotool key --window "$dialog" ctrl+a
+  xdotool type --window "$dialog" "$subject"
+  # Return as a keyboard gives it (XTEST, to the focused dialog): a Return
+  # sent to the window itself (XSendEvent) often closes the start message
+  # too, the moment it opens.
+  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key Return
+  # The experimenter presses Return until the start message goes: without a
+  # window manager, a key that comes while the box is still taking the focus
+  # can be lost, and a person simply presses again.
+  wait_for_window "実験開始" >/dev/null
+  for _ in $(seq 20); do
+    xdotool key Return
+    sleep 0.3
+    xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 || break
+  done
+  xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 && fail "the start message does not go away"
+  wait_for_window "Experiment Window" >/dev/null
+  # The main frame, active again once the box has closed, hands the focus on
+  # to the experiment window.
+  wait_for_focus "Experiment Window"
+}
+
+# A child's click: the button is held for a moment, as a finger does. (A
+# press and release in the same instant would be taken in by one pump of
+# the trial, which would see the button up again.)
+press() {
+  xdotool mousedown "$1"
+  sleep 0.1
+  xdotool mouseup "$1"
+}
+
+answer_trial() {
+  local continue_input="$1" button="$2" shot="$3"
+  wait_for_screen lit "${cross[@]}"
+  cp "$work/now.png" "$work/$shot-fixation.png"
+  if [ "$continue_input" = space ]; then xdotool key space; else press 1; fi
+  wait_for_screen lit "${picture[@]}"
+  cp "$work/now.png" "$work/$shot-pictures.png"
+  wait_for_screen dark "${picture[@]}" # the boxes cover the pictures
+  cp "$work/now.png" "$work/$shot-probe.png"
+  press "$button"
+  sleep 0.3
+  screenshot "$work/$shot-blank.png"
+}
+
+csv_cell() {
+  sed -n "$(($2 + 1))p" "$1" | tr -d '\r' | awk -F, -v c="$3" '{print $c}'
 }

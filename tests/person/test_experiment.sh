@@ -17,70 +17,7 @@ PIDS_TO_END+=("$!")
 start_program "$work" "$brenzil"
 wait_for_window "DirectDraw Application" >/dev/null
 
-# True when some pixel of the screenshot's rectangle (X, Y, W, H) is not black.
-lit() {
-  [ "$(/usr/bin/convert "$1" -crop "$4x$5+$2+$3" +repage -format "%[max]" info:)" != 0 ]
-}
-
-# Waits until the screen's rectangle (X, Y, W, H) is lit ("lit") or black
-# ("dark"); the screenshot that showed it stays in now.png.
-wait_for_screen() {
-  local want="$1"
-  shift
-  for _ in $(seq 100); do
-    screenshot "$work/now.png"
-    if lit "$work/now.png" "$@"; then [ "$want" = lit ] && return 0; else [ "$want" = dark ] && return 0; fi
-    sleep 0.05
-  done
-  fail "the screen at ($*) did not turn $want"
-}
-
-# The central square of the main frame starts an experiment.
-xdotool mousemove 640 512 click 1
-dialog=$(wait_for_window "Dialog")
-xdotool key --window "$dialog" ctrl+a
-xdotool type --window "$dialog" "P01"
-xdotool key --window "$dialog" Return
-# The experimenter presses Return until the start message goes: without a
-# window manager, a key that comes while the box is still taking the focus
-# can be lost, and a person simply presses again.
-wait_for_window "実験開始" >/dev/null
-for _ in $(seq 20); do
-  xdotool key Return
-  sleep 0.3
-  xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 || break
-done
-xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 && fail "the start message does not go away"
-wait_for_window "Experiment Window" >/dev/null
-# The main frame, active again once the box has closed, hands the focus on
-# to the experiment window.
-wait_for_focus "Experiment Window"
-
-cross=(590 462 100 100)      # the fixation texture at the centre
-picture=(90 500 20 20)       # inside every sample picture on the left
-
-# A child's click: the button is held for a moment, as a finger does. (A
-# press and release in the same instant would be taken in by one pump of
-# the trial, which would see the button up again.)
-press() {
-  xdotool mousedown "$1"
-  sleep 0.1
-  xdotool mouseup "$1"
-}
-
-answer_trial() {  # answer_trial CONTINUE_INPUT BUTTON SHOT_PREFIX
-  local continue_input="$1" button="$2" shot="$3"
-  wait_for_screen lit "${cross[@]}"
-  cp "$work/now.png" "$work/$shot-fixation.png"
-  if [ "$continue_input" = space ]; then xdotool key space; else press 1; fi
-  wait_for_screen lit "${picture[@]}"
-  cp "$work/now.png" "$work/$shot-pictures.png"
-  wait_for_screen dark "${picture[@]}"  # the boxes cover the pictures
-  cp "$work/now.png" "$work/$shot-probe.png"
-  press "$button"
-  sleep 0.3
-  screenshot "$work/$shot-blank.png"
-}
+start_experiment P01
 
 answer_trial space 1 trial1
 answer_trial click 3 trial2
@@ -101,7 +38,7 @@ results="$work/P01.csv"
 head -1 "$results" | grep -q '^Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error' ||
   fail "P01.csv has no header"
 
-column() { sed -n "$(($1 + 1))p" "$results" | tr -d '\r' | awk -F, -v c="$2" '{print $c}'; }
+column() { csv_cell "$results" "$1" "$2"; }
 # Columns 12, 13, 14: Resp, RT, Error. TgtSide is column 11.
 [ "$(column 1 12)" = 0 ] || fail "trial 1 answered left, Resp is $(column 1 12)"
 [ "$(column 2 12)" = 1 ] || fail "trial 2 answered right, Resp is $(column 2 12)"

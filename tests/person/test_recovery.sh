@@ -1,0 +1,108 @@
+# Nothing finished is lost. A child answers four trials, then the program
+# is killed (kill -9) during the fifth; started again in the same folder, it
+# says what it recovered (a message box; see r01-recovered.png), and the
+# results file holds the four answers and 76 unanswered trials. Then the X server goes away during an experiment: the
+# program ends without crashing, and the next start, on a new X server,
+# recovers that experiment's finished trials too.
+#   bash test_recovery.sh BRENZIL BRENZIL_STIMULI WORKDIR
+source "$(dirname "$0")/lib.sh"
+brenzil=$(realpath "$1") stimuli=$(realpath "$2") work=$(realpath -m "$3")
+rm -rf "$work"
+mkdir -p "$work"
+start_display 1280x1024
+"$stimuli" "$work" >/dev/null || fail "the sample pictures could not be written"
+journal="$work/Brenzil-journal.bin"
+
+# The message box captioned with the program's name: a screenshot of it
+# goes to SHOT (the text is checked by looking at it: the box's text cannot
+# be read back through X11), then Enter closes it.
+close_box() {
+  local shot="$1" box
+  box=$(wait_for_window "brenzil")
+  sleep 0.5
+  screenshot "$shot"
+  for _ in $(seq 20); do
+    xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 || return 0
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --window "$box" Return 2>/dev/null || true # the box may have just gone
+    sleep 0.3
+  done
+  fail "the message box does not close"
+}
+
+# Every data line of FILE: ANSWERED lines with the given Resp values, then
+# unanswered ones, all with one date and time.
+check_results() {
+  local file="$1" row resp
+  shift
+  [ -f "$file" ] || fail "no results file $file"
+  [ "$(wc -l <"$file")" -eq 81 ] || fail "$file has $(wc -l <"$file") lines, expected 81"
+  [ "$(grep -c $'\r$' "$file")" -eq 81 ] || fail "not every line of $file ends in CR LF"
+  row=1
+  for resp in "$@"; do
+    [ "$(csv_cell "$file" "$row" 12)" = "$resp" ] || fail "$file row $row: Resp $(csv_cell "$file" "$row" 12), expected $resp"
+    [ "$(csv_cell "$file" "$row" 13)" -gt 20 ] || fail "$file row $row: RT $(csv_cell "$file" "$row" 13)"
+    row=$((row + 1))
+  done
+  for row in $(seq "$row" 80); do
+    local answer
+    answer="$(csv_cell "$file" "$row" 12),$(csv_cell "$file" "$row" 13),$(csv_cell "$file" "$row" 14)"
+    [ "$answer" = "-1,0,0" ] || fail "$file row $row should be unanswered, is $answer"
+  done
+  [ "$(tail -n 80 "$file" | cut -d, -f2,3 | sort -u | wc -l)" -eq 1 ] || fail "the lines of $file carry several dates"
+}
+
+# --- kill -9 during the fifth trial --------------------------------------
+start_program "$work" "$brenzil"
+wait_for_window "DirectDraw Application" >/dev/null
+start_experiment R01
+answer_trial space 1 r01-trial1
+answer_trial click 3 r01-trial2
+answer_trial space 3 r01-trial3
+answer_trial click 1 r01-trial4
+wait_for_screen lit "${cross[@]}"
+xdotool key space
+wait_for_screen lit "${picture[@]}"
+kill -9 "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null || true
+[ -f "$journal" ] || fail "no journal after the kill"
+[ -e "$work/R01.csv" ] && fail "a results file before the experiment ended"
+
+# Started again: the recovery's message (r01-recovered.png) names R01, 4 / 80
+# and the results file.
+start_program "$work" "$brenzil"
+close_box "$work/r01-recovered.png"
+check_results "$work/R01.csv" 0 1 1 0
+[ -e "$journal" ] && fail "the journal stayed after its experiment was written"
+
+# --- the X server goes away during the third trial -----------------------
+start_experiment R02
+answer_trial space 3 r02-trial1
+answer_trial space 1 r02-trial2
+wait_for_screen lit "${cross[@]}"
+kill -9 "$XVFB_PID"
+status=0
+for _ in $(seq 200); do
+  kill -0 "$PROGRAM_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program lives on without its X server"
+wait "$PROGRAM_PID" 2>/dev/null || status=$?
+[ "$status" -lt 128 ] || fail "the program died of signal $((status - 128)) when the X server went away"
+[ -f "$journal" ] || fail "no journal after the X server went away"
+[ -e "$work/R02.csv" ] && fail "results written without the experimenter being told"
+grep -q $'^subject = R02\r$' "$work/Vorlith.ini" || fail "the settings were not saved on the way out"
+
+start_display 1280x1024
+start_program "$work" "$brenzil"
+close_box "$work/r02-recovered.png"
+check_results "$work/R02.csv" 1 0
+[ -e "$journal" ] && fail "the journal stayed after its experiment was written"
+
+# File -> Exit.
+wait_for_window "DirectDraw Application" >/dev/null
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+wait_for_exit "$PROGRAM_PID"
+echo "recovery test passed; screenshots in $work"
