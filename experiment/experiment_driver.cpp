@@ -57,6 +57,7 @@ void ReturnToMainFrame(CWnd& mainFrame) {
 // files, written through the journal so that nothing finished is lost.
 void RunExperiment(CWnd& mainFrame) {
   g_timings = {};
+  g_displayTiming = {};
   if (!StartJournal()) return;
   if (!OpenExperimentWindow(mainFrame)) {
     DiscardJournal();

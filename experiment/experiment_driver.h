@@ -11,5 +11,6 @@ class CWnd;
 void RunStartCommand(CWnd& mainFrame);
 
 // The start message box, then the trials with the cursor hidden, until the
-// last trial or the first one that escape aborted.
+// last trial or the first one that escape aborted; the journal is written
+// after each trial, before the next one begins.
 void RunTrialLoop(CWnd& mainFrame);

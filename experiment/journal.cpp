@@ -46,9 +46,12 @@ class Writer {
   void I32(std::int32_t value) { Little(static_cast<std::uint32_t>(value), 4); }
   void I64(std::int64_t value) { Little(static_cast<std::uint64_t>(value), 8); }
   void F64(double value) { Little(std::bit_cast<std::uint64_t>(value), 8); }
+  // A text longer than the reader takes is cut to that length (only a
+  // display's name could be, and it only labels the timing log).
   void Text(const std::string& text) {
-    U32(static_cast<std::uint32_t>(text.size()));
-    m_bytes += text;
+    const std::string_view kept = std::string_view(text).substr(0, kLongestText);
+    U32(static_cast<std::uint32_t>(kept.size()));
+    m_bytes += kept;
   }
   std::string& bytes() { return m_bytes; }
 

@@ -19,7 +19,8 @@
 //             payload size    u32, the bytes between here and the checksum
 //             payload         the fields of JournalState after Sequence, in
 //                             declaration order:
-//                               text = u32 byte count + the bytes (at most 4096),
+//                               text = u32 byte count + the bytes (at most 4096;
+//                                 a longer text is cut),
 //                               flags = u8 (bit 0 results owed, bit 1 timing owed),
 //                               each TrialRecord's fields in order (i32 or text),
 //                               each TrialTiming's stamps (i64),

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <tuple>
 
 #include "app/random_generator.h"
 #include "experiment/journal.h"
+#include "experiment/journal_file.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
 #include "platform/cp932.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -111,6 +114,14 @@ TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
   }
 }
 
+TEST(JournalTest, ATextLongerThanTheReaderTakesIsCut) {
+  JournalState state = FourTrialsIn();
+  state.Display.Device = std::string(5000, 'x');
+  const std::optional<JournalState> read = ReadJournal(FileOf(state));
+  ASSERT_TRUE(read.has_value()) << "the journal could not be read back";
+  EXPECT_EQ(read->Display.Device, std::string(4096, 'x'));
+}
+
 TEST(JournalTest, AJournalTruncatedAtEveryByteOffsetIsDamaged) {
   const std::string file = FileOf(FourTrialsIn());
   for (std::size_t size = 0; size < file.size(); ++size) {
@@ -168,6 +179,40 @@ TEST(JournalTest, OtherFilesAreNotJournals) {
   const std::string cases[] = {"", "BRZJ", std::string(4096, '\0'),
                                "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error\r\n"};
   for (const std::string& bytes : cases) EXPECT_FALSE(ReadJournal(bytes).has_value()) << bytes.size() << " bytes";
+}
+
+// On the disk: the first write makes the file, the later ones fill its
+// slots in turn without changing its size, and what is read is always the
+// last state written.
+TEST(JournalFileTest, EachWriteIsReadBackAndTheFileKeepsItsSize) {
+  TempWorkingDir folder;
+  JournalState state = FourTrialsIn();
+  std::uintmax_t size = 0;
+  for (std::int32_t finished = 0; finished <= 5; ++finished) {
+    state.Finished = finished;
+    ASSERT_TRUE(WriteJournalFile(state));
+    if (finished == 0) size = std::filesystem::file_size(kJournalFileName);
+    EXPECT_EQ(std::filesystem::file_size(kJournalFileName), size);
+    const FoundJournal found = FindJournal();
+    ASSERT_EQ(found.kind, FoundJournal::Kind::Readable);
+    EXPECT_EQ(found.state.Finished, finished);
+    EXPECT_EQ(found.state.Sequence, static_cast<std::uint32_t>(finished));
+  }
+  ASSERT_TRUE(RemoveJournalFile());
+  EXPECT_EQ(FindJournal().kind, FoundJournal::Kind::None);
+}
+
+TEST(JournalFileTest, AJournalRemovedBehindTheProgramsBackIsMadeAgain) {
+  TempWorkingDir folder;
+  JournalState state = FourTrialsIn();
+  ASSERT_TRUE(WriteJournalFile(state));
+  std::filesystem::remove(kJournalFileName);
+  state.Finished = 6;
+  ASSERT_TRUE(WriteJournalFile(state));
+  const FoundJournal found = FindJournal();
+  ASSERT_EQ(found.kind, FoundJournal::Kind::Readable);
+  EXPECT_EQ(found.state.Finished, 6);
+  RemoveJournalFile();
 }
 
 }  // namespace
