@@ -1,6 +1,7 @@
 #include "experiment/experiment_driver.h"
 
 #include "app/program_values.h"
+#include "display/display_timing.h"
 #include "experiment/picture_check.h"
 #include "experiment/prepare_trial.h"
 #include "experiment/results_file.h"
@@ -55,6 +56,13 @@ void ReturnToMainFrame(CWnd& mainFrame) {
   mainFrame.InvalidateRect(true);
 }
 
+// A new experiment's stamps start empty; its display is measured before the
+// first trial.
+void StartTimingRecord() {
+  g_timings = {};
+  g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
+}
+
 // The results and the timing log of the experiment, dated alike so that
 // their lines join.
 void WriteExperimentFiles() {
@@ -82,7 +90,7 @@ void RunStartCommand(CWnd& mainFrame) {
   g_experimentRunning = true;
   if (CheckPictures(g_catalogue) && SetupExperiment() != 0) {
     if (OpenExperimentWindow(mainFrame)) {
-      g_timings = {};
+      StartTimingRecord();
       RunTrialLoop(mainFrame);
       WriteExperimentFiles();
       ResetTextures();
