@@ -50,6 +50,13 @@ void WriteAllPictures() {
 }
 
 // The results file's lines, without their CR LF.
+// The line up to (not including) its `count`th comma.
+std::string FirstColumns(const std::string& line, int count) {
+  std::size_t end = 0;
+  for (int column = 0; column < count && end != std::string::npos; ++column) end = line.find(',', end + (column > 0));
+  return line.substr(0, end);
+}
+
 std::vector<std::string> ResultLines(const std::string& fileName) {
   std::istringstream in(ReadBytes(fileName));
   std::vector<std::string> lines;
@@ -188,6 +195,15 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
   ASSERT_EQ(lines.size(), 81u);
   for (std::size_t row = 1; row <= 80; ++row) EXPECT_EQ(Answer(lines[row]).substr(0, 2), "0,") << "row " << row;
   EXPECT_EQ(child.markers().size(), 4u * 80u) << "a key-down and a key-up at each of two onsets per trial";
+  // Beside the results, the timing log: a line per trial that joins on the
+  // results line's first four columns, every stamp present.
+  const std::vector<std::string> timing = ResultLines("K03-timing.csv");
+  ASSERT_EQ(timing.size(), 81u);
+  for (std::size_t row = 1; row <= 80; ++row) {
+    const std::string joined = FirstColumns(lines[row], 4) + ",raster,,0,";
+    EXPECT_EQ(timing[row].rfind(joined, 0), 0u) << timing[row];
+    EXPECT_EQ(timing[row].find(",,", joined.size()), std::string::npos) << "an empty stamp: " << timing[row];
+  }
   ExpectBackAtTheMainFrame();
 }
 

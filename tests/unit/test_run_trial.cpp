@@ -14,10 +14,12 @@
 #include "experiment/run_trial.h"
 #include "experiment/trial_layout.h"
 #include "experiment/trial_record.h"
+#include "experiment/trial_timing.h"
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
+#include "platform/monotonic_clock.h"
 #include "platform/testing.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
@@ -289,6 +291,77 @@ TEST_F(RunTrialTest, TexturesThatDoNotExistLeaveTheirPlacesBlack) {
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}, boxesShown}}));
   EXPECT_EQ(g_trials[0].Resp, 0);
   EXPECT_EQ(g_experimentWindow.m_textures.Count(), count);
+}
+
+// ---- Quick presses -----------------------------------------------------------
+
+// A tap or click whose release comes in the same pump as its press: the
+// trial's poll still sees the press, and escape still wins over a button
+// that came with it.
+struct QuickPressCase {
+  const char* name;
+  std::vector<Input> atFixation;
+  std::vector<Input> atProbe;
+  bool answered;
+  std::int32_t resp;
+};
+const QuickPressCase kQuickPresses[] = {
+    {"space tapped, left clicked", {KeyDown(VK_SPACE), KeyUp(VK_SPACE)}, {kLeftDown, kLeftUp}, true, 0},
+    {"left clicked, right clicked", {kLeftDown, kLeftUp}, {kRightDown, kRightUp}, true, 1},
+    {"escape tapped around a click",
+     {kRightDown, kRightUp},
+     {KeyDown(VK_ESCAPE), kLeftDown, kLeftUp, KeyUp(VK_ESCAPE)},
+     false,
+     -1},
+    {"a click around an escape tap",
+     {KeyDown(VK_SPACE), KeyUp(VK_SPACE)},
+     {kLeftDown, KeyDown(VK_ESCAPE), kLeftUp, KeyUp(VK_ESCAPE)},
+     false,
+     -1},
+};
+
+TEST_F(RunTrialTest, APressReleasedInTheSamePumpIsStillSeen) {
+  for (const QuickPressCase& c : kQuickPresses) {
+    SCOPED_TRACE(c.name);
+    Prepare(0, 0);
+    EXPECT_EQ(Run(0, {{Phase::Fixation, 0, c.atFixation}, {Phase::Probe, 3100, c.atProbe}}), c.answered);
+    EXPECT_EQ(g_trials[0].Resp, c.resp);
+    if (c.answered) {
+      EXPECT_GE(g_trials[0].RT, 100);
+    }
+  }
+}
+
+// ---- Stamps ------------------------------------------------------------------
+
+TEST_F(RunTrialTest, AnAnsweredTrialStampsEveryOnsetMarkerAndItsPressInOrder) {
+  Prepare(0, 1);
+  std::int64_t beforePress = kNoStamp;
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                      {Phase::Probe, 3100, {kRightDown}, [&] { beforePress = platform::MonotonicNs(); }}}));
+  const TrialTiming& t = g_timings[0];
+  const std::int64_t inOrder[] = {t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent,
+                                  beforePress, t.Press, t.PressSeen, t.BlankOnset};
+  for (std::size_t i = 0; i + 1 < std::size(inOrder); ++i) {
+    EXPECT_NE(inOrder[i], kNoStamp) << "stamp " << i;
+    EXPECT_LE(inOrder[i], inOrder[i + 1]) << "stamp " << i << " comes before stamp " << i + 1;
+  }
+  EXPECT_GE(t.ProbeOnset - t.PicOnset, 3000 * kTick.count()) << "the pictures were up for the whole interval";
+}
+
+TEST_F(RunTrialTest, AnEscapedTrialStampsOnlyWhatHappened) {
+  Prepare(0, 0);
+  EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}}));
+  EXPECT_NE(g_timings[0].FixOnset, kNoStamp);
+  EXPECT_EQ(g_timings[0].PicOnset, kNoStamp);
+  EXPECT_EQ(g_timings[0].BlankOnset, kNoStamp);
+
+  Prepare(1, 0);
+  EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {KeyDown(VK_ESCAPE)}}}));
+  EXPECT_NE(g_timings[1].ESent, kNoStamp);
+  EXPECT_EQ(g_timings[1].Press, kNoStamp);
+  EXPECT_EQ(g_timings[1].PressSeen, kNoStamp);
+  EXPECT_NE(g_timings[1].BlankOnset, kNoStamp);
 }
 
 // ---- Markers ---------------------------------------------------------------
