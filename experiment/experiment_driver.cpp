@@ -1,7 +1,11 @@
 #include "experiment/experiment_driver.h"
 
+#include <string>
+#include <vector>
+
 #include "app/program_values.h"
 #include "display/display_timing.h"
+#include "display/picture_path.h"
 #include "experiment/picture_check.h"
 #include "experiment/prepare_trial.h"
 #include "experiment/results_file.h"
@@ -71,6 +75,19 @@ void WriteExperimentFiles() {
   WriteTimingLog(g_values.m_strSubjectId, g_trials, g_timings, g_displayTiming, time);
 }
 
+// A trial whose picture could not be loaded showed a black stand-in, and its
+// results line looks like any other: the experimenter hears which trials
+// they were, once the results are written.
+void ReportStandInPictures() {
+  const std::vector<StandInPicture> standIns = TakeStandInPictures();
+  if (standIns.empty()) return;
+  std::string text = "次の試行では画像を読み込めなかったため、代わりに黒い画像を表示しました。"
+                     "結果ファイルのこれらの試行の行は、その画面への反応です。\n";
+  for (const StandInPicture& standIn : standIns)
+    text += "\n試行 " + std::to_string(standIn.trial) + "：" + PictureDisplayPath(standIn.name);
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
 void RunTrialLoop(CWnd& mainFrame) {
@@ -93,6 +110,7 @@ void RunStartCommand(CWnd& mainFrame) {
       StartTimingRecord();
       RunTrialLoop(mainFrame);
       WriteExperimentFiles();
+      ReportStandInPictures();
       ResetTextures();
     }
     ReturnToMainFrame(mainFrame);

@@ -147,6 +147,34 @@ TEST_F(ExperimentDriverTest, MissingOrBrokenPicturesAreNamedBeforeAnythingElse) 
   EXPECT_FALSE(std::filesystem::exists("K01.csv"));
 }
 
+// A picture that breaks during the session shows as a black stand-in and the
+// experiment goes on; its results line looks like any other, so once the
+// results are written one message names each trial and picture concerned.
+TEST_F(ExperimentDriverTest, PicturesThatBreakDuringTheSessionAreListedAfterIt) {
+  AnswerSetUp("K07");
+  std::string broken;
+  const auto breakAPictureOfTrialTwo = [&broken] {
+    broken = g_trials[1].RFile;
+    std::filesystem::remove(PicturePath(broken));
+  };
+  Participant child({
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, breakAPictureOfTrialTwo},
+      {Phase::Probe, 3100, {scripted::kLeftDown}},
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+      {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}},
+  });
+  Start();
+  EXPECT_EQ(ResultLines("K07.csv").size(), 81u);
+  EXPECT_EQ(g_trials[0].Resp, 0) << "the experiment went on as usual";
+  ASSERT_EQ(m_boxes.Texts().size(), 2u);
+  EXPECT_EQ(m_boxes.Texts()[0], kStartBoxText);
+  const std::string& report = m_boxes.Texts()[1];
+  const std::size_t list = report.find("\n\n");
+  ASSERT_NE(list, std::string::npos) << report;
+  EXPECT_EQ(report.substr(list + 2), "試行 " + std::to_string(g_trials[1].Trial) + "：" + PictureDisplayPath(broken));
+  ExpectBackAtTheMainFrame();
+}
+
 TEST_F(ExperimentDriverTest, EscapeAtTheFirstFixationStillWritesAllEightyRows) {
   AnswerSetUp("K01");
   Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
