@@ -20,7 +20,7 @@
 //       just after the poll that found 3000, less 3000 ms): what a trial
 //       gets, the clock's error and the poller's own delays together.
 // Loads: idle; the other core busy; and the timer's thread stalled for 100 ms
-// in every 500 events, as a descheduled thread was seen to be on a busy
+// in every 700 events, as a descheduled thread was seen to be on a busy
 // machine. Target: clock_abs_err_p99_us < 1000 under every load, i.e. the
 // count never lags by a millisecond, whatever the timer's thread does.
 //
@@ -44,7 +44,7 @@ namespace {
 
 constexpr std::int32_t kIntervalTicks = 3000;
 constexpr std::int64_t kIntervalNs = std::int64_t{kIntervalTicks} * 1'000'000;
-constexpr std::int32_t kStallEveryEvents = 500;
+constexpr std::int32_t kStallEveryEvents = 700;
 constexpr auto kStall = std::chrono::milliseconds(100);
 
 using bench::MonotonicNs;
@@ -74,9 +74,12 @@ class Spinner {
   std::thread m_thread;
 };
 
-// Runs on the timer's thread and holds it, as the scheduler would.
-void StallSometimes(std::int32_t events) {
-  if (events % kStallEveryEvents == 0) std::this_thread::sleep_for(kStall);
+// Runs on the timer's thread and holds it, as the scheduler would. The
+// events are counted here, not since the last Reset, and 700 does not divide
+// 3000, so that the stalls fall at every phase of the picture intervals.
+void StallSometimes(std::int32_t) {
+  static std::int32_t events = 0;
+  if (++events % kStallEveryEvents == 0) std::this_thread::sleep_for(kStall);
 }
 
 // The readings of CLOCK_MONOTONIC around one picture interval, in ns.
