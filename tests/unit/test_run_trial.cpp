@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -83,6 +85,49 @@ void DropQueue() {
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
 }
+
+// Holds the clock's timer thread inside the clock's hook, installed in place
+// of the trial's own: from the next event until Release, or until kLimit has
+// passed, so that a trial that waits for the thread fails instead of hanging.
+class TimerThreadHold {
+ public:
+  static constexpr auto kLimit = 5s;
+
+  TimerThreadHold() { s_holding = s_released = false; }
+  ~TimerThreadHold() { Release(); }
+
+  // On the running clock; true once the thread is inside the hook.
+  bool Begin() {
+    g_msTimer.Start(Hold);
+    std::unique_lock lock(s_mutex);
+    return s_changed.wait_for(lock, kLimit, [] { return s_holding; });
+  }
+  bool StillHeld() {
+    std::lock_guard lock(s_mutex);
+    return s_holding;
+  }
+  void Release() {
+    std::lock_guard lock(s_mutex);
+    s_released = true;
+    s_changed.notify_all();
+  }
+
+ private:
+  static void Hold(std::int32_t) {
+    std::unique_lock lock(s_mutex);
+    if (s_released) return;
+    s_holding = true;
+    s_changed.notify_all();
+    s_changed.wait_for(lock, kLimit, [] { return s_released; });
+    s_holding = false;
+    s_released = true;
+  }
+
+  static inline std::mutex s_mutex;
+  static inline std::condition_variable s_changed;
+  static inline bool s_holding = false;
+  static inline bool s_released = false;
+};
 
 class RunTrialTest : public ::testing::Test {
  protected:
@@ -362,6 +407,21 @@ TEST_F(RunTrialTest, AnEscapedTrialStampsOnlyWhatHappened) {
   EXPECT_EQ(g_timings[1].Press, kNoStamp);
   EXPECT_EQ(g_timings[1].PressSeen, kNoStamp);
   EXPECT_NE(g_timings[1].BlankOnset, kNoStamp);
+}
+
+// ---- The clock -------------------------------------------------------------
+
+TEST_F(RunTrialTest, ThePictureIntervalEndsAt3000TicksWhileTheTimersThreadIsHeld) {
+  Prepare(0, 0);
+  TimerThreadHold hold;
+  auto holdTheThread = [&hold] { ASSERT_TRUE(hold.Begin()) << "the timer's thread never called the hook"; };
+  auto probeCameWhileHeld = [&hold] {
+    EXPECT_TRUE(hold.StillHeld()) << "the picture interval waited for the timer's thread";
+    hold.Release();
+  };
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                      {Phase::Pictures, 0, {}, holdTheThread},
+                      {Phase::Probe, 3000, {kLeftDown}, probeCameWhileHeld}}));
 }
 
 // ---- Markers ---------------------------------------------------------------
