@@ -13,6 +13,7 @@
 #include "input/touch_wnd.h"
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -66,13 +67,19 @@ void ComposeProbe(std::int32_t tgtSide) {
   table.CopyToCanvas(rightBox, g_layout.RRect.left, g_layout.RRect.top);
 }
 
+// Escape, or the program asked to end (a shutdown, a kill): either way the
+// experiment stops as the experimenter would stop it.
+bool StopAsked(const CTouchWnd& window) {
+  return window.m_nKey == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0;
+}
+
 // True for space or either button, false for escape. The state is tested
 // before the first pump.
 bool AwaitContinue() {
   const CTouchWnd& window = g_experimentWindow;
   for (;;) {
     if (window.m_nKey == kContinueKey) return true;
-    if (window.m_nKey == kAbortKey) return false;
+    if (StopAsked(window)) return false;
     if (window.m_nButtons != 0) return true;
     PumpMessages();
   }
@@ -101,7 +108,7 @@ bool AwaitAnswer(TrialRecord& record, TrialTiming& timing) {
   const CTouchWnd& window = g_experimentWindow;
   std::int32_t rt = g_msTimer.Ticks() - kPictureInterval;
   for (;;) {
-    if (window.m_nKey == kAbortKey) return false;
+    if (StopAsked(window)) return false;
     if (window.m_nButtons & CTouchWnd::kLeftButton) {
       StampAnswer(timing);
       RecordAnswer(record, 0, rt);

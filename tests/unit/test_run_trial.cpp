@@ -22,6 +22,7 @@
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
 #include "platform/monotonic_clock.h"
+#include "platform/session_end.h"
 #include "platform/testing.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
@@ -336,6 +337,24 @@ TEST_F(RunTrialTest, TexturesThatDoNotExistLeaveTheirPlacesBlack) {
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}, boxesShown}}));
   EXPECT_EQ(g_trials[0].Resp, 0);
   EXPECT_EQ(g_experimentWindow.m_textures.Count(), count);
+}
+
+// A program asked to end (SIGTERM, SIGINT, SIGHUP) stops its trial as the
+// escape key does: at once at the fixation, after the blank in the
+// response wait.
+TEST_F(RunTrialTest, TheSessionEndingStopsTheTrialAsEscapeDoes) {
+  const auto endSession = [] { platform::testing::SetSessionEndingForTesting(true); };
+  Prepare(0, 0);
+  EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {}, endSession}}));
+  EXPECT_EQ(g_timings[0].PicOnset, kNoStamp) << "no pictures after a stop at the fixation";
+  platform::testing::SetSessionEndingForTesting(false);
+
+  Prepare(1, 0);
+  const TrialRecord before = g_trials[1];
+  EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {}, endSession}}));
+  platform::testing::SetSessionEndingForTesting(false);
+  EXPECT_EQ(Fields(g_trials[1]), Fields(before));
+  EXPECT_NE(g_timings[1].BlankOnset, kNoStamp) << "the blank screen is still shown";
 }
 
 // ---- Quick presses -----------------------------------------------------------
