@@ -88,7 +88,8 @@ void BM_PresentCanvas(benchmark::State& state) {
     const std::int64_t start = bench::MonotonicNs();
     const bool shown = wnd.PresentCanvas();
     presents.push_back(bench::MonotonicNs() - start);
-    swaps.push_back(wnd.m_pDevice->LastSwapWaitNs());
+    const platform::PresentTimes times = wnd.m_pDevice->LastPresent();
+    swaps.push_back(times.completedNs - times.handedOverNs);
     if (!shown) state.SkipWithError("nothing was shown");
   }
   state.counters["p50_us"] = bench::PercentileUs(presents, 0.5);

@@ -71,8 +71,10 @@ bool CDXWnd::UpdateLetterbox() {
 bool CDXWnd::BeginFrame() { return m_pDevice != nullptr && !m_bDeviceLost; }
 
 bool CDXWnd::PresentCanvas() {
+  m_lastPresent = {};
   if (!BeginFrame()) return false;
   m_pDevice->Present({m_dScale, m_dOffsetX, m_dOffsetY});
+  m_lastPresent = m_pDevice->LastPresent();
   return true;
 }
 

@@ -34,6 +34,10 @@ class CDXWnd : public CWnd {
   bool BeginFrame();
   // Shows the canvas as one frame; false when nothing was shown.
   bool PresentCanvas();
+  // When the last PresentCanvas handed the frame over and when its present
+  // completed (see platform::PresentTimes for what each means on each
+  // device); unknown after one that showed nothing.
+  platform::PresentTimes LastPresent() const { return m_lastPresent; }
 
   // Draws code page 932 text into a texture with the window's text style
   // (face, height, colours); null `rect` is the whole entry.
@@ -67,6 +71,7 @@ class CDXWnd : public CWnd {
 
  private:
   std::unique_ptr<platform::GfxDevice> CreateDevice();
+  platform::PresentTimes m_lastPresent;
   // Hands the composed canvas to the device whenever the table reports it
   // changed, so that a present costs only the draw and the swap.
   void UploadCanvas(const TextureEntry& canvas);

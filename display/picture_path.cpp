@@ -25,3 +25,7 @@ std::string PicturePath(const std::string& name) {
   if (IsFile(utf8) || !IsFile(raw)) return utf8;
   return raw;
 }
+
+std::string PictureDisplayPath(const std::string& name) {
+  return PathInStim(platform::Utf8FromCp932(name).value_or(name));
+}

@@ -1,5 +1,7 @@
 // Where a picture of the catalogue lies: the file named after it, with
-// ".jpg", in the folder "stim" of the current directory.
+// ".jpg", in the folder "stim" of the current directory. Looking never
+// throws: a path that cannot be examined (a loop of links, a folder without
+// search permission) counts as no file there.
 #pragma once
 
 #include <string>
@@ -11,3 +13,9 @@
 // the missing file in messages). The name is used whole: a byte 0x5C inside a
 // double-byte character is part of the character, not a folder separator.
 std::string PicturePath(const std::string& name);
+
+// How the picture named `name` (code page 932) is named to the experimenter:
+// "stim/<name>.jpg" in UTF-8, as a Linux folder shows it, whichever of the
+// two spellings the file lies under; the raw bytes when the name is not code
+// page 932.
+std::string PictureDisplayPath(const std::string& name);

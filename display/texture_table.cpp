@@ -57,7 +57,7 @@ int TextureTable::CreateBlankTexture(std::int32_t width, std::int32_t height) {
 
 int TextureTable::LoadTexture(const std::string& path) {
   platform::JpegFile picture;
-  if (!picture.Open(path)) return -1;
+  if (picture.Open(path) != platform::JpegOpenResult::Opened) return -1;
   PixelBuffer texture;
   if (!AllocatePixels(picture.Width(), picture.Height(), texture)) return -1;
   if (!picture.DecodeInto(texture.words.get(), texture.pitch)) return -1;

@@ -62,7 +62,8 @@ class TextureTable {
   int CreateBlankTexture(std::int32_t width, std::int32_t height);
   // Appends the JPEG picture at `path` (a file name as bytes) at its own
   // size and returns its index; -1 (table unchanged) when the file is
-  // missing, cannot be decoded, or is larger than kMaxTextureSize.
+  // missing, not a regular file, cannot be decoded, or declares a side over
+  // platform::JpegFile::kMaxSide (refused before any pixel is allocated).
   int LoadTexture(const std::string& path);
   // Releases every entry, then creates the fresh canvas of the given size as
   // entry 0. False when the canvas could not be created (the table is then

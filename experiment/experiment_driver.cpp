@@ -1,6 +1,11 @@
 #include "experiment/experiment_driver.h"
 
+#include <string>
+#include <vector>
+
 #include "app/program_values.h"
+#include "display/display_timing.h"
+#include "display/picture_path.h"
 #include "experiment/experiment_journal.h"
 #include "experiment/picture_check.h"
 #include "experiment/prepare_trial.h"
@@ -53,18 +58,39 @@ void ReturnToMainFrame(CWnd& mainFrame) {
   mainFrame.InvalidateRect(true);
 }
 
+// A new experiment's stamps start empty, and so does the description of its
+// display until the display is measured, once its window is up.
+void ClearTimingRecord() {
+  g_timings = {};
+  g_displayTiming = {};
+}
+
+// A trial whose picture could not be loaded showed a black stand-in, and its
+// results line looks like any other: the experimenter hears which trials
+// they were, once the results are written.
+void ReportStandInPictures() {
+  const std::vector<StandInPicture> standIns = TakeStandInPictures();
+  if (standIns.empty()) return;
+  std::string text = "次の試行では画像を読み込めなかったため、代わりに黒い画像を表示しました。"
+                     "結果ファイルのこれらの試行の行は、その画面への反応です。\n";
+  for (const StandInPicture& standIn : standIns)
+    text += "\n試行 " + std::to_string(standIn.trial) + "：" + PictureDisplayPath(standIn.name);
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
 // The experiment once set up: its journal, its window, the trials, and its
 // files, written through the journal so that nothing finished is lost.
 void RunExperiment(CWnd& mainFrame) {
-  g_timings = {};
-  g_displayTiming = {};
+  ClearTimingRecord();
   if (!StartJournal()) return;
   if (!OpenExperimentWindow(mainFrame)) {
     DiscardJournal();
     return;
   }
+  g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
   RunTrialLoop(mainFrame);
   SaveExperiment();
+  ReportStandInPictures();
   ResetTextures();
 }
 

@@ -13,13 +13,24 @@ PumpObserver& Observer() {
 void Observe(const MSG* taken) {
   if (Observer()) Observer()(taken);
 }
+
+bool IsPress(UINT message) {
+  return message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
+}
+
+bool IsRelease(UINT message) { return message == WM_KEYUP || message == WM_LBUTTONUP || message == WM_RBUTTONUP; }
+
 }  // namespace
 
 void SetPumpObserverForTesting(PumpObserver observer) { Observer() = std::move(observer); }
 
 void PumpMessages() {
   MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  bool pressed = false;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    // The poll must see the press before its release undoes it.
+    if (pressed && IsRelease(msg.message)) break;
+    PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
     Observe(&msg);
     // The quit belongs to the application's loop; dispatching it would lose it.
     if (msg.message == WM_QUIT) {
@@ -27,6 +38,7 @@ void PumpMessages() {
       return;
     }
     DispatchMessage(&msg);
+    pressed = pressed || IsPress(msg.message);
   }
   Observe(nullptr);
 }

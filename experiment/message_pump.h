@@ -11,6 +11,12 @@
 // Dispatches every queued message, in arrival order, and returns as soon as
 // the queue is empty. Never waits. A WM_QUIT is queued again for the
 // application's loop and ends the pump.
+//
+// A release (key-up, button-up) that follows a press (key-down, button-down)
+// dispatched by the same pump stays queued for the next pump: a quick tap
+// or click whose press and release arrive together is still seen as a press
+// by the poll between the two pumps, and presses that arrive together are
+// seen together.
 void PumpMessages();
 
 // Removes every queued keyboard (WM_KEYFIRST..WM_KEYLAST) and mouse
@@ -20,8 +26,7 @@ void PumpMessages();
 void FlushInput();
 
 // Testing hook. The observer sees each message PumpMessages takes, before it
-// is dispatched, and then null once the pump has emptied the queue, just
-// before it returns. What the observer posts on that last call waits for the
+// is dispatched, and then null just before the pump returns. What the observer posts on that last call waits for the
 // next pump, as input that arrives between two pumps does. An empty function
 // removes the observer.
 using PumpObserver = std::function<void(const MSG* taken)>;

@@ -1,6 +1,7 @@
 // The pictures of the catalogue, checked before an experiment starts: a
-// picture that is missing or cannot be decoded would otherwise show up only
-// in the middle of a session, in front of a child.
+// picture that is missing, cannot be decoded, or has a size the layout
+// cannot show would otherwise show up only in the middle of a session, in
+// front of a child.
 #pragma once
 
 #include <string>
@@ -8,8 +9,13 @@
 
 #include "experiment/stimulus_catalogue.h"
 
-// The path (UTF-8, as "stim/<name>.jpg") of every picture of the catalogue that is missing or
-// cannot be decoded, with what is wrong with it; empty when all are fine.
+// The path (UTF-8, as "stim/<name>.jpg") of every picture of the catalogue
+// that cannot be used, each followed by the reason in brackets: missing,
+// cannot be read (not a regular file, no permission, a loop of links), not a
+// JPEG or broken, CMYK, too large or too small (with its size and the
+// limits: kLargestPictureWidth × kLargestPictureHeight, kSmallestPictureSide
+// on each side). Empty when all are fine. Never throws, never blocks on a
+// FIFO.
 std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue);
 
 // True when every picture is usable; otherwise tells the experimenter which

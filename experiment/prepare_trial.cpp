@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display/picture_path.h"
 #include "experiment/trial_layout.h"
@@ -17,6 +19,8 @@ namespace {
 // 1279 is never covered.
 constexpr std::int32_t kCanvasHeight = 1024;
 constexpr std::int32_t kRightPictureEdge = 1279;
+static_assert(kLargestPictureWidth == kRightPictureEdge / 2, "two pictures side by side must not overlap");
+static_assert(kLargestPictureHeight == kCanvasHeight, "a picture must fit the canvas's height");
 
 constexpr std::int32_t kFixationSize = 100;
 constexpr RECT kFixationRect{590, 462, 590 + kFixationSize, 462 + kFixationSize};
@@ -37,9 +41,14 @@ struct PictureSize {
   std::int32_t height = 0;
 };
 
-int LoadPicture(TextureTable& textures, const std::string& name) {
+// The trials that showed a stand-in, for the experimenter to hear of once
+// the results are written: their results lines look like any other.
+std::vector<StandInPicture> g_standIns;
+
+int LoadPicture(TextureTable& textures, const TrialRecord& trial, const std::string& name) {
   const int index = textures.LoadTexture(PicturePath(name));
   if (index != -1) return index;
+  g_standIns.push_back({trial.Trial, name});
   return textures.CreateBlankTexture(kStandInWidth, kStandInHeight);
 }
 
@@ -63,11 +72,11 @@ void PrepareTrial(int index) {
   const TrialRecord& trial = g_trials[index];
   TextureTable& textures = g_experimentWindow.m_textures;
 
-  g_layout.LTex = LoadPicture(textures, trial.LFile);
+  g_layout.LTex = LoadPicture(textures, trial, trial.LFile);
   const PictureSize left = SizeOf(textures, g_layout.LTex);
   g_layout.LRect = PictureRect(0, left);
 
-  g_layout.RTex = LoadPicture(textures, trial.RFile);
+  g_layout.RTex = LoadPicture(textures, trial, trial.RFile);
   const PictureSize right = SizeOf(textures, g_layout.RTex);
   g_layout.RRect = PictureRect(kRightPictureEdge - right.width, right);
 
@@ -84,3 +93,5 @@ void PrepareTrial(int index) {
   g_experimentWindow.DrawTextToTexture(g_layout.FixTex, kFixationCross, nullptr, kSymbolFormat);
   g_experimentWindow.DrawTextToTexture(g_layout.TgtTex, kProbeStar, nullptr, kSymbolFormat);
 }
+
+std::vector<StandInPicture> TakeStandInPictures() { return std::exchange(g_standIns, {}); }

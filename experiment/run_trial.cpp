@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "experiment/marker_keys.h"
 #include "experiment/message_pump.h"
 #include "experiment/trial_layout.h"
 #include "experiment/trial_record.h"
+#include "experiment/trial_timing.h"
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
 #include "platform/message_box.h"
+#include "platform/monotonic_clock.h"
 #include "platform/system.h"
 
 namespace {
@@ -18,22 +21,13 @@ constexpr std::uint32_t kContinueKey = VK_SPACE;
 constexpr std::uint32_t kAbortKey = VK_ESCAPE;
 constexpr std::int32_t kPictureInterval = 3000;  // ticks from picture onset to probe onset
 constexpr std::int32_t kBlankInterval = 1000;
-constexpr std::uint8_t kPictureMarker = 0x53;  // S
-constexpr std::uint8_t kProbeMarker = 0x45;    // E
-constexpr DWORD kMarkerPauseMs = 10;
 constexpr std::int32_t kTextHeight = 24;
 
 constexpr char kTimerFailedText[] = "タイマーを開始できません。実験を中止します。";
 
-void IgnoreTick(std::int32_t) {}
+static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could not time reads as no stamp");
 
-// The recording program alongside aligns its data on these keystrokes.
-void SendMarker(std::uint8_t vk) {
-  keybd_event(vk, 0, 0, 0);
-  Sleep(kMarkerPauseMs);
-  keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
-  Sleep(kMarkerPauseMs);
-}
+void IgnoreTick(std::int32_t) {}
 
 void PumpUntilTicks(std::int32_t ticks) {
   while (g_msTimer.Ticks() < ticks) PumpMessages();
@@ -58,6 +52,10 @@ void ShowScreen(std::initializer_list<Placement> textures) {
   g_experimentWindow.PresentCanvas();
 }
 
+// When the screen just presented completed, or kNoStamp when the display
+// could not tell.
+std::int64_t OnsetOfLastScreen() { return g_experimentWindow.LastPresent().completedNs; }
+
 // The boxes cover the pictures on the canvas but are not shown yet: at probe
 // onset only the present is left to do.
 void ComposeProbe(std::int32_t tgtSide) {
@@ -69,13 +67,19 @@ void ComposeProbe(std::int32_t tgtSide) {
   table.CopyToCanvas(rightBox, g_layout.RRect.left, g_layout.RRect.top);
 }
 
+// Escape, or the program asked to end (a shutdown, a kill): either way the
+// experiment stops as the experimenter would stop it.
+bool StopAsked(const CTouchWnd& window) {
+  return window.m_nKey == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0;
+}
+
 // True for space or either button, false for escape. The state is tested
 // before the first pump.
 bool AwaitContinue() {
   const CTouchWnd& window = g_experimentWindow;
   for (;;) {
     if (window.m_nKey == kContinueKey) return true;
-    if (window.m_nKey == kAbortKey) return false;
+    if (StopAsked(window)) return false;
     if (window.m_nButtons != 0) return true;
     PumpMessages();
   }
@@ -89,20 +93,29 @@ void RecordAnswer(TrialRecord& record, std::int32_t side, std::int32_t rt) {
   if (record.TgtSide == 1 - side) record.Error = 1;
 }
 
+// The press that answered: when it reached the program and when the poll
+// found it.
+void StampAnswer(TrialTiming& timing) {
+  timing.PressSeen = platform::MonotonicNs();
+  timing.Press = g_experimentWindow.m_nPressNs;
+}
+
 // Escape, then the left button, then the right, within one pass. False when
 // escape aborted the wait; the record is then untouched. RT is the count
 // read after the pump that delivered the button, from the end of the picture
 // interval.
-bool AwaitAnswer(TrialRecord& record) {
+bool AwaitAnswer(TrialRecord& record, TrialTiming& timing) {
   const CTouchWnd& window = g_experimentWindow;
   std::int32_t rt = g_msTimer.Ticks() - kPictureInterval;
   for (;;) {
-    if (window.m_nKey == kAbortKey) return false;
+    if (StopAsked(window)) return false;
     if (window.m_nButtons & CTouchWnd::kLeftButton) {
+      StampAnswer(timing);
       RecordAnswer(record, 0, rt);
       return true;
     }
     if (window.m_nButtons & CTouchWnd::kRightButton) {
+      StampAnswer(timing);
       RecordAnswer(record, 1, rt);
       return true;
     }
@@ -123,6 +136,8 @@ void EndTrial() {
 
 bool RunTrial(int index) {
   TrialRecord& record = g_trials[static_cast<std::size_t>(index)];
+  TrialTiming& timing = g_timings[static_cast<std::size_t>(index)];
+  timing = {};
 
   // Without a running clock the picture interval would never end.
   if (!g_msTimer.Start(IgnoreTick)) {
@@ -133,6 +148,7 @@ bool RunTrial(int index) {
   g_experimentWindow.ResetInput();
 
   ShowScreen({{g_layout.FixTex, g_layout.FixRect}});
+  timing.FixOnset = OnsetOfLastScreen();
   const bool continued = AwaitContinue();
   g_experimentWindow.ResetInput();
   if (!continued) {
@@ -143,7 +159,8 @@ bool RunTrial(int index) {
 
   ShowScreen({{g_layout.LTex, g_layout.LRect}, {g_layout.RTex, g_layout.RRect}});
   g_msTimer.Reset();
-  SendMarker(kPictureMarker);
+  timing.PicOnset = OnsetOfLastScreen();
+  timing.SSent = SendMarker(Marker::Picture);
   ComposeProbe(record.TgtSide);
   PumpUntilTicks(kPictureInterval);
 
@@ -151,11 +168,13 @@ bool RunTrial(int index) {
   // probe onset answers. The count goes on from picture onset.
   g_experimentWindow.PresentCanvas();
   g_experimentWindow.ResetInput();
-  SendMarker(kProbeMarker);
-  const bool answered = AwaitAnswer(record);
+  timing.ProbeOnset = OnsetOfLastScreen();
+  timing.ESent = SendMarker(Marker::Probe);
+  const bool answered = AwaitAnswer(record, timing);
 
   g_msTimer.Reset();
   ShowScreen({});
+  timing.BlankOnset = OnsetOfLastScreen();
   PumpUntilTicks(kBlankInterval);
   EndTrial();
   return answered;

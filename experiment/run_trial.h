@@ -3,7 +3,8 @@
 #pragma once
 
 // Runs the prepared trial at `index` (0..79) of g_trials and records its
-// answer. True when it ended with an answer, false when escape aborted it,
-// or when the clock could not start (the experimenter has been told; the
+// answer, and its stamps into g_timings. True when it ended with an answer,
+// false when escape aborted it (or the program was asked to end, which
+// stops a trial the same way), or when the clock could not start (the experimenter has been told; the
 // record is untouched and nothing was shown).
 bool RunTrial(int index);

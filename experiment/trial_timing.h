@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
+#include "display/display_timing.h"
 #include "experiment/trial_record.h"
 
 // A stamp of something that did not happen (a trial never run, an escape
@@ -29,13 +29,7 @@ struct TrialTiming {
 // Entry p belongs to the trial at position p of the trial table.
 using TimingTable = std::array<TrialTiming, kTrialCount>;
 
-// What the experiment's display is, measured once when it comes up.
-struct DisplayTiming {
-  std::string Device;            // "OpenGL <renderer>" or "raster"
-  bool WaitsForRefresh = false;  // presents are paced by the screen's refresh
-  double RefreshMs = 0.0;        // the measured refresh interval; meaningful only when WaitsForRefresh
-};
-
 // The current experiment's stamps; cleared when an experiment starts.
 extern TimingTable g_timings;
+// The display of the current experiment.
 extern DisplayTiming g_displayTiming;

@@ -1,5 +1,7 @@
 #include "input/touch_wnd.h"
 
+#include "platform/message_queue.h"
+
 CTouchWnd g_experimentWindow;
 
 namespace {
@@ -33,6 +35,7 @@ void CTouchWnd::ResetInput() {
   m_bContact = false;
   m_bTouchPoints = false;
   m_nButtons = 0;
+  ForgetPress();
   m_nKey = 0;
   m_pPoints.clear();
   m_pTouchInputs.clear();
@@ -74,13 +77,28 @@ LRESULT CTouchWnd::ButtonDown(std::int32_t button, LPARAM point) {
   if (m_bContact) return 0;
   m_nButtons |= button;
   m_bContact = true;
+  StampPress();
   m_pPoints.assign(1, PointFrom(point));
   return 0;
+}
+
+// The answer keeps the stamps of the press itself, not of the poll that
+// found it.
+void CTouchWnd::StampPress() {
+  const MSG* press = GetCurrentMessage();
+  m_nPressNs = press != nullptr ? press->receivedNs : -1;
+  m_dwPressServerTime = press != nullptr ? press->serverTime : 0;
+}
+
+void CTouchWnd::ForgetPress() {
+  m_nPressNs = -1;
+  m_dwPressServerTime = 0;
 }
 
 LRESULT CTouchWnd::ButtonUp(std::int32_t button) {
   if (!m_bContact) return 0;
   m_nButtons &= ~button;
+  if (m_nButtons == 0) ForgetPress();
   m_bContact = false;
   m_pPoints.clear();
   return 0;

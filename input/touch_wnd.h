@@ -28,6 +28,11 @@ class CTouchWnd : public CDXWnd {
   bool m_bContact = false;          // while set, mouse button-downs are ignored
   bool m_bTouchPoints = false;      // the last touch message left a point down
   std::int32_t m_nButtons = 0;      // kLeftButton | kRightButton
+  // The button-down that set m_nButtons: when it reached the program
+  // (nanoseconds of CLOCK_MONOTONIC; -1 when the message was sent, not
+  // queued, or no button is recorded) and the X server's time of it (ms).
+  std::int64_t m_nPressNs = -1;
+  DWORD m_dwPressServerTime = 0;
   std::uint32_t m_nKey = 0;         // last key down; 0 after any key-up
   std::vector<POINT> m_pPoints;     // current contact points, pixels
   std::vector<TOUCHINPUT> m_pTouchInputs;  // inputs of the last touch message
@@ -51,6 +56,8 @@ class CTouchWnd : public CDXWnd {
 
   LRESULT ButtonDown(std::int32_t button, LPARAM point);
   LRESULT ButtonUp(std::int32_t button);
+  void StampPress();
+  void ForgetPress();
 };
 
 // The one experiment window; its window exists only during an experiment.

@@ -7,6 +7,7 @@
 
 #include "platform/message_queue.h"
 #include "platform/message_queue_internal.h"
+#include "platform/session_end.h"
 #include "platform/xtest_keys.h"
 
 namespace {
@@ -111,6 +112,7 @@ int AfxWinMain(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
   QApplication qtApp(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  platform::ListenForSessionEnd();
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return 1;
   g_appRunning = true;

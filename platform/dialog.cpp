@@ -168,6 +168,7 @@ int CDialog::DoModal() {
     if (!m_bEnded) EndDialog(IDCANCEL);
   }
   platform::RunModalLoop([this] { return m_bEnded; });
+  if (!m_bEnded) EndDialog(IDCANCEL);
   DestroyWindow();
   platform::ActivateOwner(m_pParent);
   return m_nResult;

@@ -10,6 +10,7 @@
 
 #include "platform/key_codes.h"
 #include "platform/message_queue_internal.h"
+#include "platform/monotonic_clock.h"
 #include "platform/qt_window.h"
 #include "platform/touch_internal.h"
 
@@ -32,6 +33,13 @@ WPARAM ButtonState(Qt::MouseButtons buttons) {
   return state;
 }
 
+// An input event goes into the queue stamped with the moment it reached the
+// program and the X server's own time of it, so that a trial can record
+// when its answer really came, not when its poll found it.
+void PostInput(CWnd& wnd, const QInputEvent* event, UINT message, WPARAM wParam, LPARAM lParam) {
+  PostInputToQueue(&wnd, message, wParam, lParam, MonotonicNs(), static_cast<DWORD>(event->timestamp()));
+}
+
 bool PostMouseButton(CWnd& wnd, const QMouseEvent* event, bool down) {
   UINT message;
   switch (event->button()) {
@@ -39,7 +47,7 @@ bool PostMouseButton(CWnd& wnd, const QMouseEvent* event, bool down) {
     case Qt::RightButton: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
     default: return false;
   }
-  PostToQueue(&wnd, message, ButtonState(event->buttons()), PointParam(event->position()));
+  PostInput(wnd, event, message, ButtonState(event->buttons()), PointParam(event->position()));
   return true;
 }
 
@@ -48,7 +56,7 @@ bool PostKey(CWnd& wnd, const QKeyEvent* event, bool down) {
   // repeats its key-down; the repeated releases in between are not real.
   if (!down && event->isAutoRepeat()) return true;
   const LPARAM repeatBit = event->isAutoRepeat() ? (LPARAM{1} << 30) : 0;
-  PostToQueue(&wnd, down ? WM_KEYDOWN : WM_KEYUP, VirtualKeyFromQt(event->key()), 1 | repeatBit);
+  PostInput(wnd, event, down ? WM_KEYDOWN : WM_KEYUP, VirtualKeyFromQt(event->key()), 1 | repeatBit);
   return true;
 }
 
@@ -69,7 +77,7 @@ bool PostTouch(CWnd& wnd, const QTouchEvent* event) {
     inputs.push_back(input);
   }
   const auto count = static_cast<WPARAM>(inputs.size());
-  PostToQueue(&wnd, WM_TOUCH, count, OpenTouchInputHandle(std::move(inputs)));
+  PostInput(wnd, event, WM_TOUCH, count, OpenTouchInputHandle(std::move(inputs)));
   return true;
 }
 
@@ -107,7 +115,7 @@ bool TranslateEvent(CWnd& wnd, QEvent* event) {
     case QEvent::MouseButtonRelease: return PostMouseButton(wnd, static_cast<QMouseEvent*>(event), false);
     case QEvent::MouseMove: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      PostToQueue(&wnd, WM_MOUSEMOVE, ButtonState(mouse->buttons()), PointParam(mouse->position()));
+      PostInput(wnd, mouse, WM_MOUSEMOVE, ButtonState(mouse->buttons()), PointParam(mouse->position()));
       return true;
     }
     case QEvent::TouchBegin:

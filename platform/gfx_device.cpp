@@ -78,6 +78,7 @@ class OpenGLDevice final : public GfxDevice {
     m_context.setFormat(format);
     if (!m_context.create() || !m_context.makeCurrent(&m_window)) return false;
     m_gl = m_context.functions();
+    if (const GLubyte* renderer = m_gl->glGetString(GL_RENDERER)) m_renderer = reinterpret_cast<const char*>(renderer);
     m_program = std::make_unique<QOpenGLShaderProgram>();
     if (!m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader) ||
         !m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader) || !m_program->link()) {
@@ -95,6 +96,7 @@ class OpenGLDevice final : public GfxDevice {
   }
 
   DeviceKind Kind() const override { return DeviceKind::Hal; }
+  std::string Description() const override { return "OpenGL " + m_renderer; }
 
   bool SetViewport(int width, int height) override {
     if (!m_context.makeCurrent(&m_window)) return false;
@@ -125,6 +127,7 @@ class OpenGLDevice final : public GfxDevice {
   }
 
   bool Present(const CanvasTransform& t) override {
+    m_lastPresent = {};
     if (!m_context.makeCurrent(&m_window) || m_canvasWidth == 0) return false;
     m_gl->glViewport(0, 0, m_width, m_height);
     m_gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -148,15 +151,15 @@ class OpenGLDevice final : public GfxDevice {
     m_gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     m_program->disableAttributeArray("position");
     m_program->disableAttributeArray("texcoord");
-    const std::int64_t swapStart = MonotonicNs();
+    const std::int64_t handedOver = MonotonicNs();
     m_context.swapBuffers(&m_window);
     // Wait for the swap, so that the caller's onset follows the frame.
     m_gl->glFinish();
-    m_swapWaitNs = MonotonicNs() - swapStart;
+    m_lastPresent = {handedOver, MonotonicNs()};
     return true;
   }
 
-  std::int64_t LastSwapWaitNs() const override { return m_swapWaitNs; }
+  PresentTimes LastPresent() const override { return m_lastPresent; }
 
  private:
   QWindow& m_window;
@@ -166,7 +169,8 @@ class OpenGLDevice final : public GfxDevice {
   GLuint m_texture = 0;
   int m_width = 0, m_height = 0;
   int m_canvasWidth = 0, m_canvasHeight = 0;
-  std::int64_t m_swapWaitNs = 0;
+  std::string m_renderer;
+  PresentTimes m_lastPresent;
 };
 
 class RasterDevice final : public GfxDevice {
@@ -176,6 +180,7 @@ class RasterDevice final : public GfxDevice {
   }
 
   DeviceKind Kind() const override { return DeviceKind::Ref; }
+  std::string Description() const override { return "raster"; }
   bool SetViewport(int width, int height) override {
     m_size = QSize(width, height);
     return true;
@@ -195,6 +200,7 @@ class RasterDevice final : public GfxDevice {
     }
   }
   bool Present(const CanvasTransform& t) override {
+    m_lastPresent = {};
     if (m_canvas.isNull() || m_size.isEmpty()) return false;
     const QRect area(QPoint(0, 0), m_size);
     m_store.beginPaint(area);
@@ -208,20 +214,20 @@ class RasterDevice final : public GfxDevice {
                         m_canvas);
     }
     m_store.endPaint();
-    const std::int64_t flushStart = MonotonicNs();
+    const std::int64_t handedOver = MonotonicNs();
     m_store.flush(area);
-    m_swapWaitNs = MonotonicNs() - flushStart;
+    m_lastPresent = {handedOver, MonotonicNs()};
     return true;
   }
 
-  std::int64_t LastSwapWaitNs() const override { return m_swapWaitNs; }
+  PresentTimes LastPresent() const override { return m_lastPresent; }
 
  private:
   QWindow& m_window;
   QBackingStore m_store;
   QSize m_size;
   QImage m_canvas;
-  std::int64_t m_swapWaitNs = 0;
+  PresentTimes m_lastPresent;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CWnd;
 
@@ -16,6 +17,24 @@ namespace platform {
 
 enum class DeviceKind { Hal, Ref };
 enum class ResetResult { Ok, Lost, Failed };
+
+// A time the device cannot tell.
+inline constexpr std::int64_t kUnknownTime = -1;
+
+// When the last present happened, in nanoseconds of CLOCK_MONOTONIC:
+//   Hal: handedOverNs just before the buffers are swapped (the frame is
+//        drawn); completedNs when glFinish after the swap returned, that is
+//        when the swap is done (with swap interval 1 on a display that has a
+//        refresh, after the vertical blank it waited for).
+//   Ref: handedOverNs just before the backing store is flushed to the
+//        window; completedNs when the flush returned: the window system has
+//        the frame, but nothing tells when the screen shows it.
+// Both kUnknownTime before the first present and after one that showed
+// nothing.
+struct PresentTimes {
+  std::int64_t handedOverNs = kUnknownTime;
+  std::int64_t completedNs = kUnknownTime;
+};
 
 // Canvas pixel (x, y) is shown at window position
 // (x × scale + offsetX, y × scale + offsetY).
@@ -33,6 +52,8 @@ class GfxDevice {
   virtual ~GfxDevice() = default;
 
   virtual DeviceKind Kind() const = 0;
+  // "OpenGL <renderer name>" or "raster".
+  virtual std::string Description() const = 0;
   // Makes the viewport the whole back buffer of width × height pixels.
   virtual bool SetViewport(int width, int height) = 0;
   // Resizes the back buffer. Lost: the device can no longer show anything.
@@ -42,10 +63,8 @@ class GfxDevice {
   // Clears the back buffer to black, draws the uploaded canvas through the
   // transform and presents the frame. False when nothing was shown.
   virtual bool Present(const CanvasTransform& transform) = 0;
-  // How long the last Present that showed a frame waited for it to be
-  // shown: the swap and the wait for it (OpenGL), the flush to the window
-  // (raster). Nanoseconds; 0 before the first frame.
-  virtual std::int64_t LastSwapWaitNs() const = 0;
+  // The times of the last Present (see PresentTimes).
+  virtual PresentTimes LastPresent() const = 0;
 };
 
 namespace testing {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <deque>
+#include <utility>
 
 #include "platform/message_queue_internal.h"
 #include "platform/monotonic_clock.h"
@@ -16,6 +17,10 @@ std::deque<MSG>& Queue() {
   return queue;
 }
 
+// The message whose handler DispatchMessage is running; handlers pump the
+// queue themselves (a trial inside a menu command), so dispatches nest.
+const MSG* g_currentMessage = nullptr;
+
 bool Matches(const MSG& msg, CWnd* wnd, UINT filterMin, UINT filterMax) {
   if (wnd != nullptr && msg.hwnd != wnd) return false;
   if (filterMin == 0 && filterMax == 0) return true;
@@ -26,10 +31,14 @@ bool Matches(const MSG& msg, CWnd* wnd, UINT filterMin, UINT filterMax) {
 
 namespace platform {
 
-DWORD MessageTime() { return static_cast<DWORD>(MonotonicNs() / 1'000'000); }
-
 void PostToQueue(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Queue().push_back(MSG{wnd, message, wParam, lParam, MessageTime()});
+  PostInputToQueue(wnd, message, wParam, lParam, MonotonicNs(), 0);
+}
+
+void PostInputToQueue(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, std::int64_t receivedNs,
+                      DWORD serverTime) {
+  Queue().push_back(MSG{wnd, message, wParam, lParam, static_cast<DWORD>(receivedNs / 1'000'000), receivedNs,
+                        serverTime});
 }
 
 void DropMessagesFor(CWnd* wnd) {
@@ -69,8 +78,13 @@ bool PeekMessage(MSG* msg, CWnd* wnd, UINT filterMin, UINT filterMax, UINT remov
 
 LRESULT DispatchMessage(const MSG* msg) {
   if (msg->hwnd == nullptr || !msg->hwnd->HasWindow()) return 0;
-  return msg->hwnd->WindowProc(msg->message, msg->wParam, msg->lParam);
+  const MSG* outer = std::exchange(g_currentMessage, msg);
+  const LRESULT result = msg->hwnd->WindowProc(msg->message, msg->wParam, msg->lParam);
+  g_currentMessage = outer;
+  return result;
 }
+
+const MSG* GetCurrentMessage() { return g_currentMessage; }
 
 void PostQuitMessage(int exitCode) {
   platform::PostToQueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);

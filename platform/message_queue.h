@@ -11,6 +11,9 @@
 bool PeekMessage(MSG* msg, CWnd* wnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Runs the target window's handler and returns its result.
 LRESULT DispatchMessage(const MSG* msg);
+// The message whose handler DispatchMessage is running now, with its stamps;
+// null inside a handler that was sent, not dispatched.
+const MSG* GetCurrentMessage();
 // Posts WM_QUIT to the thread: the application's loop ends.
 void PostQuitMessage(int exitCode);
 // Posts a message to the thread itself (hwnd null).

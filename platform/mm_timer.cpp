@@ -19,6 +19,7 @@ namespace {
 using platform::MonotonicNs;
 
 constexpr std::int64_t kNanosecondsPerMs = 1'000'000;
+constexpr std::int64_t kMsPerSecond = 1'000;
 // Windows reports the same largest period.
 constexpr UINT kLargestPeriodMs = 1'000'000;
 // As many events as the Windows timer allows a process.
@@ -51,7 +52,10 @@ int heldPeriods = 0;
 platform::testing::TimerCallCounts calls;
 Device device = Device::Real;
 TIMECAPS customCaps;
-std::int64_t nsPerTimerMs = kNanosecondsPerMs;
+
+// The length of the timer's millisecond. Atomic rather than guarded, so that
+// the counter's frequency is read without a lock.
+std::atomic<std::int64_t> nsPerTimerMs{kNanosecondsPerMs};
 
 timespec ToTimespec(std::int64_t ns) {
   timespec t{};
@@ -170,7 +174,7 @@ UINT timeSetEvent(UINT delay, UINT /*resolution*/, LPTIMECALLBACK callback, DWOR
   event->id = NextId();
   event->callback = callback;
   event->user = user;
-  event->periodNs = static_cast<std::int64_t>(delay) * nsPerTimerMs;
+  event->periodNs = static_cast<std::int64_t>(delay) * nsPerTimerMs.load();
   event->startNs = MonotonicNs();
   event->killed = false;
   event->stop.store(false);
@@ -199,11 +203,20 @@ MMRESULT timeKillEvent(UINT timerId) {
   return TIMERR_NOERROR;
 }
 
+bool QueryPerformanceCounter(LARGE_INTEGER* count) {
+  count->QuadPart = MonotonicNs();
+  return true;
+}
+
+bool QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  frequency->QuadPart = kMsPerSecond * nsPerTimerMs.load(std::memory_order_relaxed);
+  return true;
+}
+
 namespace platform::testing {
 
 void SetTimerPeriodForTesting(std::chrono::nanoseconds period) {
-  std::lock_guard lock(mutex);
-  nsPerTimerMs = period.count() > 0 ? period.count() : kNanosecondsPerMs;
+  nsPerTimerMs.store(period.count() > 0 ? period.count() : kNanosecondsPerMs);
 }
 
 void SetTimerCapsForTesting(TIMECAPS caps) {

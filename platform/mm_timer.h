@@ -1,5 +1,6 @@
-// The multimedia timer: device capabilities, timer-resolution requests and
-// periodic events whose callback runs on a thread of the timer's own.
+// The multimedia timer: device capabilities, timer-resolution requests,
+// periodic events whose callback runs on a thread of the timer's own, and the
+// high-resolution counter that the events are timed on.
 //
 // Each periodic event is one thread that sleeps until absolute deadlines
 // start + k × period on CLOCK_MONOTONIC and runs the callback once per
@@ -54,11 +55,26 @@ UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PT
 // event's own callback (refused with TIMERR_NOCANDO; the event goes on).
 MMRESULT timeKillEvent(UINT timerId);
 
+// The high-resolution counter: CLOCK_MONOTONIC, read when called, whatever the
+// timer's threads are doing. QueryPerformanceFrequency gives the counts per
+// second of the timer, so counts × 1000 ÷ frequency are the timer's
+// milliseconds, the unit of every delay above. With the real millisecond the
+// counter is CLOCK_MONOTONIC in nanoseconds and the frequency 10^9; a test
+// millisecond (SetTimerPeriodForTesting below) keeps the nanoseconds and
+// makes the frequency 1000 × its length in nanoseconds, so that the counter
+// and the events of a test agree on what a millisecond is. Neither call takes
+// a lock or fails (both return true); the counter costs one clock_gettime.
+struct LARGE_INTEGER {
+  std::int64_t QuadPart = 0;
+};
+bool QueryPerformanceCounter(LARGE_INTEGER* count);
+bool QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+
 namespace platform::testing {
 
 // Events created from now on take `period` as their millisecond: an event of
-// delay d comes every d × period. std::chrono::milliseconds(1) is real time
-// again.
+// delay d comes every d × period. The counter's frequency follows at once.
+// std::chrono::milliseconds(1) is real time again.
 void SetTimerPeriodForTesting(std::chrono::nanoseconds period);
 
 // Makes the timer functions behave as on a system whose multimedia timer has

@@ -1,12 +1,13 @@
 #include "platform/modal_loop.h"
 
 #include "platform/message_queue_internal.h"
+#include "platform/session_end.h"
 #include "platform/window.h"
 
 namespace platform {
 
 void RunModalLoop(const std::function<bool()>& finished) {
-  while (!finished()) {
+  while (!finished() && !SessionEnding()) {
     ProcessQtEvents(true);
     // A WM_QUIT stays queued for the application's loop.
     DispatchQueued();

@@ -8,7 +8,8 @@ class CWnd;
 namespace platform {
 
 // Waits for Qt's events and dispatches the thread's queue until `finished`
-// says so.
+// says so, or the session is ending (SM_SHUTTINGDOWN): a modal window must
+// not keep a program that is asked to end from ending.
 void RunModalLoop(const std::function<bool()>& finished);
 
 // When a modal window closes, the window system activates its owner again,

@@ -6,6 +6,8 @@
 
 #include "platform/message_queue_internal.h"
 #include "platform/qt_window.h"
+#include "platform/session_end.h"
+#include "platform/touch_internal.h"
 #include "platform/xtest_keys.h"
 
 int GetDeviceCaps(int index) {
@@ -14,6 +16,12 @@ int GetDeviceCaps(int index) {
   const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
   if (index == HORZRES) return pixels.width();
   if (index == VERTRES) return pixels.height();
+  return 0;
+}
+
+int GetSystemMetrics(int index) {
+  if (index == SM_DIGITIZER) return platform::HasTouchScreen() ? NID_READY : 0;
+  if (index == SM_SHUTTINGDOWN) return platform::SessionEnding() ? 1 : 0;
   return 0;
 }
 

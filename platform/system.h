@@ -1,5 +1,5 @@
-// Small system services: screen size, the cursor's display count, the input
-// method, synthetic keystrokes and sleeping.
+// Small system services: screen size, system metrics, the cursor's display
+// count, the input method, synthetic keystrokes and sleeping.
 #pragma once
 
 #include "platform/win_types.h"
@@ -8,6 +8,14 @@
 inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
 int GetDeviceCaps(int index);
+
+// GetSystemMetrics(SM_SHUTTINGDOWN) is nonzero once the session is ending:
+// the program was asked to end by SIGTERM, SIGINT or SIGHUP (a shutdown, a
+// kill, Ctrl+C, the terminal closing). It is then told to quit as if its
+// main window had closed (WM_QUIT is posted), and every modal dialog or
+// message box ends as cancelled. Other indexes: see platform/touch.h.
+inline constexpr int SM_SHUTTINGDOWN = 0x2000;
+int GetSystemMetrics(int index);
 
 // Changes the cursor's display count by one and returns the new count; below
 // zero the cursor is hidden over the program's windows.

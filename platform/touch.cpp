@@ -15,15 +15,15 @@ std::map<LPARAM, std::vector<TOUCHINPUT>>& OpenHandles() {
   return handles;
 }
 
+}  // namespace
+
+namespace platform {
+
 bool HasTouchScreen() {
   const auto devices = QInputDevice::devices();
   return std::any_of(devices.begin(), devices.end(),
                      [](const QInputDevice* d) { return d->type() == QInputDevice::DeviceType::TouchScreen; });
 }
-
-}  // namespace
-
-namespace platform {
 
 LPARAM OpenTouchInputHandle(std::vector<TOUCHINPUT> inputs) {
   static LPARAM next = 0;
@@ -36,11 +36,6 @@ LPARAM OpenTouchInputHandle(std::vector<TOUCHINPUT> inputs) {
 }
 
 }  // namespace platform
-
-int GetSystemMetrics(int index) {
-  if (index == SM_DIGITIZER) return HasTouchScreen() ? NID_READY : 0;
-  return 0;
-}
 
 bool RegisterTouchWindow(CWnd* wnd, UINT /*flags*/) {
   if (wnd == nullptr || wnd->Native() == nullptr) return false;

@@ -11,4 +11,7 @@ namespace platform {
 // handle the message carries in its lParam.
 LPARAM OpenTouchInputHandle(std::vector<TOUCHINPUT> inputs);
 
+// True when the window system reports a touch screen.
+bool HasTouchScreen();
+
 }  // namespace platform

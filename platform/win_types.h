@@ -35,6 +35,12 @@ struct MSG {
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   DWORD time = 0;  // milliseconds of CLOCK_MONOTONIC when it was queued
+  // Nanoseconds of CLOCK_MONOTONIC when the platform layer took the message
+  // in: for input, when the window system's event reached the program.
+  std::int64_t receivedNs = 0;
+  // The X server's own time of an input event, in milliseconds (wraps at
+  // 2^32); 0 for messages that did not come from the X server.
+  DWORD serverTime = 0;
 };
 
 // Messages.

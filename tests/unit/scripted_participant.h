@@ -14,6 +14,7 @@
 #include <ostream>
 #include <vector>
 
+#include "experiment/marker_keys.h"
 #include "experiment/message_pump.h"
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
@@ -26,8 +27,8 @@ namespace scripted {
 using namespace std::chrono_literals;
 
 inline constexpr std::int32_t kPictureInterval = 3000;
-inline constexpr WPARAM kPictureMarker = 0x53;
-inline constexpr WPARAM kProbeMarker = 0x45;
+inline constexpr WPARAM kPictureMarker = MarkerKey(Marker::Picture);
+inline constexpr WPARAM kProbeMarker = MarkerKey(Marker::Probe);
 // A trial still waiting this long after the participant last acted is stuck.
 inline constexpr auto kPatience = 10s;
 
@@ -55,6 +56,7 @@ inline Input KeyUp(UINT vk) { return {WM_KEYUP, vk}; }
 inline constexpr Input kLeftDown{WM_LBUTTONDOWN, MK_LBUTTON};
 inline constexpr Input kLeftUp{WM_LBUTTONUP, 0};
 inline constexpr Input kRightDown{WM_RBUTTONDOWN, MK_RBUTTON};
+inline constexpr Input kRightUp{WM_RBUTTONUP, 0};
 inline constexpr Input kMouseMove{WM_MOUSEMOVE, 0};
 // A touch whose only point lifts: the contact ends, no button flag changes.
 inline constexpr Input kTouchLifted{WM_TOUCH, 0};

@@ -29,6 +29,13 @@ constexpr char kStartBoxText[] = "キーを押すと始まります。";
 
 using ExperimentDriverTest = ExperimentFixture;
 
+// The line up to (not including) its `count`th comma.
+std::string FirstColumns(const std::string& line, int count) {
+  std::size_t end = 0;
+  for (int column = 0; column < count && end != std::string::npos; ++column) end = line.find(',', end + (column > 0));
+  return line.substr(0, end);
+}
+
 TEST_F(ExperimentDriverTest, CancelledSetUpOpensNothingAndWritesNothing) {
   AnswerSetUp("K01", false);
   RandomGenerator before = g_random;
@@ -54,6 +61,34 @@ TEST_F(ExperimentDriverTest, MissingOrBrokenPicturesAreNamedBeforeAnythingElse) 
   EXPECT_NE(m_boxes.Texts()[0].find(broken), std::string::npos) << m_boxes.Texts()[0];
   EXPECT_FALSE(g_experimentWindow.HasWindow());
   EXPECT_FALSE(std::filesystem::exists("K01.csv"));
+}
+
+// A picture that breaks during the session shows as a black stand-in and the
+// experiment goes on; its results line looks like any other, so once the
+// results are written one message names each trial and picture concerned.
+TEST_F(ExperimentDriverTest, PicturesThatBreakDuringTheSessionAreListedAfterIt) {
+  AnswerSetUp("K07");
+  std::string broken;
+  const auto breakAPictureOfTrialTwo = [&broken] {
+    broken = g_trials[1].RFile;
+    std::filesystem::remove(PicturePath(broken));
+  };
+  Participant child({
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, breakAPictureOfTrialTwo},
+      {Phase::Probe, 3100, {scripted::kLeftDown}},
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+      {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}},
+  });
+  Start();
+  EXPECT_EQ(ResultLines("K07.csv").size(), 81u);
+  EXPECT_EQ(g_trials[0].Resp, 0) << "the experiment went on as usual";
+  ASSERT_EQ(m_boxes.Texts().size(), 2u);
+  EXPECT_EQ(m_boxes.Texts()[0], kStartBoxText);
+  const std::string& report = m_boxes.Texts()[1];
+  const std::size_t list = report.find("\n\n");
+  ASSERT_NE(list, std::string::npos) << report;
+  EXPECT_EQ(report.substr(list + 2), "試行 " + std::to_string(g_trials[1].Trial) + "：" + PictureDisplayPath(broken));
+  ExpectBackAtTheMainFrame();
 }
 
 TEST_F(ExperimentDriverTest, EscapeAtTheFirstFixationStillWritesAllEightyRows) {
@@ -104,6 +139,15 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
   ASSERT_EQ(lines.size(), 81u);
   for (std::size_t row = 1; row <= 80; ++row) EXPECT_EQ(Answer(lines[row]).substr(0, 2), "0,") << "row " << row;
   EXPECT_EQ(child.markers().size(), 4u * 80u) << "a key-down and a key-up at each of two onsets per trial";
+  // Beside the results, the timing log: a line per trial that joins on the
+  // results line's first four columns, every stamp present.
+  const std::vector<std::string> timing = ResultLines("K03-timing.csv");
+  ASSERT_EQ(timing.size(), 81u);
+  for (std::size_t row = 1; row <= 80; ++row) {
+    const std::string joined = FirstColumns(lines[row], 4) + ",raster,,0,";
+    EXPECT_EQ(timing[row].rfind(joined, 0), 0u) << timing[row];
+    EXPECT_EQ(timing[row].find(",,", joined.size()), std::string::npos) << "an empty stamp: " << timing[row];
+  }
   ExpectBackAtTheMainFrame();
 }
 

@@ -1,6 +1,8 @@
 // The millisecond clock and the multimedia timer under it. The timer runs with
 // a shortened period and every wait is for a condition with a generous
-// time-out, so that nothing here depends on how busy the machine is.
+// time-out, so that nothing here depends on how busy the machine is; a count
+// is compared with the time only between readings of the clock taken before
+// and after it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -122,18 +124,20 @@ TEST_F(MsTimerTest, HookReceivesOneTwoThreeOnTheTimersThread) {
 
 TEST_F(MsTimerTest, StartTwiceKeepsOneEventReplacesTheHookAndGoesOnCounting) {
   ASSERT_TRUE(msTimer.Start(RecordingHook<0>));
-  ASSERT_TRUE(WaitUntil([this] { return msTimer.Ticks() >= 5; }));
+  ASSERT_TRUE(WaitUntil([this] { return msTimer.Ticks() >= 5 && logs[0].Size() >= 5; }));
   const pt::TimerCallCounts before = pt::TimerCalls();
   const std::int32_t ticksBeforeSecondStart = msTimer.Ticks();
+  const std::int32_t eventsBeforeSecondStart = logs[0].ticks[logs[0].Size() - 1];
 
   ASSERT_TRUE(msTimer.Start(RecordingHook<1>));
 
+  EXPECT_GE(msTimer.Ticks(), ticksBeforeSecondStart) << "the count started again";
   const pt::TimerCallCounts after = pt::TimerCalls();
   EXPECT_EQ(after.beginPeriod, before.beginPeriod) << "a second resolution request";
   EXPECT_EQ(after.setEvent, before.setEvent) << "a second timer event";
   EXPECT_EQ(pt::LiveTimerEvents(), 1);
   ASSERT_TRUE(WaitUntil([] { return logs[1].Size() >= 1; })) << "the new hook was never called";
-  EXPECT_GT(logs[1].ticks[0], ticksBeforeSecondStart) << "the count started again";
+  EXPECT_GT(logs[1].ticks[0], eventsBeforeSecondStart) << "the events were counted again from 0";
   // The old hook may finish the call it was in while Start replaced it, but
   // gets no other.
   const int oldHookCalls = logs[0].Size();
@@ -174,6 +178,47 @@ TEST_F(MsTimerTest, StopKeepsTheCountUntilReset) {
   EXPECT_EQ(pt::HeldTimerPeriods(), 0);
   msTimer.Reset();
   EXPECT_EQ(msTimer.Ticks(), 0);
+}
+
+// How many whole test milliseconds lie between two moments.
+std::int64_t TestMsBetween(std::int64_t fromNs, std::int64_t toNs) { return (toNs - fromNs) / kTestPeriod.count(); }
+
+TEST_F(MsTimerTest, StartGoesOnFromTheCountKeptAtStop) {
+  ASSERT_TRUE(msTimer.Start(nullptr));
+  ASSERT_TRUE(WaitUntil([this] { return msTimer.Ticks() >= 5; }));
+  msTimer.Stop();
+  const std::int32_t stoppedAt = msTimer.Ticks();
+  std::this_thread::sleep_for(50 * kTestPeriod);
+
+  const std::int64_t beforeStart = MonotonicNs();
+  ASSERT_TRUE(msTimer.Start(nullptr));
+  const std::int32_t ticks = msTimer.Ticks();
+  const std::int64_t afterRead = MonotonicNs();
+
+  EXPECT_GE(ticks, stoppedAt) << "the count started again";
+  EXPECT_LE(ticks, stoppedAt + TestMsBetween(beforeStart, afterRead)) << "the stopped time was counted";
+}
+
+// The count is the time since the reset, also while the timer's thread,
+// held inside the hook, counts no event.
+TEST_F(MsTimerTest, TicksAreTheElapsedMillisecondsWhileTheTimersThreadIsHeld) {
+  ASSERT_TRUE(msTimer.Start(RecordingHook<0>));
+  logs[0].holdNext.store(true);
+  ASSERT_TRUE(WaitUntil([] { return logs[0].held.load(); }));
+  const int eventsWhenHeld = logs[0].Size();
+
+  const std::int64_t beforeReset = MonotonicNs();
+  msTimer.Reset();
+  const std::int64_t afterReset = MonotonicNs();
+  std::this_thread::sleep_for(100 * kTestPeriod);
+  const std::int64_t beforeRead = MonotonicNs();
+  const std::int32_t ticks = msTimer.Ticks();
+  const std::int64_t afterRead = MonotonicNs();
+
+  EXPECT_EQ(logs[0].Size(), eventsWhenHeld) << "the timer's thread was not held";
+  EXPECT_GE(ticks, 100);
+  EXPECT_GE(ticks, TestMsBetween(afterReset, beforeRead)) << "the count lags behind the time since the reset";
+  EXPECT_LE(ticks, TestMsBetween(beforeReset, afterRead)) << "the count runs ahead of the time since the reset";
 }
 
 TEST_F(MsTimerTest, StopWhileStoppedCallsNothing) {

@@ -42,6 +42,16 @@ TEST_F(PicturePathTest, FindsTheRawCp932NameWhenOnlyItExists) {
   EXPECT_EQ(PicturePath(kSofaCp932), rawPath);
   // The 0x5C inside "ソ" stays part of the name: no folder was split off.
   EXPECT_TRUE(std::filesystem::is_regular_file(PicturePath(kSofaCp932)));
+  EXPECT_EQ(PictureDisplayPath(kSofaCp932), utf8Path) << "messages name it readably";
+}
+
+// A path that cannot be examined is no file there, and looking does not
+// throw.
+TEST_F(PicturePathTest, ALoopOfLinksIsNoFile) {
+  std::filesystem::create_symlink(kSofaUtf8 + ".jpg", utf8Path);
+  EXPECT_EQ(PicturePath(kSofaCp932), utf8Path);
+  Touch(rawPath);
+  EXPECT_EQ(PicturePath(kSofaCp932), rawPath);
 }
 
 TEST_F(PicturePathTest, AMissingPictureIsNamedInUtf8) {
@@ -54,6 +64,7 @@ TEST_F(PicturePathTest, AMissingPictureIsNamedInUtf8) {
 TEST_F(PicturePathTest, BytesThatAreNotCodePage932AreUsedAsTheyAre) {
   const std::string broken = "abc\x81";
   EXPECT_EQ(PicturePath(broken), "stim/" + broken + ".jpg");
+  EXPECT_EQ(PictureDisplayPath(broken), "stim/" + broken + ".jpg");
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ class PrepareTrialTest : public ::testing::Test {
     trial.LFile = leftName;
     trial.RFile = rightName;
     trial.TgtSide = tgtSide;
+    trial.Trial = kIndex + 1;
     PrepareTrial(kIndex);
   }
 
@@ -176,6 +177,7 @@ TEST_F(PrepareTrialTest, PicturesAndBoxesLieWhereTheLayoutPutsThem) {
     EXPECT_EQ(SizeOf(g_layout.TgtTex).height, c.probeBox.height);
     EXPECT_EQ(SizeOf(g_layout.BlankTex).width, c.blankBox.width);
     EXPECT_EQ(SizeOf(g_layout.BlankTex).height, c.blankBox.height);
+    EXPECT_TRUE(TakeStandInPictures().empty()) << "pictures that load need no stand-in";
   }
 }
 
@@ -202,7 +204,8 @@ TEST_F(PrepareTrialTest, ANameWithABackslashByteFindsItsPicture) {
 
 // A picture that went missing or was damaged during the experiment becomes a
 // black 400 x 300 stand-in: the trial keeps all its entries, and the probe box
-// on that side still shows the star.
+// on that side still shows the star. Each stand-in is remembered with the
+// trial's number, for the experimenter to hear of after the experiment.
 TEST_F(PrepareTrialTest, APictureThatCannotBeReadIsReplacedByABlackStandIn) {
   struct FailureCase {
     const char* name;
@@ -235,6 +238,16 @@ TEST_F(PrepareTrialTest, APictureThatCannotBeReadIsReplacedByABlackStandIn) {
     const RECT standIn = c.leftMissing ? g_layout.LRect : g_layout.RRect;
     EXPECT_EQ(standIn.bottom - standIn.top, 300);
     EXPECT_EQ(standIn.right - standIn.left, 400);
+
+    std::vector<std::string> expected, remembered;
+    if (c.leftMissing) expected.push_back("left");
+    if (c.rightCorrupt) expected.push_back("right");
+    for (const StandInPicture& picture : TakeStandInPictures()) {
+      EXPECT_EQ(picture.trial, kIndex + 1);
+      remembered.push_back(picture.name);
+    }
+    EXPECT_EQ(remembered, expected);
+    EXPECT_TRUE(TakeStandInPictures().empty()) << "taking the stand-ins empties the list";
   }
 }
 

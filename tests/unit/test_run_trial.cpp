@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,10 +16,13 @@
 #include "experiment/run_trial.h"
 #include "experiment/trial_layout.h"
 #include "experiment/trial_record.h"
+#include "experiment/trial_timing.h"
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
+#include "platform/monotonic_clock.h"
+#include "platform/session_end.h"
 #include "platform/testing.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
@@ -81,6 +86,49 @@ void DropQueue() {
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
 }
+
+// Holds the clock's timer thread inside the clock's hook, installed in place
+// of the trial's own: from the next event until Release, or until kLimit has
+// passed, so that a trial that waits for the thread fails instead of hanging.
+class TimerThreadHold {
+ public:
+  static constexpr auto kLimit = 5s;
+
+  TimerThreadHold() { s_holding = s_released = false; }
+  ~TimerThreadHold() { Release(); }
+
+  // On the running clock; true once the thread is inside the hook.
+  bool Begin() {
+    g_msTimer.Start(Hold);
+    std::unique_lock lock(s_mutex);
+    return s_changed.wait_for(lock, kLimit, [] { return s_holding; });
+  }
+  bool StillHeld() {
+    std::lock_guard lock(s_mutex);
+    return s_holding;
+  }
+  void Release() {
+    std::lock_guard lock(s_mutex);
+    s_released = true;
+    s_changed.notify_all();
+  }
+
+ private:
+  static void Hold(std::int32_t) {
+    std::unique_lock lock(s_mutex);
+    if (s_released) return;
+    s_holding = true;
+    s_changed.notify_all();
+    s_changed.wait_for(lock, kLimit, [] { return s_released; });
+    s_holding = false;
+    s_released = true;
+  }
+
+  static inline std::mutex s_mutex;
+  static inline std::condition_variable s_changed;
+  static inline bool s_holding = false;
+  static inline bool s_released = false;
+};
 
 class RunTrialTest : public ::testing::Test {
  protected:
@@ -289,6 +337,110 @@ TEST_F(RunTrialTest, TexturesThatDoNotExistLeaveTheirPlacesBlack) {
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}, boxesShown}}));
   EXPECT_EQ(g_trials[0].Resp, 0);
   EXPECT_EQ(g_experimentWindow.m_textures.Count(), count);
+}
+
+// A program asked to end (SIGTERM, SIGINT, SIGHUP) stops its trial as the
+// escape key does: at once at the fixation, after the blank in the
+// response wait.
+TEST_F(RunTrialTest, TheSessionEndingStopsTheTrialAsEscapeDoes) {
+  const auto endSession = [] { platform::testing::SetSessionEndingForTesting(true); };
+  Prepare(0, 0);
+  EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {}, endSession}}));
+  EXPECT_EQ(g_timings[0].PicOnset, kNoStamp) << "no pictures after a stop at the fixation";
+  platform::testing::SetSessionEndingForTesting(false);
+
+  Prepare(1, 0);
+  const TrialRecord before = g_trials[1];
+  EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {}, endSession}}));
+  platform::testing::SetSessionEndingForTesting(false);
+  EXPECT_EQ(Fields(g_trials[1]), Fields(before));
+  EXPECT_NE(g_timings[1].BlankOnset, kNoStamp) << "the blank screen is still shown";
+}
+
+// ---- Quick presses -----------------------------------------------------------
+
+// A tap or click whose release comes in the same pump as its press: the
+// trial's poll still sees the press, and escape still wins over a button
+// that came with it.
+struct QuickPressCase {
+  const char* name;
+  std::vector<Input> atFixation;
+  std::vector<Input> atProbe;
+  bool answered;
+  std::int32_t resp;
+};
+const QuickPressCase kQuickPresses[] = {
+    {"space tapped, left clicked", {KeyDown(VK_SPACE), KeyUp(VK_SPACE)}, {kLeftDown, kLeftUp}, true, 0},
+    {"left clicked, right clicked", {kLeftDown, kLeftUp}, {kRightDown, kRightUp}, true, 1},
+    {"escape tapped around a click",
+     {kRightDown, kRightUp},
+     {KeyDown(VK_ESCAPE), kLeftDown, kLeftUp, KeyUp(VK_ESCAPE)},
+     false,
+     -1},
+    {"a click around an escape tap",
+     {KeyDown(VK_SPACE), KeyUp(VK_SPACE)},
+     {kLeftDown, KeyDown(VK_ESCAPE), kLeftUp, KeyUp(VK_ESCAPE)},
+     false,
+     -1},
+};
+
+TEST_F(RunTrialTest, APressReleasedInTheSamePumpIsStillSeen) {
+  for (const QuickPressCase& c : kQuickPresses) {
+    SCOPED_TRACE(c.name);
+    Prepare(0, 0);
+    EXPECT_EQ(Run(0, {{Phase::Fixation, 0, c.atFixation}, {Phase::Probe, 3100, c.atProbe}}), c.answered);
+    EXPECT_EQ(g_trials[0].Resp, c.resp);
+    if (c.answered) {
+      EXPECT_GE(g_trials[0].RT, 100);
+    }
+  }
+}
+
+// ---- Stamps ------------------------------------------------------------------
+
+TEST_F(RunTrialTest, AnAnsweredTrialStampsEveryOnsetMarkerAndItsPressInOrder) {
+  Prepare(0, 1);
+  std::int64_t beforePress = kNoStamp;
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                      {Phase::Probe, 3100, {kRightDown}, [&] { beforePress = platform::MonotonicNs(); }}}));
+  const TrialTiming& t = g_timings[0];
+  const std::int64_t inOrder[] = {t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent,
+                                  beforePress, t.Press, t.PressSeen, t.BlankOnset};
+  for (std::size_t i = 0; i + 1 < std::size(inOrder); ++i) {
+    EXPECT_NE(inOrder[i], kNoStamp) << "stamp " << i;
+    EXPECT_LE(inOrder[i], inOrder[i + 1]) << "stamp " << i << " comes before stamp " << i + 1;
+  }
+  EXPECT_GE(t.ProbeOnset - t.PicOnset, 3000 * kTick.count()) << "the pictures were up for the whole interval";
+}
+
+TEST_F(RunTrialTest, AnEscapedTrialStampsOnlyWhatHappened) {
+  Prepare(0, 0);
+  EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}}));
+  EXPECT_NE(g_timings[0].FixOnset, kNoStamp);
+  EXPECT_EQ(g_timings[0].PicOnset, kNoStamp);
+  EXPECT_EQ(g_timings[0].BlankOnset, kNoStamp);
+
+  Prepare(1, 0);
+  EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {KeyDown(VK_ESCAPE)}}}));
+  EXPECT_NE(g_timings[1].ESent, kNoStamp);
+  EXPECT_EQ(g_timings[1].Press, kNoStamp);
+  EXPECT_EQ(g_timings[1].PressSeen, kNoStamp);
+  EXPECT_NE(g_timings[1].BlankOnset, kNoStamp);
+}
+
+// ---- The clock -------------------------------------------------------------
+
+TEST_F(RunTrialTest, ThePictureIntervalEndsAt3000TicksWhileTheTimersThreadIsHeld) {
+  Prepare(0, 0);
+  TimerThreadHold hold;
+  auto holdTheThread = [&hold] { ASSERT_TRUE(hold.Begin()) << "the timer's thread never called the hook"; };
+  auto probeCameWhileHeld = [&hold] {
+    EXPECT_TRUE(hold.StillHeld()) << "the picture interval waited for the timer's thread";
+    hold.Release();
+  };
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                      {Phase::Pictures, 0, {}, holdTheThread},
+                      {Phase::Probe, 3000, {kLeftDown}, probeCameWhileHeld}}));
 }
 
 // ---- Markers ---------------------------------------------------------------

@@ -2,13 +2,16 @@
 // and keys it records, as the trials poll it between their message pumps.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "input/touch_wnd.h"
 #include "platform/message_queue.h"
+#include "platform/monotonic_clock.h"
 #include "platform/qt_window.h"
 #include "platform/touch.h"
 
@@ -228,6 +231,27 @@ TEST_F(TouchWndTest, CloseIsIgnoredAndDestroyForgetsTheContact) {
   EXPECT_EQ(m_window.m_textures.Count(), 0);
   EXPECT_EQ(m_window.m_pDevice, nullptr);
   ASSERT_TRUE(Create());
+}
+
+// The answer of a trial keeps when its press came, not when a pump got to it.
+TEST_F(TouchWndTest, AButtonKeepsTheStampOfItsPressUntilItGoesUp) {
+  ASSERT_TRUE(m_window.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0));
+  MSG press;
+  ASSERT_TRUE(PeekMessage(&press, nullptr, 0, 0, PM_NOREMOVE));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  Pump();
+  EXPECT_EQ(m_window.m_nPressNs, press.receivedNs);
+  EXPECT_LE(press.receivedNs + 2'000'000, platform::MonotonicNs());
+
+  Deliver({RDown(1, 1)});
+  EXPECT_EQ(m_window.m_nPressNs, press.receivedNs) << "an ignored second button leaves the first one's stamp";
+  Deliver({LUp()});
+  EXPECT_EQ(m_window.m_nPressNs, -1);
+
+  // A press handed straight to the handler came through no queue.
+  m_window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(m_window.m_nButtons, CTouchWnd::kLeftButton);
+  EXPECT_EQ(m_window.m_nPressNs, -1);
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// Inside the platform layer only: the end of the session, asked for by a
+// signal. SIGTERM, SIGINT and SIGHUP must not kill the program in the middle
+// of an experiment: they end it as the escape key does (the results are
+// written), then the program quits as if its main window had closed, and
+// saves its settings.
+#pragma once
+
+namespace platform {
+
+// Catches SIGTERM, SIGINT and SIGHUP from now on. The first one marks the
+// session as ending and posts WM_QUIT to the GUI thread's queue (woken
+// through a pipe, since a signal handler may do next to nothing). Needs the
+// Qt application.
+void ListenForSessionEnd();
+
+// True once one of the signals came.
+bool SessionEnding();
+
+namespace testing {
+// Marks the session as ending, as the signal does, or not ending again.
+void SetSessionEndingForTesting(bool ending);
+}  // namespace testing
+
+}  // namespace platform
