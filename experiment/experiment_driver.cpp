@@ -88,6 +88,7 @@ void RunExperiment(CWnd& mainFrame) {
     return;
   }
   g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
+  JournalFinishedTrials(0);  // with the display's description now
   RunTrialLoop(mainFrame);
   SaveExperiment();
   ReportStandInPictures();

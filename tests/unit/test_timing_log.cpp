@@ -20,6 +20,7 @@ constexpr char kHeader[] =
 constexpr WritingTime kTime{2026, 12, 16, 9, 5, 7};
 constexpr std::int64_t kOrigin = 12'345'678'901'234;  // ns: 12345.678901234 s
 constexpr std::int64_t kMs = 1'000'000;
+constexpr LinesWritten::Place kNamedFile = LinesWritten::Place::NamedFile;
 
 TrialTable Table() {
   TrialTable table;
@@ -61,7 +62,7 @@ class TimingLogTest : public ::testing::Test {
 };
 
 TEST_F(TimingLogTest, AnExperimentStoppedInTheSecondTrialGivesEightyLinesWithEmptyCellsForWhatDidNotHappen) {
-  ASSERT_TRUE(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime));
+  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime).place, kNamedFile);
   std::string expected = std::string(kHeader) + kTrial1 + kTrial2;
   for (int trial = 3; trial <= kTrialCount; ++trial) {
     expected += NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1");
@@ -71,11 +72,11 @@ TEST_F(TimingLogTest, AnExperimentStoppedInTheSecondTrialGivesEightyLinesWithEmp
 }
 
 TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplayHasNoRefresh) {
-  ASSERT_TRUE(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime));
+  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime).place, kNamedFile);
   const std::string first = ReadBytes("K07-timing.csv");
   TimingTable escapedAtFirstFixation;
   escapedAtFirstFixation[0].FixOnset = kOrigin;
-  ASSERT_TRUE(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kTime));
+  ASSERT_EQ(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kTime).place, kNamedFile);
   std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,\r\n";
   for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0");
   EXPECT_EQ(ReadBytes("K07-timing.csv"), first + second);
@@ -83,7 +84,9 @@ TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplay
 
 TEST_F(TimingLogTest, ALogThatCannotBeOpenedGoesIntoADatedFileBesideIt) {
   std::filesystem::create_directory("K07-timing.csv");
-  EXPECT_FALSE(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime));
+  const LinesWritten written = WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime);
+  EXPECT_EQ(written.place, LinesWritten::Place::DatedFile);
+  EXPECT_EQ(written.path, (m_dir.Path() / "K07-timing-20261216-090507.csv").string());
   const std::string dated = ReadBytes("K07-timing-20261216-090507.csv");
   EXPECT_EQ(dated.substr(0, std::string(kHeader).size() + std::string(kTrial1).size()),
             std::string(kHeader) + kTrial1);
