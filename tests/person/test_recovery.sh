@@ -15,7 +15,9 @@ journal="$work/Brenzil-journal.bin"
 
 # The message box captioned with the program's name: a screenshot of it
 # goes to SHOT (the text is checked by looking at it: the box's text cannot
-# be read back through X11), then Enter closes it.
+# be read back through X11), then Enter closes it, typed as a keyboard types
+# it (XTEST): a key sent to the box itself (XSendEvent) can reach the next
+# dialog as well, and accept it.
 close_box() {
   local shot="$1" box
   box=$(wait_for_window "brenzil")
@@ -24,7 +26,7 @@ close_box() {
   for _ in $(seq 20); do
     xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 || return 0
     timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --window "$box" Return 2>/dev/null || true # the box may have just gone
+    xdotool key Return
     sleep 0.3
   done
   fail "the message box does not close"
