@@ -55,7 +55,7 @@ bool SyncFolderOf(const std::string& path) {
 }
 
 bool WriteSyncedFile(const std::string& path, std::string_view bytes) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;
   const bool written = WriteAll(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
   return fd.Close() && written;
