@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace platform {
@@ -49,6 +50,19 @@ JpegFile::~JpegFile() {
 bool JpegFile::Open(const std::string& path) {
   m_width = m_height = 0;
   if (!ReadWholeFile(path, m_data, m_size)) return false;
+  return ReadHeader();
+}
+
+bool JpegFile::OpenBytes(const unsigned char* data, std::size_t size) {
+  m_width = m_height = 0;
+  m_data.reset(size == 0 ? nullptr : new (std::nothrow) unsigned char[size]);
+  m_size = m_data == nullptr ? 0 : size;
+  if (m_data == nullptr) return false;
+  std::memcpy(m_data.get(), data, size);
+  return ReadHeader();
+}
+
+bool JpegFile::ReadHeader() {
   if (m_decoder == nullptr) m_decoder = tjInitDecompress();
   if (m_decoder == nullptr) return false;
   int width = 0, height = 0, subsampling = 0, colourspace = 0;

@@ -25,6 +25,8 @@ class JpegFile {
   // passed to the system unchanged. False when the file cannot be read or
   // does not start like a JPEG picture.
   bool Open(const std::string& path);
+  // The same for a picture's bytes already in memory (they are copied).
+  bool OpenBytes(const unsigned char* data, std::size_t size);
 
   // The picture's size, known once Open succeeded.
   int Width() const { return m_width; }
@@ -37,6 +39,10 @@ class JpegFile {
   bool DecodeInto(std::uint32_t* pixels, int pitchBytes);
 
  private:
+  // Reads the header of the bytes in m_data; false (and no data kept) when
+  // they do not start like a JPEG picture.
+  bool ReadHeader();
+
   std::unique_ptr<unsigned char[]> m_data;
   std::size_t m_size = 0;
   void* m_decoder = nullptr;  // tjhandle
