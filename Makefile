@@ -1,5 +1,5 @@
 # Front door: one command each. See README.md.
-.PHONY: deps build build-san run test bench clean
+.PHONY: deps build build-san run test bench fuzz fuzz-deps clean
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -32,5 +32,20 @@ test: build build-san
 bench: build
 	./scripts/run-benchmarks.sh build
 
+# The libFuzzer targets (fuzz/), built with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/, each run for FUZZ_SECONDS.
+# See README.md, "Fuzzing".
+FUZZ_SECONDS ?= 60
+
+fuzz-deps:
+	./scripts/install-deps.sh fuzz
+
+fuzz: fuzz-deps
+	cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBRENZIL_FUZZ=ON \
+	  -DBRENZIL_UNIT_TESTS=OFF -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-san
+	rm -rf build build-san build-fuzz

@@ -1,11 +1,34 @@
 #include "app/my_app.h"
 
+#include <string>
+
 #include "app/main_frame.h"
 #include "app/program_values.h"
 #include "app/random_generator.h"
 #include "app/settings_store.h"
 #include "experiment/recovery.h"
 #include "input/ms_timer.h"
+#include "platform/message_box.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// Start-up tells the experimenter once about a settings file that is there
+// but that exit will not overwrite; a missing file is nothing to tell.
+void ReportSettingsFile(SettingsStore::LoadResult result, const std::string& path) {
+  const std::string kept = "このファイルは終了時にも上書きしません。直すか削除すると、次回から設定が保存されます。";
+  if (result == SettingsStore::LoadResult::Unreadable) {
+    AfxMessageBox("設定ファイルを読み込めませんでした（読み取りの許可がない、ファイルではない、または読み取りエラー）:\n" +
+                      platform::FullPath(path) + "\n\n既定の設定で始めます。" + kept,
+                  MB_OK);
+  } else if (result == SettingsStore::LoadResult::NotSettings) {
+    AfxMessageBox("設定ファイルに、設定ではない内容（ゼロのバイト、または 1023 バイトを超える行）があります:\n" +
+                      platform::FullPath(path) + "\n\n読み取れた設定だけを使います。" + kept,
+                  MB_OK);
+  }
+}
+
+}  // namespace
 
 bool CMyApp::InitInstance() {
   g_values.m_strWindowClassName = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
@@ -15,7 +38,7 @@ bool CMyApp::InitInstance() {
   // A clock without 1 ms resolution has been reported by the check itself;
   // the program still starts.
   g_msTimer.Check();
-  g_settings.Load("Vorlith");
+  ReportSettingsFile(g_settings.Load("Vorlith"), g_settings.m_strFileName);
   g_settings.GetString("subject", g_values.m_strSubjectId);
   g_settings.GetInt("random_seed", g_values.m_nRandomSeed);
   SeedAtStartUp(g_random, g_values.m_nRandomSeed);

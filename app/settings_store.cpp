@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/cp932.h"
 #include "platform/text_file.h"
 
 SettingsStore g_settings;
@@ -40,17 +41,60 @@ std::string_view NextRun(std::string_view text, std::size_t& pos) {
   return text.substr(start, end - start);
 }
 
+// Notepad's "UTF-8 with BOM" starts a file with these bytes, and what follows
+// is UTF-8; the program's text is code page 932. Text that code page 932
+// cannot write stays as it is.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string ProgramText(std::string_view fileBytes) {
+  if (!fileBytes.starts_with(kUtf8ByteOrderMark)) return std::string(fileBytes);
+  fileBytes.remove_prefix(kUtf8ByteOrderMark.size());
+  return platform::Cp932FromUtf8(fileBytes).value_or(std::string(fileBytes));
+}
+
+// The next piece of the text as one read into the line buffer takes it: up
+// to and including a line feed, at most kLineBufferSize - 1 bytes.
+std::string_view NextPiece(std::string_view& rest) {
+  std::string_view piece = rest.substr(0, kLineBufferSize - 1);
+  const std::size_t lineFeed = piece.find('\n');
+  if (lineFeed != std::string_view::npos) piece = piece.substr(0, lineFeed + 1);
+  rest.remove_prefix(piece.size());
+  return piece;
+}
+
 }  // namespace
 
-void SettingsStore::Load(std::string_view baseName) {
+SettingsStore::LoadResult SettingsStore::Load(std::string_view baseName) {
   m_strFileName = std::string(baseName) + ".ini";
-  platform::TextFile file;
-  if (!file.Open(m_strFileName, platform::TextFile::Mode::Read)) return;
-  char buffer[kLineBufferSize];
-  while (file.GetLine(buffer, sizeof buffer)) {
-    ReadLine(buffer);  // a zero byte ends the line
+  std::string bytes;
+  switch (platform::ReadFileBytes(m_strFileName, bytes)) {
+    case platform::ReadStatus::Missing:
+      m_bLeaveFileAlone = false;
+      return LoadResult::Missing;
+    case platform::ReadStatus::Unreadable:
+      m_bLeaveFileAlone = true;
+      return LoadResult::Unreadable;
+    case platform::ReadStatus::Read:
+      break;
   }
-  file.Close();
+  m_bLeaveFileAlone = !LoadBytes(bytes);
+  return m_bLeaveFileAlone ? LoadResult::NotSettings : LoadResult::Read;
+}
+
+bool SettingsStore::LoadBytes(std::string_view fileBytes) {
+  const std::string text = platform::TextFromDisk(ProgramText(fileBytes));
+  bool fitsTheFormat = true;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::string_view piece = NextPiece(rest);
+    // Only a piece that filled the buffer can be cut from its line; the cut
+    // loses nothing when all that is left of the line is its line feed.
+    const bool lineGoesOn = piece.back() != '\n' && !rest.empty() && rest.front() != '\n';
+    const std::size_t zero = piece.find('\0');
+    if (lineGoesOn || zero != std::string_view::npos) fitsTheFormat = false;
+    ReadLine(piece.substr(0, zero));
+  }
+  return fitsTheFormat;
 }
 
 void SettingsStore::ReadLine(std::string_view line) {
@@ -64,24 +108,27 @@ void SettingsStore::ReadLine(std::string_view line) {
 }
 
 void SettingsStore::Save() {
+  if (m_bLeaveFileAlone) return;
+  platform::ReplaceTextFile(m_strFileName, FileText());
+}
+
+std::string SettingsStore::FileText() const {
   std::string text;
   for (int i = 0; i < m_nCount; ++i) {
     text += m_aKeys[i] + " = " + m_aValues[i] + "\n";
   }
-  platform::ReplaceTextFile(m_strFileName, text);
+  return text;
 }
 
 int SettingsStore::FindKey(const std::string& key) const {
-  for (int i = 0; i < m_nCount; ++i) {
-    if (m_aKeys[i] == key) return i;
-  }
-  return -1;
+  auto entry = m_keyIndex.find(key);
+  return entry == m_keyIndex.end() ? -1 : entry->second;
 }
 
 void SettingsStore::SetString(const std::string& key, const std::string& value) {
-  int index = FindKey(key);
-  if (index >= 0) {
-    m_aValues[index] = value;
+  auto [entry, isNew] = m_keyIndex.try_emplace(key, m_nCount);
+  if (!isNew) {
+    m_aValues[entry->second] = value;
     return;
   }
   m_aKeys.push_back(key);

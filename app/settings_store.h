@@ -6,17 +6,41 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class SettingsStore {
  public:
-  // Forms the file name "<baseName>.ini" and reads the file's lines into the
-  // store. A missing or unreadable file leaves the store as it is.
-  void Load(std::string_view baseName);
+  // What Load found at the file's place.
+  enum class LoadResult {
+    Read,        // the file was read whole
+    Missing,     // no file: Save creates it
+    Unreadable,  // something is there but could not be read (no permission,
+                 // a folder, a read error): Save leaves it alone
+    NotSettings, // a zero byte, or a line longer than 1023 bytes, which no
+                 // settings file holds: what could be read is in the store,
+                 // but writing it back would lose the rest, so Save leaves
+                 // the file alone
+  };
+
+  // Forms the file name "<baseName>.ini" and reads the file into the store
+  // (LoadBytes). A file that is missing or unreadable leaves the store as it
+  // is.
+  LoadResult Load(std::string_view baseName);
+  // Reads a settings file's bytes, as they are on disk, into the store: CR LF
+  // ends a line, a line arrives in pieces of at most 1023 bytes (each piece
+  // a line of its own), a zero byte ends a line. A leading UTF-8 byte-order
+  // mark is skipped and the UTF-8 text after it taken as code page 932. False
+  // when the bytes hold a zero byte or a line longer than 1023 bytes.
+  bool LoadBytes(std::string_view fileBytes);
   // Writes every entry as "key = value" to the file named by Load, replacing
-  // the old file only once the new one is complete. A failure leaves the old
-  // file as it was and is not reported.
+  // the old file only once the new one is complete. Does nothing when Load
+  // found a file it must leave alone. A failure leaves the old file as it
+  // was and is not reported.
   void Save();
+  // What Save writes: one "key = value" line per entry, in store order, each
+  // ending in LF (CR LF once on disk).
+  std::string FileText() const;
 
   // Gives the first entry with this key the value, or appends a new entry.
   void SetString(const std::string& key, const std::string& value);
@@ -30,6 +54,8 @@ class SettingsStore {
   // untouched) if there is no entry with this key.
   bool GetInt(const std::string& key, std::int32_t& value) const;
 
+  // The entries. Change them only through SetString, which keeps the index
+  // of keys up to date.
   std::string m_strFileName;
   std::int32_t m_nCount = 0;
   std::vector<std::string> m_aKeys;
@@ -38,6 +64,12 @@ class SettingsStore {
  private:
   int FindKey(const std::string& key) const;
   void ReadLine(std::string_view line);
+
+  // Each key's entry, so that finding one does not scan the entries: a file
+  // of many lines loads in time proportional to its length.
+  std::unordered_map<std::string, int> m_keyIndex;
+  // Set by Load when the file on disk must not be overwritten.
+  bool m_bLeaveFileAlone = false;
 };
 
 extern SettingsStore g_settings;

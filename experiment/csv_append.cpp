@@ -7,7 +7,6 @@
 
 #include "platform/calendar.h"
 #include "platform/cp932.h"
-#include "platform/durable_file.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
 

@@ -53,4 +53,4 @@ struct LinesWritten {
 // and keeps them in the dated file beside it (WriteDatedCsvFile), or tells
 // that they could be saved nowhere.
 LinesWritten WriteExperimentLines(const std::string& base, const std::string& header, const std::string& lines,
-                          const WritingTime& time, const CsvFileMessages& messages);
+                                  const WritingTime& time, const CsvFileMessages& messages);

@@ -46,12 +46,14 @@ bool WriteJournalFile(const JournalState& state) {
 }
 
 FoundJournal FindJournal() {
-  if (!platform::PathExists(kJournalFileName)) return {};
-  // Something at the journal's place that cannot be read counts as damaged:
-  // it is kept aside and reported like any other damage.
-  const std::optional<std::string> bytes = platform::ReadFileBytes(kJournalFileName);
-  std::optional<JournalState> state = ReadJournal(bytes.value_or(""));
-  if (!bytes || !state) return {FoundJournal::Kind::Damaged, {}};
+  std::string bytes;
+  const platform::ReadStatus status = platform::ReadFileBytes(kJournalFileName, bytes);
+  if (status == platform::ReadStatus::Missing) return {};
+  // Something at the journal's place that cannot be read (a folder, no
+  // permission) counts as damaged: it is kept aside and reported like any
+  // other damage.
+  std::optional<JournalState> state = ReadJournal(bytes);
+  if (status == platform::ReadStatus::Unreadable || !state) return {FoundJournal::Kind::Damaged, {}};
   return {FoundJournal::Kind::Readable, std::move(*state)};
 }
 

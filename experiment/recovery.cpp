@@ -8,7 +8,6 @@
 #include "experiment/results_file.h"
 #include "experiment/timing_log.h"
 #include "platform/cp932.h"
-#include "platform/durable_file.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
 

@@ -1,6 +1,6 @@
 // The journal reader against any bytes: it never reads outside them, never
 // crashes, and the copy it accepts is written back byte for byte into its
-// slot (the format has one spelling for each state). Link with -lz.
+// slot (the format has one spelling for each state).
 //
 // An input that starts with "BRZJ" is read as a whole journal file. Any
 // other input is taken as the payload of a copy and made into a file first
@@ -11,12 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "experiment/journal.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string file = input.starts_with("BRZJ") ? std::string(input) : FileAround(input);
   if (const std::optional<JournalState> state = ReadJournal(file)) {
     const auto slotSize = static_cast<std::uint32_t>(file.size() / 2);
-    if (JournalSlot(*state, slotSize) != file.substr(SlotOffset(*state, slotSize), slotSize)) std::abort();
+    FuzzRequire(JournalSlot(*state, slotSize) == file.substr(SlotOffset(*state, slotSize), slotSize),
+                "the copy read is written back byte for byte into its slot");
   }
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 namespace platform {
 namespace {
@@ -85,20 +84,6 @@ bool OverwriteDurably(const std::string& path, std::uint64_t offset, std::string
   return fd.Close() && written;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 bool RemoveFileDurably(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
   return SyncFolderOf(path);
@@ -107,12 +92,6 @@ bool RemoveFileDurably(const std::string& path) {
 bool RenameFileDurably(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) return false;
   return SyncFolderOf(to);
-}
-
-std::string FullPath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
 }
 
 }  // namespace platform

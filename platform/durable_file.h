@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +26,6 @@ bool ReplaceFileDurably(const std::string& path, std::string_view bytes);
 // missing, the range reaches past its end, or a step fails.
 bool OverwriteDurably(const std::string& path, std::uint64_t offset, std::string_view bytes);
 
-// The file's bytes; nullopt when it is missing or cannot be read.
-std::optional<std::string> ReadFileBytes(const std::string& path);
-
 // Removes the file and syncs its folder. True when nothing is at the path
 // afterwards.
 bool RemoveFileDurably(const std::string& path);
@@ -37,8 +33,5 @@ bool RemoveFileDurably(const std::string& path);
 // Renames `from` to `to`, which must not exist yet, and syncs the folder.
 // False when `to` exists or the rename fails.
 bool RenameFileDurably(const std::string& from, const std::string& to);
-
-// The full path of a relative one, as the experimenter can find it.
-std::string FullPath(const std::string& path);
 
 }  // namespace platform

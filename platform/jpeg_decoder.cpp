@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace platform {
@@ -58,6 +59,19 @@ JpegOpenResult JpegFile::Open(const std::string& path) {
   m_width = m_height = 0;
   JpegOpenResult result = ReadWholeFile(path, m_data, m_size);
   if (result == JpegOpenResult::Opened) result = ReadHeader();
+  if (result != JpegOpenResult::Opened) Forget();
+  return result;
+}
+
+
+JpegOpenResult JpegFile::OpenBytes(const unsigned char* data, std::size_t size) {
+  Forget();
+  m_width = m_height = 0;
+  m_data.reset(size == 0 ? nullptr : new (std::nothrow) unsigned char[size]);
+  if (m_data == nullptr) return JpegOpenResult::NotJpeg;
+  m_size = size;
+  std::memcpy(m_data.get(), data, size);
+  const JpegOpenResult result = ReadHeader();
   if (result != JpegOpenResult::Opened) Forget();
   return result;
 }

@@ -48,6 +48,8 @@ class JpegFile {
   // Reads the whole file and its header. `path` is a file name as bytes,
   // passed to the system unchanged. Never blocks on a FIFO, never throws.
   JpegOpenResult Open(const std::string& path);
+  // The same for a picture\'s bytes already in memory (they are copied).
+  JpegOpenResult OpenBytes(const unsigned char* data, std::size_t size);
 
   // The picture's size as its header declares it, once Open has read the
   // header (always when it returned Opened); 0 when it has not.

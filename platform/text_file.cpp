@@ -1,7 +1,10 @@
 #include "platform/text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -23,15 +26,32 @@ const char* FopenMode(TextFile::Mode mode) {
   return "rb";
 }
 
-// The text as it goes to the disk: every LF as CR LF.
-std::string WithCrLf(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 16);
-  for (const char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
+// Appends everything left in the open file to bytes. False on a read error.
+bool ReadToEnd(int fd, std::string& bytes) {
+  char chunk[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.append(chunk, static_cast<std::size_t>(got));
   }
-  return bytes;
+}
+
+// The path once symbolic links at its end are followed, as far as they lead
+// (the last one may lead to a file not there yet). Links in a loop are given
+// up after as many steps as the system itself takes.
+std::filesystem::path LinkTarget(const std::filesystem::path& path) {
+  constexpr int kMaxLinks = 40;
+  std::filesystem::path current = path;
+  for (int step = 0; step < kMaxLinks; ++step) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) break;
+    std::filesystem::path target = std::filesystem::read_symlink(current, error);
+    if (error) break;
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return current;
 }
 
 }  // namespace
@@ -47,32 +67,13 @@ bool TextFile::Open(const std::string& path, Mode mode) {
   return m_pFile != nullptr;
 }
 
-bool TextFile::GetLine(char* buffer, std::size_t size) {
-  if (m_pFile == nullptr || size == 0) return false;
-  std::size_t count = 0;
-  while (count + 1 < size) {
-    int c = std::getc(m_pFile);
-    if (c == EOF) break;
-    if (c == '\r') {
-      int next = std::getc(m_pFile);
-      if (next == '\n') {
-        c = '\n';
-      } else if (next != EOF) {
-        std::ungetc(next, m_pFile);
-      }
-    }
-    buffer[count++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  buffer[count] = '\0';
-  return count > 0;
-}
-
 void TextFile::Write(std::string_view text) {
-  const std::string bytes = WithCrLf(text);
-  if (m_pFile == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) {
+  if (m_pFile == nullptr) {
     m_bWriteFailed = true;
+    return;
   }
+  const std::string bytes = TextToDisk(text);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) m_bWriteFailed = true;
 }
 
 bool TextFile::SyncToDisk() {
@@ -90,13 +91,60 @@ bool TextFile::Close() {
   return ok;
 }
 
+std::string TextToDisk(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t lineFeed = text.find('\n', start);
+    if (lineFeed == std::string_view::npos) {
+      bytes.append(text, start);
+      break;
+    }
+    bytes.append(text, start, lineFeed - start);
+    bytes += "\r\n";
+    start = lineFeed + 1;
+  }
+  return bytes;
+}
+
+std::string TextFromDisk(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t crLf = bytes.find("\r\n", start);
+    if (crLf == std::string_view::npos) crLf = bytes.size();
+    text.append(bytes, start, crLf - start);
+    start = crLf + 1;  // the LF of a CR LF starts the next run
+  }
+  return text;
+}
+
+ReadStatus ReadFileBytes(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  // Without O_NONBLOCK, opening a pipe would wait for a writer forever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadToEnd(fd, bytes);
+  ::close(fd);
+  if (ok) return ReadStatus::Read;
+  bytes.clear();
+  return ReadStatus::Unreadable;
+}
+
 bool PathExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
 bool ReplaceTextFile(const std::string& path, std::string_view text) {
-  return ReplaceFileDurably(path, WithCrLf(text));
+  return ReplaceFileDurably(LinkTarget(path).string(), TextToDisk(text));
 }
 
 }  // namespace platform

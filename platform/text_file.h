@@ -3,7 +3,6 @@
 // so a bare name means the current working directory.
 #pragma once
 
-#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -27,11 +26,6 @@ class TextFile {
   bool Open(const std::string& path, Mode mode);
   bool IsOpen() const { return m_pFile != nullptr; }
 
-  // Like fgets: reads at most size - 1 bytes into buffer, stopping after a
-  // line feed, and ends them with a zero byte. CR LF on disk arrives as one
-  // LF. False at the end of the file (nothing read) or on a read error.
-  bool GetLine(char* buffer, std::size_t size);
-
   // Writes text, every LF as CR LF. A failure is remembered for Close.
   void Write(std::string_view text);
 
@@ -48,14 +42,36 @@ class TextFile {
   bool m_bWriteFailed = false;
 };
 
+// Text mode in memory and on disk: every LF as CR LF, and every CR LF as LF.
+// A lone CR stays as it is either way.
+std::string TextToDisk(std::string_view text);
+std::string TextFromDisk(std::string_view bytes);
+
+// What reading a whole file found at a path.
+enum class ReadStatus {
+  Read,        // the bytes are there
+  Missing,     // nothing is at the path (or a link there leads nowhere)
+  Unreadable,  // something is there but could not be read: no permission,
+               // not a regular file (a folder, a pipe, a device), a read error
+};
+// Reads the regular file at path whole, its bytes exactly as on disk. Never
+// waits for a writer: a pipe at the path is Unreadable at once.
+ReadStatus ReadFileBytes(const std::string& path, std::string& bytes);
+
 // True if anything (file, folder, ...) is at the path.
 bool PathExists(const std::string& path);
 
-// Replaces the file at path as a whole with the text in text mode, through
-// a synced temporary file renamed over the old one (ReplaceFileDurably):
-// either the complete new file is there afterwards or, when any step fails,
-// the old file stays exactly as it was (and no temporary is left behind).
-// False on failure.
+// The path made absolute from the current folder, for messages that tell the
+// experimenter where a file is; the path as given if that fails.
+std::string FullPath(const std::string& path);
+
+// Replaces the file at path as a whole: the text goes in text mode into a
+// fresh temporary file beside it, which is synced and then renamed over the
+// old file, and the folder is synced (ReplaceFileDurably). Either the
+// complete new file is there afterwards or, when any step fails, the old
+// file stays exactly as it was (and no temporary is left behind). A
+// symbolic link at path stays: the file it leads to is replaced, with the
+// temporary in that file's folder. False on failure.
 bool ReplaceTextFile(const std::string& path, std::string_view text);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package Brenzil needs to build, run and test.
+# Installs every Debian package Brenzil needs to build, run and test; with
+# the argument "fuzz", also what the fuzz build needs (make fuzz): clang, its
+# libFuzzer runtime, and llvm-symbolizer for readable crash reports.
 # Does nothing when they are all present already.
 set -euo pipefail
 
@@ -9,10 +11,13 @@ packages=(
   libturbojpeg0-dev libjpeg-turbo-progs
   libx11-dev libxtst-dev libxi-dev
   fonts-ipafont-gothic
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   xvfb xdotool xinput imagemagick x11-utils x11-xserver-utils
   libgl1-mesa-dri
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

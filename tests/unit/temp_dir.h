@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 class TempWorkingDir {
@@ -33,10 +33,12 @@ class TempWorkingDir {
   std::filesystem::path m_path;
 };
 
-// A file's bytes, exactly as on disk.
+// A file's bytes, exactly as on disk; empty if it cannot be read.
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {

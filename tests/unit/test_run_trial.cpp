@@ -313,6 +313,11 @@ TEST_F(RunTrialTest, EscapeEndsTheResponseWaitAfterTheBlankAndWinsOverAButton) {
 }
 
 TEST_F(RunTrialTest, AButtonHeldFromBeforeProbeOnsetDoesNotAnswer) {
+  // The press must come in the picture interval: with the clock read from
+  // real time, a busy machine that holds the trial's thread for the whole of
+  // a short test interval would deliver it after probe onset. A longer test
+  // millisecond leaves the interval 1.5 s.
+  pt::SetTimerPeriodForTesting(500us);
   Prepare(0, 1);
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                       {Phase::Pictures, 0, {kLeftDown}},

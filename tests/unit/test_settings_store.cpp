@@ -17,6 +17,7 @@ namespace {
 
 using namespace std::string_literals;
 using Entries = std::vector<std::pair<std::string, std::string>>;
+using LoadResult = SettingsStore::LoadResult;
 
 Entries EntriesOf(const SettingsStore& store) {
   EXPECT_EQ(store.m_aKeys.size(), static_cast<std::size_t>(store.m_nCount));
@@ -26,10 +27,10 @@ Entries EntriesOf(const SettingsStore& store) {
   return entries;
 }
 
-SettingsStore LoadedFrom(const std::string& fileBytes) {
+SettingsStore LoadedFrom(const std::string& fileBytes, LoadResult expected = LoadResult::Read) {
   WriteBytes("Vorlith.ini", fileBytes);
   SettingsStore store;
-  store.Load("Vorlith");
+  EXPECT_EQ(store.Load("Vorlith"), expected);
   return store;
 }
 
@@ -37,6 +38,9 @@ struct LoadCase {
   const char* name;
   std::string fileBytes;
   Entries expected;
+  // NotSettings for what no settings file holds: the store must not write
+  // such a file back, or it would lose what it could not read.
+  LoadResult result = LoadResult::Read;
 };
 
 class SettingsLoad : public ::testing::TestWithParam<LoadCase> {
@@ -46,12 +50,13 @@ class SettingsLoad : public ::testing::TestWithParam<LoadCase> {
 
 TEST_P(SettingsLoad, ReadsLinesIntoEntries) {
   const LoadCase& c = GetParam();
-  SettingsStore store = LoadedFrom(c.fileBytes);
+  SettingsStore store = LoadedFrom(c.fileBytes, c.result);
   EXPECT_EQ(store.m_strFileName, "Vorlith.ini");
   EXPECT_EQ(EntriesOf(store), c.expected);
 }
 
 const std::string kBlueSofa = *platform::Cp932FromUtf8("青いソファ");
+const std::string kByteOrderMark = "\xEF\xBB\xBF";  // UTF-8's, as Notepad writes it
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, SettingsLoad,
@@ -75,20 +80,34 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"LoneCarriageReturnsStay", "k = v\rw\r\nj = x\r\r\n", {{"k", "v\rw"}, {"j", "x\r"}}},
         LoadCase{"ZeroByteEndsLine",
                  "subject = S01\0junk\r\nnext = 2\r\n"s,
-                 {{"subject", "S01"}, {"next", "2"}}},
+                 {{"subject", "S01"}, {"next", "2"}},
+                 LoadResult::NotSettings},
         LoadCase{"LongLineInPiecesOf1023", std::string(1500, 'a') + "\r\n",
-                 {{std::string(1023, 'a'), ""}, {std::string(477, 'a'), ""}}},
+                 {{std::string(1023, 'a'), ""}, {std::string(477, 'a'), ""}},
+                 LoadResult::NotSettings},
+        LoadCase{"LineOf1024BytesIsTooLong", std::string(1024, 'd') + "\r\n",
+                 {{std::string(1023, 'd'), ""}, {"d", ""}},
+                 LoadResult::NotSettings},
         LoadCase{"CrLfRightAfterAFullPiece", std::string(1023, 'b') + "\r\nkey = v\r\n",
                  {{std::string(1023, 'b'), ""}, {"key", "v"}}},
+        LoadCase{"LastLineOf1023BytesWithoutLineEnd", "key = v\r\n" + std::string(1023, 'e'),
+                 {{"key", "v"}, {std::string(1023, 'e'), ""}}},
         LoadCase{"CrLfFillingTheLastByteOfAPiece", std::string(1022, 'c') + "\r\nkey = v\r\n",
                  {{std::string(1022, 'c'), ""}, {"key", "v"}}},
-        LoadCase{"Cp932ValueWithBackslashByteKept", "subject = " + kBlueSofa + "\r\n", {{"subject", kBlueSofa}}}),
+        LoadCase{"Cp932ValueWithBackslashByteKept", "subject = " + kBlueSofa + "\r\n", {{"subject", kBlueSofa}}},
+        LoadCase{"ByteOrderMarkSkipped", kByteOrderMark + "subject = S01\r\nrandom_seed = 4\r\n",
+                 {{"subject", "S01"}, {"random_seed", "4"}}},
+        LoadCase{"ByteOrderMarkTextTakenAsCp932", kByteOrderMark + "subject = 青いソファ\r\n", {{"subject", kBlueSofa}}},
+        LoadCase{"ByteOrderMarkBeforeBytesThatAreNotUtf8", kByteOrderMark + "subject = " + kBlueSofa + "\r\n",
+                 {{"subject", kBlueSofa}}},
+        LoadCase{"ByteOrderMarkOnlyAtTheStart", "a = 1\r\n" + kByteOrderMark + "b = 2\r\n",
+                 {{"a", "1"}, {kByteOrderMark + "b", "2"}}}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsStoreTest, MissingFileLeavesStoreEmpty) {
   TempWorkingDir dir;
   SettingsStore store;
-  store.Load("Vorlith");
+  EXPECT_EQ(store.Load("Vorlith"), LoadResult::Missing);
   EXPECT_EQ(store.m_strFileName, "Vorlith.ini");
   EXPECT_EQ(store.m_nCount, 0);
   std::string subject = "SBJ0000";
@@ -189,5 +208,75 @@ TEST(SettingsStoreTest, SaveWithoutLoadWritesNothing) {
   store.Save();
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
+
+// A file of many lines loads whole, in order, with the rules of duplicate
+// keys: how fast is for the benchmark.
+TEST(SettingsStoreTest, HundredThousandLinesLoadWhole) {
+  TempWorkingDir dir;
+  constexpr int kLines = 100000;
+  std::string file;
+  for (int i = 0; i < kLines; ++i) file += "key" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+  file += "key0 = again\r\nkey99999 = -1\r\n";
+  SettingsStore store = LoadedFrom(file);
+
+  ASSERT_EQ(store.m_nCount, kLines);
+  EXPECT_EQ(store.m_aKeys.front(), "key0");
+  EXPECT_EQ(store.m_aKeys[54321], "key54321");
+  EXPECT_EQ(store.m_aKeys.back(), "key99999");
+  std::string value;
+  EXPECT_TRUE(store.GetString("key0", value));
+  EXPECT_EQ(value, "again");
+  std::int32_t number = 0;
+  EXPECT_TRUE(store.GetInt("key54321", number));
+  EXPECT_EQ(number, 54321);
+  EXPECT_TRUE(store.GetInt("key99999", number));
+  EXPECT_EQ(number, -1);
+  EXPECT_FALSE(store.GetString("key100000", value));
+}
+
+// Vorlith.ini may be a link to a file kept elsewhere (a lab's shared
+// settings): saving writes that file, in its own folder, and the link stays.
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
+  std::string linkedFile;                                  // where the links end
+  bool linkedFileExists;
+};
+
+class SettingsSaveThroughLink : public ::testing::TestWithParam<LinkCase> {
+ protected:
+  TempWorkingDir m_dir;
+};
+
+TEST_P(SettingsSaveThroughLink, ReplacesTheLinkedFileAndKeepsTheLink) {
+  const LinkCase& c = GetParam();
+  std::filesystem::create_directory("shared");
+  if (c.linkedFileExists) WriteBytes(c.linkedFile, "subject = S01\r\n");
+  for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, link);
+
+  SettingsStore store;
+  EXPECT_EQ(store.Load("Vorlith"), c.linkedFileExists ? LoadResult::Read : LoadResult::Missing);
+  store.SetString("subject", "S02");
+  store.SetInt("random_seed", 5);
+  store.Save();
+
+  EXPECT_EQ(ReadBytes(c.linkedFile), "subject = S02\r\nrandom_seed = 5\r\n");
+  for (const auto& link : c.links) {
+    EXPECT_TRUE(std::filesystem::is_symlink(link.first)) << link.first << " was replaced by a plain file";
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path())) {
+    EXPECT_EQ(entry.path().extension(), entry.is_directory() ? "" : ".ini") << "left behind: " << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SettingsSaveThroughLink,
+    ::testing::Values(LinkCase{"IntoAnotherFolder", {{"Vorlith.ini", "shared/lab.ini"}}, "shared/lab.ini", true},
+                      LinkCase{"ChainRelativeToEachLinksFolder",
+                               {{"Vorlith.ini", "shared/next.ini"}, {"shared/next.ini", "lab.ini"}},
+                               "shared/lab.ini",
+                               true},
+                      LinkCase{"ToAFileNotThereYet", {{"Vorlith.ini", "shared/lab.ini"}}, "shared/lab.ini", false}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
