@@ -16,6 +16,8 @@
 #   wait_for_screen lit|dark X Y W H  until the rectangle is lit or black; the shot stays in now.png
 #   press BUTTON                   a child's click, held for a moment
 #   csv_cell FILE ROW COLUMN       a cell of a comma-separated file (row 0 the header), without CR
+#   check_results FILE RESP...     FILE holds 80 data lines: answered ones with these Resp values,
+#                                  then unanswered ones, all with one date and time
 set -euo pipefail
 
 PIDS_TO_END=()
@@ -174,3 +176,24 @@ answer_trial() {
 csv_cell() {
   sed -n "$(($2 + 1))p" "$1" | tr -d '\r' | awk -F, -v c="$3" '{print $c}'
 }
+
+check_results() {
+  local file="$1" row resp
+  shift
+  [ -f "$file" ] || fail "no results file $file"
+  [ "$(wc -l <"$file")" -eq 81 ] || fail "$file has $(wc -l <"$file") lines, expected 81"
+  [ "$(grep -c $'\r$' "$file")" -eq 81 ] || fail "not every line of $file ends in CR LF"
+  row=1
+  for resp in "$@"; do
+    [ "$(csv_cell "$file" "$row" 12)" = "$resp" ] || fail "$file row $row: Resp $(csv_cell "$file" "$row" 12), expected $resp"
+    [ "$(csv_cell "$file" "$row" 13)" -gt 20 ] || fail "$file row $row: RT $(csv_cell "$file" "$row" 13)"
+    row=$((row + 1))
+  done
+  for row in $(seq "$row" 80); do
+    local answer
+    answer="$(csv_cell "$file" "$row" 12),$(csv_cell "$file" "$row" 13),$(csv_cell "$file" "$row" 14)"
+    [ "$answer" = "-1,0,0" ] || fail "$file row $row should be unanswered, is $answer"
+  done
+  [ "$(tail -n 80 "$file" | cut -d, -f2,3 | sort -u | wc -l)" -eq 1 ] || fail "the lines of $file carry several dates"
+}
+

@@ -32,28 +32,6 @@ close_box() {
   fail "the message box does not close"
 }
 
-# Every data line of FILE: ANSWERED lines with the given Resp values, then
-# unanswered ones, all with one date and time.
-check_results() {
-  local file="$1" row resp
-  shift
-  [ -f "$file" ] || fail "no results file $file"
-  [ "$(wc -l <"$file")" -eq 81 ] || fail "$file has $(wc -l <"$file") lines, expected 81"
-  [ "$(grep -c $'\r$' "$file")" -eq 81 ] || fail "not every line of $file ends in CR LF"
-  row=1
-  for resp in "$@"; do
-    [ "$(csv_cell "$file" "$row" 12)" = "$resp" ] || fail "$file row $row: Resp $(csv_cell "$file" "$row" 12), expected $resp"
-    [ "$(csv_cell "$file" "$row" 13)" -gt 20 ] || fail "$file row $row: RT $(csv_cell "$file" "$row" 13)"
-    row=$((row + 1))
-  done
-  for row in $(seq "$row" 80); do
-    local answer
-    answer="$(csv_cell "$file" "$row" 12),$(csv_cell "$file" "$row" 13),$(csv_cell "$file" "$row" 14)"
-    [ "$answer" = "-1,0,0" ] || fail "$file row $row should be unanswered, is $answer"
-  done
-  [ "$(tail -n 80 "$file" | cut -d, -f2,3 | sort -u | wc -l)" -eq 1 ] || fail "the lines of $file carry several dates"
-}
-
 # --- kill -9 during the fifth trial --------------------------------------
 start_program "$work" "$brenzil"
 wait_for_window "DirectDraw Application" >/dev/null
