@@ -1,0 +1,101 @@
+// Experiments one after another in one run of the program, as a lab that
+// leaves it open all day runs them, on a real X server: each is escaped at
+// its first fixation, so that the experiment window, its display, the
+// display's measurement, the journal, the results file and the timing log
+// are made and let go every time. Counters: rss_growth_kb and fds_growth from
+// the end of the tenth experiment to the end of the last; ms_per_experiment.
+// Target: both growths flat (a leak of one trial's textures would add
+// megabytes).
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "bench_support.h"
+#include "display/picture_path.h"
+#include "experiment/message_pump.h"
+#include "experiment/stimulus_catalogue.h"
+#include "input/touch_wnd.h"
+#include "platform/dialog.h"
+#include "platform/jpeg_encoder.h"
+#include "platform/testing.h"
+#include "res/resources.h"
+
+namespace {
+
+constexpr int kSettledAfter = 10;
+
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int OpenFiles() {
+  int count = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (readdir(fds) != nullptr) ++count;
+    closedir(fds);
+  }
+  return count;
+}
+
+bool WriteAllPictures() {
+  std::filesystem::create_directory("stim");
+  const std::vector<std::uint32_t> pixels(64 * 48, 0xFF808080u);
+  for (const std::string& name : g_catalogue.AllNames()) {
+    if (!platform::WriteJpegFile(PicturePath(name), pixels.data(), 64, 48, 64 * 4, 90)) return false;
+  }
+  return true;
+}
+
+// The experimenter types a subject and starts; escape at the first fixation.
+void AnswerEverything() {
+  namespace pt = platform::testing;
+  pt::SetDialogDriver([](CDialog& dialog) {
+    dialog.SetDlgItemText(IDC_SUBJECT_ID, "LR1");
+    dialog.ClickButton(IDOK);
+  });
+  pt::SetMessageBoxResponder([](const pt::MessageBoxCall&) { return IDOK; });
+  SetPumpObserverForTesting([](const MSG* taken) {
+    if (taken == nullptr && g_experimentWindow.HasWindow()) g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE);
+  });
+}
+
+void BM_ExperimentsInOneRun(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "brenzil-bench-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return state.SkipWithError("no temporary folder");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  if (!WriteAllPictures()) return state.SkipWithError("the pictures could not be written");
+  AnswerEverything();
+  CMainFrame frame;
+  long settledKb = 0;
+  int settledFiles = 0, experiments = 0;
+  const std::int64_t start = bench::MonotonicNs();
+  for (auto _ : state) {
+    frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_START);
+    if (++experiments == kSettledAfter) {
+      settledKb = ResidentKb();
+      settledFiles = OpenFiles();
+    }
+  }
+  state.counters["ms_per_experiment"] = static_cast<double>(bench::MonotonicNs() - start) / 1e6 / experiments;
+  state.counters["rss_growth_kb"] = static_cast<double>(ResidentKb() - settledKb);
+  state.counters["fds_growth"] = OpenFiles() - settledFiles;
+  SetPumpObserverForTesting({});
+  frame.DestroyWindow();
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ExperimentsInOneRun)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::RunBenchmarksAsApplication(argc, argv); }
