@@ -15,11 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -45,24 +43,6 @@ void WaitForNextTick() {
   }
 }
 
-// Keeps a core busy for as long as it lives.
-class Spinner {
- public:
-  Spinner()
-      : m_thread([this] {
-          while (!m_stop.load(std::memory_order_relaxed)) {
-          }
-        }) {}
-  ~Spinner() {
-    m_stop.store(true);
-    m_thread.join();
-  }
-
- private:
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
-};
-
 void ReportErrors(benchmark::State& state, const std::vector<std::int64_t>& errorsNs) {
   std::vector<std::int64_t> sizes(errorsNs.size());
   std::transform(errorsNs.begin(), errorsNs.end(), sizes.begin(), [](std::int64_t e) { return e < 0 ? -e : e; });
@@ -79,7 +59,7 @@ void BM_PictureInterval(benchmark::State& state, Phase phase, Load load) {
     state.SkipWithError("the clock could not start");
     return;
   }
-  std::optional<Spinner> spinner;
+  std::optional<bench::Spinner> spinner;
   if (load == Load::OtherCoreBusy) spinner.emplace();
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::int64_t> phaseNs(0, 999'999);
