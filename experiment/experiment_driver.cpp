@@ -15,6 +15,7 @@
 #include "platform/calendar.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
+#include "platform/timed_section.h"
 
 namespace {
 
@@ -76,12 +77,14 @@ void WriteExperimentFiles() {
 void RunTrialLoop(CWnd& mainFrame) {
   MessageBox(&mainFrame, "キーを押すと始まります。", "実験開始", MB_OK);
   ShowCursor(false);
+  BeginTimedSection();
   for (int index = 0; index < kTrialCount; ++index) {
     PrepareTrial(index);
     const bool answered = RunTrial(index);
     ResetTextures();
     if (!answered) break;
   }
+  EndTimedSection();
   ShowCursor(true);
 }
 
