@@ -1,10 +1,13 @@
 # Shared by the tests that act as a person would. Source it, then call
 # start_display; everything started here is ended when the script exits.
 #   start_display [WIDTHxHEIGHT]   own Xvfb on a free display; exports DISPLAY
+#   prompt_display                 the X server at real-time priority, where the system allows it
 #   start_program DIR EXE [ARGS]   the program in folder DIR; sets PROGRAM_PID
 #   wait_for_window NAME [SECONDS] the id of a visible window whose title is NAME
 #   wait_for_exit PID [SECONDS]    waits until the program has ended by itself
 #   wait_for_focus NAME [SECONDS]  waits until the window titled NAME has the keyboard focus
+#   start_experiment SUBJECT       from the main frame to the first fixation, as the experimenter does
+#   wait_for_window_gone NAME      waits until no window titled NAME is shown
 #   screenshot FILE                the whole screen as PNG
 #   pixel FILE X Y                 a screenshot pixel's colour as "R,G,B"
 #   fail MESSAGE                   ends the test with an error
@@ -36,7 +39,8 @@ start_display() {
   # and refuse a program connecting in that moment.
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset +extension XTEST \
     3>"$RUNTIME_DIR/display-number" >"$RUNTIME_DIR/xvfb.log" 2>&1 &
-  PIDS_TO_END+=("$!")
+  XVFB_PID=$!
+  PIDS_TO_END+=("$XVFB_PID")
   for _ in $(seq 200); do
     number=$(head -1 "$RUNTIME_DIR/display-number" 2>/dev/null || true)
     [ -n "$number" ] && break
@@ -82,6 +86,53 @@ wait_for_focus() {
     sleep 0.1
   done
   fail "the keyboard focus is with '$(xdotool getwindowfocus getwindowname 2>/dev/null)', not '$name'"
+}
+
+# For tests that time the program against the X server: a lab machine's X
+# server does not wait behind other work, but on a busy test machine it
+# would, and the test would measure the machine instead of the program. The
+# server sleeps until a request comes, so it takes nothing from the program.
+prompt_display() {
+  chrt -f -p 6 "$XVFB_PID" 2>/dev/null || echo "the X server keeps its ordinary priority" >&2
+}
+
+# A click in the main frame's central square, the subject ID typed into the
+# set-up dialog, the start message answered; returns once the experiment
+# window has the keyboard focus.
+start_experiment() {
+  local subject="$1" dialog
+  xdotool mousemove 640 512 click 1  # the centre of the 1280 x 1024 screen
+  dialog=$(wait_for_window "Dialog")
+  xdotool key --window "$dialog" ctrl+a
+  xdotool type --window "$dialog" "$subject"
+  xdotool key --window "$dialog" Return
+  # The press closes the dialog, and xdotool then sends the release to the
+  # closed dialog instead of the X server: the server would go on repeating
+  # the held Return into the start message and close it unread.
+  xdotool keyup Return
+  # The experimenter presses Return until the start message goes: without a
+  # window manager, a key that comes while the box is still taking the focus
+  # can be lost, and a person simply presses again.
+  wait_for_window "実験開始" >/dev/null
+  for _ in $(seq 20); do
+    xdotool key Return
+    sleep 0.3
+    xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 || break
+  done
+  xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 && fail "the start message does not go away"
+  wait_for_window "Experiment Window" >/dev/null
+  # The main frame, active again once the box has closed, hands the focus on
+  # to the experiment window.
+  wait_for_focus "Experiment Window"
+}
+
+wait_for_window_gone() {
+  local name="$1"
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$name' stayed"
 }
 
 screenshot() {

@@ -35,26 +35,7 @@ wait_for_screen() {
   fail "the screen at ($*) did not turn $want"
 }
 
-# The central square of the main frame starts an experiment.
-xdotool mousemove 640 512 click 1
-dialog=$(wait_for_window "Dialog")
-xdotool key --window "$dialog" ctrl+a
-xdotool type --window "$dialog" "P01"
-xdotool key --window "$dialog" Return
-# The experimenter presses Return until the start message goes: without a
-# window manager, a key that comes while the box is still taking the focus
-# can be lost, and a person simply presses again.
-wait_for_window "実験開始" >/dev/null
-for _ in $(seq 20); do
-  xdotool key Return
-  sleep 0.3
-  xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 || break
-done
-xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 && fail "the start message does not go away"
-wait_for_window "Experiment Window" >/dev/null
-# The main frame, active again once the box has closed, hands the focus on
-# to the experiment window.
-wait_for_focus "Experiment Window"
+start_experiment P01
 
 cross=(590 462 100 100)      # the fixation texture at the centre
 picture=(90 500 20 20)       # inside every sample picture on the left
@@ -88,11 +69,7 @@ wait_for_screen lit "${cross[@]}"
 xdotool key Escape
 
 # The experiment window goes and the main frame is back.
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 && fail "the experiment window stayed"
+wait_for_window_gone "Experiment Window"
 
 results="$work/P01.csv"
 [ -f "$results" ] || fail "no results file P01.csv"
