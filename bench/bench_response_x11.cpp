@@ -1,8 +1,10 @@
 // The trial's timing on a real X server (Xvfb), with the experiment window
 // over the whole screen and its keyboard focus.
 //
-//   BM_ResponseDetection/period_us/busy  whole trials, with the other core
-//       idle (busy 0) or kept busy by a spinning thread (busy 1). In each
+//   BM_ResponseDetection/period_us/busy/section  whole trials, with the
+//       other core idle (busy 0) or kept busy by a spinning thread (busy 1),
+//       outside (section 0) or inside (section 1) a timed section, as the
+//       experiment runs its trials (platform/timed_section.h). In each
 //       response wait the left button is pressed through XTest at a random
 //       moment; the press is detected when the trial's pump takes its
 //       WM_LBUTTONDOWN, right before the wait's next poll finds the flag.
@@ -12,7 +14,9 @@
 //       that on two cores it delays the X server and the window system, and
 //       so the press. Counters:
 //         lat_p50_us, lat_p99_us, lat_max_us: detection − injection (the
-//           injection's time is taken when XTest has flushed the press).
+//           injection's time is taken just before XTest writes the press: a
+//           time taken after could be late by however long the X server and
+//           the listeners it wakes keep this thread from its core).
 //           Target, with the other core busy: p50 ≤ 150 µs, p99 ≤ 1 ms.
 //         stamp_p50_us, stamp_p99_us, stamp_max_us: the press's stamp in the
 //           timing log (when the platform took the event in) − injection.
@@ -51,6 +55,7 @@
 #include "platform/mm_timer.h"
 #include "platform/system.h"
 #include "platform/testing.h"
+#include "platform/timed_section.h"
 
 namespace {
 
@@ -147,7 +152,7 @@ class Presser {
     }
   }
   bool Idle() const { return m_state == State::Waiting; }
-  // When the last press was handed to the X server.
+  // When the last press began to be handed to the X server.
   std::int64_t PressedNs() const { return m_pressedNs; }
   const std::vector<std::int64_t>& Latencies() const { return m_latencies; }
 
@@ -157,8 +162,8 @@ class Presser {
   void Act() {
     const std::int64_t now = MonotonicNs();
     if (m_state == State::Armed && now >= m_pressAt) {
-      platform::testing::InjectMouseButtonX11(kLeftButton, true);
       m_pressedNs = MonotonicNs();
+      platform::testing::InjectMouseButtonX11(kLeftButton, true);
       m_state = State::Pressed;
     }
     // A release in the same pump as the press would leave no button flag
@@ -187,6 +192,8 @@ void BM_ResponseDetection(benchmark::State& state) {
   }
   std::optional<bench::Spinner> otherWork;
   if (state.range(1) != 0) otherWork.emplace();
+  const bool timedSection = state.range(2) != 0;
+  if (timedSection) BeginTimedSection();
   Presser presser;
   bool continuePosted = false;
   std::int64_t trialStart = 0;
@@ -217,6 +224,7 @@ void BM_ResponseDetection(benchmark::State& state) {
     }
     stamps.push_back(g_timings[0].Press - presser.PressedNs());
   }
+  if (timedSection) EndTimedSection();
   otherWork.reset();
   SetPumpObserverForTesting({});
   platform::testing::SetTimerPeriodForTesting(1ms);
@@ -224,9 +232,8 @@ void BM_ResponseDetection(benchmark::State& state) {
   ReportPercentiles(state, "stamp", stamps);
 }
 BENCHMARK(BM_ResponseDetection)
-    ->ArgNames({"period_us", "busy"})
-    ->Args({250, 0})
-    ->Args({250, 1})
+    ->ArgNames({"period_us", "busy", "section"})
+    ->ArgsProduct({{250}, {0, 1}, {0, 1}})
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
