@@ -8,7 +8,7 @@ pressed Esc at the next fixation. For every answered trial:
 
 - the press: RTOnset must equal (client's click - ProbeOnset) within
   PRESS_BOUND_MS. The press is stamped when it reached the program, and the
-  click when the client had handed it to the X server; in between, the X
+  click just before the client handed it to the X server; in between, the X
   server takes the click in and hands it out, which on a busy machine can
   itself wait for a core. So the press's stamp must lie between the click
   and PRESS_BOUND_MS after the moment the client heard its own click handed

@@ -13,7 +13,8 @@
 // CLOCK_MONOTONIC:
 //   key S|E RECEIVED_NS SERVER_MS   a marker key-down as this client read it,
 //                                   and the X server's time of it (ms)
-//   click TRIAL left|right NS       a press handed to the X server (after XFlush)
+//   click TRIAL left|right NS       a press handed to the X server (just before
+//                                   it was written and flushed)
 //   button 1|3 RECEIVED_NS SERVER_MS  a button press (its own) as the X server
 //                                   handed it out to the clients that listen
 //   continue NS / escape NS         the space or Esc key-down handed over
@@ -158,10 +159,12 @@ class Participant {
   void Log(const char* what, std::int64_t ns) { std::fprintf(m_log, "%s %lld\n", what, static_cast<long long>(ns)); }
 
   // Presses and holds the key or button; returns when the press was handed
-  // to the X server.
+  // to the X server, taken just before it is written: taken after, it could
+  // be late by however long the X server, woken by the write, keeps this
+  // client from its core.
   std::int64_t Press(Held::Kind kind, unsigned code, std::int64_t holdNs) {
-    Fake(kind, code, true);
     const std::int64_t pressed = MonotonicNs();
+    Fake(kind, code, true);
     m_held = {kind, code, pressed + holdNs};
     return pressed;
   }

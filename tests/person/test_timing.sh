@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3" participant=$(realpath "$4")
 trials=4
-# Each run draws other delays; a failing run is repeated with its seed.
+# Each run draws other delays; PARTICIPANT_SEED=<seed> repeats a run.
 seed="${PARTICIPANT_SEED:-$RANDOM}"
 rm -rf "$work"
 mkdir -p "$work"
@@ -31,6 +31,9 @@ PIDS_TO_END+=("$participant_pid")
 # One look at the first trial's pictures, kept for whoever reads the run.
 sleep 2
 screenshot "$work/pictures.png"
+# Scheduling class of each of the program's threads, "name class" per line.
+schedules() { ps -L -o comm=,cls= -p "$PROGRAM_PID"; }
+during=$(schedules)
 wait "$participant_pid" || fail "the participant gave up: $(cat "$work/participant.err")"
 
 # Esc at the fixation ends the experiment; the files are written before the
@@ -45,6 +48,12 @@ wait_for_window_gone "Experiment Window"
 for file in T01.csv T01-timing.csv; do
   [ -f "$work/$file" ] || fail "no $file"
 done
+# Real-time priority only while the trials run (where the system grants it).
+if [ ${#realtime[@]} -gt 0 ]; then
+  grep -q "^QXcbEventQueue *FF" <<<"$during" || fail "Qt's event reader did not run at real-time priority: $during"
+fi
+after=$(schedules)
+grep -q " FF$" <<<"$after" && fail "a thread kept real-time priority after the experiment: $after"
 python3 "$(dirname "$0")/check_timing.py" "$work/T01.csv" "$work/T01-timing.csv" "$work/participant.log" "$trials" ||
   fail "the timing log disagrees with the participant (seed $seed); files in $work"
 echo "timing test passed; files in $work"
