@@ -6,6 +6,11 @@
 //                a busy loop of PeekMessage takes its WM_KEYDOWN from the
 //                queue: what a trial's wait adds to a response. Counters in µs:
 //                lat_p50_us, lat_p99_us, lat_max_us.
+//   PumpMessages/input:0  one pump of a trial's wait (PumpMessages) when
+//                nothing waits. Target: ≤ 1.1 × EmptyQueue.
+//   PumpMessages/input:1  one pump that dispatches one input message to the
+//                experiment window, a button going down or up in turn, posted
+//                (and so stamped) just before: what a press costs the wait.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +18,8 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "experiment/message_pump.h"
+#include "input/touch_wnd.h"
 #include "platform/frame_window.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
@@ -74,6 +81,26 @@ void BM_KeyLatency(benchmark::State& state) {
   state.counters["lat_max_us"] = PercentileUs(latenciesNs, 1.0);
 }
 BENCHMARK(BM_KeyLatency)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PumpMessages(benchmark::State& state) {
+  const bool withInput = state.range(0) != 0;
+  // Made without a display: the pump only needs a window for its messages.
+  if (!g_experimentWindow.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP, RECT{0, 0, 320, 240}, nullptr, 0)) {
+    state.SkipWithError("the experiment window could not be made");
+    return;
+  }
+  DrainQueue();
+  bool buttonDown = false;
+  for (auto _ : state) {
+    if (withInput) {
+      g_experimentWindow.PostMessage(buttonDown ? WM_LBUTTONUP : WM_LBUTTONDOWN, buttonDown ? 0 : MK_LBUTTON, 0);
+      buttonDown = !buttonDown;
+    }
+    PumpMessages();
+  }
+  g_experimentWindow.DestroyWindow();
+}
+BENCHMARK(BM_PumpMessages)->ArgName("input")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -1,16 +1,26 @@
 // The trial's timing on a real X server (Xvfb), with the experiment window
 // over the whole screen and its keyboard focus.
 //
-//   BM_ResponseDetection  whole trials. In each response wait the left button
-//       is pressed through XTest at a random moment; the press is detected
-//       when the trial's pump takes its WM_LBUTTONDOWN, right before the
-//       wait's next poll finds the flag. The clock's millisecond
-//       is shortened to the argument (µs) so that the picture interval and
-//       the blank pass sooner; the waits poll without pause as ever. Much
-//       shorter periods keep the timer's thread so busy that on two cores
-//       it delays the X server and the window system, and so the press.
-//       Counters: lat_p50_us, lat_p99_us, lat_max_us, detection − injection.
-//       Target: p50 ≤ 150 µs, p99 ≤ 1 ms.
+//   BM_ResponseDetection/period_us/busy/section  whole trials, with the
+//       other core idle (busy 0) or kept busy by a spinning thread (busy 1),
+//       outside (section 0) or inside (section 1) a timed section, as the
+//       experiment runs its trials (platform/timed_section.h). In each
+//       response wait the left button is pressed through XTest at a random
+//       moment; the press is detected when the trial's pump takes its
+//       WM_LBUTTONDOWN, right before the wait's next poll finds the flag.
+//       The clock's millisecond is shortened to period_us so that the
+//       picture interval and the blank pass sooner; the waits poll without
+//       pause as ever. Much shorter periods keep the timer's thread so busy
+//       that on two cores it delays the X server and the window system, and
+//       so the press. Counters:
+//         lat_p50_us, lat_p99_us, lat_max_us: detection − injection (the
+//           injection's time is taken just before XTest writes the press: a
+//           time taken after could be late by however long the X server and
+//           the listeners it wakes keep this thread from its core).
+//           Target, with the other core busy: p50 ≤ 150 µs, p99 ≤ 1 ms.
+//         stamp_p50_us, stamp_p99_us, stamp_max_us: the press's stamp in the
+//           timing log (when the platform took the event in) − injection.
+//           Target: p99 ≤ 500 µs.
 //   BM_MarkerAtOnset  PresentCanvas, then what a trial does at an onset:
 //       reset the count, send the marker's key-down. Counters:
 //       handed_p50_us, handed_p99_us: from PresentCanvas returning to the
@@ -26,22 +36,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench_support.h"
+#include "experiment/marker_keys.h"
 #include "experiment/message_pump.h"
 #include "experiment/run_trial.h"
 #include "experiment/trial_layout.h"
 #include "experiment/trial_record.h"
+#include "experiment/trial_timing.h"
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
 #include "platform/system.h"
 #include "platform/testing.h"
+#include "platform/timed_section.h"
 
 namespace {
 
@@ -52,8 +66,6 @@ using bench::PercentileUs;
 constexpr unsigned kLeftButton = 1;
 constexpr auto kHold = 20ms;
 constexpr auto kBeforeOnset = 30ms;
-constexpr WPARAM kProbeMarker = 0x45;
-constexpr std::uint8_t kPictureMarker = 0x53;
 constexpr RECT kLeftRect{100, 392, 420, 632};
 constexpr RECT kRightRect{860, 392, 1180, 632};
 constexpr RECT kFixRect{590, 462, 690, 562};
@@ -128,7 +140,7 @@ class Presser {
   void Observe(const MSG* taken) {
     if (taken == nullptr) return Act();
     if (taken->hwnd != &g_experimentWindow) return;
-    if (m_state == State::Waiting && taken->message == WM_KEYUP && taken->wParam == kProbeMarker) {
+    if (m_state == State::Waiting && taken->message == WM_KEYUP && taken->wParam == MarkerKey(Marker::Probe)) {
       m_state = State::Armed;
       m_pressAt = MonotonicNs() + m_delayUs(m_random) * 1000;
     }
@@ -140,6 +152,8 @@ class Presser {
     }
   }
   bool Idle() const { return m_state == State::Waiting; }
+  // When the last press began to be handed to the X server.
+  std::int64_t PressedNs() const { return m_pressedNs; }
   const std::vector<std::int64_t>& Latencies() const { return m_latencies; }
 
  private:
@@ -176,6 +190,10 @@ void BM_ResponseDetection(benchmark::State& state) {
     state.SkipWithError("the experiment window could not be made");
     return;
   }
+  std::optional<bench::Spinner> otherWork;
+  if (state.range(1) != 0) otherWork.emplace();
+  const bool timedSection = state.range(2) != 0;
+  if (timedSection) BeginTimedSection();
   Presser presser;
   bool continuePosted = false;
   std::int64_t trialStart = 0;
@@ -195,6 +213,7 @@ void BM_ResponseDetection(benchmark::State& state) {
     }
   });
   g_trials[0] = TrialRecord{};
+  std::vector<std::int64_t> stamps;
   for (auto _ : state) {
     g_trials[0].Resp = -1;
     continuePosted = false;
@@ -203,12 +222,20 @@ void BM_ResponseDetection(benchmark::State& state) {
       state.SkipWithError("a trial went unanswered: the probe marker or the press did not arrive");
       break;
     }
+    stamps.push_back(g_timings[0].Press - presser.PressedNs());
   }
+  if (timedSection) EndTimedSection();
+  otherWork.reset();
   SetPumpObserverForTesting({});
   platform::testing::SetTimerPeriodForTesting(1ms);
   ReportPercentiles(state, "lat", presser.Latencies());
+  ReportPercentiles(state, "stamp", stamps);
 }
-BENCHMARK(BM_ResponseDetection)->Arg(250)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResponseDetection)
+    ->ArgNames({"period_us", "busy", "section"})
+    ->ArgsProduct({{250}, {0, 1}, {0, 1}})
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 // Waits for the injected key to come back through the X server and Qt.
 bool TakeKey(UINT message) {
@@ -231,12 +258,12 @@ void BM_MarkerAtOnset(benchmark::State& state) {
     g_experimentWindow.PresentCanvas();
     const std::int64_t shown = MonotonicNs();
     g_msTimer.Reset();
-    keybd_event(kPictureMarker, 0, 0, 0);
+    keybd_event(MarkerKey(Marker::Picture), 0, 0, 0);
     handed.push_back(MonotonicNs() - shown);
     const bool came = TakeKey(WM_KEYDOWN);
     back.push_back(MonotonicNs() - shown);
     state.PauseTiming();
-    keybd_event(kPictureMarker, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(MarkerKey(Marker::Picture), 0, KEYEVENTF_KEYUP, 0);
     if (!came || !TakeKey(WM_KEYUP)) state.SkipWithError("the marker did not come back to the focused window");
     DropQueue();
     state.ResumeTiming();

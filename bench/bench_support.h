@@ -1,12 +1,14 @@
 // What the benchmarks share: the clock they measure with, percentiles of
-// their samples, and running them inside the application, with the window
-// system started as the program starts it.
+// their samples, other work that keeps a core busy, and running them inside
+// the application, with the window system started as the program starts it.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -23,6 +25,25 @@ inline double PercentileUs(std::vector<std::int64_t> samplesNs, double fraction)
   std::nth_element(samplesNs.begin(), samplesNs.begin() + static_cast<std::ptrdiff_t>(at), samplesNs.end());
   return static_cast<double>(samplesNs[at]) / 1000.0;
 }
+
+// Keeps a core busy for as long as it lives, as other work on the machine
+// would: a thread of ordinary priority that never sleeps.
+class Spinner {
+ public:
+  Spinner()
+      : m_thread([this] {
+          while (!m_stop.load(std::memory_order_relaxed)) {
+          }
+        }) {}
+  ~Spinner() {
+    m_stop.store(true);
+    m_thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
 
 // Runs the benchmarks in place of the application's loop; returns the
 // program's exit code. For benchmarks that need windows.

@@ -56,24 +56,6 @@ void SpinFor(std::int64_t ns) {
   }
 }
 
-// Keeps a core busy for as long as it lives.
-class Spinner {
- public:
-  Spinner()
-      : m_thread([this] {
-          while (!m_stop.load(std::memory_order_relaxed)) {
-          }
-        }) {}
-  ~Spinner() {
-    m_stop.store(true);
-    m_thread.join();
-  }
-
- private:
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
-};
-
 // Runs on the timer's thread and holds it, as the scheduler would. The
 // events are counted here, not since the last Reset, and 700 does not divide
 // 3000, so that the stalls fall at every phase of the picture intervals.
@@ -144,7 +126,7 @@ void BM_PictureInterval(benchmark::State& state, Load load) {
     state.SkipWithError("the clock could not start");
     return;
   }
-  std::optional<Spinner> spinner;
+  std::optional<bench::Spinner> spinner;
   if (load == Load::OtherCoreBusy) spinner.emplace();
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::int64_t> phaseNs(0, 999'999);

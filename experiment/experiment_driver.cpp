@@ -17,6 +17,7 @@
 #include "input/touch_wnd.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
+#include "platform/timed_section.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void RunExperiment(CWnd& mainFrame) {
 void RunTrialLoop(CWnd& mainFrame) {
   MessageBox(&mainFrame, "キーを押すと始まります。", "実験開始", MB_OK);
   ShowCursor(false);
+  BeginTimedSection();
   for (int index = 0; index < kTrialCount; ++index) {
     PrepareTrial(index);
     const bool answered = RunTrial(index);
@@ -107,6 +109,7 @@ void RunTrialLoop(CWnd& mainFrame) {
     JournalFinishedTrials(index + 1);
     if (!answered) break;
   }
+  EndTimedSection();
   ShowCursor(true);
 }
 

@@ -16,6 +16,7 @@ constexpr std::uint8_t MarkerKey(Marker marker) { return static_cast<std::uint8_
 
 // Sends the marker's key-down, sleeps 10 ms, sends its key-up, sleeps 10 ms
 // (about 20 ms in all; nothing is dispatched meanwhile). Returns when the
-// key-down was handed to the X server (the injection is flushed before the
-// call returns), in nanoseconds of CLOCK_MONOTONIC.
+// key-down was handed to the X server (the injection is flushed at once),
+// in nanoseconds of CLOCK_MONOTONIC, taken just before it was written: no
+// program listening to the keyboard can see the key before that moment.
 std::int64_t SendMarker(Marker marker);

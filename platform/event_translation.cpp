@@ -6,8 +6,11 @@
 #include <QResizeEvent>
 #include <QTouchEvent>
 #include <QWindow>
+#include <cstdint>
+#include <optional>
 #include <unordered_map>
 
+#include "platform/input_arrival.h"
 #include "platform/key_codes.h"
 #include "platform/message_queue_internal.h"
 #include "platform/monotonic_clock.h"
@@ -36,18 +39,35 @@ WPARAM ButtonState(Qt::MouseButtons buttons) {
 // An input event goes into the queue stamped with the moment it reached the
 // program and the X server's own time of it, so that a trial can record
 // when its answer really came, not when its poll found it.
-void PostInput(CWnd& wnd, const QInputEvent* event, UINT message, WPARAM wParam, LPARAM lParam) {
-  PostInputToQueue(&wnd, message, wParam, lParam, MonotonicNs(), static_cast<DWORD>(event->timestamp()));
+void PostInput(CWnd& wnd, const QInputEvent* event, UINT message, WPARAM wParam, LPARAM lParam,
+               std::int64_t receivedNs) {
+  PostInputToQueue(&wnd, message, wParam, lParam, receivedNs, static_cast<DWORD>(event->timestamp()));
+}
+
+// When a key or button event reached the program: as the arrival listener
+// heard it (during a timed section), else now, as the GUI thread takes it in.
+// `code` is the X key code or button number.
+std::int64_t ArrivalNs(const QInputEvent* event, RawInput kind, unsigned code) {
+  const std::optional<std::int64_t> heard = ArrivalOf(kind, code, static_cast<std::uint32_t>(event->timestamp()));
+  return heard ? *heard : MonotonicNs();
 }
 
 bool PostMouseButton(CWnd& wnd, const QMouseEvent* event, bool down) {
   UINT message;
+  unsigned xButton;
   switch (event->button()) {
-    case Qt::LeftButton: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-    case Qt::RightButton: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+    case Qt::LeftButton:
+      message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      xButton = 1;
+      break;
+    case Qt::RightButton:
+      message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      xButton = 3;
+      break;
     default: return false;
   }
-  PostInput(wnd, event, message, ButtonState(event->buttons()), PointParam(event->position()));
+  const std::int64_t arrived = ArrivalNs(event, down ? RawInput::ButtonDown : RawInput::ButtonUp, xButton);
+  PostInput(wnd, event, message, ButtonState(event->buttons()), PointParam(event->position()), arrived);
   return true;
 }
 
@@ -56,7 +76,8 @@ bool PostKey(CWnd& wnd, const QKeyEvent* event, bool down) {
   // repeats its key-down; the repeated releases in between are not real.
   if (!down && event->isAutoRepeat()) return true;
   const LPARAM repeatBit = event->isAutoRepeat() ? (LPARAM{1} << 30) : 0;
-  PostInput(wnd, event, down ? WM_KEYDOWN : WM_KEYUP, VirtualKeyFromQt(event->key()), 1 | repeatBit);
+  const std::int64_t arrived = ArrivalNs(event, down ? RawInput::KeyDown : RawInput::KeyUp, event->nativeScanCode());
+  PostInput(wnd, event, down ? WM_KEYDOWN : WM_KEYUP, VirtualKeyFromQt(event->key()), 1 | repeatBit, arrived);
   return true;
 }
 
@@ -77,7 +98,7 @@ bool PostTouch(CWnd& wnd, const QTouchEvent* event) {
     inputs.push_back(input);
   }
   const auto count = static_cast<WPARAM>(inputs.size());
-  PostInput(wnd, event, WM_TOUCH, count, OpenTouchInputHandle(std::move(inputs)));
+  PostInput(wnd, event, WM_TOUCH, count, OpenTouchInputHandle(std::move(inputs)), MonotonicNs());
   return true;
 }
 
@@ -115,7 +136,7 @@ bool TranslateEvent(CWnd& wnd, QEvent* event) {
     case QEvent::MouseButtonRelease: return PostMouseButton(wnd, static_cast<QMouseEvent*>(event), false);
     case QEvent::MouseMove: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      PostInput(wnd, mouse, WM_MOUSEMOVE, ButtonState(mouse->buttons()), PointParam(mouse->position()));
+      PostInput(wnd, mouse, WM_MOUSEMOVE, ButtonState(mouse->buttons()), PointParam(mouse->position()), MonotonicNs());
       return true;
     }
     case QEvent::TouchBegin:

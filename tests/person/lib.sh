@@ -1,10 +1,13 @@
 # Shared by the tests that act as a person would. Source it, then call
 # start_display; everything started here is ended when the script exits.
 #   start_display [WIDTHxHEIGHT]   own Xvfb on a free display; exports DISPLAY, sets XVFB_PID
+#   prompt_display                 the X server at real-time priority, where the system allows it
 #   start_program DIR EXE [ARGS]   the program in folder DIR; sets PROGRAM_PID
 #   wait_for_window NAME [SECONDS] the id of a visible window whose title is NAME
 #   wait_for_exit PID [SECONDS]    waits until the program has ended by itself
 #   wait_for_focus NAME [SECONDS]  waits until the window titled NAME has the keyboard focus
+#   start_experiment SUBJECT       from the main frame to the first fixation, as the experimenter does
+#   wait_for_window_gone NAME      waits until no window titled NAME is shown
 #   screenshot FILE                the whole screen as PNG
 #   pixel FILE X Y                 a screenshot pixel's colour as "R,G,B"
 #   fail MESSAGE                   ends the test with an error
@@ -95,6 +98,23 @@ wait_for_focus() {
   fail "the keyboard focus is with '$(xdotool getwindowfocus getwindowname 2>/dev/null)', not '$name'"
 }
 
+# For tests that time the program against the X server: a lab machine's X
+# server does not wait behind other work, but on a busy test machine it
+# would, and the test would measure the machine instead of the program. The
+# server sleeps until a request comes, so it takes nothing from the program.
+prompt_display() {
+  chrt -f -p 6 "$XVFB_PID" 2>/dev/null || echo "the X server keeps its ordinary priority" >&2
+}
+
+wait_for_window_gone() {
+  local name="$1"
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$name' stayed"
+}
+
 screenshot() {
   /usr/bin/import -window root "$1"
 }
@@ -122,6 +142,9 @@ wait_for_screen() {
   fail "the screen at ($*) did not turn $want"
 }
 
+# A click in the main frame's central square, the subject ID typed into the
+# set-up dialog, the start message answered; returns once the experiment
+# window has the keyboard focus.
 start_experiment() {
   local subject="$1" dialog
   # The central square of the main frame starts an experiment.
@@ -150,9 +173,7 @@ start_experiment() {
   wait_for_focus "Experiment Window"
 }
 
-# A child's click: the button is held for a moment, as a finger does. (A
-# press and release in the same instant would be taken in by one pump of
-# the trial, which would see the button up again.)
+# A child's click: the button is held for a moment, as a finger does.
 press() {
   xdotool mousedown "$1"
   sleep 0.1

@@ -1,0 +1,158 @@
+// The arrival listener over Xlib and XInput 2. Like xtest_keys.cpp, this file
+// includes Xlib and nothing of Qt: Xlib's macros (KeyPress, None, Bool, ...)
+// clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+#include "platform/input_arrival.h"
+#include "platform/monotonic_clock.h"
+#include "platform/thread_priority.h"
+
+namespace platform {
+namespace {
+
+// Far more than the presses and releases that can wait for one pump.
+constexpr std::size_t kRemembered = 64;
+
+struct Arrival {
+  RawInput kind = RawInput::KeyDown;
+  unsigned code = 0;
+  std::uint32_t serverTime = 0;
+  std::int64_t ns = -1;  // -1: an empty slot
+};
+
+std::optional<RawInput> KindOf(int xiEventType) {
+  switch (xiEventType) {
+    case XI_RawKeyPress: return RawInput::KeyDown;
+    case XI_RawKeyRelease: return RawInput::KeyUp;
+    case XI_RawButtonPress: return RawInput::ButtonDown;
+    case XI_RawButtonRelease: return RawInput::ButtonUp;
+    default: return std::nullopt;
+  }
+}
+
+// Raw events of every keyboard and pointer, whichever window they go to.
+bool SelectRawInput(Display* display) {
+  int opcode = 0, event = 0, error = 0, major = 2, minor = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return false;
+  if (XIQueryVersion(display, &major, &minor) != Success) return false;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  for (const int type : {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease})
+    XISetMask(bits, type);
+  XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+  XSync(display, False);
+  return true;
+}
+
+class ArrivalListener {
+ public:
+  bool Running() const { return m_thread.joinable(); }
+
+  bool Start() {
+    m_display = XOpenDisplay(nullptr);
+    if (m_display == nullptr) return false;
+    m_wake = eventfd(0, EFD_CLOEXEC);
+    if (m_wake < 0 || !SelectRawInput(m_display)) {
+      Close();
+      return false;
+    }
+    m_thread = std::thread([this] { Listen(); });
+    return true;
+  }
+
+  // A listener still running at exit is stopped, not abandoned.
+  ~ArrivalListener() {
+    if (Running()) Stop();
+  }
+
+  void Stop() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(m_wake, &one, sizeof one);
+    m_thread.join();
+    Close();
+    const std::lock_guard lock(m_mutex);
+    m_arrivals = {};
+  }
+
+  std::optional<std::int64_t> Find(RawInput kind, unsigned code, std::uint32_t serverTime) const {
+    const std::lock_guard lock(m_mutex);
+    for (const Arrival& a : m_arrivals) {
+      if (a.ns >= 0 && a.kind == kind && a.code == code && a.serverTime == serverTime) return a.ns;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // Sleeps until the X server sends something or Stop wakes it.
+  void Listen() {
+    RaiseToRealTime(0);
+    pollfd waits[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wake, POLLIN, 0}};
+    for (;;) {
+      ReadEvents();
+      if (poll(waits, 2, -1) < 0 && errno != EINTR) return;
+      if (waits[1].revents != 0) return;
+    }
+  }
+
+  void ReadEvents() {
+    while (XPending(m_display) > 0) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+      const std::int64_t now = MonotonicNs();
+      XGenericEventCookie& cookie = event.xcookie;
+      if (cookie.type != GenericEvent || !XGetEventData(m_display, &cookie)) continue;
+      const std::optional<RawInput> kind = KindOf(cookie.evtype);
+      const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+      if (kind) Remember({*kind, static_cast<unsigned>(raw->detail), static_cast<std::uint32_t>(raw->time), now});
+      XFreeEventData(m_display, &cookie);
+    }
+  }
+
+  void Remember(const Arrival& arrival) {
+    const std::lock_guard lock(m_mutex);
+    m_arrivals[m_next] = arrival;
+    m_next = (m_next + 1) % kRemembered;
+  }
+
+  void Close() {
+    if (m_wake >= 0) close(m_wake);
+    if (m_display != nullptr) XCloseDisplay(m_display);
+    m_wake = -1;
+    m_display = nullptr;
+  }
+
+  Display* m_display = nullptr;
+  int m_wake = -1;  // an eventfd: written by Stop to end the thread's wait
+  std::thread m_thread;
+  mutable std::mutex m_mutex;  // guards what follows: written by the thread, read by the GUI thread
+  std::array<Arrival, kRemembered> m_arrivals{};
+  std::size_t m_next = 0;
+};
+
+ArrivalListener& Listener() {
+  static ArrivalListener listener;
+  return listener;
+}
+
+}  // namespace
+
+bool StartArrivalListener() { return Listener().Running() || Listener().Start(); }
+
+void StopArrivalListener() {
+  if (Listener().Running()) Listener().Stop();
+}
+
+std::optional<std::int64_t> ArrivalOf(RawInput kind, unsigned code, std::uint32_t serverTime) {
+  return Listener().Find(kind, code, serverTime);
+}
+
+}  // namespace platform

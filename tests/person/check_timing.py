@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Checks an experiment's timing log against an outside X client's own log.
+
+    check_timing.py RESULTS_CSV TIMING_CSV PARTICIPANT_LOG TRIALS
+
+The client (brenzil-test-participant) answered the first TRIALS trials and
+pressed Esc at the next fixation. For every answered trial:
+
+- the press: RTOnset must equal (client's click - ProbeOnset) within
+  PRESS_BOUND_MS. The press is stamped when it reached the program, and the
+  click just before the client handed it to the X server; in between, the X
+  server takes the click in and hands it out, which on a busy machine can
+  itself wait for a core. So the press's stamp must lie between the click
+  and PRESS_BOUND_MS after the moment the client heard its own click handed
+  out: on a quiet machine the two come within a fraction of a millisecond,
+  and this is the same bound;
+- the markers: the client must hear each S and E key-down at or after the
+  SSent / ESent stamp, and within MARKER_BOUND_MS of it;
+- the stamps come in the order the trial takes, the picture interval lasts
+  at least its 3000 ms, and the results file's RT (the clock's count from the
+  end of the picture interval, read when the poll found the press) is no
+  smaller than RTOnset less a frame.
+"""
+import csv
+import sys
+
+PRESS_BOUND_MS = 1.0
+# The X server hands a key to every client that listens within a fraction of
+# a millisecond; 5 ms leaves room for a busy machine to schedule the client,
+# and is still half the 10 ms between a marker's key-down and its key-up, so
+# a recording program never takes one for the other.
+MARKER_BOUND_MS = 5.0
+# Origin has six decimals of seconds and the other cells three of
+# milliseconds: each is rounded to the microsecond.
+ROUNDING_MS = 0.002
+PICTURE_INTERVAL_MS = 3000.0
+FRAME_WITHOUT_REFRESH_MS = 1000.0 / 60.0
+
+STAMPS_IN_ORDER = ["FixOnset", "PicOnset", "SSent", "ProbeOnset", "ESent", "Press", "PressSeen", "BlankOnset"]
+
+
+def read_csv(path):
+    with open(path, encoding="cp932", newline="") as f:
+        return list(csv.DictReader(f))
+
+
+def read_participant(path):
+    """The marker key-downs heard, and each click with when it was heard."""
+    keys = {"S": [], "E": []}
+    clicks, heard = [], []
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if fields[0] == "key":
+                keys[fields[1]].append(int(fields[2]))
+            elif fields[0] == "click":
+                clicks.append((fields[2], int(fields[3])))
+            elif fields[0] == "button":
+                heard.append(int(fields[2]))
+    return keys, [(side, ns, heard[i] if i < len(heard) else None) for i, (side, ns) in enumerate(clicks)]
+
+
+class Checker:
+    def __init__(self):
+        self.faults = []
+
+    def expect(self, condition, message):
+        if not condition:
+            self.faults.append(message)
+        return condition
+
+
+def frame_ms(line):
+    return float(line["RefreshMs"]) if line["WaitsForRefresh"] == "1" else FRAME_WITHOUT_REFRESH_MS
+
+
+def check_answered(check, n, line, result, click, heard):
+    origin_ns = round(float(line["Origin"]) * 1e9)
+
+    def absolute_ns(column):
+        return origin_ns + round(float(line[column]) * 1e6)
+
+    side, clicked_ns, handed_out_ns = click
+    from_probe_ms = (clicked_ns - absolute_ns("ProbeOnset")) / 1e6
+    server_ms = (handed_out_ns - clicked_ns) / 1e6
+    rt_onset = float(line["RTOnset"])
+    check.expect(-ROUNDING_MS <= rt_onset - from_probe_ms <= server_ms + PRESS_BOUND_MS + ROUNDING_MS,
+                 f"trial {n}: RTOnset {rt_onset:.3f} ms, but the click came {from_probe_ms:.3f} ms after "
+                 f"ProbeOnset and the X server handed it out {server_ms:.3f} ms later")
+    for letter, column in (("S", "SSent"), ("E", "ESent")):
+        lag_ms = (heard[letter] - absolute_ns(column)) / 1e6
+        check.expect(-ROUNDING_MS <= lag_ms <= MARKER_BOUND_MS,
+                     f"trial {n}: the {letter} key-down was heard {lag_ms:.3f} ms after {column}")
+    stamps = [float(line[c]) for c in STAMPS_IN_ORDER]
+    check.expect(all(a <= b for a, b in zip(stamps, stamps[1:])), f"trial {n}: stamps out of order: {stamps}")
+    check.expect(float(line["PicDuration"]) >= PICTURE_INTERVAL_MS - 1.0,
+                 f"trial {n}: the pictures were shown only {line['PicDuration']} ms")
+    check.expect(result["Resp"] == ("0" if side == "left" else "1"), f"trial {n}: {side} click, Resp {result['Resp']}")
+    check.expect(int(result["RT"]) >= rt_onset - frame_ms(line),
+                 f"trial {n}: RT {result['RT']} is smaller than RTOnset {rt_onset:.3f} less a frame")
+    print(f"trial {n}: RTOnset {rt_onset:9.3f}  click-ProbeOnset {from_probe_ms:9.3f}  "
+          f"diff {rt_onset - from_probe_ms:+7.3f} ms (server {server_ms:.3f})  S heard +{(heard['S'] - absolute_ns('SSent')) / 1e6:.3f}  "
+          f"E heard +{(heard['E'] - absolute_ns('ESent')) / 1e6:.3f} ms  RT {result['RT']}")
+
+
+def main(results_path, timing_path, participant_path, trials):
+    check = Checker()
+    results, timing = read_csv(results_path), read_csv(timing_path)
+    keys, clicks = read_participant(participant_path)
+    if not (check.expect(len(timing) == len(results) == 80, f"{len(timing)} timing and {len(results)} results lines")
+            and check.expect(len(clicks) == trials and None not in [c[2] for c in clicks],
+                             f"{len(clicks)} clicks, expected {trials}, each heard back")
+            and check.expect(len(keys["S"]) == len(keys["E"]) == trials,
+                             f"the client heard {len(keys['S'])} S and {len(keys['E'])} E markers, expected {trials}")):
+        return check.faults
+    for n, (line, result) in enumerate(zip(timing, results), start=1):
+        check.expect(line["Trial"] == result["Trial"], f"line {n}: Trial {line['Trial']} against {result['Trial']}")
+        if n <= trials:
+            heard = {"S": keys["S"][n - 1], "E": keys["E"][n - 1]}
+            check_answered(check, n, line, result, clicks[n - 1], heard)
+        elif n == trials + 1:
+            check.expect(line["FixOnset"] != "" and line["PicOnset"] == "",
+                         f"trial {n}: stopped at its fixation, yet FixOnset '{line['FixOnset']}' PicOnset "
+                         f"'{line['PicOnset']}'")
+        else:
+            check.expect(line["FixOnset"] == "" and line["Press"] == "", f"trial {n} never ran, yet has stamps")
+    return check.faults
+
+
+if __name__ == "__main__":
+    faults = main(sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]))
+    for fault in faults:
+        print("FAULT:", fault, file=sys.stderr)
+    sys.exit(1 if faults else 0)

@@ -1,0 +1,59 @@
+# A child answers four trials, played by brenzil-test-participant: an X
+# client beside the program that clicks at moments it notes on
+# CLOCK_MONOTONIC and hears the marker keys as a recording program does. It
+# presses Esc at the fifth fixation. The timing log must agree with what that
+# client did and heard (check_timing.py says how closely).
+#   bash test_timing.sh BRENZIL BRENZIL_STIMULI WORKDIR PARTICIPANT
+source "$(dirname "$0")/lib.sh"
+brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3" participant=$(realpath "$4")
+trials=4
+# Each run draws other delays; PARTICIPANT_SEED=<seed> repeats a run.
+seed="${PARTICIPANT_SEED:-$RANDOM}"
+rm -rf "$work"
+mkdir -p "$work"
+start_display 1280x1024
+prompt_display
+"$stimuli" "$work" >/dev/null || fail "the sample pictures could not be written"
+start_program "$work" "$brenzil"
+wait_for_window "DirectDraw Application" >/dev/null
+start_experiment T01
+
+echo "participant seed $seed"
+# The participant measures: it runs at real-time priority where the system
+# allows it, so that a busy machine does not make it late with its own notes,
+# below the X server's, so that it does not keep the server from handing
+# the same event to the program.
+realtime=()
+chrt -f 5 true 2>/dev/null && realtime=(chrt -f 5)
+"${realtime[@]}" "$participant" "$work/participant.log" "$trials" "$seed" 2>"$work/participant.err" &
+participant_pid=$!
+PIDS_TO_END+=("$participant_pid")
+# One look at the first trial's pictures, kept for whoever reads the run.
+sleep 2
+screenshot "$work/pictures.png"
+# Scheduling class of each of the program's threads, "name class" per line.
+schedules() { ps -L -o comm=,cls= -p "$PROGRAM_PID"; }
+during=$(schedules)
+wait "$participant_pid" || fail "the participant gave up: $(cat "$work/participant.err")"
+
+# Esc at the fixation ends the experiment; the files are written before the
+# window goes. An Esc that came during the blank was lost: the experimenter
+# presses it again.
+for _ in 1 2 3; do
+  sleep 2
+  xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 || break
+  xdotool key Escape
+done
+wait_for_window_gone "Experiment Window"
+for file in T01.csv T01-timing.csv; do
+  [ -f "$work/$file" ] || fail "no $file"
+done
+# Real-time priority only while the trials run (where the system grants it).
+if [ ${#realtime[@]} -gt 0 ]; then
+  grep -q "^QXcbEventQueue *FF" <<<"$during" || fail "Qt's event reader did not run at real-time priority: $during"
+fi
+after=$(schedules)
+grep -q " FF$" <<<"$after" && fail "a thread kept real-time priority after the experiment: $after"
+python3 "$(dirname "$0")/check_timing.py" "$work/T01.csv" "$work/T01-timing.csv" "$work/participant.log" "$trials" ||
+  fail "the timing log disagrees with the participant (seed $seed); files in $work"
+echo "timing test passed; files in $work"
