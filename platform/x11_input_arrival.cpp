@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <thread>
@@ -60,6 +61,16 @@ class ArrivalListener {
   bool Start() {
     m_display = XOpenDisplay(nullptr);
     if (m_display == nullptr) return false;
+    // Xlib would end the whole process from this thread when the X server
+    // goes away; the program has its own orderly way out of that (the GUI
+    // thread's connection breaks too), so this thread only stops listening.
+    // Xlib's default handler of a broken connection exits by itself; this
+    // one leaves it to each connection's exit handler: ours below, and the
+    // default one (which exits) for every other connection.
+    XSetIOErrorHandler([](Display*) { return 0; });
+    m_lost.store(false);
+    XSetIOErrorExitHandler(
+        m_display, [](Display*, void* self) { static_cast<ArrivalListener*>(self)->m_lost.store(true); }, this);
     m_wake = eventfd(0, EFD_CLOEXEC);
     if (m_wake < 0 || !SelectRawInput(m_display)) {
       Close();
@@ -67,11 +78,6 @@ class ArrivalListener {
     }
     m_thread = std::thread([this] { Listen(); });
     return true;
-  }
-
-  // A listener still running at exit is stopped, not abandoned.
-  ~ArrivalListener() {
-    if (Running()) Stop();
   }
 
   void Stop() {
@@ -98,13 +104,14 @@ class ArrivalListener {
     pollfd waits[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wake, POLLIN, 0}};
     for (;;) {
       ReadEvents();
+      if (m_lost.load()) return;
       if (poll(waits, 2, -1) < 0 && errno != EINTR) return;
       if (waits[1].revents != 0) return;
     }
   }
 
   void ReadEvents() {
-    while (XPending(m_display) > 0) {
+    while (!m_lost.load() && XPending(m_display) > 0) {
       XEvent event;
       XNextEvent(m_display, &event);
       const std::int64_t now = MonotonicNs();
@@ -125,12 +132,15 @@ class ArrivalListener {
 
   void Close() {
     if (m_wake >= 0) close(m_wake);
-    if (m_display != nullptr) XCloseDisplay(m_display);
+    // A connection the server broke is not closed: Xlib would only report
+    // the broken connection again.
+    if (m_display != nullptr && !m_lost.load()) XCloseDisplay(m_display);
     m_wake = -1;
     m_display = nullptr;
   }
 
   Display* m_display = nullptr;
+  std::atomic<bool> m_lost{false};  // the X server went away
   int m_wake = -1;  // an eventfd: written by Stop to end the thread's wait
   std::thread m_thread;
   mutable std::mutex m_mutex;  // guards what follows: written by the thread, read by the GUI thread
@@ -138,9 +148,13 @@ class ArrivalListener {
   std::size_t m_next = 0;
 };
 
+// Never destroyed: when the X server goes away, the process ends from an
+// exit handler while this thread may still be inside Xlib, and a destructor
+// would join it or close its broken connection under it. The listener runs
+// only during trials, which end before any orderly exit.
 ArrivalListener& Listener() {
-  static ArrivalListener listener;
-  return listener;
+  static ArrivalListener* const listener = new ArrivalListener;
+  return *listener;
 }
 
 }  // namespace
