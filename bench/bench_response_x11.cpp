@@ -1,26 +1,27 @@
 // The trial's timing on a real X server (Xvfb), with the experiment window
 // over the whole screen and its keyboard focus.
 //
-//   BM_ResponseDetection/period_us/busy/section  whole trials, with the
-//       other core idle (busy 0) or kept busy by a spinning thread (busy 1),
-//       outside (section 0) or inside (section 1) a timed section, as the
-//       experiment runs its trials (platform/timed_section.h). In each
-//       response wait the left button is pressed through XTest at a random
-//       moment; the press is detected when the trial's pump takes its
-//       WM_LBUTTONDOWN, right before the wait's next poll finds the flag.
-//       The clock's millisecond is shortened to period_us so that the
-//       picture interval and the blank pass sooner; the waits poll without
-//       pause as ever. Much shorter periods keep the timer's thread so busy
-//       that on two cores it delays the X server and the window system, and
-//       so the press. Counters:
-//         lat_p50_us, lat_p99_us, lat_max_us: detection − injection (the
-//           injection's time is taken just before XTest writes the press: a
-//           time taken after could be late by however long the X server and
-//           the listeners it wakes keep this thread from its core).
-//           Target, with the other core busy: p50 ≤ 150 µs, p99 ≤ 1 ms.
-//         stamp_p50_us, stamp_p99_us, stamp_max_us: the press's stamp in the
-//           timing log (when the platform took the event in) − injection.
-//           Target: p99 ≤ 500 µs.
+//   BM_ResponseDetection/period_us/busy  whole trials, with the other core
+//       idle (busy 0) or kept busy by a spinning thread (busy 1). Every
+//       other trial runs inside a timed section, as the experiment runs its
+//       trials (platform/timed_section.h), so that both halves meet the same
+//       machine, however busy it is otherwise. In each response wait the
+//       left button is pressed through XTest at a random moment; the press
+//       is detected when the trial's pump takes its WM_LBUTTONDOWN, right
+//       before the wait's next poll finds the flag. The clock's millisecond
+//       is shortened to period_us so that the picture interval and the
+//       blank pass sooner; the waits poll without pause as ever. Much shorter
+//       periods keep the timer's thread so busy that on two cores it delays
+//       the X server and the window system, and so the press. Counters, each
+//       for the trials outside (…_off_…) and inside (…_on_…) the section:
+//         lat_*_p50_us, lat_*_p99_us, lat_*_max_us: detection − injection
+//           (the injection's time is taken just before XTest writes the
+//           press: a time taken after could be late by however long the X
+//           server and the listeners it wakes keep this thread from its
+//           core). Target, with the other core busy: p50 ≤ 150 µs, p99 ≤ 1 ms.
+//         stamp_*_p50_us, stamp_*_p99_us, stamp_*_max_us: the press's stamp
+//           in the timing log (Press: when the press reached the program) −
+//           injection. Target, idle and with the other core busy: p99 ≤ 500 µs.
 //   BM_MarkerAtOnset  PresentCanvas, then what a trial does at an onset:
 //       reset the count, send the marker's key-down. Counters:
 //       handed_p50_us, handed_p99_us: from PresentCanvas returning to the
@@ -146,7 +147,7 @@ class Presser {
     }
     if (m_state == State::Pressed && taken->message == WM_LBUTTONDOWN) {
       const std::int64_t now = MonotonicNs();
-      m_latencies.push_back(now - m_pressedNs);
+      m_latencyNs = now - m_pressedNs;
       m_state = State::Held;
       m_releaseAt = now + std::chrono::nanoseconds(kHold).count();
     }
@@ -154,7 +155,8 @@ class Presser {
   bool Idle() const { return m_state == State::Waiting; }
   // When the last press began to be handed to the X server.
   std::int64_t PressedNs() const { return m_pressedNs; }
-  const std::vector<std::int64_t>& Latencies() const { return m_latencies; }
+  // From then until the trial's pump took it.
+  std::int64_t LatencyNs() const { return m_latencyNs; }
 
  private:
   enum class State { Waiting, Armed, Pressed, Held };
@@ -180,7 +182,7 @@ class Presser {
   std::int64_t m_pressAt = 0;
   std::int64_t m_pressedNs = 0;
   std::int64_t m_releaseAt = 0;
-  std::vector<std::int64_t> m_latencies;
+  std::int64_t m_latencyNs = 0;
 };
 
 void BM_ResponseDetection(benchmark::State& state) {
@@ -192,8 +194,6 @@ void BM_ResponseDetection(benchmark::State& state) {
   }
   std::optional<bench::Spinner> otherWork;
   if (state.range(1) != 0) otherWork.emplace();
-  const bool timedSection = state.range(2) != 0;
-  if (timedSection) BeginTimedSection();
   Presser presser;
   bool continuePosted = false;
   std::int64_t trialStart = 0;
@@ -213,28 +213,39 @@ void BM_ResponseDetection(benchmark::State& state) {
     }
   });
   g_trials[0] = TrialRecord{};
-  std::vector<std::int64_t> stamps;
+  std::vector<std::int64_t> latencies[2], stamps[2];  // [0] outside, [1] inside a timed section
+  bool inSection = false;
   for (auto _ : state) {
+    state.PauseTiming();
+    inSection = !inSection;
+    if (inSection) BeginTimedSection();
+    state.ResumeTiming();
     g_trials[0].Resp = -1;
     continuePosted = false;
     trialStart = MonotonicNs();
-    if (!RunTrial(0) || stuck) {
+    const bool answered = RunTrial(0);
+    state.PauseTiming();
+    if (inSection) EndTimedSection();
+    state.ResumeTiming();
+    if (!answered || stuck) {
       state.SkipWithError("a trial went unanswered: the probe marker or the press did not arrive");
       break;
     }
-    stamps.push_back(g_timings[0].Press - presser.PressedNs());
+    latencies[inSection].push_back(presser.LatencyNs());
+    stamps[inSection].push_back(g_timings[0].Press - presser.PressedNs());
   }
-  if (timedSection) EndTimedSection();
   otherWork.reset();
   SetPumpObserverForTesting({});
   platform::testing::SetTimerPeriodForTesting(1ms);
-  ReportPercentiles(state, "lat", presser.Latencies());
-  ReportPercentiles(state, "stamp", stamps);
+  ReportPercentiles(state, "lat_off", latencies[0]);
+  ReportPercentiles(state, "lat_on", latencies[1]);
+  ReportPercentiles(state, "stamp_off", stamps[0]);
+  ReportPercentiles(state, "stamp_on", stamps[1]);
 }
 BENCHMARK(BM_ResponseDetection)
-    ->ArgNames({"period_us", "busy", "section"})
-    ->ArgsProduct({{250}, {0, 1}, {0, 1}})
-    ->Iterations(200)
+    ->ArgNames({"period_us", "busy"})
+    ->ArgsProduct({{250}, {0, 1}})
+    ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
 
 // Waits for the injected key to come back through the X server and Qt.

@@ -23,7 +23,9 @@ void StopArrivalListener();
 // When the event of that kind, key code or button number and X server time
 // (milliseconds) reached the program, in nanoseconds of CLOCK_MONOTONIC;
 // nothing when the listener did not hear it (it does not run, or has not
-// read the event yet). Button numbers are the X server's: 1 left, 3 right.
+// read the event yet). Button numbers are the X server's: 1 left, 3 right;
+// on a pointer whose buttons are remapped (left-handed), a press is not
+// found by its number and is stamped when the GUI thread takes it in.
 std::optional<std::int64_t> ArrivalOf(RawInput kind, unsigned code, std::uint32_t serverTime);
 
 }  // namespace platform

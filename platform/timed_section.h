@@ -7,9 +7,11 @@
 //     for the GUI thread, runs at real-time priority, so that a press reaches
 //     the queue at once even when every core is busy.
 // Both threads sleep until input comes, so they cannot starve the X server or
-// anything else. The GUI thread keeps its priority: it polls without pause
-// during a trial, and raised, it would take a core from the X server and
-// delay every press by tens of milliseconds on a busy machine.
+// anything else; at ordinary priority, on a busy machine, the listener was
+// itself late by up to 14 ms. The GUI thread keeps its priority: it polls
+// without pause during a trial, and raised (to real-time, or to nice -10)
+// it took a core from the X server and delayed presses by tens of
+// milliseconds on a busy machine.
 //
 // Without an X11 display, or where the system refuses real-time priority,
 // the section goes on quietly without what it could not get: input is then
