@@ -27,10 +27,12 @@ void SetPumpObserverForTesting(PumpObserver observer) { Observer() = std::move(o
 void PumpMessages() {
   MSG msg;
   bool pressed = false;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-    // The poll must see the press before its release undoes it.
-    if (pressed && IsRelease(msg.message)) break;
-    PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+  for (;;) {
+    // The poll must see the press before its release undoes it. Only after
+    // a press is the next message looked at before it is taken: the common
+    // pump takes each message with one look.
+    if (pressed && (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || IsRelease(msg.message))) break;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
     Observe(&msg);
     // The quit belongs to the application's loop; dispatching it would lose it.
     if (msg.message == WM_QUIT) {
