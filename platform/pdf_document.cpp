@@ -1,0 +1,185 @@
+#include "platform/pdf_document.h"
+
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QLineSeries>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <memory>
+
+namespace platform {
+namespace {
+
+// Pages are laid out in 96ths of an inch, so that the charts' default fonts
+// and pens come out at their usual sizes.
+constexpr int kDotsPerInch = 96;
+constexpr int kMargin = 40;
+constexpr int kChartGap = 8;
+constexpr char kTextFace[] = "IPAGothic";  // fixed-width, with Japanese
+
+void StartApplicationIfNone() {
+  if (QCoreApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "brenzil";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = new QApplication(argc, argv);
+  (void)application;
+}
+
+QColor ColorOf(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+QValueAxis* Axis(QChart& chart, Qt::Alignment side, const std::string& title, double low, double high) {
+  auto* axis = new QValueAxis;
+  axis->setTitleText(QString::fromStdString(title));
+  if (low < high) axis->setRange(low, high);
+  chart.addAxis(axis, side);
+  return axis;
+}
+
+// At most this many labels along a histogram's bin edges.
+constexpr std::size_t kMostEdgeLabels = 10;
+
+// Bars stand at 0, 1, 2, ...: bin b spans b - 0.5 to b + 0.5, and its left
+// edge is labelled with the value it starts at.
+QCategoryAxis* EdgeAxis(const Histogram& histogram, std::size_t bins) {
+  auto* axis = new QCategoryAxis;
+  const std::size_t step = (bins + kMostEdgeLabels - 1) / kMostEdgeLabels;
+  for (std::size_t edge = 0; edge <= bins; edge += step) {
+    const double value = histogram.low + histogram.binWidth * static_cast<double>(edge);
+    axis->append(QString::number(value), static_cast<double>(edge) - 0.5);
+  }
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  axis->setRange(-0.5, static_cast<double>(bins) - 0.5);
+  axis->setTitleText(QString::fromStdString(histogram.xTitle));
+  return axis;
+}
+
+void Fill(QChart& chart, const Histogram& histogram) {
+  auto* series = new QBarSeries;
+  double highest = 0;
+  std::size_t bins = 0;
+  for (const BarSet& set : histogram.sets) {
+    auto* bar = new QBarSet(QString::fromStdString(set.name));
+    for (const double count : set.counts) {
+      *bar << count;
+      highest = std::max(highest, count);
+    }
+    bins = std::max(bins, set.counts.size());
+    bar->setColor(ColorOf(set.rgb));
+    bar->setBorderColor(ColorOf(set.rgb));
+    series->append(bar);
+  }
+  series->setBarWidth(0.9);
+  chart.addSeries(series);
+  QCategoryAxis* edges = EdgeAxis(histogram, bins);
+  chart.addAxis(edges, Qt::AlignBottom);
+  series->attachAxis(edges);
+  QValueAxis* counts = Axis(chart, Qt::AlignLeft, histogram.yTitle, 0, std::max(1.0, highest));
+  counts->applyNiceNumbers();
+  counts->setLabelFormat("%d");
+  series->attachAxis(counts);
+}
+
+QXYSeries* SeriesOf(const PointSeries& points) {
+  if (points.joined) return new QLineSeries;
+  auto* scatter = new QScatterSeries;
+  scatter->setMarkerShape(points.marker == Marker::Square     ? QScatterSeries::MarkerShapeRectangle
+                          : points.marker == Marker::Triangle ? QScatterSeries::MarkerShapeTriangle
+                                                              : QScatterSeries::MarkerShapeCircle);
+  scatter->setMarkerSize(7);
+  scatter->setBorderColor(ColorOf(points.rgb));
+  return scatter;
+}
+
+void Fill(QChart& chart, const PointChart& points) {
+  QValueAxis* x = Axis(chart, Qt::AlignBottom, points.xTitle, points.xMin, points.xMax);
+  QValueAxis* y = Axis(chart, Qt::AlignLeft, points.yTitle, points.yMin, points.yMax);
+  y->applyNiceNumbers();
+  x->setLabelFormat("%d");
+  y->setLabelFormat("%d");
+  for (const PointSeries& described : points.series) {
+    QXYSeries* series = SeriesOf(described);
+    series->setName(QString::fromStdString(described.name));
+    series->setColor(ColorOf(described.rgb));
+    for (const auto& [px, py] : described.points) series->append(px, py);
+    chart.addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+  }
+}
+
+// Draws one chart into the rectangle: the chart is laid out at the
+// rectangle's size in a scene of its own and rendered as vectors.
+void DrawChart(QPainter& painter, const Chart& described, const QRectF& area) {
+  QGraphicsScene scene;
+  auto* chart = new QChart;  // the scene owns it
+  scene.addItem(chart);
+  std::visit([&](const auto& kind) {
+    chart->setTitle(QString::fromStdString(kind.title));
+    Fill(*chart, kind);
+  }, described);
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->setBackgroundRoundness(0);
+  chart->setGeometry(QRectF(QPointF(0, 0), area.size()));
+  scene.setSceneRect(chart->geometry());
+  scene.render(&painter, area, scene.sceneRect());
+}
+
+// The heading and the text from the top of the page; where they end.
+double DrawText(QPainter& painter, const PdfPage& page, double width) {
+  QFont heading(kTextFace, 13, QFont::Bold);
+  painter.setFont(heading);
+  const QRectF headingBox(kMargin, kMargin, width, QFontMetricsF(heading).height() * 1.6);
+  painter.drawText(headingBox, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(page.heading));
+  const QFont body(kTextFace, 9);
+  painter.setFont(body);
+  const double lineHeight = QFontMetricsF(body).lineSpacing();
+  double y = headingBox.bottom();
+  for (const std::string& line : page.text) {
+    painter.drawText(QRectF(kMargin, y, width, lineHeight), Qt::AlignLeft | Qt::AlignTop,
+                     QString::fromStdString(line));
+    y += lineHeight;
+  }
+  return y + lineHeight;
+}
+
+void DrawPage(QPainter& painter, const PdfPage& page, const QRectF& paper) {
+  const double width = paper.width() - 2 * kMargin;
+  const double top = DrawText(painter, page, width);
+  if (page.charts.empty()) return;
+  const double room = paper.height() - kMargin - top;
+  const double height = room / static_cast<double>(page.charts.size());
+  for (std::size_t i = 0; i < page.charts.size(); ++i) {
+    const QRectF area(kMargin, top + height * static_cast<double>(i), width, height - kChartGap);
+    DrawChart(painter, page.charts[i], area);
+  }
+}
+
+}  // namespace
+
+bool WritePdf(const std::string& path, const std::vector<PdfPage>& pages) {
+  StartApplicationIfNone();
+  QPdfWriter writer(QString::fromStdString(path));
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setResolution(kDotsPerInch);
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setCreator("Brenzil");
+  QPainter painter;
+  if (!painter.begin(&writer)) return false;
+  const QRectF paper(0, 0, writer.width(), writer.height());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) writer.newPage();
+    DrawPage(painter, pages[i], paper);
+  }
+  return painter.end();
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// The command line of brenzil-report:
+//   brenzil-report [--min-rt MS] [--max-rt MS] [--sd N] [--summary OUT.csv] FILE.csv ...
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/experiment_analysis.h"
+
+namespace report {
+
+struct ReportOptions {
+  CleaningLimits limits;
+  std::string summaryPath;  // empty: a PDF per file and the tables on standard output
+  std::vector<std::string> files;
+};
+
+inline constexpr char kUsage[] =
+    "usage: brenzil-report [--min-rt MS] [--max-rt MS] [--sd N] [--summary OUT.csv] FILE.csv ...\n"
+    "  --min-rt MS       drop correct answers faster than MS (default 200)\n"
+    "  --max-rt MS       drop correct answers slower than MS (default 2000)\n"
+    "  --sd N            then drop those beyond N SD of the subject's mean (default 3)\n"
+    "  --summary OUT.csv write one row per subject and experiment to OUT.csv (UTF-8),\n"
+    "                    instead of the PDFs and the tables\n";
+
+// The options, or what is wrong with the command line.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& arguments, ReportOptions& options);
+
+}  // namespace report

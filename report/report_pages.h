@@ -1,0 +1,15 @@
+// An experiment's page of the PDF report: its heading, its table, and two
+// charts: the distributions of the kept reaction times with the probe where
+// the sweet was and where the animal was, and the reaction time of every
+// trial in the order they ran, with removed answers, errors and unanswered
+// trials marked.
+#pragma once
+
+#include "platform/pdf_document.h"
+#include "report/report_table.h"
+
+namespace report {
+
+platform::PdfPage PageOf(const ExperimentReport& report);
+
+}  // namespace report

@@ -1,0 +1,133 @@
+#include "report/report_run.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/text_file.h"
+#include "report/report_pages.h"
+#include "report/summary_csv.h"
+
+namespace report {
+namespace {
+
+// What the run gathers over all files.
+struct RunState {
+  const ReportOptions& options;
+  std::ostream& out;
+  std::ostream& err;
+  std::string summary;
+  std::vector<double> oddHalves, evenHalves;
+  bool failed = false;
+};
+
+void Tell(RunState& run, const std::string& file, const std::vector<ReadProblem>& problems) {
+  for (const ReadProblem& problem : problems) {
+    run.err << file;
+    if (problem.line > 0) run.err << ", line " << problem.line;
+    run.err << ": " << problem.message << "\n";
+  }
+  if (!problems.empty()) run.failed = true;
+}
+
+// The file's bytes, or nothing when it cannot be read (said on err).
+std::optional<std::string> Bytes(RunState& run, const std::string& path) {
+  std::string bytes;
+  const platform::ReadStatus status = platform::ReadFileBytes(path, bytes);
+  if (status == platform::ReadStatus::Read) return bytes;
+  Tell(run, path, {{0, status == platform::ReadStatus::Missing ? "no such file" : "the file cannot be read"}});
+  return std::nullopt;
+}
+
+// The timing log beside the file, when one is there and reads whole.
+std::optional<TimingLogContents> TimingLogBeside(RunState& run, const std::string& path) {
+  const std::string logPath = TimingLogPathFor(path);
+  if (!platform::PathExists(logPath)) return std::nullopt;
+  const std::optional<std::string> bytes = Bytes(run, logPath);
+  if (!bytes) return std::nullopt;
+  TimingLogContents log = ReadTimingLog(*bytes);
+  Tell(run, logPath, log.problems);
+  if (!log.problems.empty()) return std::nullopt;
+  return log;
+}
+
+void Record(RunState& run, const ExperimentReport& report, std::vector<platform::PdfPage>& pages) {
+  if (std::isfinite(report.analysis.bias.oddHalf) && std::isfinite(report.analysis.bias.evenHalf)) {
+    run.oddHalves.push_back(report.analysis.bias.oddHalf);
+    run.evenHalves.push_back(report.analysis.bias.evenHalf);
+  }
+  if (!run.options.summaryPath.empty()) {
+    run.summary += SummaryRow(report);
+    return;
+  }
+  run.out << ReportHeading(report) << "\n";
+  for (const std::string& line : ReportTable(report)) run.out << "  " << line << "\n";
+  run.out << "\n";
+  pages.push_back(PageOf(report));
+}
+
+void WritePdf(RunState& run, const std::string& path, const std::vector<platform::PdfPage>& pages) {
+  const std::string pdf = PdfPathFor(path);
+  if (platform::WritePdf(pdf, pages)) {
+    run.out << "Wrote " << pdf << " (" << pages.size() << (pages.size() == 1 ? " page)\n\n" : " pages)\n\n");
+  } else {
+    Tell(run, pdf, {{0, "the PDF cannot be written"}});
+  }
+}
+
+void ReportFile(RunState& run, const std::string& path) {
+  const std::optional<std::string> bytes = Bytes(run, path);
+  if (!bytes) return;
+  const ResultsFileContents contents = ReadResults(*bytes);
+  Tell(run, path, contents.problems);
+  if (!contents.problems.empty()) return;
+  const std::optional<TimingLogContents> log = TimingLogBeside(run, path);
+  std::vector<platform::PdfPage> pages;
+  for (const Experiment& experiment : contents.experiments) {
+    ExperimentReport report{path, &experiment, Analyse(experiment, run.options.limits), run.options.limits,
+                            log.has_value(), {}};
+    if (log) report.timing = SummariseTiming(experiment, report.analysis, *log);
+    Record(run, report, pages);
+  }
+  if (run.options.summaryPath.empty()) WritePdf(run, path, pages);
+}
+
+void TellReliability(RunState& run) {
+  const std::size_t n = run.oddHalves.size();
+  const double r = Correlation(run.oddHalves, run.evenHalves);
+  char line[256];
+  if (std::isfinite(r)) {
+    std::snprintf(line, sizeof line,
+                  "Split-half reliability of the sweet bias over %zu experiments: r = %.3f between the odd and "
+                  "even halves, Spearman-Brown %.3f\n",
+                  n, r, SpearmanBrown(r));
+  } else {
+    std::snprintf(line, sizeof line,
+                  "Split-half reliability of the sweet bias: needs 3 or more experiments whose halves differ "
+                  "(%zu reported)\n",
+                  n);
+  }
+  run.out << line;
+}
+
+}  // namespace
+
+std::string PdfPathFor(const std::string& resultsPath) {
+  const std::string log = TimingLogPathFor(resultsPath);
+  return log.substr(0, log.size() - std::string("-timing.csv").size()) + "-report.pdf";
+}
+
+int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
+  RunState run{options, out, err, SummaryHeader(), {}, {}, false};
+  for (const std::string& path : options.files) ReportFile(run, path);
+  if (!options.summaryPath.empty()) {
+    if (platform::ReplaceTextFile(options.summaryPath, run.summary)) {
+      out << "Wrote " << options.summaryPath << "\n";
+    } else {
+      Tell(run, options.summaryPath, {{0, "the summary cannot be written"}});
+    }
+  }
+  TellReliability(run);
+  return run.failed ? 1 : 0;
+}
+
+}  // namespace report

@@ -1,0 +1,28 @@
+// One run of brenzil-report over its files.
+//
+// Each file is read whole; a file that cannot be read, or that holds
+// anything the program never writes, is named with the line and the reason
+// on the error stream and left out, and the other files are still reported.
+// The timing log beside a file is used when it is there; a log that cannot
+// be read is named the same way, and the file is reported without it.
+//
+// Without a summary path: every experiment's table goes to `out`, and each
+// file gets its PDF, "<name>-report.pdf" beside "<name>.csv". With one: only
+// the summary file is written (the PDFs of many files take long).
+// Either way, `out` ends with the split-half reliability of the sweet bias
+// over all experiments reported.
+#pragma once
+
+#include <ostream>
+
+#include "report/report_options.h"
+
+namespace report {
+
+// 0 when every file and log was read and every output written, else 1.
+int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
+
+// "<name>-report.pdf" for "<name>.csv".
+std::string PdfPathFor(const std::string& resultsPath);
+
+}  // namespace report

@@ -1,0 +1,129 @@
+#include "report/results_reader.h"
+
+#include <optional>
+
+#include "platform/cp932.h"
+#include "report/csv_cells.h"
+
+namespace report {
+namespace {
+
+constexpr std::size_t kColumns = 14;
+// The columns after the subject ID; a subject ID with a comma in it spreads
+// over more cells, and the rest still stand at the end of the line.
+constexpr std::size_t kColumnsAfterSubject = kColumns - 1;
+
+struct Category {
+  bool known;
+  bool flagOne;
+};
+
+Category CategoryOf(const std::string& name, bool critical) {
+  if (critical) return {name == "Sweet" || name == "Animal", name == "Sweet"};
+  return {name == "Shoes" || name == "Furniture", name == "Shoes"};
+}
+
+std::string Quoted(const std::string& cell) { return "\"" + cell + "\""; }
+
+// Reads the integer cells of a line; the name of the first bad one, if any.
+std::optional<std::string> ReadIntegers(const std::vector<std::string>& cells, std::size_t at, ResultLine& line) {
+  struct Field {
+    const char* name;
+    std::size_t offset;
+    int* value;
+    int low, high;
+  };
+  const Field fields[] = {{"Trial", 0, &line.Trial, 1, 1 << 30}, {"TrNo", 2, &line.TrNo, 1, 16},
+                          {"TgtSide", 7, &line.TgtSide, 0, 1},   {"Resp", 8, &line.Resp, -1, 1},
+                          {"RT", 9, &line.RT, 0, 1 << 30},       {"Error", 10, &line.Error, 0, 1}};
+  for (const Field& field : fields) {
+    const std::string& cell = cells[at + field.offset];
+    if (!ParseInteger(cell, *field.value) || *field.value < field.low || *field.value > field.high) {
+      return std::string(field.name) + " is " + Quoted(cell) + ", which the program never writes";
+    }
+  }
+  return std::nullopt;
+}
+
+// The line's cells from Trial on into `line`; what is wrong, if anything.
+std::optional<std::string> ReadTrialCells(const std::vector<std::string>& cells, std::size_t at, ResultLine& line) {
+  const std::string& type = cells[at + 1];
+  if (type != "Critical" && type != "Filler") return "unknown trial type " + Quoted(type);
+  line.critical = type == "Critical";
+  const Category left = CategoryOf(cells[at + 3], line.critical);
+  const Category right = CategoryOf(cells[at + 4], line.critical);
+  if (!left.known) return "unknown category name " + Quoted(cells[at + 3]) + " in LStim";
+  if (!right.known) return "unknown category name " + Quoted(cells[at + 4]) + " in RStim";
+  if (left.flagOne == right.flagOne) return "LStim and RStim are both " + Quoted(cells[at + 3]);
+  line.flagOneLeft = left.flagOne;
+  line.LFile = cells[at + 5];
+  line.RFile = cells[at + 6];
+  return ReadIntegers(cells, at, line);
+}
+
+std::string SubjectOf(const std::vector<std::string>& cells) {
+  const std::size_t subjectCells = cells.size() - kColumnsAfterSubject;
+  std::string subject = cells[0];
+  for (std::size_t i = 1; i < subjectCells; ++i) subject += "," + cells[i];
+  return subject;
+}
+
+bool SameExperiment(const Experiment& experiment, const std::vector<std::string>& cells, std::size_t at,
+                    const std::string& subject, int trial) {
+  return experiment.subject == subject && experiment.date == cells[at - 2] && experiment.time == cells[at - 1] &&
+         !experiment.trials.empty() && experiment.trials.back().Trial < trial;
+}
+
+std::optional<std::string> ReadDataLine(const TextLine& text, std::vector<Experiment>& experiments) {
+  const std::vector<std::string> cells = SplitCells(text.text);
+  if (cells.size() < kColumns) {
+    return "the line holds " + std::to_string(cells.size()) + " of the " + std::to_string(kColumns) +
+           " columns: it is cut short";
+  }
+  const std::size_t at = cells.size() - kColumnsAfterSubject + 2;  // the Trial cell
+  ResultLine line;
+  line.lineNumber = text.number;
+  if (std::optional<std::string> problem = ReadTrialCells(cells, at, line)) return problem;
+  const std::string subject = SubjectOf(cells);
+  if (experiments.empty() || !SameExperiment(experiments.back(), cells, at, subject, line.Trial)) {
+    experiments.push_back({subject, cells[at - 2], cells[at - 1], text.number, {}});
+  }
+  experiments.back().trials.push_back(std::move(line));
+  return std::nullopt;
+}
+
+int FirstBadLine(std::string_view bytes) {
+  for (const TextLine& line : SplitLines(bytes).lines) {
+    if (!platform::Utf8FromCp932(line.text)) return line.number;
+  }
+  return 1;
+}
+
+}  // namespace
+
+DecodedText DecodeCp932(std::string_view bytes) {
+  if (std::optional<std::string> text = platform::Utf8FromCp932(bytes)) return {std::move(*text), 0};
+  return {"", FirstBadLine(bytes)};
+}
+
+ResultsFileContents ReadResults(std::string_view bytes) {
+  ResultsFileContents contents;
+  if (bytes.empty()) return {{}, {{0, "the file is empty"}}};
+  const DecodedText decoded = DecodeCp932(bytes);
+  if (decoded.badLine != 0) return {{}, {{decoded.badLine, "the line is not Shift-JIS (code page 932) text"}}};
+  const TextLines text = SplitLines(decoded.text);
+  if (text.lines.front().text != kResultsHeader) {
+    return {{}, {{1, "not a results file: the first line is not the header \"" + std::string(kResultsHeader) + "\""}}};
+  }
+  const std::size_t complete = text.lines.size() - (text.cutShort ? 1 : 0);
+  for (std::size_t i = 1; i < complete; ++i) {
+    if (std::optional<std::string> problem = ReadDataLine(text.lines[i], contents.experiments)) {
+      contents.problems.push_back({text.lines[i].number, *problem});
+    }
+  }
+  if (text.cutShort && complete > 0) contents.problems.push_back({text.lines.back().number, "the last line has no line end: it is cut short"});
+  if (contents.experiments.empty() && contents.problems.empty()) contents.problems.push_back({0, "the file holds no trials"});
+  return contents;
+}
+
+}  // namespace report

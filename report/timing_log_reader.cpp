@@ -1,0 +1,87 @@
+#include "report/timing_log_reader.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+
+#include "report/csv_cells.h"
+
+namespace report {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+enum Column { kSubject, kDate, kTime, kTrial, kDevice, kRefreshMs, kWaitsForRefresh, kPicDuration, kRTOnset, kUsed };
+constexpr std::array<const char*, kUsed> kNames = {"Subject",   "Date",           "Time",        "Trial",  "Device",
+                                                   "RefreshMs", "WaitsForRefresh", "PicDuration", "RTOnset"};
+
+using Positions = std::array<std::size_t, kUsed>;
+
+// Where each used column is, or the name of the first one missing.
+std::optional<std::string> FindColumns(std::string_view header, Positions& positions) {
+  const std::vector<std::string> names = SplitCells(header);
+  for (std::size_t c = 0; c < kUsed; ++c) {
+    std::size_t at = 0;
+    while (at < names.size() && names[at] != kNames[c]) ++at;
+    if (at == names.size()) return std::string(kNames[c]);
+    positions[c] = at;
+  }
+  return std::nullopt;
+}
+
+// An empty cell is NaN; anything else must be a number.
+bool ReadTime(const std::string& cell, double& value) {
+  value = kNaN;
+  return cell.empty() || ParseDecimal(cell, value);
+}
+
+std::optional<std::string> ReadRow(std::string_view text, const Positions& at, TimingRow& row) {
+  const std::vector<std::string> cells = SplitCells(text);
+  for (const std::size_t position : at) {
+    if (position >= cells.size()) return "the line is cut short";
+  }
+  row = {cells[at[kSubject]], cells[at[kDate]], cells[at[kTime]], 0, cells[at[kDevice]], kNaN,
+         cells[at[kWaitsForRefresh]] == "1", kNaN, kNaN};
+  if (!ParseInteger(cells[at[kTrial]], row.trial)) return "Trial is \"" + cells[at[kTrial]] + "\"";
+  for (const Column c : {kRefreshMs, kPicDuration, kRTOnset}) {
+    double& value = c == kRefreshMs ? row.refreshMs : c == kPicDuration ? row.picDuration : row.rtOnset;
+    if (!ReadTime(cells[at[c]], value)) return std::string(kNames[c]) + " is \"" + cells[at[c]] + "\"";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TimingLogContents ReadTimingLog(std::string_view bytes) {
+  if (bytes.empty()) return {{}, {{0, "the timing log is empty"}}};
+  const DecodedText decoded = DecodeCp932(bytes);
+  if (decoded.badLine != 0) return {{}, {{decoded.badLine, "the line is not Shift-JIS (code page 932) text"}}};
+  const TextLines text = SplitLines(decoded.text);
+  Positions positions{};
+  if (std::optional<std::string> missing = FindColumns(text.lines.front().text, positions)) {
+    return {{}, {{1, "not a timing log: the header has no column " + *missing}}};
+  }
+  TimingLogContents contents;
+  const std::size_t complete = text.lines.size() - (text.cutShort ? 1 : 0);
+  for (std::size_t i = 1; i < complete; ++i) {
+    TimingRow row;
+    if (std::optional<std::string> problem = ReadRow(text.lines[i].text, positions, row)) {
+      contents.problems.push_back({text.lines[i].number, *problem});
+    } else {
+      contents.rows.push_back(std::move(row));
+    }
+  }
+  if (text.cutShort && complete > 0) {
+    contents.problems.push_back({text.lines.back().number, "the last line has no line end: it is cut short"});
+  }
+  return contents;
+}
+
+std::string TimingLogPathFor(const std::string& resultsPath) {
+  constexpr std::string_view kExtension = ".csv";
+  const bool csv = resultsPath.size() >= kExtension.size() &&
+                   resultsPath.compare(resultsPath.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+  return (csv ? resultsPath.substr(0, resultsPath.size() - kExtension.size()) : resultsPath) + "-timing.csv";
+}
+
+}  // namespace report

@@ -1,0 +1,37 @@
+// Reading the timing log the program keeps beside a results file
+// ("<name>-timing.csv" beside "<name>.csv"): code page 932 text, CR LF line
+// ends, a header naming the columns. Columns are found by their names, so a
+// log with columns added at the end (or in another order) reads the same.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/results_reader.h"
+
+namespace report {
+
+// The cells of one line that the report uses; NaN for an empty cell.
+struct TimingRow {
+  std::string subject, date, time;
+  int trial = 0;
+  std::string device;
+  double refreshMs;
+  bool waitsForRefresh = false;
+  double picDuration;  // ms the pictures were really up
+  double rtOnset;      // ms from the probe's real onset to the press
+};
+
+struct TimingLogContents {
+  std::vector<TimingRow> rows;
+  std::vector<ReadProblem> problems;  // empty when the whole log was read
+};
+
+TimingLogContents ReadTimingLog(std::string_view bytes);
+
+// "<name>-timing.csv" for "<name>.csv" (any other name: the name followed by
+// "-timing.csv").
+std::string TimingLogPathFor(const std::string& resultsPath);
+
+}  // namespace report

@@ -1,0 +1,65 @@
+#include "report/timing_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+namespace report {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::map<int, const TimingRow*> RowsOf(const Experiment& experiment, const TimingLogContents& log) {
+  std::map<int, const TimingRow*> rows;
+  for (const TimingRow& row : log.rows) {
+    if (row.subject == experiment.subject && row.date == experiment.date && row.time == experiment.time) {
+      rows[row.trial] = &row;
+    }
+  }
+  return rows;
+}
+
+std::string DisplayLine(const TimingRow& row) {
+  char refresh[64] = "refresh not measured";
+  if (std::isfinite(row.refreshMs)) std::snprintf(refresh, sizeof refresh, "refresh %.3f ms", row.refreshMs);
+  return row.device + ", " + refresh + (row.waitsForRefresh ? ", presents wait for the refresh"
+                                                            : ", presents do not wait for the refresh");
+}
+
+void SummarisePictures(const std::vector<double>& durations, TimingSummary& summary) {
+  std::vector<double> known;
+  for (const double d : durations) {
+    if (std::isfinite(d)) known.push_back(d);
+  }
+  summary.picCount = static_cast<int>(known.size());
+  summary.picMin = known.empty() ? kNaN : *std::min_element(known.begin(), known.end());
+  summary.picMax = known.empty() ? kNaN : *std::max_element(known.begin(), known.end());
+  summary.picMedian = Median(known);
+  summary.picLong = static_cast<int>(
+      std::count_if(known.begin(), known.end(), [&](double d) { return d > summary.picLimitMs; }));
+}
+
+}  // namespace
+
+TimingSummary SummariseTiming(const Experiment& experiment, const Analysis& analysis, const TimingLogContents& log) {
+  const std::map<int, const TimingRow*> rows = RowsOf(experiment, log);
+  TimingSummary summary;
+  if (rows.empty()) return summary;
+  const TimingRow& first = *rows.begin()->second;
+  summary.found = true;
+  summary.display = DisplayLine(first);
+  summary.picLimitMs = kPictureMs + (std::isfinite(first.refreshMs) ? first.refreshMs : kUnmeasuredRefreshMs);
+  std::vector<double> durations, onsets;
+  for (const ResultLine& trial : experiment.trials) {
+    const auto row = rows.find(trial.Trial);
+    durations.push_back(row == rows.end() ? kNaN : row->second->picDuration);
+    onsets.push_back(row == rows.end() ? kNaN : row->second->rtOnset);
+  }
+  SummarisePictures(durations, summary);
+  summary.onsetBias = SweetBiasOf(experiment.trials, analysis.fates, onsets);
+  return summary;
+}
+
+}  // namespace report

@@ -1,0 +1,34 @@
+// What the timing log tells of one experiment: how long the pictures were
+// really up, the attention bias from the probe's real onset, and the display
+// the experiment ran on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/experiment_analysis.h"
+#include "report/timing_log_reader.h"
+
+namespace report {
+
+// A picture interval counts as long beyond 3000 ms and one refresh; where
+// the refresh was not measured (the raster device), one refresh of a 60 Hz
+// screen.
+inline constexpr double kPictureMs = 3000;
+inline constexpr double kUnmeasuredRefreshMs = 1000.0 / 60;
+
+struct TimingSummary {
+  bool found = false;  // the log holds lines of this experiment
+  double picMin, picMedian, picMax;
+  int picCount = 0;    // trials with a picture duration
+  int picLong = 0;     // of them, beyond the limit
+  double picLimitMs;
+  SweetBias onsetBias;  // from RTOnset, over the trials the cleaning kept
+  std::string display;  // the device and its refresh, in words
+};
+
+// The rows of `log` with the experiment's subject, date and time, matched
+// to its trials by trial number.
+TimingSummary SummariseTiming(const Experiment& experiment, const Analysis& analysis, const TimingLogContents& log);
+
+}  // namespace report
