@@ -39,8 +39,14 @@ TimingTable StampedTrials(const TrialTable& table) {
   TimingTable timings;
   for (std::size_t i = 0; i < timings.size(); ++i) {
     const std::int64_t onset = 1'000'000'000 + static_cast<std::int64_t>(i) * 6'000'000'000LL;
-    timings[i] = {onset, onset + 1'000'000, onset + 1'000'000, onset + 3'001'000'000, onset + 3'001'000'000,
-                  onset + 3'001'000'000 + table[i].RT * 1'000'000LL, kNoStamp, kNoStamp};
+    timings[i] = {onset,
+                  onset + 1'000'000,
+                  onset + 1'000'000,
+                  onset + 3'001'000'000,
+                  onset + 3'001'000'000,
+                  onset + 3'001'000'000 + table[i].RT * 1'000'000LL,
+                  kNoStamp,
+                  kNoStamp};
   }
   return timings;
 }
@@ -84,8 +90,8 @@ void SummaryOfAllFiles(benchmark::State& state, bool timingLogs) {
     if (report::RunReport(options, out, err) != 0) state.SkipWithError(err.str().c_str());
   }
   state.counters["files"] = kFiles;
-  state.counters["summary_bytes"] = static_cast<double>(std::filesystem::file_size(
-      std::filesystem::current_path() / "summary.csv"));
+  state.counters["summary_bytes"] =
+      static_cast<double>(std::filesystem::file_size(std::filesystem::current_path() / "summary.csv"));
 }
 
 void BM_ReportSummary1000Files(benchmark::State& state) { SummaryOfAllFiles(state, false); }

@@ -122,10 +122,12 @@ void DrawChart(QPainter& painter, const Chart& described, const QRectF& area) {
   QGraphicsScene scene;
   auto* chart = new QChart;  // the scene owns it
   scene.addItem(chart);
-  std::visit([&](const auto& kind) {
-    chart->setTitle(QString::fromStdString(kind.title));
-    Fill(*chart, kind);
-  }, described);
+  std::visit(
+      [&](const auto& kind) {
+        chart->setTitle(QString::fromStdString(kind.title));
+        Fill(*chart, kind);
+      },
+      described);
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->setBackgroundRoundness(0);
   chart->setGeometry(QRectF(QPointF(0, 0), area.size()));
@@ -144,8 +146,7 @@ double DrawText(QPainter& painter, const PdfPage& page, double width) {
   const double lineHeight = QFontMetricsF(body).lineSpacing();
   double y = headingBox.bottom();
   for (const std::string& line : page.text) {
-    painter.drawText(QRectF(kMargin, y, width, lineHeight), Qt::AlignLeft | Qt::AlignTop,
-                     QString::fromStdString(line));
+    painter.drawText(QRectF(kMargin, y, width, lineHeight), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(line));
     y += lineHeight;
   }
   return y + lineHeight;

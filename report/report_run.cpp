@@ -83,8 +83,8 @@ void ReportFile(RunState& run, const std::string& path) {
   const std::optional<TimingLogContents> log = TimingLogBeside(run, path);
   std::vector<platform::PdfPage> pages;
   for (const Experiment& experiment : contents.experiments) {
-    ExperimentReport report{path, &experiment, Analyse(experiment, run.options.limits), run.options.limits,
-                            log.has_value(), {}};
+    ExperimentReport report{
+        path, &experiment, Analyse(experiment, run.options.limits), run.options.limits, log.has_value(), {}};
     if (log) report.timing = SummariseTiming(experiment, report.analysis, *log);
     Record(run, report, pages);
   }

@@ -45,17 +45,14 @@ void AddTimingRows(const ExperimentReport& report, std::vector<std::string>& lin
   }
   lines.push_back(Printed("Picture durations (ms): min %s, median %s, max %s", Cell(t.picMin).c_str(),
                           Cell(t.picMedian).c_str(), Cell(t.picMax).c_str()));
-  lines.push_back(Printed("  %d of %d beyond %.1f ms (3000 ms and one refresh)", t.picLong, t.picCount,
-                          t.picLimitMs));
+  lines.push_back(Printed("  %d of %d beyond %.1f ms (3000 ms and one refresh)", t.picLong, t.picCount, t.picLimitMs));
   lines.push_back("Sweet bias from the probe's real onset (RTOnset): " + Signed(t.onsetBias.whole));
   lines.push_back("Display: " + t.display);
 }
 
 }  // namespace
 
-std::string Number(double value, int decimals) {
-  return std::isfinite(value) ? Printed("%.*f", decimals, value) : "";
-}
+std::string Number(double value, int decimals) { return std::isfinite(value) ? Printed("%.*f", decimals, value) : ""; }
 
 std::string ReportHeading(const ExperimentReport& report) {
   const Experiment& e = *report.experiment;

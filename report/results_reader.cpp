@@ -121,8 +121,10 @@ ResultsFileContents ReadResults(std::string_view bytes) {
       contents.problems.push_back({text.lines[i].number, *problem});
     }
   }
-  if (text.cutShort && complete > 0) contents.problems.push_back({text.lines.back().number, "the last line has no line end: it is cut short"});
-  if (contents.experiments.empty() && contents.problems.empty()) contents.problems.push_back({0, "the file holds no trials"});
+  if (text.cutShort && complete > 0)
+    contents.problems.push_back({text.lines.back().number, "the last line has no line end: it is cut short"});
+  if (contents.experiments.empty() && contents.problems.empty())
+    contents.problems.push_back({0, "the file holds no trials"});
   return contents;
 }
 

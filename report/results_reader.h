@@ -15,7 +15,7 @@ namespace report {
 struct ResultLine {
   int lineNumber = 0;
   int Trial = 0;
-  bool critical = false;     // Critical (sweet against animal), else Filler
+  bool critical = false;  // Critical (sweet against animal), else Filler
   int TrNo = 0;
   bool flagOneLeft = false;  // the sweet (or the shoes) was on the left
   std::string LFile, RFile;

@@ -44,52 +44,59 @@ Cell Timing(std::function<std::string(const TimingSummary&)> cell) {
   return [cell](const ExperimentReport& r) { return r.timing.found ? cell(r.timing) : std::string(); };
 }
 
-const std::vector<Column>& Columns() {
-  static const std::vector<Column> kColumns = {
-      {"File", [](const ExperimentReport& r) { return Text(r.file); }},
-      {"Subject", [](const ExperimentReport& r) { return Text(r.experiment->subject); }},
-      {"Date", [](const ExperimentReport& r) { return Text(r.experiment->date); }},
-      {"Time", [](const ExperimentReport& r) { return Text(r.experiment->time); }},
-      {"FirstLine", [](const ExperimentReport& r) { return std::to_string(r.experiment->firstLine); }},
-      {"Trials", Int(&Counts::trials)}, {"Answered", Int(&Counts::answered)}, {"Correct", Int(&Counts::correct)},
-      {"Errors", Int(&Counts::errors)}, {"Unanswered", Int(&Counts::unanswered)},
-      {"RemovedFast", RemovedBy(&Removed::tooFast)}, {"RemovedSlow", RemovedBy(&Removed::tooSlow)},
-      {"RemovedSd", RemovedBy(&Removed::beyondSd)},
-      {"ProbeSweetN", RtN(&Analysis::atSweet)}, {"ProbeSweetMeanRT", Rt(&Analysis::atSweet, &Description::mean)},
-      {"ProbeSweetMedianRT", Rt(&Analysis::atSweet, &Description::median)},
-      {"ProbeSweetSdRT", Rt(&Analysis::atSweet, &Description::sd)},
-      {"ProbeSweetLeftMeanRT", CellMean(0, 0)}, {"ProbeSweetRightMeanRT", CellMean(0, 1)},
-      {"ProbeAnimalN", RtN(&Analysis::atAnimal)}, {"ProbeAnimalMeanRT", Rt(&Analysis::atAnimal, &Description::mean)},
-      {"ProbeAnimalMedianRT", Rt(&Analysis::atAnimal, &Description::median)},
-      {"ProbeAnimalSdRT", Rt(&Analysis::atAnimal, &Description::sd)},
-      {"ProbeAnimalLeftMeanRT", CellMean(1, 0)}, {"ProbeAnimalRightMeanRT", CellMean(1, 1)},
-      {"FillerN", RtN(&Analysis::filler)}, {"FillerMeanRT", Rt(&Analysis::filler, &Description::mean)},
-      {"FillerMedianRT", Rt(&Analysis::filler, &Description::median)},
-      {"FillerSdRT", Rt(&Analysis::filler, &Description::sd)},
-      {"SweetBias", Bias(&SweetBias::whole)}, {"SweetBiasOdd", Bias(&SweetBias::oddHalf)},
-      {"SweetBiasEven", Bias(&SweetBias::evenHalf)},
-      {"PicDurationMin", Timing([](const TimingSummary& t) { return Number(t.picMin, 3); })},
-      {"PicDurationMedian", Timing([](const TimingSummary& t) { return Number(t.picMedian, 3); })},
-      {"PicDurationMax", Timing([](const TimingSummary& t) { return Number(t.picMax, 3); })},
-      {"PicDurationLong", Timing([](const TimingSummary& t) { return std::to_string(t.picLong); })},
-      {"SweetBiasOnset", Timing([](const TimingSummary& t) { return Number(t.onsetBias.whole, 2); })},
-      {"Display", Timing([](const TimingSummary& t) { return Text(t.display); })},
-  };
-  return kColumns;
-}
+const std::vector<Column> kColumns = {
+    {"File", [](const ExperimentReport& r) { return Text(r.file); }},
+    {"Subject", [](const ExperimentReport& r) { return Text(r.experiment->subject); }},
+    {"Date", [](const ExperimentReport& r) { return Text(r.experiment->date); }},
+    {"Time", [](const ExperimentReport& r) { return Text(r.experiment->time); }},
+    {"FirstLine", [](const ExperimentReport& r) { return std::to_string(r.experiment->firstLine); }},
+    {"Trials", Int(&Counts::trials)},
+    {"Answered", Int(&Counts::answered)},
+    {"Correct", Int(&Counts::correct)},
+    {"Errors", Int(&Counts::errors)},
+    {"Unanswered", Int(&Counts::unanswered)},
+    {"RemovedFast", RemovedBy(&Removed::tooFast)},
+    {"RemovedSlow", RemovedBy(&Removed::tooSlow)},
+    {"RemovedSd", RemovedBy(&Removed::beyondSd)},
+    {"ProbeSweetN", RtN(&Analysis::atSweet)},
+    {"ProbeSweetMeanRT", Rt(&Analysis::atSweet, &Description::mean)},
+    {"ProbeSweetMedianRT", Rt(&Analysis::atSweet, &Description::median)},
+    {"ProbeSweetSdRT", Rt(&Analysis::atSweet, &Description::sd)},
+    {"ProbeSweetLeftMeanRT", CellMean(0, 0)},
+    {"ProbeSweetRightMeanRT", CellMean(0, 1)},
+    {"ProbeAnimalN", RtN(&Analysis::atAnimal)},
+    {"ProbeAnimalMeanRT", Rt(&Analysis::atAnimal, &Description::mean)},
+    {"ProbeAnimalMedianRT", Rt(&Analysis::atAnimal, &Description::median)},
+    {"ProbeAnimalSdRT", Rt(&Analysis::atAnimal, &Description::sd)},
+    {"ProbeAnimalLeftMeanRT", CellMean(1, 0)},
+    {"ProbeAnimalRightMeanRT", CellMean(1, 1)},
+    {"FillerN", RtN(&Analysis::filler)},
+    {"FillerMeanRT", Rt(&Analysis::filler, &Description::mean)},
+    {"FillerMedianRT", Rt(&Analysis::filler, &Description::median)},
+    {"FillerSdRT", Rt(&Analysis::filler, &Description::sd)},
+    {"SweetBias", Bias(&SweetBias::whole)},
+    {"SweetBiasOdd", Bias(&SweetBias::oddHalf)},
+    {"SweetBiasEven", Bias(&SweetBias::evenHalf)},
+    {"PicDurationMin", Timing([](const TimingSummary& t) { return Number(t.picMin, 3); })},
+    {"PicDurationMedian", Timing([](const TimingSummary& t) { return Number(t.picMedian, 3); })},
+    {"PicDurationMax", Timing([](const TimingSummary& t) { return Number(t.picMax, 3); })},
+    {"PicDurationLong", Timing([](const TimingSummary& t) { return std::to_string(t.picLong); })},
+    {"SweetBiasOnset", Timing([](const TimingSummary& t) { return Number(t.onsetBias.whole, 2); })},
+    {"Display", Timing([](const TimingSummary& t) { return Text(t.display); })},
+};
 
 }  // namespace
 
 std::string SummaryHeader() {
   std::string line;
-  for (const Column& column : Columns()) line += std::string(line.empty() ? "" : ",") + column.name;
+  for (const Column& column : kColumns) line += std::string(line.empty() ? "" : ",") + column.name;
   return line + "\n";
 }
 
 std::string SummaryRow(const ExperimentReport& report) {
   std::string line;
   bool first = true;
-  for (const Column& column : Columns()) {
+  for (const Column& column : kColumns) {
     if (!first) line += ',';
     line += column.cell(report);
     first = false;

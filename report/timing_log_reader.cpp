@@ -12,8 +12,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 enum Column { kSubject, kDate, kTime, kTrial, kDevice, kRefreshMs, kWaitsForRefresh, kPicDuration, kRTOnset, kUsed };
-constexpr std::array<const char*, kUsed> kNames = {"Subject",   "Date",           "Time",        "Trial",  "Device",
-                                                   "RefreshMs", "WaitsForRefresh", "PicDuration", "RTOnset"};
+constexpr std::array<const char*, kUsed> kNames = {
+    "Subject", "Date", "Time", "Trial", "Device", "RefreshMs", "WaitsForRefresh", "PicDuration", "RTOnset"};
 
 using Positions = std::array<std::size_t, kUsed>;
 
@@ -40,8 +40,15 @@ std::optional<std::string> ReadRow(std::string_view text, const Positions& at, T
   for (const std::size_t position : at) {
     if (position >= cells.size()) return "the line is cut short";
   }
-  row = {cells[at[kSubject]], cells[at[kDate]], cells[at[kTime]], 0, cells[at[kDevice]], kNaN,
-         cells[at[kWaitsForRefresh]] == "1", kNaN, kNaN};
+  row = {cells[at[kSubject]],
+         cells[at[kDate]],
+         cells[at[kTime]],
+         0,
+         cells[at[kDevice]],
+         kNaN,
+         cells[at[kWaitsForRefresh]] == "1",
+         kNaN,
+         kNaN};
   if (!ParseInteger(cells[at[kTrial]], row.trial)) return "Trial is \"" + cells[at[kTrial]] + "\"";
   for (const Column c : {kRefreshMs, kPicDuration, kRTOnset}) {
     double& value = c == kRefreshMs ? row.refreshMs : c == kPicDuration ? row.picDuration : row.rtOnset;

@@ -24,8 +24,8 @@ std::map<int, const TimingRow*> RowsOf(const Experiment& experiment, const Timin
 std::string DisplayLine(const TimingRow& row) {
   char refresh[64] = "refresh not measured";
   if (std::isfinite(row.refreshMs)) std::snprintf(refresh, sizeof refresh, "refresh %.3f ms", row.refreshMs);
-  return row.device + ", " + refresh + (row.waitsForRefresh ? ", presents wait for the refresh"
-                                                            : ", presents do not wait for the refresh");
+  return row.device + ", " + refresh +
+         (row.waitsForRefresh ? ", presents wait for the refresh" : ", presents do not wait for the refresh");
 }
 
 void SummarisePictures(const std::vector<double>& durations, TimingSummary& summary) {
@@ -37,8 +37,8 @@ void SummarisePictures(const std::vector<double>& durations, TimingSummary& summ
   summary.picMin = known.empty() ? kNaN : *std::min_element(known.begin(), known.end());
   summary.picMax = known.empty() ? kNaN : *std::max_element(known.begin(), known.end());
   summary.picMedian = Median(known);
-  summary.picLong = static_cast<int>(
-      std::count_if(known.begin(), known.end(), [&](double d) { return d > summary.picLimitMs; }));
+  summary.picLong =
+      static_cast<int>(std::count_if(known.begin(), known.end(), [&](double d) { return d > summary.picLimitMs; }));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ inline constexpr double kUnmeasuredRefreshMs = 1000.0 / 60;
 struct TimingSummary {
   bool found = false;  // the log holds lines of this experiment
   double picMin, picMedian, picMax;
-  int picCount = 0;    // trials with a picture duration
-  int picLong = 0;     // of them, beyond the limit
+  int picCount = 0;  // trials with a picture duration
+  int picLong = 0;   // of them, beyond the limit
   double picLimitMs;
   SweetBias onsetBias;  // from RTOnset, over the trials the cleaning kept
   std::string display;  // the device and its refresh, in words

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "report/results_reader.h"
 
@@ -31,3 +32,21 @@ inline std::string ResultsLineOf(const MadeTrial& t, const std::string& time = "
 }
 
 inline std::string ResultsHeaderLine() { return std::string(report::kResultsHeader) + "\r\n"; }
+
+// Twelve trials whose numbers test_report_analysis.cpp works out by hand
+// (with --sd 2 the sweet bias is 520 - 410 = +110 ms).
+inline const std::vector<MadeTrial> kTwelveTrials = {
+    {1, Where::SweetLeft, MadeTrial::Correct, 400},    {2, Where::AnimalLeft, MadeTrial::Correct, 500},
+    {3, Where::SweetRight, MadeTrial::Correct, 420},   {4, Where::AnimalRight, MadeTrial::Correct, 540},
+    {5, Where::SweetLeft, MadeTrial::Correct, 150},    {6, Where::AnimalLeft, MadeTrial::Correct, 2500},
+    {7, Where::Filler, MadeTrial::Correct, 450},       {8, Where::SweetRight, MadeTrial::Wrong, 380},
+    {9, Where::AnimalLeft, MadeTrial::None, 0},        {10, Where::SweetLeft, MadeTrial::Correct, 1000},
+    {11, Where::AnimalRight, MadeTrial::Correct, 520}, {12, Where::Filler, MadeTrial::Correct, 470},
+};
+
+// Their lines, written at the given time.
+inline std::string TwelveTrialLines(const std::string& time = "10:00:00") {
+  std::string lines;
+  for (const MadeTrial& trial : kTwelveTrials) lines += ResultsLineOf(trial, time);
+  return lines;
+}

@@ -16,19 +16,8 @@ using report::Analyse;
 using report::CleaningLimits;
 using report::TrialFate;
 
-const std::vector<MadeTrial> kTrials = {
-    {1, Where::SweetLeft, MadeTrial::Correct, 400},     {2, Where::AnimalLeft, MadeTrial::Correct, 500},
-    {3, Where::SweetRight, MadeTrial::Correct, 420},    {4, Where::AnimalRight, MadeTrial::Correct, 540},
-    {5, Where::SweetLeft, MadeTrial::Correct, 150},     {6, Where::AnimalLeft, MadeTrial::Correct, 2500},
-    {7, Where::Filler, MadeTrial::Correct, 450},        {8, Where::SweetRight, MadeTrial::Wrong, 380},
-    {9, Where::AnimalLeft, MadeTrial::None, 0},         {10, Where::SweetLeft, MadeTrial::Correct, 1000},
-    {11, Where::AnimalRight, MadeTrial::Correct, 520},  {12, Where::Filler, MadeTrial::Correct, 470},
-};
-
 report::Experiment TwelveTrials() {
-  std::string file = ResultsHeaderLine();
-  for (const MadeTrial& trial : kTrials) file += ResultsLineOf(trial);
-  const report::ResultsFileContents contents = report::ReadResults(file);
+  const report::ResultsFileContents contents = report::ReadResults(ResultsHeaderLine() + TwelveTrialLines());
   EXPECT_TRUE(contents.problems.empty());
   return contents.experiments.at(0);
 }
@@ -53,9 +42,9 @@ TEST(ReportAnalysis, CountsAndCleaningRules) {
 
   const report::Analysis within2 = Analyse(experiment, CleaningLimits{200, 2000, 2});
   EXPECT_EQ(within2.removed.beyondSd, 1);
-  const std::vector<TrialFate> expected = {TrialFate::Kept,  TrialFate::Kept,       TrialFate::Kept,
-                                           TrialFate::Kept,  TrialFate::TooFast,    TrialFate::TooSlow,
-                                           TrialFate::Kept,  TrialFate::Wrong,      TrialFate::Unanswered,
+  const std::vector<TrialFate> expected = {TrialFate::Kept,     TrialFate::Kept,    TrialFate::Kept,
+                                           TrialFate::Kept,     TrialFate::TooFast, TrialFate::TooSlow,
+                                           TrialFate::Kept,     TrialFate::Wrong,   TrialFate::Unanswered,
                                            TrialFate::BeyondSd, TrialFate::Kept,    TrialFate::Kept};
   EXPECT_EQ(within2.fates, expected);
 

@@ -14,22 +14,6 @@
 
 namespace {
 
-// The twelve trials of the analysis test: with --sd 2, the sweet bias is
-// 520 - 410 = +110 ms (worked out there).
-std::string TwelveTrials(const std::string& time) {
-  const MadeTrial trials[] = {
-      {1, Where::SweetLeft, MadeTrial::Correct, 400},    {2, Where::AnimalLeft, MadeTrial::Correct, 500},
-      {3, Where::SweetRight, MadeTrial::Correct, 420},   {4, Where::AnimalRight, MadeTrial::Correct, 540},
-      {5, Where::SweetLeft, MadeTrial::Correct, 150},    {6, Where::AnimalLeft, MadeTrial::Correct, 2500},
-      {7, Where::Filler, MadeTrial::Correct, 450},       {8, Where::SweetRight, MadeTrial::Wrong, 380},
-      {9, Where::AnimalLeft, MadeTrial::None, 0},        {10, Where::SweetLeft, MadeTrial::Correct, 1000},
-      {11, Where::AnimalRight, MadeTrial::Correct, 520}, {12, Where::Filler, MadeTrial::Correct, 470},
-  };
-  std::string lines;
-  for (const MadeTrial& trial : trials) lines += ResultsLineOf(trial, time);
-  return lines;
-}
-
 struct RunResult {
   int status;
   std::string out, err;
@@ -61,8 +45,8 @@ int PdfPages(const std::string& pdf) {
 
 // Pixels of a page, rendered by poppler, within 40 of the colour on each channel.
 int PixelsOfColour(const std::string& pdf, int page, std::uint32_t rgb) {
-  const std::string ppm = CommandOutput("pdftoppm -r 40 -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                        " '" + pdf + "'");
+  const std::string ppm =
+      CommandOutput("pdftoppm -r 40 -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
   std::istringstream header(ppm);
   std::string magic;
   int width = 0, height = 0, depth = 0;
@@ -83,9 +67,11 @@ int PixelsOfColour(const std::string& pdf, int page, std::uint32_t rgb) {
 
 TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
   TempWorkingDir folder;
-  WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrials("10:00:00") + TwelveTrials("10:30:00"));
-  WriteBytes("K02.csv", ResultsHeaderLine() + TwelveTrials("11:00:00"));
-  const RunResult run = RunWith({"--sd", "2", "K01.csv", "K02.csv"});
+  WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00") + TwelveTrialLines("10:30:00"));
+  WriteBytes("K02.csv", ResultsHeaderLine() + TwelveTrialLines("11:00:00"));
+  // A page whose charts are empty: only their legends show the colours.
+  WriteBytes("K03.csv", ResultsHeaderLine() + ResultsLineOf({1, Where::SweetLeft, MadeTrial::None, 0}));
+  const RunResult run = RunWith({"--sd", "2", "K01.csv", "K02.csv", "K03.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("K01  2026/12/16 10:30:00  (K01.csv, from line 14)"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Removed: 1 faster than 200 ms, 1 slower than 2000 ms, 1 beyond 2 SD"), std::string::npos);
@@ -93,19 +79,23 @@ TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
             std::string::npos);
   EXPECT_EQ(PdfPages("K01-report.pdf"), 2);
   EXPECT_EQ(PdfPages("K02-report.pdf"), 1);
-  // Both histograms' colours and the trials' markers are on every page.
+  // Both histograms' bars and the error's marker are drawn on every page.
+  const int sweetLegend = PixelsOfColour("K03-report.pdf", 1, 0xD95F02);
+  const int animalLegend = PixelsOfColour("K03-report.pdf", 1, 0x1B9E77);
+  const int errorLegend = PixelsOfColour("K03-report.pdf", 1, 0xC0142B);
+  ASSERT_GT(sweetLegend, 0);
   for (const int page : {1, 2}) {
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xD95F02), 20) << "bars of the probe where the sweet was";
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0x1B9E77), 20) << "bars of the probe where the animal was";
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xC0142B), 2) << "the error's marker";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xD95F02), 10 * sweetLegend) << "probe where the sweet was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0x1B9E77), 10 * animalLegend) << "probe where the animal was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xC0142B), errorLegend) << "the error's marker";
   }
 }
 
 TEST(ReportRun, BadFilesAreNamedAndTheOthersStillReported) {
   TempWorkingDir folder;
-  WriteBytes("good.csv", ResultsHeaderLine() + TwelveTrials("10:00:00"));
+  WriteBytes("good.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00"));
   WriteBytes("empty.csv", "");
-  std::string bad = ResultsHeaderLine() + TwelveTrials("10:00:00");
+  std::string bad = ResultsHeaderLine() + TwelveTrialLines("10:00:00");
   bad.replace(bad.find("Sweet", bad.find("\n", bad.find("\n") + 1)), 5, "Candy");  // on line 3
   WriteBytes("bad.csv", bad);
   const RunResult run = RunWith({"empty.csv", "bad.csv", "missing.csv", "good.csv"});
@@ -124,21 +114,25 @@ TEST(ReportRun, BadFilesAreNamedAndTheOthersStillReported) {
 // is half of +110.
 TEST(ReportRun, TimingLogBesideTheFile) {
   TempWorkingDir folder;
-  WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrials("10:00:00"));
+  WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00"));
   TrialTable table;
   TimingTable timings;
-  const int rts[] = {400, 500, 420, 540, 150, 2500, 450, 380, 0, 1000, 520, 470};
   for (int i = 0; i < 12; ++i) {
     table[i].Trial = i + 1;
     const std::int64_t onset = 1'000'000'000 + i * 10'000'000'000LL;
-    timings[i] = {onset, onset + 1'000'000, kNoStamp, onset + 3'001'500'000 - (i == 0 ? 1'500'000 : 0) +
-                  (i == 1 ? 19'500'000 : 0), kNoStamp, kNoStamp, kNoStamp, kNoStamp};
-    if (rts[i] > 0) timings[i].Press = timings[i].ProbeOnset + rts[i] * 500'000LL;
+    const std::int64_t shownNs = i == 0 ? 2'999'000'000 : i == 1 ? 3'020'000'000 : 3'000'500'000;
+    timings[i].FixOnset = onset;
+    timings[i].PicOnset = onset + 1'000'000;
+    timings[i].ProbeOnset = timings[i].PicOnset + shownNs;
+    if (kTwelveTrials[i].answer != MadeTrial::None) {
+      timings[i].Press = timings[i].ProbeOnset + kTwelveTrials[i].rt * 500'000LL;
+    }
   }
   const std::string log =
       TimingLines("K01", {2026, 12, 16, 10, 0, 0}, table, timings, {"OpenGL test, 1", true, 16.667});
-  std::string withTriggers = "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,"
-                             "SSent,ProbeOnset,ESent,Press,PressSeen,BlankOnset,PicDuration,RTOnset,TrigOn,TrigOff\r\n";
+  std::string withTriggers =
+      "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,"
+      "SSent,ProbeOnset,ESent,Press,PressSeen,BlankOnset,PicDuration,RTOnset,TrigOn,TrigOff\r\n";
   std::size_t start = 0;
   for (int line = 0; line < 12; ++line) {  // the twelve trials' lines
     const std::size_t end = log.find('\n', start);
@@ -159,10 +153,10 @@ TEST(ReportRun, TimingLogBesideTheFile) {
 // Three experiments: the summary has their rows under named columns, UTF-8.
 TEST(ReportRun, SummaryOverAllFiles) {
   TempWorkingDir folder;
-  std::string japanese = ResultsHeaderLine() + TwelveTrials("10:00:00");
+  std::string japanese = ResultsHeaderLine() + TwelveTrialLines("10:00:00");
   for (std::size_t at; (at = japanese.find("K01,")) != std::string::npos;) japanese.replace(at, 3, "\x8E\x71");  // 子
   WriteBytes("child.csv", japanese);
-  WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrials("10:00:00") + TwelveTrials("11:00:00"));
+  WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00") + TwelveTrialLines("11:00:00"));
   const RunResult run = RunWith({"--sd", "2", "--summary", "all.csv", "child.csv", "K01.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(std::filesystem::exists("K01-report.pdf"));
@@ -173,7 +167,8 @@ TEST(ReportRun, SummaryOverAllFiles) {
     EXPECT_NE(header.find(column), std::string::npos) << column;
   }
   std::getline(summary, row);
-  EXPECT_EQ(row.rfind("child.csv,子,2026/12/16,10:00:00,2,12,11,10,1,1,1,1,1,2,410.00,410.00,14.14,400.00,420.00", 0), 0u)
+  EXPECT_EQ(row.rfind("child.csv,子,2026/12/16,10:00:00,2,12,11,10,1,1,1,1,1,2,410.00,410.00,14.14,400.00,420.00", 0),
+            0u)
       << row;
   EXPECT_NE(row.find(",110.00,110.00,120.00,"), std::string::npos) << row;
   int rows = 1;
