@@ -24,14 +24,25 @@ constexpr int kMargin = 40;
 constexpr int kChartGap = 8;
 constexpr char kTextFace[] = "IPAGothic";  // fixed-width, with Japanese
 
+// As root without XDG_RUNTIME_DIR, Qt warns that it picks a runtime folder
+// of its own; a PDF needs none, and the report's error stream is for its
+// problems, so that one warning is dropped.
+QtMessageHandler g_qtMessages = nullptr;
+void WithoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains("XDG_RUNTIME_DIR")) return;
+  if (g_qtMessages != nullptr) g_qtMessages(type, context, message);
+}
+
 void StartApplicationIfNone() {
   if (QCoreApplication::instance() != nullptr) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "brenzil";
   static char* argv[] = {name, nullptr};
+  g_qtMessages = qInstallMessageHandler(WithoutRuntimeFolderWarning);
   static QApplication* application = new QApplication(argc, argv);
   (void)application;
+  qInstallMessageHandler(g_qtMessages);
 }
 
 QColor ColorOf(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }

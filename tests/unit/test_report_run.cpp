@@ -177,3 +177,34 @@ TEST(ReportRun, SummaryOverAllFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportRun, CommandLine) {
+  report::ReportOptions options;
+  ASSERT_FALSE(report::ParseOptions({"--min-rt", "150", "a.csv", "--sd", "2.5", "--max-rt", "1500", "b.csv"}, options));
+  EXPECT_EQ(options.limits.minRt, 150);
+  EXPECT_EQ(options.limits.maxRt, 1500);
+  EXPECT_EQ(options.limits.sdLimit, 2.5);
+  EXPECT_EQ(options.files, (std::vector<std::string>{"a.csv", "b.csv"}));
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* says;
+  } cases[] = {
+      {{}, "no results file"},
+      {{"--sd", "two", "a.csv"}, "--sd needs a number"},
+      {{"--max-rt", "-5", "a.csv"}, "--max-rt needs a number"},
+      {{"a.csv", "--summary"}, "--summary needs a value"},
+      {{"--min-rt", "900", "--max-rt", "800", "a.csv"}, "below --max-rt"},
+      {{"--pdf", "x", "a.csv"}, "unknown option --pdf"},
+  };
+  for (const auto& bad : cases) {
+    report::ReportOptions ignored;
+    const std::optional<std::string> problem = report::ParseOptions(bad.arguments, ignored);
+    ASSERT_TRUE(problem.has_value()) << bad.says;
+    EXPECT_NE(problem->find(bad.says), std::string::npos) << *problem;
+  }
+}
+
+}  // namespace
