@@ -26,3 +26,6 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
 // file beside it, as the results file does; tells where they went.
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                             const DisplayTiming& display, const WritingTime& time);
+// The same into "<base>-timing.csv", beside the results file "<base>.csv".
+LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                            const DisplayTiming& display, const WritingTime& time, const std::string& base);
