@@ -53,7 +53,7 @@ wait_for_screen lit "${cross[@]}"
 for _ in $(seq 100); do
   xdotool key Escape
   sleep 0.2
-  xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 || break
+  [ -f "$work/P09-pilot.csv" ] && break
 done
 wait_for_window_gone "Experiment Window"
 
