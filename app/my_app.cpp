@@ -48,8 +48,14 @@ bool CMyApp::InitInstance() {
   // of the message that says so.
   RecoverJournal();
   // Posted, so that the pilot runs inside the message loop as a menu
-  // command does.
-  if (m_bPilotAtStart) m_pMainWnd->PostMessage(WM_COMMAND, ID_EXPERIMENT_PILOT, 0);
+  // command does. The frame is made active first, as the experimenter's
+  // click on it would: without a window manager nothing else activates it,
+  // and the keys typed during the trials (Esc) would reach the frame
+  // instead of the experiment window it hands the focus to.
+  if (m_bPilotAtStart) {
+    m_pMainWnd->SetFocus();
+    m_pMainWnd->PostMessage(WM_COMMAND, ID_EXPERIMENT_PILOT, 0);
+  }
   return true;
 }
 

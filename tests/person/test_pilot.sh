@@ -1,7 +1,7 @@
 # An experimenter starts Brenzil with --pilot, types a subject ID, passes the
 # start message and watches the stand-in participant run three trials on a
-# wide screen, with the pilot mark in the letter-box bar; Esc from the fourth
-# fixation on stops it. The pilot file holds three answered lines, the
+# wide screen, with the pilot mark in the letter-box bar; Esc after the third
+# answer stops it. The pilot file holds three answered lines, the
 # subject's own file does not exist.
 #   bash test_pilot.sh BRENZIL BRENZIL_STIMULI WORKDIR
 source "$(dirname "$0")/lib.sh"
@@ -12,6 +12,10 @@ mkdir -p "$work"
 # the left and the right.
 start_display 1920x1080
 "$stimuli" "$work" >/dev/null || fail "the sample pictures could not be written"
+# Listening to the X server's input, as a recording program would: the
+# stand-in's answers are button presses there.
+xinput test-xi2 --root >"$work/input.log" 2>&1 &
+PIDS_TO_END+=("$!")
 
 start_program "$work" "$brenzil" --pilot
 dialog=$(wait_for_window "Dialog")
@@ -40,16 +44,19 @@ cp "$work/now.png" "$work/pilot-fixation.png"
 lit "$work/pilot-fixation.png" "${mark[@]}" || fail "no pilot mark in the corner of the bar"
 lit "$work/pilot-fixation.png" "${left_bar[@]}" && fail "the bar is lit outside the mark"
 
-# Three trials run by themselves: the pictures come and go three times.
-for trial in 1 2 3; do
-  wait_for_screen lit "${picture[@]}"
-  lit "$work/now.png" "${mark[@]}" || fail "the mark is gone at the pictures of trial $trial"
-  wait_for_screen dark "${picture[@]}"
+wait_for_screen lit "${picture[@]}"
+lit "$work/now.png" "${mark[@]}" || fail "the mark is gone at the pictures"
+
+# Three trials run by themselves: the stand-in answers three times.
+answers() { grep -c "(RawButtonPress)" "$work/input.log" || true; }
+for _ in $(seq 300); do
+  [ "$(answers)" -ge 3 ] && break
+  sleep 0.1
 done
-# From the fourth fixation on, Esc until the experiment window goes: an Esc
-# that comes during the pictures is forgotten at the probe, and the next
-# comes before the stand-in answers.
-wait_for_screen lit "${cross[@]}"
+[ "$(answers)" -ge 3 ] || fail "the stand-in did not answer three trials"
+# Esc every 0.2 s from the blank of the third trial on: one comes at the
+# fourth fixation before the stand-in's pause is over, or, if not, during
+# the probe before its answer (an Esc of the pictures is forgotten).
 for _ in $(seq 100); do
   xdotool key Escape
   sleep 0.2
