@@ -67,11 +67,6 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
 }
 
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
-                            const DisplayTiming& display, const WritingTime& time) {
-  return WriteTimingLog(subject, table, timings, display, time, FileSystemName(subject));
-}
-
-LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                             const DisplayTiming& display, const WritingTime& time, const std::string& base) {
   static const CsvFileMessages kMessages{"タイミングログを開くことができません",
                                          "この実験のタイミングログは、次のファイルに保存しました:\n",

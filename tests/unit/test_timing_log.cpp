@@ -65,7 +65,7 @@ class TimingLogTest : public ::testing::Test {
 };
 
 TEST_F(TimingLogTest, AnExperimentStoppedInTheSecondTrialGivesEightyLinesWithEmptyCellsForWhatDidNotHappen) {
-  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime).place, kNamedFile);
+  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime, "K07").place, kNamedFile);
   std::string expected = std::string(kHeader) + kTrial1 + kTrial2;
   for (int trial = 3; trial <= kTrialCount; ++trial) {
     expected += NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1");
@@ -75,11 +75,11 @@ TEST_F(TimingLogTest, AnExperimentStoppedInTheSecondTrialGivesEightyLinesWithEmp
 }
 
 TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplayHasNoRefresh) {
-  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime).place, kNamedFile);
+  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime, "K07").place, kNamedFile);
   const std::string first = ReadBytes("K07-timing.csv");
   TimingTable escapedAtFirstFixation;
   escapedAtFirstFixation[0].FixOnset = kOrigin;
-  ASSERT_EQ(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kTime).place, kNamedFile);
+  ASSERT_EQ(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kTime, "K07").place, kNamedFile);
   std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,\r\n";
   for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0");
   EXPECT_EQ(ReadBytes("K07-timing.csv"), first + second);
@@ -87,7 +87,7 @@ TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplay
 
 TEST_F(TimingLogTest, ALogThatCannotBeOpenedGoesIntoADatedFileBesideIt) {
   std::filesystem::create_directory("K07-timing.csv");
-  const LinesWritten written = WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime);
+  const LinesWritten written = WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime, "K07");
   EXPECT_EQ(written.place, LinesWritten::Place::DatedFile);
   EXPECT_EQ(written.path, (m_dir.Path() / "K07-timing-20261216-090507.csv").string());
   const std::string dated = ReadBytes("K07-timing-20261216-090507.csv");
