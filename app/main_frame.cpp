@@ -20,6 +20,7 @@ const CWnd::MessageMap* CMainFrame::ClassMessageMap() {
       OnCommand(ID_APP_EXIT, &CMainFrame::OnExit),
       OnCommand(ID_APP_ABOUT, &CMainFrame::OnAbout),
       OnCommand(ID_EXPERIMENT_START, &CMainFrame::OnStart),
+      OnCommand(ID_EXPERIMENT_PILOT, &CMainFrame::OnPilot),
       OnMessage(WM_KEYDOWN, &CMainFrame::OnKeyDown),
       OnMessage(WM_LBUTTONDOWN, &CMainFrame::OnLButtonDown),
       OnMessage(WM_SETFOCUS, &CMainFrame::OnSetFocus),
@@ -48,7 +49,12 @@ LRESULT CMainFrame::OnAbout(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnStart(WPARAM, LPARAM) {
-  RunStartCommand(*this);
+  RunStartCommand(*this, ExperimentKind::Session);
+  return 0;
+}
+
+LRESULT CMainFrame::OnPilot(WPARAM, LPARAM) {
+  RunStartCommand(*this, ExperimentKind::Pilot);
   return 0;
 }
 

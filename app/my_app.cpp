@@ -10,6 +10,7 @@
 #include "input/ms_timer.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
+#include "res/resources.h"
 
 namespace {
 
@@ -46,6 +47,15 @@ bool CMyApp::InitInstance() {
   // cut, a lost display) is written now, with the main frame as the owner
   // of the message that says so.
   RecoverJournal();
+  // Posted, so that the pilot runs inside the message loop as a menu
+  // command does. The frame is made active first, as the experimenter's
+  // click on it would: without a window manager nothing else activates it,
+  // and the keys typed during the trials (Esc) would reach the frame
+  // instead of the experiment window it hands the focus to.
+  if (m_bPilotAtStart) {
+    m_pMainWnd->SetFocus();
+    m_pMainWnd->PostMessage(WM_COMMAND, ID_EXPERIMENT_PILOT, 0);
+  }
   return true;
 }
 

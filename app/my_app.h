@@ -11,4 +11,8 @@ class CMyApp : public CWinApp {
   bool InitInstance() override;
   // Stops the clock and writes the subject ID and the seed to the settings.
   int ExitInstance() override;
+
+  // Started as "brenzil --pilot": once the main frame is up, the Pilot
+  // command runs as if chosen from the menu.
+  bool m_bPilotAtStart = false;
 };

@@ -43,6 +43,8 @@ void CDXWnd::UploadCanvas(const TextureEntry& canvas) {
 }
 
 void CDXWnd::ReleaseDisplay() {
+  m_strCornerMark.clear();
+  m_bCornerMarkShown = false;
   m_textures.ReleaseTextures();
   m_textures.SetCanvasChangedHandler({});
   m_pDevice.reset();
@@ -65,7 +67,30 @@ bool CDXWnd::UpdateLetterbox() {
     m_dOffsetX = 0.0;
     m_dOffsetY = (h - m_nVirtualHeight * sx) * 0.5;
   }
+  PlaceCornerMark();
   return true;
+}
+
+void CDXWnd::SetCornerMark(const std::string& text) {
+  m_strCornerMark = text;
+  PlaceCornerMark();
+}
+
+void CDXWnd::PlaceCornerMark() {
+  if (!m_pDevice) return;
+  const bool roomLeft = m_dOffsetX >= kMarkWidth + 2 * kMarkMargin;
+  const bool roomAbove = m_dOffsetY >= kMarkHeight + 2 * kMarkMargin;
+  m_bCornerMarkShown = !m_strCornerMark.empty() && (roomLeft || roomAbove);
+  if (!m_bCornerMarkShown) {
+    m_pDevice->SetOverlay({}, 0, 0, 0, 0);
+    return;
+  }
+  // Grey, so that it does not draw the eye from the canvas.
+  const platform::TextStyle style{"", kMarkHeight - 4, 0xA0A0A0, 0};
+  const RECT area{0, 0, kMarkWidth, kMarkHeight};
+  m_pDevice->SetOverlay(platform::RenderText(m_strCornerMark, style, DT_CENTER | DT_VCENTER | DT_SINGLELINE, kMarkWidth,
+                                             kMarkHeight, area),
+                        kMarkWidth, kMarkHeight, kMarkMargin, kMarkMargin);
 }
 
 bool CDXWnd::BeginFrame() { return m_pDevice != nullptr && !m_bDeviceLost; }

@@ -39,6 +39,19 @@ class CDXWnd : public CWnd {
   // device); unknown after one that showed nothing.
   platform::PresentTimes LastPresent() const { return m_lastPresent; }
 
+  // A small text (code page 932) in the top-left corner of the letter-box
+  // bars, shown with every frame, never over the canvas: it marks a pilot.
+  // When the window has no bars wide or tall enough (a screen of the
+  // canvas's own shape), it is shown nowhere. Empty text: no mark. The mark
+  // goes with the display (ReleaseDisplay).
+  void SetCornerMark(const std::string& text);
+  // The mark's size and its distance from the window's edges, in window pixels.
+  static constexpr int kMarkWidth = 96;
+  static constexpr int kMarkHeight = 24;
+  static constexpr int kMarkMargin = 8;
+  // True when the mark is shown: set, and the bars have room for it.
+  bool CornerMarkShown() const { return m_bCornerMarkShown; }
+
   // Draws code page 932 text into a texture with the window's text style
   // (face, height, colours); null `rect` is the whole entry.
   void DrawTextToTexture(int index, const std::string& text, const RECT* rect, UINT format);
@@ -72,6 +85,10 @@ class CDXWnd : public CWnd {
  private:
   std::unique_ptr<platform::GfxDevice> CreateDevice();
   platform::PresentTimes m_lastPresent;
+  std::string m_strCornerMark;
+  bool m_bCornerMarkShown = false;
+  // Hands the mark to the device, placed for the current letter-box.
+  void PlaceCornerMark();
   // Hands the composed canvas to the device whenever the table reports it
   // changed, so that a present costs only the draw and the swap.
   void UploadCanvas(const TextureEntry& canvas);

@@ -4,18 +4,22 @@
 #include <vector>
 
 #include "app/program_values.h"
+#include "app/settings_store.h"
 #include "display/display_timing.h"
 #include "display/picture_path.h"
 #include "experiment/experiment_journal.h"
 #include "experiment/picture_check.h"
+#include "experiment/pilot_participant.h"
 #include "experiment/prepare_trial.h"
 #include "experiment/run_trial.h"
 #include "experiment/setup_experiment.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
+#include "experiment/trigger_port.h"
 #include "input/touch_wnd.h"
 #include "platform/message_box.h"
+#include "platform/monotonic_clock.h"
 #include "platform/system.h"
 #include "platform/timed_section.h"
 
@@ -26,6 +30,9 @@ namespace {
 // click that reaches the main frame) could otherwise begin an experiment
 // inside the running one.
 bool g_experimentRunning = false;
+
+// In a corner of the letter-box bars while a pilot runs.
+constexpr char kPilotMark[] = "PILOT";
 
 void ResetTextures() {
   g_experimentWindow.m_textures.ResetTextures(CDXWnd::kVirtualWidth, CDXWnd::kVirtualHeight);
@@ -81,26 +88,37 @@ void ReportStandInPictures() {
 
 // The experiment once set up: its journal, its window, the trials, and its
 // files, written through the journal so that nothing finished is lost.
-void RunExperiment(CWnd& mainFrame) {
+void RunExperiment(CWnd& mainFrame, ExperimentKind kind) {
   ClearTimingRecord();
-  if (!StartJournal()) return;
+  if (!StartJournal(kind == ExperimentKind::Pilot)) return;
   if (!OpenExperimentWindow(mainFrame)) {
     DiscardJournal();
     return;
   }
   g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
   JournalFinishedTrials(0);  // with the display's description now
-  RunTrialLoop(mainFrame);
+  if (kind == ExperimentKind::Pilot) g_experimentWindow.SetCornerMark(kPilotMark);
+  RunTrialLoop(mainFrame, kind);
   SaveExperiment();
   ReportStandInPictures();
   ResetTextures();
 }
 
+// The stand-in's pauses and reaction times differ from pilot to pilot
+// unless a seed was typed; its generator is its own, so the trial order's
+// draws are untouched either way.
+std::uint32_t PilotSeed() {
+  if (g_values.m_nRandomSeed != 0) return static_cast<std::uint32_t>(g_values.m_nRandomSeed);
+  return static_cast<std::uint32_t>(platform::MonotonicNs());
+}
+
 }  // namespace
 
-void RunTrialLoop(CWnd& mainFrame) {
-  MessageBox(&mainFrame, "キーを押すと始まります。", "実験開始", MB_OK);
+void RunTrialLoop(CWnd& mainFrame, ExperimentKind kind) {
+  const bool pilot = kind == ExperimentKind::Pilot;
+  MessageBox(&mainFrame, "キーを押すと始まります。", pilot ? "実験開始（パイロット）" : "実験開始", MB_OK);
   ShowCursor(false);
+  if (pilot) StartPilotParticipant(PilotSeed());
   BeginTimedSection();
   for (int index = 0; index < kTrialCount; ++index) {
     PrepareTrial(index);
@@ -110,15 +128,18 @@ void RunTrialLoop(CWnd& mainFrame) {
     if (!answered) break;
   }
   EndTimedSection();
+  StopPilotParticipant();
   ShowCursor(true);
 }
 
-void RunStartCommand(CWnd& mainFrame) {
+void RunStartCommand(CWnd& mainFrame, ExperimentKind kind) {
   if (g_experimentRunning) return;
   g_experimentRunning = true;
-  if (EarlierExperimentSaved() && CheckPictures(g_catalogue) && SetupExperiment() != 0) {
-    RunExperiment(mainFrame);
+  if (EarlierExperimentSaved() && CheckPictures(g_catalogue) && OpenTriggerPort(TriggerSettingsFrom(g_settings)) &&
+      SetupExperiment() != 0) {
+    RunExperiment(mainFrame, kind);
     ReturnToMainFrame(mainFrame);
   }
+  CloseTriggerPort();
   g_experimentRunning = false;
 }

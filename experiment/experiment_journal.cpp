@@ -16,11 +16,13 @@ namespace {
 
 // Trials of the running experiment that have ended.
 int g_finishedTrials = 0;
+// The running experiment is a pilot.
+bool g_pilot = false;
 
 JournalState CurrentExperiment(std::time_t time) {
   JournalState state;
   state.Subject = g_values.m_strSubjectId;
-  state.ResultsBase = FileSystemName(state.Subject);
+  state.ResultsBase = FileSystemName(state.Subject) + (g_pilot ? "-pilot" : "");
   state.Time = time;
   state.Finished = g_finishedTrials;
   state.Trials = g_trials;
@@ -45,8 +47,9 @@ bool EarlierExperimentSaved() {
   return false;
 }
 
-bool StartJournal() {
+bool StartJournal(bool pilot) {
   g_finishedTrials = 0;
+  g_pilot = pilot;
   if (WriteJournalFile(CurrentExperiment(platform::CurrentCalendarTime()))) return true;
   AfxMessageBox("このフォルダにはファイルを書き込めないため、実験を始められません:\n" + CurrentFolder() +
                     "\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。",

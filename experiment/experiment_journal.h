@@ -12,8 +12,10 @@ bool EarlierExperimentSaved();
 
 // After set-up: the journal with no trial finished. False, with a message
 // naming the folder, when the folder cannot take it; the experiment must
-// not start then, or a crash would lose it.
-bool StartJournal();
+// not start then, or a crash would lose it. A pilot's journal names the
+// pilot's files ("<subject ID>-pilot"), so that its lines, recovered or
+// not, never reach the subject's own files.
+bool StartJournal(bool pilot);
 
 // After each trial that ended (answered, or stopped by escape), before the
 // next one begins: `finished` trials are done.

@@ -7,7 +7,10 @@
 namespace {
 
 constexpr std::string_view kMagic = "BRZJ";
-constexpr std::uint32_t kVersion = 1;
+// Version 1 had no trigger stamps; its copies are still read (an experiment
+// that a crash stopped before the program was updated).
+constexpr std::uint32_t kFirstVersion = 1;
+constexpr std::size_t kVersion1Stamps = 8;
 // Magic, version, slot size, sequence and payload size before the payload;
 // the checksum after.
 constexpr std::size_t kHeaderSize = 20;
@@ -122,7 +125,14 @@ TrialRecord ReadRecord(Reader& in) {
 // The stamps of a trial, in declaration order, for writing and reading alike.
 template <typename Timing>
 auto Stamps(Timing& t) {
-  return std::array{&t.FixOnset, &t.PicOnset, &t.SSent, &t.ProbeOnset, &t.ESent, &t.Press, &t.PressSeen, &t.BlankOnset};
+  return std::array{&t.FixOnset, &t.PicOnset,   &t.SSent,      &t.ProbeOnset,         &t.ESent,
+                    &t.Press,    &t.PressSeen,  &t.BlankOnset, &t.TriggerPictureSent, &t.TriggerProbeSent};
+}
+
+// How many of them a copy of `version` holds; the others stay kNoStamp.
+std::size_t StampCount(std::uint32_t version) {
+  static const TrialTiming kAny;
+  return version == kFirstVersion ? kVersion1Stamps : Stamps(kAny).size();
 }
 
 std::string Payload(const JournalState& state) {
@@ -142,7 +152,7 @@ std::string Payload(const JournalState& state) {
   return std::move(out.bytes());
 }
 
-std::optional<JournalState> StateOf(std::string_view payload) {
+std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t version) {
   Reader in(payload);
   JournalState state;
   state.Subject = in.Text();
@@ -156,7 +166,8 @@ std::optional<JournalState> StateOf(std::string_view payload) {
   state.TimingOwed = (owed & kTimingOwedBit) != 0;
   for (TrialRecord& record : state.Trials) record = ReadRecord(in);
   for (TrialTiming& timing : state.Timings) {
-    for (std::int64_t* stamp : Stamps(timing)) *stamp = in.I64();
+    const auto stamps = Stamps(timing);
+    for (std::size_t i = 0; i < StampCount(version); ++i) *stamps[i] = in.I64();
   }
   state.Display.Device = in.Text();
   state.Display.WaitsForRefresh = in.Flag();
@@ -170,7 +181,7 @@ std::string Copy(const JournalState& state, std::uint32_t slotSize) {
   const std::string payload = Payload(state);
   Writer out;
   out.bytes() = kMagic;
-  out.U32(kVersion);
+  out.U32(kJournalVersion);
   out.U32(slotSize);
   out.U32(state.Sequence);
   out.U32(static_cast<std::uint32_t>(payload.size()));
@@ -187,7 +198,7 @@ std::optional<JournalState> CopyInSlot(std::string_view slot, std::uint32_t inde
   const std::uint32_t slotSize = header.U32();
   const std::uint32_t sequence = header.U32();
   const std::uint32_t payloadSize = header.U32();
-  if (version != kVersion || slotSize != slot.size() || sequence % 2 != index ||
+  if (version < kFirstVersion || version > kJournalVersion || slotSize != slot.size() || sequence % 2 != index ||
       payloadSize > slot.size() - kHeaderSize - kChecksumSize) {
     return std::nullopt;
   }
@@ -195,7 +206,7 @@ std::optional<JournalState> CopyInSlot(std::string_view slot, std::uint32_t inde
   Reader checksum(slot.substr(checked.size(), kChecksumSize));
   if (checksum.U32() != Crc32(checked)) return std::nullopt;
   if (slot.find_first_not_of('\0', checked.size() + kChecksumSize) != std::string_view::npos) return std::nullopt;
-  std::optional<JournalState> state = StateOf(slot.substr(kHeaderSize, payloadSize));
+  std::optional<JournalState> state = StateOf(slot.substr(kHeaderSize, payloadSize), version);
   if (state) state->Sequence = sequence;
   return state;
 }

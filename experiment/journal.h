@@ -8,11 +8,11 @@
 // crash in the middle of a write spoils at most that copy and the other
 // still holds the state before it. The newest whole copy is the journal.
 //
-// Format, version 1, little-endian throughout:
+// Format, version 2, little-endian throughout:
 //   file      slot 0, slot 1: each a copy followed by zero bytes up to the
 //             slot size; a slot of zero bytes only is empty
 //   copy      "BRZJ"          4 bytes, the magic
-//             version         u32, 1
+//             version         u32, 2 (1: read as well, see below)
 //             slot size       u32, half the file's size
 //             sequence        u32, the copy's place in the series of writes;
 //                             the copy lies in slot (sequence % 2)
@@ -23,12 +23,14 @@
 //                                 a longer text is cut),
 //                               flags = u8 (bit 0 results owed, bit 1 timing owed),
 //                               each TrialRecord's fields in order (i32 or text),
-//                               each TrialTiming's stamps (i64),
+//                               each TrialTiming's ten stamps (i64),
 //                               Display: text, u8 0/1, the double's IEEE bits (u64)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
 // A file whose size is not twice the slot size of its copies, or that holds
 // no whole copy, is damaged. A copy read and written again gives the same
-// bytes.
+// bytes. A copy of version 1 holds each trial's first eight stamps only (no
+// trigger stamps); it is read with the trigger stamps empty and written
+// again as version 2.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,9 @@
 
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
+
+// The version this program writes.
+inline constexpr std::uint32_t kJournalVersion = 2;
 
 struct JournalState {
   std::uint32_t Sequence = 0;  // this copy's place in the series of writes

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "experiment/pilot_participant.h"
 #include "platform/message_queue.h"
 
 namespace {
@@ -25,6 +26,9 @@ bool IsRelease(UINT message) { return message == WM_KEYUP || message == WM_LBUTT
 void SetPumpObserverForTesting(PumpObserver observer) { Observer() = std::move(observer); }
 
 void PumpMessages() {
+  // A pilot's stand-in acts here, between two pumps, as a person's input
+  // would arrive.
+  PilotParticipantTurn();
   MSG msg;
   bool pressed = false;
   for (;;) {

@@ -70,6 +70,11 @@ bool KeepDamagedJournalAside() {
   return false;
 }
 
+// The files the state's lines belong in: a pilot's journal names its own.
+std::string FileBaseOf(const JournalState& state) {
+  return state.ResultsBase.empty() ? FileSystemName(state.Subject) : state.ResultsBase;
+}
+
 // Writes what the state owes and settles the journal before anything is
 // said: a program ended while a message is open must not leave a journal
 // that owes lines already written. A recovered experiment is reported
@@ -78,11 +83,11 @@ SavedExperiment SaveOwedLines(JournalState state, bool recovering) {
   const WritingTime time = WritingTimeOf(static_cast<std::time_t>(state.Time));
   SavedExperiment saved;
   if (state.ResultsOwed) {
-    saved.results = WriteResults(state.Subject, state.Trials, time);
+    saved.results = WriteResults(state.Subject, state.Trials, time, FileBaseOf(state));
     state.ResultsOwed = saved.results.place == LinesWritten::Place::Nowhere;
   }
   if (state.TimingOwed) {
-    saved.timing = WriteTimingLog(state.Subject, state.Trials, state.Timings, state.Display, time);
+    saved.timing = WriteTimingLog(state.Subject, state.Trials, state.Timings, state.Display, time, FileBaseOf(state));
     state.TimingOwed = saved.timing.place == LinesWritten::Place::Nowhere;
   }
   const bool owed = state.ResultsOwed || state.TimingOwed;

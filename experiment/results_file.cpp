@@ -36,8 +36,13 @@ bool WriteResults() {
 }
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time) {
+  return WriteResults(subject, table, time, FileSystemName(subject));
+}
+
+LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
+                          const std::string& base) {
   static const CsvFileMessages kMessages{"データファイルを開くことができません",
                                          "この実験の結果は、次のファイルに保存しました:\n",
                                          "この実験の結果は、どのファイルにも保存できませんでした。"};
-  return WriteExperimentLines(FileSystemName(subject), kHeader, DataLines(subject, time, table), time, kMessages);
+  return WriteExperimentLines(base, kHeader, DataLines(subject, time, table), time, kMessages);
 }

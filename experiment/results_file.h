@@ -22,3 +22,6 @@ bool WriteResults();
 // with the same date, and a recovered experiment keeps its own), telling
 // where the lines went.
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time);
+// The same into "<base>.csv" (a pilot's "<subject ID>-pilot", say).
+LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
+                          const std::string& base);

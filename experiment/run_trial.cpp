@@ -6,6 +6,7 @@
 
 #include "experiment/marker_keys.h"
 #include "experiment/message_pump.h"
+#include "experiment/pilot_participant.h"
 #include "experiment/trial_layout.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
@@ -26,6 +27,7 @@ constexpr std::int32_t kTextHeight = 24;
 constexpr char kTimerFailedText[] = "タイマーを開始できません。実験を中止します。";
 
 static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could not time reads as no stamp");
+static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no stamp");
 
 void IgnoreTick(std::int32_t) {}
 
@@ -149,6 +151,7 @@ bool RunTrial(int index) {
 
   ShowScreen({{g_layout.FixTex, g_layout.FixRect}});
   timing.FixOnset = OnsetOfLastScreen();
+  PilotSeesFixation();
   const bool continued = AwaitContinue();
   g_experimentWindow.ResetInput();
   if (!continued) {
@@ -160,7 +163,9 @@ bool RunTrial(int index) {
   ShowScreen({{g_layout.LTex, g_layout.LRect}, {g_layout.RTex, g_layout.RRect}});
   g_msTimer.Reset();
   timing.PicOnset = OnsetOfLastScreen();
-  timing.SSent = SendMarker(Marker::Picture);
+  const MarkerSent picture = SendMarker(Marker::Picture);
+  timing.SSent = picture.key;
+  timing.TriggerPictureSent = picture.trigger;
   ComposeProbe(record.TgtSide);
   PumpUntilTicks(kPictureInterval);
 
@@ -169,7 +174,10 @@ bool RunTrial(int index) {
   g_experimentWindow.PresentCanvas();
   g_experimentWindow.ResetInput();
   timing.ProbeOnset = OnsetOfLastScreen();
-  timing.ESent = SendMarker(Marker::Probe);
+  const MarkerSent probe = SendMarker(Marker::Probe);
+  timing.ESent = probe.key;
+  timing.TriggerProbeSent = probe.trigger;
+  PilotSeesProbe(record.TgtSide);
   const bool answered = AwaitAnswer(record, timing);
 
   g_msTimer.Reset();

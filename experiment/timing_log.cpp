@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kHeader[] =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
-    "Press,PressSeen,BlankOnset,PicDuration,RTOnset\n";
+    "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent\n";
 
 std::string Decimal(double value, int decimals) {
   char text[64];
@@ -46,7 +46,8 @@ std::string StampCells(const TrialTiming& t, std::int64_t origin) {
                                    t.BlankOnset}) {
     cells += Span(origin, stamp) + ",";
   }
-  return cells + Span(t.PicOnset, t.ProbeOnset) + "," + Span(t.ProbeOnset, t.Press);
+  return cells + Span(t.PicOnset, t.ProbeOnset) + "," + Span(t.ProbeOnset, t.Press) + "," +
+         Span(origin, t.TriggerPictureSent) + "," + Span(origin, t.TriggerProbeSent);
 }
 
 }  // namespace
@@ -66,10 +67,10 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
 }
 
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
-                            const DisplayTiming& display, const WritingTime& time) {
+                            const DisplayTiming& display, const WritingTime& time, const std::string& base) {
   static const CsvFileMessages kMessages{"タイミングログを開くことができません",
                                          "この実験のタイミングログは、次のファイルに保存しました:\n",
                                          "この実験のタイミングログは、どのファイルにも保存できませんでした。"};
-  return WriteExperimentLines(FileSystemName(subject) + "-timing", kHeader,
+  return WriteExperimentLines(base + "-timing", kHeader,
                               TimingLines(subject, time, table, timings, display), time, kMessages);
 }

@@ -21,8 +21,10 @@
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
                         const TimingTable& timings, const DisplayTiming& display);
 
-// Appends the experiment's lines to "<subject ID>-timing.csv"; when that
-// file cannot take them, tells the experimenter and keeps them in a dated
-// file beside it, as the results file does; tells where they went.
+// Appends the experiment's lines to "<base>-timing.csv", beside the results
+// file "<base>.csv" ("<subject ID>-timing.csv", or a pilot's
+// "<subject ID>-pilot-timing.csv"); when that file cannot take them, tells
+// the experimenter and keeps them in a dated file beside it, as the results
+// file does; tells where they went.
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
-                            const DisplayTiming& display, const WritingTime& time);
+                            const DisplayTiming& display, const WritingTime& time, const std::string& base);

@@ -24,6 +24,8 @@ struct TrialTiming {
   std::int64_t Press = kNoStamp;       // the answering press, when the platform received it
   std::int64_t PressSeen = kNoStamp;   // when the trial's poll found that press
   std::int64_t BlankOnset = kNoStamp;  // present of the blank screen completed
+  std::int64_t TriggerPictureSent = kNoStamp;  // picture code handed to the trigger port
+  std::int64_t TriggerProbeSent = kNoStamp;    // probe code handed to the trigger port
 };
 
 // Entry p belongs to the trial at position p of the trial table.

@@ -65,6 +65,7 @@ class OpenGLDevice final : public GfxDevice {
   ~OpenGLDevice() override {
     if (m_texture != 0 && m_context.makeCurrent(&m_window)) {
       m_gl->glDeleteTextures(1, &m_texture);
+      if (m_overlay != 0) m_gl->glDeleteTextures(1, &m_overlay);
       m_program.reset();
       m_context.doneCurrent();
     }
@@ -84,12 +85,7 @@ class OpenGLDevice final : public GfxDevice {
         !m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader) || !m_program->link()) {
       return false;
     }
-    m_gl->glGenTextures(1, &m_texture);
-    m_gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_texture = NewTexture();
     m_width = width;
     m_height = height;
     return true;
@@ -132,25 +128,8 @@ class OpenGLDevice final : public GfxDevice {
     m_gl->glViewport(0, 0, m_width, m_height);
     m_gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     m_gl->glClear(GL_COLOR_BUFFER_BIT);
-    // The canvas quad in window pixels, then in normalised coordinates
-    // (y pointing up).
-    const double left = t.offsetX, top = t.offsetY;
-    const double right = left + m_canvasWidth * t.scale, bottom = top + m_canvasHeight * t.scale;
-    auto nx = [this](double x) { return static_cast<GLfloat>(x / m_width * 2.0 - 1.0); };
-    auto ny = [this](double y) { return static_cast<GLfloat>(1.0 - y / m_height * 2.0); };
-    const GLfloat positions[] = {nx(left), ny(top), nx(right), ny(top), nx(left), ny(bottom), nx(right), ny(bottom)};
-    static constexpr GLfloat kTexcoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
-    m_program->bind();
-    m_gl->glActiveTexture(GL_TEXTURE0);
-    m_gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-    m_program->setUniformValue("canvas", 0);
-    m_program->enableAttributeArray("position");
-    m_program->enableAttributeArray("texcoord");
-    m_program->setAttributeArray("position", positions, 2);
-    m_program->setAttributeArray("texcoord", kTexcoords, 2);
-    m_gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    m_program->disableAttributeArray("position");
-    m_program->disableAttributeArray("texcoord");
+    DrawQuad(m_texture, t.offsetX, t.offsetY, m_canvasWidth * t.scale, m_canvasHeight * t.scale);
+    if (m_overlayWidth > 0) DrawQuad(m_overlay, m_overlayX, m_overlayY, m_overlayWidth, m_overlayHeight);
     const std::int64_t handedOver = MonotonicNs();
     m_context.swapBuffers(&m_window);
     // Wait for the swap, so that the caller's onset follows the frame.
@@ -159,14 +138,60 @@ class OpenGLDevice final : public GfxDevice {
     return true;
   }
 
+  void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) override {
+    m_overlayWidth = 0;
+    if (pixels.empty() || !m_context.makeCurrent(&m_window)) return;
+    if (m_overlay == 0) m_overlay = NewTexture();
+    m_gl->glBindTexture(GL_TEXTURE_2D, m_overlay);
+    m_gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    m_overlayWidth = width;
+    m_overlayHeight = height;
+    m_overlayX = x;
+    m_overlayY = y;
+  }
+
   PresentTimes LastPresent() const override { return m_lastPresent; }
 
  private:
+  GLuint NewTexture() {
+    GLuint texture = 0;
+    m_gl->glGenTextures(1, &texture);
+    m_gl->glBindTexture(GL_TEXTURE_2D, texture);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+  }
+
+  // The whole texture on the window rectangle (left, top, width, height) in
+  // window pixels, turned into normalised coordinates (y pointing up).
+  void DrawQuad(GLuint texture, double left, double top, double width, double height) {
+    const double right = left + width, bottom = top + height;
+    auto nx = [this](double x) { return static_cast<GLfloat>(x / m_width * 2.0 - 1.0); };
+    auto ny = [this](double y) { return static_cast<GLfloat>(1.0 - y / m_height * 2.0); };
+    const GLfloat positions[] = {nx(left), ny(top), nx(right), ny(top), nx(left), ny(bottom), nx(right), ny(bottom)};
+    static constexpr GLfloat kTexcoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    m_program->bind();
+    m_gl->glActiveTexture(GL_TEXTURE0);
+    m_gl->glBindTexture(GL_TEXTURE_2D, texture);
+    m_program->setUniformValue("canvas", 0);
+    m_program->enableAttributeArray("position");
+    m_program->enableAttributeArray("texcoord");
+    m_program->setAttributeArray("position", positions, 2);
+    m_program->setAttributeArray("texcoord", kTexcoords, 2);
+    m_gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    m_program->disableAttributeArray("position");
+    m_program->disableAttributeArray("texcoord");
+  }
+
   QWindow& m_window;
   QOpenGLContext m_context;
   QOpenGLFunctions* m_gl = nullptr;
   std::unique_ptr<QOpenGLShaderProgram> m_program;
   GLuint m_texture = 0;
+  GLuint m_overlay = 0;
+  int m_overlayX = 0, m_overlayY = 0, m_overlayWidth = 0, m_overlayHeight = 0;
   int m_width = 0, m_height = 0;
   int m_canvasWidth = 0, m_canvasHeight = 0;
   std::string m_renderer;
@@ -212,6 +237,7 @@ class RasterDevice final : public GfxDevice {
       painter.setRenderHint(QPainter::SmoothPixmapTransform, t.scale != 1.0);
       painter.drawImage(QRectF(t.offsetX, t.offsetY, m_canvas.width() * t.scale, m_canvas.height() * t.scale),
                         m_canvas);
+      if (!m_overlay.isNull()) painter.drawImage(m_overlayAt, m_overlay);
     }
     m_store.endPaint();
     const std::int64_t handedOver = MonotonicNs();
@@ -222,11 +248,21 @@ class RasterDevice final : public GfxDevice {
 
   PresentTimes LastPresent() const override { return m_lastPresent; }
 
+  void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) override {
+    m_overlay = QImage();
+    if (pixels.empty()) return;
+    m_overlay = QImage(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32)
+                    .copy();
+    m_overlayAt = QPoint(x, y);
+  }
+
  private:
   QWindow& m_window;
   QBackingStore m_store;
   QSize m_size;
   QImage m_canvas;
+  QImage m_overlay;
+  QPoint m_overlayAt;
   PresentTimes m_lastPresent;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CWnd;
 
@@ -65,6 +66,10 @@ class GfxDevice {
   virtual bool Present(const CanvasTransform& transform) = 0;
   // The times of the last Present (see PresentTimes).
   virtual PresentTimes LastPresent() const = 0;
+  // A small picture (width × height words, blue in the low byte) that every
+  // Present draws unscaled at window position (x, y) after the canvas: a
+  // mark in the letter-box bars. Empty pixels: no overlay.
+  virtual void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) = 0;
 };
 
 namespace testing {

@@ -48,6 +48,37 @@ void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintp
   if (CWnd* focused = GetFocusWindow()) focused->PostMessage(down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
 }
 
+namespace {
+
+struct ButtonChange {
+  DWORD flag;
+  unsigned xButton;  // 1 left, 3 right
+  bool down;
+  UINT message;
+  WPARAM keys;
+};
+constexpr ButtonChange kButtonChanges[] = {
+    {MOUSEEVENTF_LEFTDOWN, 1, true, WM_LBUTTONDOWN, MK_LBUTTON},
+    {MOUSEEVENTF_LEFTUP, 1, false, WM_LBUTTONUP, 0},
+    {MOUSEEVENTF_RIGHTDOWN, 3, true, WM_RBUTTONDOWN, MK_RBUTTON},
+    {MOUSEEVENTF_RIGHTUP, 3, false, WM_RBUTTONUP, 0},
+};
+
+}  // namespace
+
+void mouse_event(DWORD flags, DWORD /*dx*/, DWORD /*dy*/, DWORD /*data*/, std::uintptr_t /*extraInfo*/) {
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  for (const ButtonChange& change : kButtonChanges) {
+    if ((flags & change.flag) == 0) continue;
+    if (x11) {
+      platform::InjectButtonX11(change.xButton, change.down);
+    } else if (CWnd* focused = GetFocusWindow()) {
+      // Without an X server the press goes where the keys go.
+      focused->PostMessage(change.message, change.keys, 0);
+    }
+  }
+}
+
 void Sleep(DWORD milliseconds) {
   timespec delay{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&delay, &delay) != 0) {

@@ -32,4 +32,15 @@ void ImmSetOpenStatus(CWnd* wnd, bool open);
 inline constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 void keybd_event(std::uint8_t vk, std::uint8_t scan, DWORD flags, std::uintptr_t extraInfo);
 
+// Synthesises mouse-button presses and releases into the system's input, at
+// the pointer's position, as a hand on the mouse would: on an X11 display
+// through the X server (XTest); without X11 posted to the focused window.
+// One button change per flag, in the order left down, left up, right down,
+// right up. The position and data arguments are not used.
+inline constexpr DWORD MOUSEEVENTF_LEFTDOWN = 0x0002;
+inline constexpr DWORD MOUSEEVENTF_LEFTUP = 0x0004;
+inline constexpr DWORD MOUSEEVENTF_RIGHTDOWN = 0x0008;
+inline constexpr DWORD MOUSEEVENTF_RIGHTUP = 0x0010;
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, std::uintptr_t extraInfo);
+
 void Sleep(DWORD milliseconds);

@@ -5,7 +5,7 @@ const MenuResource& MainMenu() {
       101,
       {
           {"&File", {{"E&xit", ID_APP_EXIT}}},
-          {"&Experiment", {{"&Start", ID_EXPERIMENT_START}}},
+          {"&Experiment", {{"&Start", ID_EXPERIMENT_START}, {"&Pilot", ID_EXPERIMENT_PILOT}}},
           {"&Help", {{"&About", ID_APP_ABOUT}}},
       }};
   return menu;

@@ -7,6 +7,7 @@
 inline constexpr UINT ID_APP_EXIT = 40001;
 inline constexpr UINT ID_APP_ABOUT = 40002;
 inline constexpr UINT ID_EXPERIMENT_START = 40005;
+inline constexpr UINT ID_EXPERIMENT_PILOT = 40006;
 
 inline constexpr int IDC_SUBJECT_ID = 1001;
 inline constexpr int IDC_RANDOM_SEED = 1004;

@@ -140,13 +140,15 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
   for (std::size_t row = 1; row <= 80; ++row) EXPECT_EQ(Answer(lines[row]).substr(0, 2), "0,") << "row " << row;
   EXPECT_EQ(child.markers().size(), 4u * 80u) << "a key-down and a key-up at each of two onsets per trial";
   // Beside the results, the timing log: a line per trial that joins on the
-  // results line's first four columns, every stamp present.
+  // results line's first four columns, every stamp present but the two
+  // trigger stamps at the end: no trigger port is set.
   const std::vector<std::string> timing = ResultLines("K03-timing.csv");
   ASSERT_EQ(timing.size(), 81u);
   for (std::size_t row = 1; row <= 80; ++row) {
     const std::string joined = FirstColumns(lines[row], 4) + ",raster,,0,";
     EXPECT_EQ(timing[row].rfind(joined, 0), 0u) << timing[row];
-    EXPECT_EQ(timing[row].find(",,", joined.size()), std::string::npos) << "an empty stamp: " << timing[row];
+    ASSERT_TRUE(timing[row].ends_with(",,")) << "trigger stamps without a port: " << timing[row];
+    EXPECT_EQ(timing[row].find(",,", joined.size()), timing[row].size() - 2) << "an empty stamp: " << timing[row];
   }
   ExpectBackAtTheMainFrame();
 }

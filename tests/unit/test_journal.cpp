@@ -25,7 +25,8 @@ auto Fields(const TrialRecord& r) {
 }
 
 auto Stamps(const TrialTiming& t) {
-  return std::tie(t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen, t.BlankOnset);
+  return std::tie(t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen, t.BlankOnset,
+                  t.TriggerPictureSent, t.TriggerProbeSent);
 }
 
 // A journal after four finished trials, with a value in every field that
@@ -48,8 +49,16 @@ JournalState FourTrialsIn() {
     r.Error = r.Resp != r.TgtSide ? 1 : 0;
     TrialTiming& t = state.Timings[static_cast<std::size_t>(p)];
     const std::int64_t base = 5'000'000'000'000 + std::int64_t{p} * 4'500'000'000;
-    t = {base, base + 1'200'000'000, base + 1'200'050'000, base + 4'200'000'000, base + 4'200'040'000,
-         base + 4'700'000'000, base + 4'700'300'000, base + 4'800'000'000};
+    t = {base,
+         base + 1'200'000'000,
+         base + 1'200'050'000,
+         base + 4'200'000'000,
+         base + 4'200'040'000,
+         base + 4'700'000'000,
+         base + 4'700'300'000,
+         base + 4'800'000'000,
+         base + 1'200'030'000,
+         base + 4'200'020'000};
   }
   state.Timings[4].FixOnset = 5'000'000'000'000 + 4 * std::int64_t{4'500'000'000};  // the trial a crash stopped
   state.Display = {"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
@@ -173,6 +182,30 @@ TEST(JournalTest, TheNewestWholeCopyIsTheJournal) {
   EXPECT_EQ(finished(file), 6);
   EXPECT_EQ(finished(tearNewest()), 5);
   EXPECT_EQ(finished(file.substr(0, slotSize) + std::string(slotSize, '\0')), 6) << "slot 0 alone";
+}
+
+// A journal of version 1 (no trigger stamps), left by a crash before the
+// program was updated: its experiment is read whole, without trigger
+// stamps, and written again as the current version.
+TEST(JournalTest, AVersionOneJournalIsReadWithoutTriggerStampsAndWrittenAgainAsTheCurrentVersion) {
+  TempWorkingDir folder;
+  const std::string file = ReadBytes(std::string(std::getenv("BRENZIL_TEST_DATA")) + "/journal-version-1.bin");
+  const std::optional<JournalState> read = ReadJournal(file);
+  ASSERT_TRUE(read.has_value());
+  const JournalState expected = FourTrialsIn();
+  EXPECT_EQ(read->Subject, expected.Subject);
+  EXPECT_EQ(read->Finished, expected.Finished);
+  for (std::size_t p = 0; p < kTrialCount; ++p) {
+    EXPECT_EQ(Fields(read->Trials[p]), Fields(expected.Trials[p])) << "record " << p;
+    EXPECT_EQ(read->Timings[p].BlankOnset, expected.Timings[p].BlankOnset) << "timing " << p;
+    EXPECT_EQ(read->Timings[p].TriggerPictureSent, kNoStamp) << "timing " << p;
+    EXPECT_EQ(read->Timings[p].TriggerProbeSent, kNoStamp) << "timing " << p;
+  }
+  const std::string again = FileOf(*read);
+  EXPECT_EQ(again.substr(4, 4), std::string("\x02\0\0\0", 4));
+  const std::optional<JournalState> readAgain = ReadJournal(again);
+  ASSERT_TRUE(readAgain.has_value());
+  for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Stamps(readAgain->Timings[p]), Stamps(read->Timings[p]));
 }
 
 TEST(JournalTest, OtherFilesAreNotJournals) {

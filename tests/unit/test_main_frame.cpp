@@ -78,10 +78,10 @@ class MainFrameTest : public ::testing::Test {
   std::vector<std::string> m_messageBoxes;
 };
 
-TEST_F(MainFrameTest, MenuHoldsTheThreeItemsInOrder) {
+TEST_F(MainFrameTest, MenuHoldsTheItemsInOrderWithThePilotAfterStart) {
   CMainFrame frame;
   EXPECT_EQ(platform::testing::MenuItemTexts(frame),
-            (std::vector<std::string>{"&File/E&xit", "&Experiment/&Start", "&Help/&About"}));
+            (std::vector<std::string>{"&File/E&xit", "&Experiment/&Start", "&Experiment/&Pilot", "&Help/&About"}));
 }
 
 struct MenuCase {

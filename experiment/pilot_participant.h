@@ -1,0 +1,34 @@
+// The participant of a pilot run: a stand-in for the child that lets the
+// whole experiment run unattended on the real screen. It continues each
+// fixation after a short pause and answers each probe after a plausible
+// reaction time (mostly correct, a few errors, a few slow answers), through
+// the same input path as a person: keybd_event and mouse_event, that is real
+// key and button events through the X server, so that the clock, the pump,
+// the stamps, the markers and every file are exercised as in a session.
+//
+// Scheduling: the trial tells it what was shown (PilotSeesFixation,
+// PilotSeesProbe); it plans its act in ticks of the trial's own clock
+// (g_msTimer), and acts from the trial's message pump (PilotParticipantTurn)
+// once the count has reached the planned tick. Everything runs on the GUI
+// thread, between two pumps, exactly where a person's input would be taken
+// in. Its pauses and reaction times come from a generator of its own, so the
+// draws of the trial order are those of a session with the same seed.
+// Escape by the experimenter stops a pilot as it stops a session.
+#pragma once
+
+#include <cstdint>
+
+// From the start of the trials to their end; `seed` seeds the participant's
+// own generator.
+void StartPilotParticipant(std::uint32_t seed);
+void StopPilotParticipant();
+
+// The fixation screen was shown: a continue is planned a short pause later.
+void PilotSeesFixation();
+// The probe screen was shown, the probe on side `tgtSide` (0 left, 1 right):
+// an answer is planned a reaction time later.
+void PilotSeesProbe(std::int32_t tgtSide);
+
+// Called by every pump of a trial: performs the planned act once it is due.
+// Costs one test when no pilot runs.
+void PilotParticipantTurn();

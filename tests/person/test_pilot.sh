@@ -1,0 +1,81 @@
+# An experimenter starts Brenzil with --pilot, types a subject ID, passes the
+# start message and watches the stand-in participant run three trials on a
+# wide screen, with the pilot mark in the letter-box bar; Esc after the third
+# answer stops it. The pilot file holds three answered lines, the
+# subject's own file does not exist.
+#   bash test_pilot.sh BRENZIL BRENZIL_STIMULI WORKDIR
+source "$(dirname "$0")/lib.sh"
+brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3"
+rm -rf "$work"
+mkdir -p "$work"
+# 1920 × 1080: the canvas, scaled by 1080/1024, leaves bars of 285 pixels at
+# the left and the right.
+start_display 1920x1080
+"$stimuli" "$work" >/dev/null || fail "the sample pictures could not be written"
+# Listening to the X server's input, as a recording program would: the
+# stand-in's answers are button presses there.
+xinput test-xi2 --root >"$work/input.log" 2>&1 &
+PIDS_TO_END+=("$!")
+
+start_program "$work" "$brenzil" --pilot
+dialog=$(wait_for_window "Dialog")
+xdotool key --window "$dialog" ctrl+a
+xdotool type --window "$dialog" "P09"
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Return
+wait_for_window "実験開始（パイロット）" >/dev/null
+for _ in $(seq 20); do
+  xdotool key Return
+  sleep 0.3
+  xdotool search --onlyvisible --name "^実験開始（パイロット）\$" >/dev/null 2>&1 || break
+done
+wait_for_window "Experiment Window" >/dev/null
+wait_for_focus "Experiment Window"
+
+# Places on the screen: the canvas point (x, y) is at (285 + 1.0547 x, 1.0547 y).
+cross=(910 490 100 100)
+picture=(380 530 20 20)
+mark=(8 8 96 24)
+left_bar=(0 40 280 1040)
+
+wait_for_screen lit "${cross[@]}"
+cp "$work/now.png" "$work/pilot-fixation.png"
+/usr/bin/convert "$work/pilot-fixation.png" -crop 200x80+0+0 +repage "$work/pilot-mark.png"
+lit "$work/pilot-fixation.png" "${mark[@]}" || fail "no pilot mark in the corner of the bar"
+lit "$work/pilot-fixation.png" "${left_bar[@]}" && fail "the bar is lit outside the mark"
+
+wait_for_screen lit "${picture[@]}"
+lit "$work/now.png" "${mark[@]}" || fail "the mark is gone at the pictures"
+
+# Three trials run by themselves: the stand-in answers three times.
+answers() { grep -c "(RawButtonPress)" "$work/input.log" || true; }
+for _ in $(seq 300); do
+  [ "$(answers)" -ge 3 ] && break
+  sleep 0.1
+done
+[ "$(answers)" -ge 3 ] || fail "the stand-in did not answer three trials"
+# Esc every 0.2 s from the blank of the third trial on: one comes at the
+# fourth fixation before the stand-in's pause is over, or, if not, during
+# the probe before its answer (an Esc of the pictures is forgotten).
+for _ in $(seq 100); do
+  xdotool key Escape
+  sleep 0.2
+  [ -f "$work/P09-pilot.csv" ] && break
+done
+wait_for_window_gone "Experiment Window"
+
+results="$work/P09-pilot.csv"
+[ -f "$results" ] || fail "no pilot file P09-pilot.csv"
+[ -e "$work/P09.csv" ] && fail "a pilot wrote P09.csv"
+[ "$(wc -l <"$results")" -eq 81 ] || fail "P09-pilot.csv has $(wc -l <"$results") lines, expected 81"
+for row in 1 2 3; do
+  resp=$(csv_cell "$results" "$row" 12) rt=$(csv_cell "$results" "$row" 13)
+  [ "$resp" = 0 ] || [ "$resp" = 1 ] || fail "trial $row was not answered: Resp $resp"
+  [ "$rt" -ge 300 ] && [ "$rt" -le 3000 ] || fail "trial $row: RT $rt is no child's"
+done
+for row in $(seq 4 80); do
+  answer="$(csv_cell "$results" "$row" 12),$(csv_cell "$results" "$row" 13),$(csv_cell "$results" "$row" 14)"
+  [ "$answer" = "-1,0,0" ] || fail "trial $row should be unanswered, is $answer"
+done
+[ "$(wc -l <"$work/P09-pilot-timing.csv")" -eq 81 ] || fail "no pilot timing log beside the pilot file"
+echo "pilot: three trials run by the stand-in, the mark in the bar, Esc stopped it"
