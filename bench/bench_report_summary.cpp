@@ -65,7 +65,7 @@ class Folder {
       const std::string subject = std::string("K").append(std::to_string(i));
       const TrialTable table = AnsweredTable(static_cast<std::uint32_t>(i + 1));
       WriteResults(subject, table, time);
-      if (timingLogs) WriteTimingLog(subject, table, StampedTrials(table), {"raster", false, 0}, time);
+      if (timingLogs) WriteTimingLog(subject, table, StampedTrials(table), {"raster", false, 0}, time, subject);
       m_files.push_back(subject + ".csv");
     }
   }
