@@ -25,24 +25,16 @@ bool IsRelease(UINT message) { return message == WM_KEYUP || message == WM_LBUTT
 void SetPumpObserverForTesting(PumpObserver observer) { Observer() = std::move(observer); }
 
 void PumpMessages() {
-  MSG msg;
+  // The poll must see the press before its release undoes it: a release
+  // that follows a press of this pump waits in the queue for the next pump.
   bool pressed = false;
-  for (;;) {
-    // The poll must see the press before its release undoes it. Only after
-    // a press is the next message looked at before it is taken: the common
-    // pump takes each message with one look.
-    if (pressed && (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || IsRelease(msg.message))) break;
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-    Observe(&msg);
-    // The quit belongs to the application's loop; dispatching it would lose it.
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    DispatchMessage(&msg);
-    pressed = pressed || IsPress(msg.message);
-  }
-  Observe(nullptr);
+  const auto holdBack = [&pressed](const MSG& taken) {
+    if (pressed && IsRelease(taken.message)) return true;
+    Observe(&taken);
+    pressed = pressed || IsPress(taken.message);
+    return false;
+  };
+  if (DispatchQueuedMessages(holdBack)) Observe(nullptr);
 }
 
 // One message of each range per pass, both looked for in every pass, until a

@@ -5,17 +5,11 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include "platform/frame_window_internal.h"
 
 namespace platform {
 namespace {
-
-QRect ScreenGeometry() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
-}
 
 // The client area: the class's black background, then the owner's WM_PAINT.
 class ClientWidget final : public QWidget {

@@ -50,18 +50,6 @@ void ProcessQtEvents(bool waitForMore) {
   QCoreApplication::processEvents(waitForMore ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
 }
 
-bool DispatchQueued() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      Queue().push_front(msg);
-      return false;
-    }
-    DispatchMessage(&msg);
-  }
-  return true;
-}
-
 }  // namespace platform
 
 bool PeekMessage(MSG* msg, CWnd* wnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
@@ -85,6 +73,25 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 const MSG* GetCurrentMessage() { return g_currentMessage; }
+
+bool DispatchQueuedMessages(const std::function<bool(const MSG& taken)>& holdBack) {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // An unfiltered look takes the head of the queue: that is where a
+    // held-back message goes again.
+    if (holdBack && holdBack(msg)) {
+      Queue().push_front(msg);
+      return true;
+    }
+    // The quit belongs to the application's loop; dispatching it would lose it.
+    if (msg.message == WM_QUIT) {
+      Queue().push_back(msg);
+      return false;
+    }
+    DispatchMessage(&msg);
+  }
+  return true;
+}
 
 void PostQuitMessage(int exitCode) {
   platform::PostToQueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);

@@ -1,5 +1,6 @@
 #include "platform/modal_loop.h"
 
+#include "platform/message_queue.h"
 #include "platform/message_queue_internal.h"
 #include "platform/session_end.h"
 #include "platform/window.h"
@@ -10,7 +11,7 @@ void RunModalLoop(const std::function<bool()>& finished) {
   while (!finished() && !SessionEnding()) {
     ProcessQtEvents(true);
     // A WM_QUIT stays queued for the application's loop.
-    DispatchQueued();
+    DispatchQueuedMessages();
   }
 }
 

@@ -25,12 +25,12 @@ QWidget* OwnerWidgetOf(const CWnd* wnd) {
   return nullptr;
 }
 
-namespace {
-
 QRect ScreenGeometry() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
 }
+
+namespace {
 
 // The display surface of a pop-up window: no decoration, events turned into
 // messages. What is drawn on it is the graphics device's business.

@@ -60,4 +60,8 @@ std::unique_ptr<NativeWindow> CreatePopupWindow(CWnd& owner, const QString& titl
 // Fills a client area with the background brush of the window's class.
 QColor ClassBackground();
 
+// The primary screen's rectangle, in physical pixels; a 1280 × 1024 stand-in
+// when there is no screen.
+QRect ScreenGeometry();
+
 }  // namespace platform
