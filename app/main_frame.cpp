@@ -1,6 +1,6 @@
 #include "app/main_frame.h"
 
-#include "app/program_values.h"
+#include "experiment/program_values.h"
 #include "experiment/experiment_driver.h"
 #include "input/touch_wnd.h"
 #include "platform/dialog.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_values.h"
+#include "experiment/program_values.h"
 #include "display/display_timing.h"
 #include "display/picture_path.h"
 #include "experiment/experiment_journal.h"

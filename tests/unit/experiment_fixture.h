@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "display/picture_path.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/subject_dialog.h"

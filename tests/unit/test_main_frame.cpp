@@ -8,8 +8,8 @@
 
 #include "app/main_frame.h"
 #include "app/my_app.h"
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "app/settings_store.h"
 #include "input/touch_wnd.h"
 #include "platform/dialog.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/random_generator.h"
+#include "experiment/random_generator.h"
 #include "platform/calendar.h"
 
 namespace {

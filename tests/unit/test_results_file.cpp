@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "experiment/results_file.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "experiment/setup_experiment.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
