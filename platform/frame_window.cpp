@@ -6,7 +6,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "platform/frame_window_internal.h"
+#include "platform/qt_window.h"
+#include "platform/resource_types.h"
+
 
 namespace platform {
 namespace {

@@ -3,11 +3,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <deque>
-#include <utility>
 
 #include "platform/message_queue_internal.h"
 #include "platform/monotonic_clock.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -16,10 +14,6 @@ std::deque<MSG>& Queue() {
   static std::deque<MSG> queue;
   return queue;
 }
-
-// The message whose handler DispatchMessage is running; handlers pump the
-// queue themselves (a trial inside a menu command), so dispatches nest.
-const MSG* g_currentMessage = nullptr;
 
 bool Matches(const MSG& msg, CWnd* wnd, UINT filterMin, UINT filterMax) {
   if (wnd != nullptr && msg.hwnd != wnd) return false;
@@ -63,16 +57,6 @@ bool PeekMessage(MSG* msg, CWnd* wnd, UINT filterMin, UINT filterMax, UINT remov
   }
   return false;
 }
-
-LRESULT DispatchMessage(const MSG* msg) {
-  if (msg->hwnd == nullptr || !msg->hwnd->HasWindow()) return 0;
-  const MSG* outer = std::exchange(g_currentMessage, msg);
-  const LRESULT result = msg->hwnd->WindowProc(msg->message, msg->wParam, msg->lParam);
-  g_currentMessage = outer;
-  return result;
-}
-
-const MSG* GetCurrentMessage() { return g_currentMessage; }
 
 bool DispatchQueuedMessages(const std::function<bool(const MSG& taken)>& holdBack) {
   MSG msg;

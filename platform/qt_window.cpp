@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/frame_window_internal.h"
 
 namespace platform {
 

@@ -2,14 +2,13 @@
 
 #include <QGuiApplication>
 
-#include "platform/application.h"
-#include "platform/message_queue.h"
 #include "platform/message_queue_internal.h"
-#include "platform/frame_window_internal.h"
+#include "platform/qt_window.h"
 
 namespace {
 
 CWnd* g_lastFocus = nullptr;
+platform::WindowDestroyedObserver g_destroyedObserver = nullptr;
 
 const CWnd::MessageMapEntry* FindEntry(const CWnd::MessageMap* map, UINT message, WPARAM wParam) {
   for (; map != nullptr; map = map->base) {
@@ -66,7 +65,7 @@ bool CWnd::DestroyWindow() {
   m_native->Dispose();
   m_native.reset();
   if (g_lastFocus == this) g_lastFocus = nullptr;
-  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) PostQuitMessage(0);
+  if (g_destroyedObserver != nullptr) g_destroyedObserver(this);
   return true;
 }
 
@@ -130,6 +129,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) 
   if (message == WM_CLOSE) DestroyWindow();
   return 0;
 }
+
+void platform::SetWindowDestroyedObserver(WindowDestroyedObserver observer) { g_destroyedObserver = observer; }
 
 CWnd* GetFocusWindow() {
   if (CWnd* focused = platform::WindowFromQt(QGuiApplication::focusWindow())) return focused;
