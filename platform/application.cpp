@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "platform/message_queue.h"
-#include "platform/message_queue_internal.h"
-#include "platform/qt_window.h"
-#include "platform/session_end.h"
-#include "platform/xtest_keys.h"
+#include "platform/internal/message_queue_internal.h"
+#include "platform/internal/qt_window.h"
+#include "platform/internal/session_end.h"
+#include "platform/internal/xtest_keys.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/modal_loop.h"
-#include "platform/qt_window.h"
+#include "platform/internal/modal_loop.h"
+#include "platform/internal/qt_window.h"
 #include "platform/testing.h"
 
 namespace {

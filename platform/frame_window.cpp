@@ -6,7 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "platform/qt_window.h"
+#include "platform/internal/qt_window.h"
 #include "platform/resource_types.h"
 
 

@@ -5,8 +5,8 @@
 #include <QPointer>
 
 #include "platform/application.h"
-#include "platform/modal_loop.h"
-#include "platform/qt_window.h"
+#include "platform/internal/modal_loop.h"
+#include "platform/internal/qt_window.h"
 #include "platform/testing.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QEventLoop>
 #include <deque>
 
-#include "platform/message_queue_internal.h"
+#include "platform/internal/message_queue_internal.h"
 #include "platform/monotonic_clock.h"
 
 namespace {

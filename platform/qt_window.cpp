@@ -1,6 +1,6 @@
 // The two kinds of top-level window: the bare display surface of a pop-up and
 // the frame with a menu bar around a client widget.
-#include "platform/qt_window.h"
+#include "platform/internal/qt_window.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <map>
 
-#include "platform/qt_window.h"
-#include "platform/touch_internal.h"
+#include "platform/internal/qt_window.h"
+#include "platform/internal/touch_internal.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QGuiApplication>
 
-#include "platform/message_queue_internal.h"
-#include "platform/qt_window.h"
+#include "platform/internal/message_queue_internal.h"
+#include "platform/internal/qt_window.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "input/touch_wnd.h"
 #include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
-#include "platform/qt_window.h"
+#include "platform/internal/qt_window.h"
 #include "platform/touch.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "platform/native_window.h"
+#include "platform/internal/native_window.h"
 #include "platform/window.h"
 
 class QPainter;
