@@ -10,7 +10,7 @@
 
 #include "platform/internal/modal_loop.h"
 #include "platform/internal/qt_window.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/testing.h"
+#include "testing/hooks.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -24,7 +24,7 @@
 #include "platform/jpeg_encoder.h"
 #include "platform/mm_timer.h"
 #include "platform/system.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "res/resources.h"
 #include "temp_dir.h"
 

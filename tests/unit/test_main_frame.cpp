@@ -15,7 +15,7 @@
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "res/resources.h"
 #include "temp_dir.h"
 

@@ -23,7 +23,7 @@
 #include "platform/mm_timer.h"
 #include "platform/monotonic_clock.h"
 #include "platform/internal/session_end.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
 

@@ -13,7 +13,7 @@
 #include "experiment/trial_list.h"
 #include "platform/cp932.h"
 #include "platform/dialog.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "res/resources.h"
 #include "message_box_recorder.h"
 #include "trial_table_checks.h"
