@@ -69,8 +69,11 @@ class CDXWnd : public CWnd {
   LRESULT OnDestroy(WPARAM, LPARAM);
   LRESULT OnClose(WPARAM, LPARAM);
 
+  // The OpenGL device where there is one, else the raster device. A window
+  // that must show what one kind shows asks for that kind only.
+  virtual std::unique_ptr<platform::GfxDevice> CreateDevice();
+
  private:
-  std::unique_ptr<platform::GfxDevice> CreateDevice();
   platform::PresentTimes m_lastPresent;
   // Hands the composed canvas to the device whenever the table reports it
   // changed, so that a present costs only the draw and the swap.

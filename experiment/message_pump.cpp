@@ -1,10 +1,15 @@
 #include "experiment/message_pump.h"
 
+#include <functional>
 #include <utility>
 
 #include "platform/message_queue.h"
 
 namespace {
+
+// The test seam's observer (testing/hooks.h).
+using PumpObserver = std::function<void(const MSG* taken)>;
+
 PumpObserver& Observer() {
   static PumpObserver observer;
   return observer;

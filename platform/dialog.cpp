@@ -10,7 +10,6 @@
 
 #include "platform/internal/modal_loop.h"
 #include "platform/internal/qt_window.h"
-#include "testing/hooks.h"
 
 namespace {
 

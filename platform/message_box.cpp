@@ -7,7 +7,7 @@
 #include "platform/application.h"
 #include "platform/internal/modal_loop.h"
 #include "platform/internal/qt_window.h"
-#include "testing/hooks.h"
+#include "platform/internal/seam_records.h"
 
 namespace {
 

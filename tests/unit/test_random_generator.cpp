@@ -6,6 +6,7 @@
 
 #include "experiment/random_generator.h"
 #include "platform/calendar.h"
+#include "testing/hooks.h"
 
 namespace {
 

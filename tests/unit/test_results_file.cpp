@@ -20,6 +20,7 @@
 #include "local_time.h"
 #include "message_box_recorder.h"
 #include "temp_dir.h"
+#include "testing/hooks.h"
 
 namespace {
 

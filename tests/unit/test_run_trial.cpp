@@ -22,7 +22,6 @@
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
 #include "platform/monotonic_clock.h"
-#include "platform/internal/session_end.h"
 #include "testing/hooks.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
