@@ -39,7 +39,7 @@ const CWnd::MessageMap* CWnd::ClassMessageMap() {
 std::unique_ptr<platform::NativeWindow> CWnd::CreateNative(DWORD style, const std::string& title, CWnd* owner) {
   const QString qtitle = QString::fromStdString(title);
   if (style & WS_POPUP) return platform::CreatePopupWindow(*this, qtitle, owner);
-  return platform::CreateFrameWindow(*this, qtitle, nullptr);
+  return platform::CreateFrameWindow(*this, qtitle, style, nullptr);
 }
 
 bool CWnd::CreateEx(DWORD /*exStyle*/, const std::string& /*className*/, const std::string& title, DWORD style,

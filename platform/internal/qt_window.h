@@ -58,7 +58,8 @@ void UnregisterNative(CWnd* wnd);
 // Native window factories: the bare display surface of a pop-up, and the
 // frame with a menu bar (none when `menu` is null) around a client widget.
 std::unique_ptr<NativeWindow> CreatePopupWindow(CWnd& owner, const QString& title, CWnd* parent);
-std::unique_ptr<NativeWindow> CreateFrameWindow(CWnd& owner, const QString& title, const MenuResource* menu);
+std::unique_ptr<NativeWindow> CreateFrameWindow(CWnd& owner, const QString& title, DWORD style,
+                                                const MenuResource* menu);
 
 // Called with each window just destroyed, after its messages are dropped.
 // The application watches for its main window this way, so that windows need
