@@ -1,5 +1,5 @@
 # Front door: one command each. See README.md.
-.PHONY: deps build build-san build-tsan run test bench fuzz fuzz-deps clean
+.PHONY: deps build build-san build-tsan run test bench fuzz fuzz-deps format check-format clean
 
 JOBS ?= $(shell nproc)
 # Warnings fail the build in CI (where CI is set, as CI services set it), so
@@ -58,6 +58,13 @@ fuzz: fuzz-deps
 	  -DBRENZIL_UNIT_TESTS=OFF -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# The house layout (.clang-format) applied to every C++ file, or checked.
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+check-format: deps
+	./scripts/check-format.sh
 
 clean:
 	rm -rf build build-san build-tsan build-fuzz

@@ -15,6 +15,7 @@ CMainFrame::CMainFrame() {
 }
 
 const CWnd::MessageMap* CMainFrame::ClassMessageMap() {
+  // clang-format off
   static const MessageMapEntry kEntries[] = {
       OnMessage(WM_PAINT, &CMainFrame::OnPaint),
       OnCommand(ID_APP_EXIT, &CMainFrame::OnExit),
@@ -24,6 +25,7 @@ const CWnd::MessageMap* CMainFrame::ClassMessageMap() {
       OnMessage(WM_LBUTTONDOWN, &CMainFrame::OnLButtonDown),
       OnMessage(WM_SETFOCUS, &CMainFrame::OnSetFocus),
   };
+  // clang-format on
   static const MessageMap map{CFrameWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
   return &map;
 }

@@ -32,11 +32,13 @@ class CommandRecordingFrame : public CMainFrame {
 
  protected:
   static const MessageMap* ClassMessageMap() {
+    // clang-format off
     static const MessageMapEntry kEntries[] = {
         OnCommand(ID_APP_EXIT, &CommandRecordingFrame::OnAnyCommand),
         OnCommand(ID_APP_ABOUT, &CommandRecordingFrame::OnAnyCommand),
         OnCommand(ID_EXPERIMENT_START, &CommandRecordingFrame::OnAnyCommand),
     };
+    // clang-format on
     static const MessageMap map{CMainFrame::ClassMessageMap(), kEntries, std::size(kEntries)};
     return &map;
   }
