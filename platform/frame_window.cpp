@@ -95,7 +95,12 @@ class FrameNative final : public NativeWindow {
       return;
     }
     if (showCommand == SW_SHOWMAXIMIZED) {
-      Place(ScreenGeometry());
+      // A window manager maximises only a window whose size may change, and
+      // a maximised window has no sizing border: it fills the work area,
+      // caption included. Without one the screen's geometry does it.
+      m_frame->setMinimumSize(0, 0);
+      m_frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+      m_frame->setGeometry(ScreenGeometry());
       m_frame->showMaximized();
     } else {
       m_frame->show();
