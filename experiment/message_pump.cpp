@@ -32,6 +32,8 @@ void SetPumpObserverForTesting(PumpObserver observer) { Observer() = std::move(o
 void PumpMessages() {
   // The poll must see the press before its release undoes it: a release
   // that follows a press of this pump waits in the queue for the next pump.
+  // Each message is still looked at once: a held-back release goes back to
+  // the head of the queue, where it was.
   bool pressed = false;
   const auto holdBack = [&pressed](const MSG& taken) {
     if (pressed && IsRelease(taken.message)) return true;
