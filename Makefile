@@ -1,7 +1,11 @@
 # Front door: one command each. See README.md.
-.PHONY: deps build build-san run test bench fuzz fuzz-deps clean
+.PHONY: deps build build-san build-tsan run test bench fuzz fuzz-deps format check-format clean
 
 JOBS ?= $(shell nproc)
+# Warnings fail the build in CI (where CI is set, as CI services set it), so
+# that none slips in; at a desk they stay warnings: `make test WERROR=ON`
+# to check as CI does.
+WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 deps:
@@ -9,14 +13,21 @@ deps:
 
 # The program and the tools, optimised; the tests that act as a person run these.
 build: deps
-	cmake -S . -B build $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBRENZIL_UNIT_TESTS=OFF
+	cmake -S . -B build $(CMAKE_FLAGS) -DBRENZIL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release -DBRENZIL_UNIT_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
 # The unit tests, with AddressSanitizer and UndefinedBehaviorSanitizer.
 build-san: deps
-	cmake -S . -B build-san $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DBRENZIL_SANITIZE=ON \
+	cmake -S . -B build-san $(CMAKE_FLAGS) -DBRENZIL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DBRENZIL_SANITIZE=ON \
 	  -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
 	cmake --build build-san -j $(JOBS)
+
+# The timer's tests with ThreadSanitizer: its thread counts the milliseconds
+# that the trial reads. Only those tests are built.
+build-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DBRENZIL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DBRENZIL_TSAN=ON \
+	  -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target test_ms_timer
 
 # The program in run/, on the sample pictures; Vorlith.ini and the results
 # files are written there.
@@ -25,8 +36,9 @@ run: build
 	./build/brenzil-stimuli run
 	cd run && ../build/brenzil
 
-test: build build-san
+test: build build-san build-tsan
 	cd build-san && ctest --output-on-failure -j $(JOBS)
+	cd build-tsan && ctest --output-on-failure -L tsan
 	cd build && ctest --output-on-failure
 
 bench: build
@@ -47,5 +59,12 @@ fuzz: fuzz-deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
+# The house layout (.clang-format) applied to every C++ file, or checked.
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+check-format: deps
+	./scripts/check-format.sh
+
 clean:
-	rm -rf build build-san build-fuzz
+	rm -rf build build-san build-tsan build-fuzz

@@ -1,7 +1,9 @@
 #include "app/main_frame.h"
 
-#include "app/program_values.h"
+#include "app/settings_store.h"
+#include "app/trigger_settings.h"
 #include "experiment/experiment_driver.h"
+#include "experiment/program_values.h"
 #include "input/touch_wnd.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
@@ -15,6 +17,7 @@ CMainFrame::CMainFrame() {
 }
 
 const CWnd::MessageMap* CMainFrame::ClassMessageMap() {
+  // clang-format off
   static const MessageMapEntry kEntries[] = {
       OnMessage(WM_PAINT, &CMainFrame::OnPaint),
       OnCommand(ID_APP_EXIT, &CMainFrame::OnExit),
@@ -25,6 +28,7 @@ const CWnd::MessageMap* CMainFrame::ClassMessageMap() {
       OnMessage(WM_LBUTTONDOWN, &CMainFrame::OnLButtonDown),
       OnMessage(WM_SETFOCUS, &CMainFrame::OnSetFocus),
   };
+  // clang-format on
   static const MessageMap map{CFrameWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
   return &map;
 }
@@ -49,12 +53,12 @@ LRESULT CMainFrame::OnAbout(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnStart(WPARAM, LPARAM) {
-  RunStartCommand(*this, ExperimentKind::Session);
+  RunStartCommand(*this, ExperimentKind::Session, TriggerSettingsFrom(g_settings));
   return 0;
 }
 
 LRESULT CMainFrame::OnPilot(WPARAM, LPARAM) {
-  RunStartCommand(*this, ExperimentKind::Pilot);
+  RunStartCommand(*this, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings));
   return 0;
 }
 

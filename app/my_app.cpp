@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/main_frame.h"
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "app/settings_store.h"
 #include "experiment/recovery.h"
 #include "input/ms_timer.h"

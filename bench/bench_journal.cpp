@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "bench_support.h"
 #include "experiment/experiment_journal.h"
 #include "experiment/journal.h"

@@ -23,7 +23,7 @@
 #include "input/touch_wnd.h"
 #include "platform/dialog.h"
 #include "platform/jpeg_encoder.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "res/resources.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/message_queue.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 
 namespace {
 

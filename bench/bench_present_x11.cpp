@@ -21,6 +21,7 @@
 #include "platform/application.h"
 #include "platform/gfx_device.h"
 #include "platform/system.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/random_generator.h"
+#include "experiment/random_generator.h"
 #include "experiment/results_file.h"
 #include "experiment/timing_log.h"
 #include "experiment/trial_list.h"

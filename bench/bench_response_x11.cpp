@@ -55,7 +55,7 @@
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
 #include "platform/system.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "platform/timed_section.h"
 
 namespace {

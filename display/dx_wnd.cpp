@@ -3,11 +3,13 @@
 #include "display/text_texture.h"
 
 const CWnd::MessageMap* CDXWnd::ClassMessageMap() {
+  // clang-format off
   static const MessageMapEntry kEntries[] = {
       OnMessage(WM_CREATE, &CDXWnd::OnCreate),   OnMessage(WM_SIZE, &CDXWnd::OnSize),
       OnMessage(WM_PAINT, &CDXWnd::OnPaint),     OnMessage(WM_DESTROY, &CDXWnd::OnDestroy),
       OnMessage(WM_CLOSE, &CDXWnd::OnClose),
   };
+  // clang-format on
   static const MessageMap map{CWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
   return &map;
 }

@@ -82,8 +82,11 @@ class CDXWnd : public CWnd {
   LRESULT OnDestroy(WPARAM, LPARAM);
   LRESULT OnClose(WPARAM, LPARAM);
 
+  // The OpenGL device where there is one, else the raster device. A window
+  // that must show what one kind shows asks for that kind only.
+  virtual std::unique_ptr<platform::GfxDevice> CreateDevice();
+
  private:
-  std::unique_ptr<platform::GfxDevice> CreateDevice();
   platform::PresentTimes m_lastPresent;
   std::string m_strCornerMark;
   bool m_bCornerMarkShown = false;

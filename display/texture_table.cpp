@@ -17,9 +17,11 @@ const TextureEntry* TextureTable::Entry(int index) const {
   return &m_pTextures[index];
 }
 
-void TextureTable::SetPitchPadding(std::int32_t bytes) {
-  m_pitchPaddingWords = std::clamp<std::int32_t>((bytes + 3) / 4, 0, kMaxTextureSize);
+void SetTexturePitchPadding(TextureTable& table, std::int32_t bytes) {
+  table.m_pitchPaddingWords = std::clamp<std::int32_t>((bytes + 3) / 4, 0, TextureTable::kMaxTextureSize);
 }
+
+void SetFailingTextureLock(TextureTable& table, int index) { table.m_failingLock = index; }
 
 // New pixels are all 0: a blank texture shows black wherever nothing is
 // written into it (the box that replaces a picture at probe onset).

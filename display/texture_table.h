@@ -93,13 +93,11 @@ class TextureTable {
   using CanvasHandler = std::function<void(const TextureEntry& canvas)>;
   void SetCanvasChangedHandler(CanvasHandler handler) { m_onCanvasChanged = std::move(handler); }
 
-  // Testing hooks. Entries created from now on get rows `bytes` (rounded up
-  // to whole pixels) wider than 4 × width. Locks of entry `index` fail while
-  // it is set; -1 lets every lock succeed again.
-  void SetPitchPadding(std::int32_t bytes);
-  void SetFailingLock(int index) { m_failingLock = index; }
-
  private:
+  // The seams of testing/hooks.h: wider rows, and a lock that fails.
+  friend void SetTexturePitchPadding(TextureTable& table, std::int32_t bytes);
+  friend void SetFailingTextureLock(TextureTable& table, int index);
+
   int Append(PixelBuffer texture, std::int32_t width, std::int32_t height);
   bool AllocatePixels(std::int32_t width, std::int32_t height, PixelBuffer& texture) const;
 

@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/program_values.h"
-#include "app/settings_store.h"
 #include "display/display_timing.h"
 #include "display/picture_path.h"
 #include "experiment/experiment_journal.h"
 #include "experiment/picture_check.h"
 #include "experiment/pilot_participant.h"
 #include "experiment/prepare_trial.h"
+#include "experiment/program_values.h"
 #include "experiment/run_trial.h"
 #include "experiment/setup_experiment.h"
 #include "experiment/stimulus_catalogue.h"
@@ -132,10 +131,10 @@ void RunTrialLoop(CWnd& mainFrame, ExperimentKind kind) {
   ShowCursor(true);
 }
 
-void RunStartCommand(CWnd& mainFrame, ExperimentKind kind) {
+void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger) {
   if (g_experimentRunning) return;
   g_experimentRunning = true;
-  if (EarlierExperimentSaved() && CheckPictures(g_catalogue) && OpenTriggerPort(TriggerSettingsFrom(g_settings)) &&
+  if (EarlierExperimentSaved() && CheckPictures(g_catalogue) && OpenTriggerPort(trigger) &&
       SetupExperiment() != 0) {
     RunExperiment(mainFrame, kind);
     ReturnToMainFrame(mainFrame);

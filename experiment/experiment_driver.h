@@ -2,6 +2,7 @@
 #pragma once
 
 class CWnd;
+struct TriggerSettings;
 
 // A session with a child, or a pilot: the same experiment on the real
 // screen, run unattended by a stand-in participant
@@ -11,11 +12,11 @@ class CWnd;
 enum class ExperimentKind { Session, Pilot };
 
 // The Start (or Pilot) command: an earlier experiment's journal settled, the
-// pictures checked, the trigger port opened, set-up, the journal, the
+// pictures checked, the trigger port `trigger` names opened, set-up, the journal, the
 // experiment window, the trials (the journal written after each), the
 // results file and the timing log, and back to the main frame. Does nothing
 // while an experiment is already running.
-void RunStartCommand(CWnd& mainFrame, ExperimentKind kind);
+void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger);
 
 // The start message box, then the trials with the cursor hidden, until the
 // last trial or the first one that escape aborted; the journal is written

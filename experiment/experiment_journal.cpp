@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/program_values.h"
+#include "experiment/program_values.h"
 #include "experiment/journal_file.h"
 #include "experiment/recovery.h"
 #include "experiment/trial_record.h"

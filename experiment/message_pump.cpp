@@ -1,11 +1,16 @@
 #include "experiment/message_pump.h"
 
+#include <functional>
 #include <utility>
 
 #include "experiment/pilot_participant.h"
 #include "platform/message_queue.h"
 
 namespace {
+
+// The test seam's observer (testing/hooks.h).
+using PumpObserver = std::function<void(const MSG* taken)>;
+
 PumpObserver& Observer() {
   static PumpObserver observer;
   return observer;
@@ -29,24 +34,18 @@ void PumpMessages() {
   // A pilot's stand-in acts here, between two pumps, as a person's input
   // would arrive.
   PilotParticipantTurn();
-  MSG msg;
+  // The poll must see the press before its release undoes it: a release
+  // that follows a press of this pump waits in the queue for the next pump.
+  // Each message is still looked at once: a held-back release goes back to
+  // the head of the queue, where it was.
   bool pressed = false;
-  for (;;) {
-    // The poll must see the press before its release undoes it. Only after
-    // a press is the next message looked at before it is taken: the common
-    // pump takes each message with one look.
-    if (pressed && (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || IsRelease(msg.message))) break;
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-    Observe(&msg);
-    // The quit belongs to the application's loop; dispatching it would lose it.
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    DispatchMessage(&msg);
-    pressed = pressed || IsPress(msg.message);
-  }
-  Observe(nullptr);
+  const auto holdBack = [&pressed](const MSG& taken) {
+    if (pressed && IsRelease(taken.message)) return true;
+    Observe(&taken);
+    pressed = pressed || IsPress(taken.message);
+    return false;
+  };
+  if (DispatchQueuedMessages(holdBack)) Observe(nullptr);
 }
 
 // One message of each range per pass, both looked for in every pass, until a

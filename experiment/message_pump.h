@@ -4,8 +4,6 @@
 // input that must not reach any window.
 #pragma once
 
-#include <functional>
-
 #include "platform/win_types.h"
 
 // Dispatches every queued message, in arrival order, and returns as soon as
@@ -24,10 +22,3 @@ void PumpMessages();
 // without dispatching it: no handler sees them. Other messages, touch among
 // them, stay queued in their order.
 void FlushInput();
-
-// Testing hook. The observer sees each message PumpMessages takes, before it
-// is dispatched, and then null just before the pump returns. What the observer posts on that last call waits for the
-// next pump, as input that arrives between two pumps does. An empty function
-// removes the observer.
-using PumpObserver = std::function<void(const MSG* taken)>;
-void SetPumpObserverForTesting(PumpObserver observer);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/program_values.h"
+#include "experiment/program_values.h"
 #include "platform/calendar.h"
 
 namespace {

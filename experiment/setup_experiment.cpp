@@ -1,7 +1,7 @@
 #include "experiment/setup_experiment.h"
 
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/subject_dialog.h"
 #include "experiment/trial_list.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/random_generator.h"
+#include "experiment/random_generator.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_record.h"
 

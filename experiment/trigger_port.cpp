@@ -7,8 +7,6 @@
 #include <optional>
 #include <thread>
 
-#include "app/settings_store.h"
-#include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/serial_port.h"
@@ -102,17 +100,6 @@ std::string SettingOutOfRange(const TriggerSettings& s) {
 }
 
 }  // namespace
-
-TriggerSettings TriggerSettingsFrom(const SettingsStore& settings) {
-  TriggerSettings s;
-  // The path as Linux names files: the settings file is Shift-JIS text.
-  if (settings.GetString("trigger_port", s.port)) s.port = platform::Utf8FromCp932(s.port).value_or(s.port);
-  settings.GetInt("trigger_baud", s.baud);
-  settings.GetInt("trigger_picture", s.pictureCode);
-  settings.GetInt("trigger_probe", s.probeCode);
-  settings.GetInt("trigger_pulse_ms", s.pulseMs);
-  return s;
-}
 
 bool OpenTriggerPort(const TriggerSettings& settings) {
   CloseTriggerPort();

@@ -20,8 +20,6 @@
 
 #include "experiment/marker_keys.h"
 
-class SettingsStore;
-
 struct TriggerSettings {
   std::string port;  // UTF-8; empty: no trigger port
   std::int32_t baud = 115200;
@@ -29,9 +27,6 @@ struct TriggerSettings {
   std::int32_t probeCode = MarkerKey(Marker::Probe);
   std::int32_t pulseMs = 0;
 };
-
-// The trigger settings of the store; absent keys keep their defaults.
-TriggerSettings TriggerSettingsFrom(const SettingsStore& settings);
 
 // Opens the port the settings name, when they name one, before an
 // experiment. False, with a message naming the port (or the setting) and

@@ -19,14 +19,22 @@ LRESULT CTouchWnd::OnCreate(WPARAM wParam, LPARAM lParam) {
 }
 
 const CWnd::MessageMap* CTouchWnd::ClassMessageMap() {
+  // clang-format off
   static const MessageMapEntry kEntries[] = {
-      OnMessage(WM_CREATE, &CTouchWnd::OnCreate),           OnMessage(WM_ACTIVATE, &CTouchWnd::OnActivate),       OnMessage(WM_TOUCH, &CTouchWnd::OnTouch),
-      OnMessage(WM_CLOSE, &CTouchWnd::OnClose),             OnMessage(WM_LBUTTONDOWN, &CTouchWnd::OnLButtonDown),
-      OnMessage(WM_LBUTTONUP, &CTouchWnd::OnLButtonUp),     OnMessage(WM_MOUSEMOVE, &CTouchWnd::OnMouseMove),
-      OnMessage(WM_DESTROY, &CTouchWnd::OnDestroy),         OnMessage(WM_RBUTTONDOWN, &CTouchWnd::OnRButtonDown),
-      OnMessage(WM_RBUTTONUP, &CTouchWnd::OnRButtonUp),     OnMessage(WM_KEYDOWN, &CTouchWnd::OnKeyDown),
+      OnMessage(WM_CREATE, &CTouchWnd::OnCreate),
+      OnMessage(WM_ACTIVATE, &CTouchWnd::OnActivate),
+      OnMessage(WM_TOUCH, &CTouchWnd::OnTouch),
+      OnMessage(WM_CLOSE, &CTouchWnd::OnClose),
+      OnMessage(WM_LBUTTONDOWN, &CTouchWnd::OnLButtonDown),
+      OnMessage(WM_LBUTTONUP, &CTouchWnd::OnLButtonUp),
+      OnMessage(WM_MOUSEMOVE, &CTouchWnd::OnMouseMove),
+      OnMessage(WM_DESTROY, &CTouchWnd::OnDestroy),
+      OnMessage(WM_RBUTTONDOWN, &CTouchWnd::OnRButtonDown),
+      OnMessage(WM_RBUTTONUP, &CTouchWnd::OnRButtonUp),
+      OnMessage(WM_KEYDOWN, &CTouchWnd::OnKeyDown),
       OnMessage(WM_KEYUP, &CTouchWnd::OnKeyUp),
   };
+  // clang-format on
   static const MessageMap map{CDXWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
   return &map;
 }

@@ -6,9 +6,10 @@
 #include <cstdlib>
 
 #include "platform/message_queue.h"
-#include "platform/message_queue_internal.h"
-#include "platform/session_end.h"
-#include "platform/xtest_keys.h"
+#include "platform/internal/message_queue_internal.h"
+#include "platform/internal/qt_window.h"
+#include "platform/internal/session_end.h"
+#include "platform/internal/xtest_keys.h"
 
 namespace {
 
@@ -60,11 +61,21 @@ void EndAfterTheDisplayIsGone() {
   std::_Exit(1);
 }
 
+// The thread's loop ends when the main window goes.
+void QuitWhenMainWindowGoes(CWnd* destroyed) {
+  if (g_app != nullptr && g_app->m_pMainWnd == destroyed) PostQuitMessage(0);
+}
+
 }  // namespace
 
-CWinApp::CWinApp() { g_app = this; }
+CWinApp::CWinApp() {
+  g_app = this;
+  platform::SetWindowDestroyedObserver(QuitWhenMainWindowGoes);
+}
 CWinApp::~CWinApp() {
-  if (g_app == this) g_app = nullptr;
+  if (g_app != this) return;
+  g_app = nullptr;
+  platform::SetWindowDestroyedObserver(nullptr);
 }
 
 CWinApp* AfxGetApp() { return g_app; }

@@ -13,10 +13,4 @@ std::time_t CurrentCalendarTime();
 // tm_mon from 0). nullopt when the system cannot convert it.
 std::optional<std::tm> LocalTime(std::time_t time);
 
-namespace testing {
-// While set, CurrentCalendarTime returns this time instead of the clock's.
-// Pass nullopt to follow the clock again.
-void FixCalendarTime(std::optional<std::time_t> time);
-}  // namespace testing
-
 }  // namespace platform

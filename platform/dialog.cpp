@@ -7,11 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
-#include "platform/modal_loop.h"
-#include "platform/qt_window.h"
-#include "platform/testing.h"
+#include "platform/internal/modal_loop.h"
+#include "platform/internal/qt_window.h"
 
 namespace {
 
@@ -126,7 +124,7 @@ class DialogNative final : public platform::NativeWindow {
 
 // Dialogs open centred over their parent, or over the screen.
 void CentreOver(QWidget& dialog, const QWidget* parent) {
-  const QRect area = parent != nullptr ? parent->frameGeometry() : QApplication::primaryScreen()->geometry();
+  const QRect area = parent != nullptr ? parent->frameGeometry() : platform::ScreenGeometry();
   dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
 }
 
@@ -231,14 +229,4 @@ bool CDialog::IsAllTextSelected(int id) const {
   if (!HasWindow()) return false;
   auto* edit = qobject_cast<QLineEdit*>(NativeOf(*this)->Control(id));
   return edit != nullptr && edit->selectedText() == edit->text();
-}
-
-RECT CDialog::GetControlRect(int id) const {
-  for (const DialogControlResource& control : m_resource.controls) {
-    if (control.id != id) continue;
-    QFont font(QString::fromStdString(m_resource.fontFace), m_resource.fontPointSize);
-    const QRect r = UnitsOf(font).ToPixels(control.x, control.y, control.width, control.height);
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-  }
-  return {};
 }

@@ -48,8 +48,6 @@ class CDialog : public CWnd {
   void ClickButton(int id);
 
   const DialogResource& Resource() const { return m_resource; }
-  // The control's rectangle in client pixels, converted from dialog units.
-  RECT GetControlRect(int id) const;
 
  protected:
   virtual void DoDataExchange(CDataExchange* pDX);

@@ -10,12 +10,12 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/input_arrival.h"
-#include "platform/key_codes.h"
-#include "platform/message_queue_internal.h"
+#include "platform/internal/input_arrival.h"
+#include "platform/internal/key_codes.h"
+#include "platform/internal/message_queue_internal.h"
 #include "platform/monotonic_clock.h"
-#include "platform/qt_window.h"
-#include "platform/touch_internal.h"
+#include "platform/internal/qt_window.h"
+#include "platform/internal/touch_internal.h"
 
 namespace platform {
 namespace {

@@ -5,17 +5,13 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 
-#include "platform/frame_window_internal.h"
+#include "platform/internal/qt_window.h"
+#include "platform/resource_types.h"
+
 
 namespace platform {
 namespace {
-
-QRect ScreenGeometry() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
-}
 
 // The client area: the class's black background, then the owner's WM_PAINT.
 class ClientWidget final : public QWidget {
@@ -64,11 +60,27 @@ class FrameMainWindow final : public QMainWindow {
   CWnd* m_owner;
 };
 
+// The decorations a window manager gives the frame: the caption and the
+// system menu (with its close box) that the style asks for, and the
+// minimise and maximise boxes only when it asks for them.
+Qt::WindowFlags FrameFlags(DWORD style) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+  if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+  if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+  if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
 class FrameNative final : public NativeWindow {
  public:
-  FrameNative(CWnd& owner, const QString& title, const MenuResource* menu)
-      : NativeWindow(owner), m_frame(new FrameMainWindow(owner)), m_client(new ClientWidget(owner, m_frame)) {
+  FrameNative(CWnd& owner, const QString& title, DWORD style, const MenuResource* menu)
+      : NativeWindow(owner),
+        m_frame(new FrameMainWindow(owner)),
+        m_client(new ClientWidget(owner, m_frame)),
+        m_sizable((style & WS_THICKFRAME) != 0) {
     m_client->native = this;
+    m_frame->setWindowFlags(FrameFlags(style));
     m_frame->setWindowTitle(title);
     m_frame->setCentralWidget(m_client);
     if (menu != nullptr) BuildMenu(*menu);
@@ -83,6 +95,11 @@ class FrameNative final : public NativeWindow {
       return;
     }
     if (showCommand == SW_SHOWMAXIMIZED) {
+      // A window manager maximises only a window whose size may change, and
+      // a maximised window has no sizing border: it fills the work area,
+      // caption included. Without one the screen's geometry does it.
+      m_frame->setMinimumSize(0, 0);
+      m_frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
       m_frame->setGeometry(ScreenGeometry());
       m_frame->showMaximized();
     } else {
@@ -96,7 +113,7 @@ class FrameNative final : public NativeWindow {
   // measures window rectangles (GetWindowRect gives it back).
   void MoveTo(const QRect& geometry) override {
     const QWindow* window = m_frame->windowHandle();
-    m_frame->setGeometry(window != nullptr ? geometry.marginsRemoved(window->frameMargins()) : geometry);
+    Place(window != nullptr ? geometry.marginsRemoved(window->frameMargins()) : geometry);
   }
   QRect Client() const override { return m_client->rect(); }
   QRect Frame() const override { return m_frame->frameGeometry(); }
@@ -118,6 +135,13 @@ class FrameNative final : public NativeWindow {
   }
 
  private:
+  // Without a sizing border the frame keeps the size the program gives it:
+  // its smallest and largest sizes are that size.
+  void Place(const QRect& geometry) {
+    if (!m_sizable) m_frame->setFixedSize(geometry.size());
+    m_frame->setGeometry(geometry);
+  }
+
   void BuildMenu(const MenuResource& menu) {
     for (const PopupMenuResource& popup : menu.popups) {
       QMenu* qmenu = m_frame->menuBar()->addMenu(QString::fromStdString(popup.text));
@@ -134,12 +158,14 @@ class FrameNative final : public NativeWindow {
 
   FrameMainWindow* m_frame;
   ClientWidget* m_client;
+  bool m_sizable;
 };
 
 }  // namespace
 
-std::unique_ptr<NativeWindow> CreateFrameWindow(CWnd& owner, const QString& title, const MenuResource* menu) {
-  return std::make_unique<FrameNative>(owner, title, menu);
+std::unique_ptr<NativeWindow> CreateFrameWindow(CWnd& owner, const QString& title, DWORD style,
+                                                const MenuResource* menu) {
+  return std::make_unique<FrameNative>(owner, title, style, menu);
 }
 
 }  // namespace platform
@@ -150,9 +176,9 @@ bool CFrameWnd::Create(const std::string& className, const std::string& title, D
   return CreateEx(0, className, title, style, rect, parent, 0);
 }
 
-std::unique_ptr<platform::NativeWindow> CFrameWnd::CreateNative(DWORD /*style*/, const std::string& title,
+std::unique_ptr<platform::NativeWindow> CFrameWnd::CreateNative(DWORD style, const std::string& title,
                                                                 CWnd* /*owner*/) {
-  return platform::CreateFrameWindow(*this, QString::fromStdString(title), m_pMenu);
+  return platform::CreateFrameWindow(*this, QString::fromStdString(title), style, m_pMenu);
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {}

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "platform/monotonic_clock.h"
-#include "platform/native_window.h"
+#include "platform/internal/native_window.h"
 
 namespace platform {
 namespace {

@@ -72,11 +72,4 @@ class GfxDevice {
   virtual void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) = 0;
 };
 
-namespace testing {
-// The next Reset of any device fails with this result instead of resizing.
-void FailNextDeviceReset(ResetResult result);
-// Device kinds that Create refuses, as on a machine without them.
-void SetUnavailableDeviceKinds(bool hal, bool ref);
-}  // namespace testing
-
 }  // namespace platform

@@ -5,9 +5,9 @@
 #include <QPointer>
 
 #include "platform/application.h"
-#include "platform/modal_loop.h"
-#include "platform/qt_window.h"
-#include "platform/testing.h"
+#include "platform/internal/modal_loop.h"
+#include "platform/internal/qt_window.h"
+#include "platform/internal/seam_records.h"
 
 namespace {
 

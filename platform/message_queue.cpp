@@ -3,11 +3,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <deque>
-#include <utility>
 
-#include "platform/message_queue_internal.h"
+#include "platform/internal/message_queue_internal.h"
 #include "platform/monotonic_clock.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -16,10 +14,6 @@ std::deque<MSG>& Queue() {
   static std::deque<MSG> queue;
   return queue;
 }
-
-// The message whose handler DispatchMessage is running; handlers pump the
-// queue themselves (a trial inside a menu command), so dispatches nest.
-const MSG* g_currentMessage = nullptr;
 
 bool Matches(const MSG& msg, CWnd* wnd, UINT filterMin, UINT filterMax) {
   if (wnd != nullptr && msg.hwnd != wnd) return false;
@@ -50,18 +44,6 @@ void ProcessQtEvents(bool waitForMore) {
   QCoreApplication::processEvents(waitForMore ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
 }
 
-bool DispatchQueued() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      Queue().push_front(msg);
-      return false;
-    }
-    DispatchMessage(&msg);
-  }
-  return true;
-}
-
 }  // namespace platform
 
 bool PeekMessage(MSG* msg, CWnd* wnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
@@ -76,15 +58,24 @@ bool PeekMessage(MSG* msg, CWnd* wnd, UINT filterMin, UINT filterMax, UINT remov
   return false;
 }
 
-LRESULT DispatchMessage(const MSG* msg) {
-  if (msg->hwnd == nullptr || !msg->hwnd->HasWindow()) return 0;
-  const MSG* outer = std::exchange(g_currentMessage, msg);
-  const LRESULT result = msg->hwnd->WindowProc(msg->message, msg->wParam, msg->lParam);
-  g_currentMessage = outer;
-  return result;
+bool DispatchQueuedMessages(const std::function<bool(const MSG& taken)>& holdBack) {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // An unfiltered look takes the head of the queue: that is where a
+    // held-back message goes again.
+    if (holdBack && holdBack(msg)) {
+      Queue().push_front(msg);
+      return true;
+    }
+    // The quit belongs to the application's loop; dispatching it would lose it.
+    if (msg.message == WM_QUIT) {
+      Queue().push_back(msg);
+      return false;
+    }
+    DispatchMessage(&msg);
+  }
+  return true;
 }
-
-const MSG* GetCurrentMessage() { return g_currentMessage; }
 
 void PostQuitMessage(int exitCode) {
   platform::PostToQueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);

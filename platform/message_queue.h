@@ -3,6 +3,8 @@
 // the queue in arrival order.
 #pragma once
 
+#include <functional>
+
 #include "platform/win_types.h"
 
 // Takes the first queued message for `wnd` (null: any window, and messages
@@ -18,3 +20,11 @@ const MSG* GetCurrentMessage();
 void PostQuitMessage(int exitCode);
 // Posts a message to the thread itself (hwnd null).
 bool PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+// Dispatches every queued message, in arrival order, and returns as soon as
+// the queue is empty. Never waits. A WM_QUIT is not dispatched: it is queued
+// again, behind anything posted since, for the application's loop, and ends
+// the drain with false. `holdBack`, when given, sees each message as it is
+// taken, WM_QUIT included; a message it holds back goes back to the head of
+// the queue, undispatched, and ends the drain with true.
+bool DispatchQueuedMessages(const std::function<bool(const MSG& taken)>& holdBack = {});

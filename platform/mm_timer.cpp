@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/internal/seam_records.h"
 #include "platform/monotonic_clock.h"
 
 namespace {

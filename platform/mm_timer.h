@@ -60,7 +60,7 @@ MMRESULT timeKillEvent(UINT timerId);
 // second of the timer, so counts × 1000 ÷ frequency are the timer's
 // milliseconds, the unit of every delay above. With the real millisecond the
 // counter is CLOCK_MONOTONIC in nanoseconds and the frequency 10^9; a test
-// millisecond (SetTimerPeriodForTesting below) keeps the nanoseconds and
+// millisecond (SetTimerPeriodForTesting, testing/hooks.h) keeps the nanoseconds and
 // makes the frequency 1000 × its length in nanoseconds, so that the counter
 // and the events of a test agree on what a millisecond is. Neither call takes
 // a lock or fails (both return true); the counter costs one clock_gettime.
@@ -69,35 +69,3 @@ struct LARGE_INTEGER {
 };
 bool QueryPerformanceCounter(LARGE_INTEGER* count);
 bool QueryPerformanceFrequency(LARGE_INTEGER* frequency);
-
-namespace platform::testing {
-
-// Events created from now on take `period` as their millisecond: an event of
-// delay d comes every d × period. The counter's frequency follows at once.
-// std::chrono::milliseconds(1) is real time again.
-void SetTimerPeriodForTesting(std::chrono::nanoseconds period);
-
-// Makes the timer functions behave as on a system whose multimedia timer has
-// these capabilities (periods and delays below wPeriodMin are refused) ...
-void SetTimerCapsForTesting(TIMECAPS caps);
-// ... or has no multimedia timer at all (every timer function fails) ...
-void SetNoTimerDeviceForTesting();
-// ... or as this machine really is.
-void RestoreTimerDeviceForTesting();
-
-// How often each timer function has been called since the program started,
-// successful or not.
-struct TimerCallCounts {
-  int beginPeriod = 0;
-  int endPeriod = 0;
-  int setEvent = 0;
-  int killEvent = 0;
-};
-TimerCallCounts TimerCalls();
-
-// Resolution requests granted and not yet released.
-int HeldTimerPeriods();
-// Periodic events that exist now.
-int LiveTimerEvents();
-
-}  // namespace platform::testing

@@ -1,7 +1,8 @@
-#include "platform/modal_loop.h"
+#include "platform/internal/modal_loop.h"
 
-#include "platform/message_queue_internal.h"
-#include "platform/session_end.h"
+#include "platform/message_queue.h"
+#include "platform/internal/message_queue_internal.h"
+#include "platform/internal/session_end.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -10,7 +11,7 @@ void RunModalLoop(const std::function<bool()>& finished) {
   while (!finished() && !SessionEnding()) {
     ProcessQtEvents(true);
     // A WM_QUIT stays queued for the application's loop.
-    DispatchQueued();
+    DispatchQueuedMessages();
   }
 }
 

@@ -1,6 +1,6 @@
 // The two kinds of top-level window: the bare display surface of a pop-up and
 // the frame with a menu bar around a client widget.
-#include "platform/qt_window.h"
+#include "platform/internal/qt_window.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/frame_window_internal.h"
 
 namespace platform {
 
@@ -25,12 +24,12 @@ QWidget* OwnerWidgetOf(const CWnd* wnd) {
   return nullptr;
 }
 
-namespace {
-
 QRect ScreenGeometry() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
 }
+
+namespace {
 
 // The display surface of a pop-up window: no decoration, events turned into
 // messages. What is drawn on it is the graphics device's business.

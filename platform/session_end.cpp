@@ -1,4 +1,4 @@
-#include "platform/session_end.h"
+#include "platform/internal/session_end.h"
 
 #include <fcntl.h>
 #include <unistd.h>

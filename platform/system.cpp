@@ -4,11 +4,11 @@
 #include <QScreen>
 #include <ctime>
 
-#include "platform/message_queue_internal.h"
-#include "platform/qt_window.h"
-#include "platform/session_end.h"
-#include "platform/touch_internal.h"
-#include "platform/xtest_keys.h"
+#include "platform/internal/message_queue_internal.h"
+#include "platform/internal/qt_window.h"
+#include "platform/internal/session_end.h"
+#include "platform/internal/touch_internal.h"
+#include "platform/internal/xtest_keys.h"
 
 int GetDeviceCaps(int index) {
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -1,4 +1,4 @@
-#include "platform/testing.h"
+#include "testing/hooks.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/native_window.h"
-#include "platform/xtest_keys.h"
+#include "platform/internal/native_window.h"
+#include "platform/internal/xtest_keys.h"
 
 namespace platform::testing {
 

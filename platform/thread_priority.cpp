@@ -1,4 +1,4 @@
-#include "platform/thread_priority.h"
+#include "platform/internal/thread_priority.h"
 
 #include <sched.h>
 

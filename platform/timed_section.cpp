@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/input_arrival.h"
-#include "platform/thread_priority.h"
+#include "platform/internal/input_arrival.h"
+#include "platform/internal/thread_priority.h"
 
 namespace {
 

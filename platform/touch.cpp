@@ -5,8 +5,8 @@
 #include <cstring>
 #include <map>
 
-#include "platform/qt_window.h"
-#include "platform/touch_internal.h"
+#include "platform/internal/qt_window.h"
+#include "platform/internal/touch_internal.h"
 
 namespace {
 
@@ -64,4 +64,6 @@ void PostTouchMessage(CWnd& wnd, std::vector<TOUCHINPUT> inputs) {
   const auto count = static_cast<WPARAM>(inputs.size());
   wnd.PostMessage(WM_TOUCH, count, OpenTouchInputHandle(std::move(inputs)));
 }
+
+bool TouchRegistered(const CWnd& wnd) { return wnd.Native() != nullptr && wnd.Native()->TouchRegistered(); }
 }  // namespace platform::testing

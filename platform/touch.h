@@ -26,10 +26,3 @@ bool UnregisterTouchWindow(CWnd* wnd);
 // unknown handle.
 bool GetTouchInputInfo(LPARAM handle, UINT count, TOUCHINPUT* inputs, int recordSize);
 bool CloseTouchInputHandle(LPARAM handle);
-
-#include <vector>
-
-namespace platform::testing {
-// Posts a WM_TOUCH to the window carrying these inputs, as a touch screen would.
-void PostTouchMessage(CWnd& wnd, std::vector<TOUCHINPUT> inputs);
-}  // namespace platform::testing

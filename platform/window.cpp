@@ -2,14 +2,13 @@
 
 #include <QGuiApplication>
 
-#include "platform/application.h"
-#include "platform/message_queue.h"
-#include "platform/message_queue_internal.h"
-#include "platform/frame_window_internal.h"
+#include "platform/internal/message_queue_internal.h"
+#include "platform/internal/qt_window.h"
 
 namespace {
 
 CWnd* g_lastFocus = nullptr;
+platform::WindowDestroyedObserver g_destroyedObserver = nullptr;
 
 const CWnd::MessageMapEntry* FindEntry(const CWnd::MessageMap* map, UINT message, WPARAM wParam) {
   for (; map != nullptr; map = map->base) {
@@ -40,7 +39,7 @@ const CWnd::MessageMap* CWnd::ClassMessageMap() {
 std::unique_ptr<platform::NativeWindow> CWnd::CreateNative(DWORD style, const std::string& title, CWnd* owner) {
   const QString qtitle = QString::fromStdString(title);
   if (style & WS_POPUP) return platform::CreatePopupWindow(*this, qtitle, owner);
-  return platform::CreateFrameWindow(*this, qtitle, nullptr);
+  return platform::CreateFrameWindow(*this, qtitle, style, nullptr);
 }
 
 bool CWnd::CreateEx(DWORD /*exStyle*/, const std::string& /*className*/, const std::string& title, DWORD style,
@@ -66,7 +65,7 @@ bool CWnd::DestroyWindow() {
   m_native->Dispose();
   m_native.reset();
   if (g_lastFocus == this) g_lastFocus = nullptr;
-  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) PostQuitMessage(0);
+  if (g_destroyedObserver != nullptr) g_destroyedObserver(this);
   return true;
 }
 
@@ -130,6 +129,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) 
   if (message == WM_CLOSE) DestroyWindow();
   return 0;
 }
+
+void platform::SetWindowDestroyedObserver(WindowDestroyedObserver observer) { g_destroyedObserver = observer; }
 
 CWnd* GetFocusWindow() {
   if (CWnd* focused = platform::WindowFromQt(QGuiApplication::focusWindow())) return focused;

@@ -17,11 +17,15 @@ class NativeWindow;
 
 // Window styles. WS_POPUP gives a bare display surface (the experiment
 // window); any other style an overlapped frame with a caption and, if given,
-// a menu.
+// a menu. A frame has a sizing border only with WS_THICKFRAME, and the
+// minimise and maximise boxes only with their styles.
 inline constexpr DWORD WS_POPUP = 0x80000000;
 inline constexpr DWORD WS_VISIBLE = 0x10000000;
 inline constexpr DWORD WS_CAPTION = 0x00C00000;
 inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 
 class CWnd {
  public:

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/input_arrival.h"
+#include "platform/internal/input_arrival.h"
 #include "platform/monotonic_clock.h"
-#include "platform/thread_priority.h"
+#include "platform/internal/thread_priority.h"
 
 namespace platform {
 namespace {

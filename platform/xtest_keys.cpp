@@ -1,6 +1,6 @@
 // The only file that includes Xlib: its macros (KeyPress, None, Bool, ...)
 // clash with Qt's names.
-#include "platform/xtest_keys.h"
+#include "platform/internal/xtest_keys.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

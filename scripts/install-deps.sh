@@ -11,7 +11,7 @@ packages=(
   libturbojpeg0-dev libjpeg-turbo-progs
   libx11-dev libxtst-dev libxi-dev
   fonts-ipafont-gothic
-  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev clang-format
   xvfb xdotool xinput imagemagick x11-utils x11-xserver-utils python3 poppler-utils
   libgl1-mesa-dri
 )

@@ -35,6 +35,11 @@ class CCanvasWnd : public CDXWnd {
     return &map;
   }
   const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
+  // With "raster", the raster device even where OpenGL is there.
+  std::unique_ptr<platform::GfxDevice> CreateDevice() override {
+    if (!g_raster) return CDXWnd::CreateDevice();
+    return platform::GfxDevice::Create(platform::DeviceKind::Ref, *this, m_nWindowWidth, m_nWindowHeight);
+  }
 
  private:
   LRESULT OnPaint(WPARAM, LPARAM) {
@@ -74,7 +79,6 @@ class CShowApp : public CWinApp {
     }
     wnd->ShowWindow(SW_SHOWMAXIMIZED);
     wnd->UpdateWindow();
-    if (g_raster) platform::testing::SetUnavailableDeviceKinds(true, false);
     if (!wnd->InitDisplay()) return Fail("cannot initialise the display");
     if (!ComposeScreen(*wnd, g_picture)) return Fail("cannot load the picture");
     if (!wnd->PresentCanvas()) return Fail("nothing was presented");

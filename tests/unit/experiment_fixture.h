@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "display/picture_path.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/subject_dialog.h"
@@ -24,7 +24,7 @@
 #include "platform/jpeg_encoder.h"
 #include "platform/mm_timer.h"
 #include "platform/system.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "res/resources.h"
 #include "temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing.h"
+#include "testing/hooks.h"
 
 class MessageBoxRecorder {
  public:

@@ -19,7 +19,7 @@
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
 #include "platform/mm_timer.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "platform/touch.h"
 
 namespace scripted {

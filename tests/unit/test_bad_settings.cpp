@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/my_app.h"
-#include "app/program_values.h"
+#include "experiment/program_values.h"
 #include "app/settings_store.h"
 #include "message_box_recorder.h"
 #include "platform/message_queue.h"

@@ -10,6 +10,7 @@
 #include "display/dx_wnd.h"
 #include "platform/gfx_device.h"
 #include "platform/message_queue.h"
+#include "testing/hooks.h"
 
 namespace {
 

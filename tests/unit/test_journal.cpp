@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/random_generator.h"
+#include "experiment/random_generator.h"
 #include "experiment/journal.h"
 #include "experiment/journal_file.h"
 #include "experiment/stimulus_catalogue.h"

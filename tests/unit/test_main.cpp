@@ -3,7 +3,7 @@
 // program opens its files by bare relative names.
 #include <gtest/gtest.h>
 
-#include "platform/testing.h"
+#include "testing/hooks.h"
 
 // fontconfig keeps what it allocates while parsing its configuration (when Qt
 // first looks up a font) until the process ends; that is not ours to free.

@@ -8,14 +8,14 @@
 
 #include "app/main_frame.h"
 #include "app/my_app.h"
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "app/settings_store.h"
 #include "input/touch_wnd.h"
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "res/resources.h"
 #include "temp_dir.h"
 
@@ -32,11 +32,13 @@ class CommandRecordingFrame : public CMainFrame {
 
  protected:
   static const MessageMap* ClassMessageMap() {
+    // clang-format off
     static const MessageMapEntry kEntries[] = {
         OnCommand(ID_APP_EXIT, &CommandRecordingFrame::OnAnyCommand),
         OnCommand(ID_APP_ABOUT, &CommandRecordingFrame::OnAnyCommand),
         OnCommand(ID_EXPERIMENT_START, &CommandRecordingFrame::OnAnyCommand),
     };
+    // clang-format on
     static const MessageMap map{CMainFrame::ClassMessageMap(), kEntries, std::size(kEntries)};
     return &map;
   }

@@ -37,6 +37,7 @@ class LoggingWnd : public CWnd {
 
  protected:
   static const MessageMap* ClassMessageMap() {
+    // clang-format off
     static const MessageMapEntry kEntries[] = {
         OnMessage(kPing, &LoggingWnd::OnPing),
         OnMessage(kPong, &LoggingWnd::OnPong),
@@ -46,6 +47,7 @@ class LoggingWnd : public CWnd {
         OnMessage(WM_DESTROY, &LoggingWnd::OnDestroy),
         OnCommand(kCommandOfBase, &LoggingWnd::OnCommandOfBase),
     };
+    // clang-format on
     static const MessageMap map{CWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
     return &map;
   }
@@ -96,10 +98,12 @@ class DerivedWnd : public LoggingWnd {
 
  protected:
   static const MessageMap* ClassMessageMap() {
+    // clang-format off
     static const MessageMapEntry kEntries[] = {
         OnMessage(kPing, &DerivedWnd::OnPing),
         OnCommand(kCommandOfDerived, &DerivedWnd::OnCommandOfDerived),
     };
+    // clang-format on
     static const MessageMap map{LoggingWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
     return &map;
   }

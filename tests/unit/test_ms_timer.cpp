@@ -16,7 +16,7 @@
 
 #include "input/ms_timer.h"
 #include "platform/mm_timer.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 
 namespace {
 

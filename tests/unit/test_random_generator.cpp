@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/random_generator.h"
+#include "experiment/random_generator.h"
 #include "platform/calendar.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "local_time.h"
 #include "platform/calendar.h"
 #include "scripted_participant.h"
+#include "testing/hooks.h"
 
 namespace {
 

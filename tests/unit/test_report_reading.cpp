@@ -4,7 +4,7 @@
 // the files the report must refuse, each named with its line.
 #include <gtest/gtest.h>
 
-#include "app/random_generator.h"
+#include "experiment/random_generator.h"
 #include "experiment/results_file.h"
 #include "experiment/trial_list.h"
 #include "report/results_reader.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "experiment/results_file.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
@@ -20,6 +20,7 @@
 #include "local_time.h"
 #include "message_box_recorder.h"
 #include "temp_dir.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -22,8 +22,7 @@
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
 #include "platform/monotonic_clock.h"
-#include "platform/session_end.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
 

@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "app/program_values.h"
-#include "app/random_generator.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "experiment/setup_experiment.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
 #include "platform/cp932.h"
 #include "platform/dialog.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "res/resources.h"
 #include "message_box_recorder.h"
 #include "trial_table_checks.h"

@@ -9,7 +9,7 @@
 
 #include "experiment/subject_dialog.h"
 #include "platform/cp932.h"
-#include "platform/testing.h"
+#include "testing/hooks.h"
 #include "res/resources.h"
 #include "message_box_recorder.h"
 

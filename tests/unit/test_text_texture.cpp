@@ -11,6 +11,7 @@
 #include "display/text_texture.h"
 #include "display/texture_table.h"
 #include "platform/text_raster.h"
+#include "testing/hooks.h"
 
 namespace {
 
@@ -176,9 +177,9 @@ TEST_F(TextTextureTest, DrawingTwiceAddsTheSecondTextsLitPixels) {
 TEST_F(TextTextureTest, TheLockPatternHoldsOnEveryPath) {
   const int entry = NewEntry(table, 100, 100);
 
-  table.SetFailingLock(entry);
+  SetFailingTextureLock(table, entry);
   DrawTextToTexture(table, entry, kPlus, nullptr, kCentred, DefaultStyle());
-  table.SetFailingLock(-1);
+  SetFailingTextureLock(table, -1);
   EXPECT_EQ(table.Entry(entry)->lock, nullptr);
   std::vector<std::uint32_t> pixels = Pixels(table, entry);
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kSentinel), 100 * 100) << "drawn without a lock";

@@ -13,6 +13,7 @@
 #include "display/texture_table.h"
 #include "platform/jpeg_encoder.h"
 #include "temp_dir.h"
+#include "testing/hooks.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(TextureTableTest, PicturesLoadAtTheirOwnSizeAsOpaqueBgrxWords) {
       {DataFile("progressive_64x48.jpg"), 64, 48, 0xFFFF0000, 0xFF0000FF},
   };
   for (std::int32_t padding : {0, 36}) {
-    table.SetPitchPadding(padding);
+    SetTexturePitchPadding(table, padding);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.path + ", pitch padding " + std::to_string(padding));
       const int index = table.LoadTexture(c.path);
@@ -191,7 +192,7 @@ TEST_F(TextureTableTest, CopyToCanvasReplacesExactlyTheCoveredPixels) {
     for (const Case& c : cases) {
       SCOPED_TRACE("entry " + std::to_string(c.width) + " x " + std::to_string(c.height) + " at (" +
                    std::to_string(c.x) + ", " + std::to_string(c.y) + "), pitch padding " + std::to_string(padding));
-      table.SetPitchPadding(padding);
+      SetTexturePitchPadding(table, padding);
       ASSERT_TRUE(table.ResetTextures(kCanvasWidth, kCanvasHeight));
       const int source = table.CreateBlankTexture(c.width, c.height);
       ASSERT_EQ(source, 1);
@@ -242,7 +243,7 @@ TEST_F(TextureTableTest, ALaterCopyOverwritesAnEarlierOneAndTheCanvasIsNeverCopi
 }
 
 TEST_F(TextureTableTest, ClearCanvasBlanksEveryRowAddressedByAWidePitch) {
-  table.SetPitchPadding(64);
+  SetTexturePitchPadding(table, 64);
   ASSERT_TRUE(table.ResetTextures(kCanvasWidth, kCanvasHeight));
   const TextureEntry& canvas = *table.Entry(0);
   ASSERT_EQ(canvas.texture.pitch, 4 * kCanvasWidth + 64);
@@ -274,11 +275,11 @@ TEST_F(TextureTableTest, FailedLocksDoNothingAndLeaveEveryEntryUnlocked) {
 
   for (int failing : {0, source}) {
     SCOPED_TRACE("locks of entry " + std::to_string(failing) + " fail");
-    table.SetFailingLock(failing);
+    SetFailingTextureLock(table, failing);
     table.CopyToCanvas(source, 0, 0);
     table.ClearCanvas();
     ExpectAllUnlocked(table);
-    table.SetFailingLock(-1);
+    SetFailingTextureLock(table, -1);
     EXPECT_EQ(PixelAt(table, 0, 0, 0), failing == 0 ? kCanvasSentinel : 0u);
     Fill(table, 0, [](std::int32_t, std::int32_t) { return kCanvasSentinel; });
   }
@@ -336,9 +337,9 @@ TEST_F(TextureTableTest, TheCanvasHandlerSeesEveryChangeOfTheUnlockedCanvas) {
   EXPECT_EQ(calls.size(), 1u);
 
   calls.clear();
-  table.SetFailingLock(0);
+  SetFailingTextureLock(table, 0);
   table.ClearCanvas();
-  table.SetFailingLock(-1);
+  SetFailingTextureLock(table, -1);
   EXPECT_TRUE(calls.empty()) << "a canvas that could not be locked did not change";
 
   ASSERT_TRUE(table.ResetTextures(kCanvasWidth, kCanvasHeight));

@@ -12,7 +12,7 @@
 #include "input/touch_wnd.h"
 #include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
-#include "platform/qt_window.h"
+#include "testing/hooks.h"
 #include "platform/touch.h"
 
 namespace {
@@ -86,7 +86,7 @@ class TouchWndTest : public ::testing::Test {
     Pump();
   }
 
-  bool Registered() const { return m_window.Native()->TouchRegistered(); }
+  bool Registered() const { return platform::testing::TouchRegistered(m_window); }
 
   CTouchWnd m_window;
 };

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/random_generator.h"
+#include "experiment/random_generator.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
 #include "trial_table_checks.h"

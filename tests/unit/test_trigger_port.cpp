@@ -12,6 +12,7 @@
 
 #include "app/my_app.h"
 #include "app/settings_store.h"
+#include "app/trigger_settings.h"
 #include "experiment/marker_keys.h"
 #include "experiment/trigger_port.h"
 #include "experiment_fixture.h"

@@ -6,10 +6,11 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "platform/native_window.h"
+#include "platform/internal/native_window.h"
 #include "platform/window.h"
 
 class QPainter;
+struct MenuResource;
 
 namespace platform {
 
@@ -54,10 +55,23 @@ CWnd* WindowFromQt(const QWindow* window);
 void RegisterNative(QWindow* window, CWnd* wnd);
 void UnregisterNative(CWnd* wnd);
 
-// Native window factories.
+// Native window factories: the bare display surface of a pop-up, and the
+// frame with a menu bar (none when `menu` is null) around a client widget.
 std::unique_ptr<NativeWindow> CreatePopupWindow(CWnd& owner, const QString& title, CWnd* parent);
+std::unique_ptr<NativeWindow> CreateFrameWindow(CWnd& owner, const QString& title, DWORD style,
+                                                const MenuResource* menu);
+
+// Called with each window just destroyed, after its messages are dropped.
+// The application watches for its main window this way, so that windows need
+// not know the application. One observer; null removes it.
+using WindowDestroyedObserver = void (*)(CWnd* destroyed);
+void SetWindowDestroyedObserver(WindowDestroyedObserver observer);
 
 // Fills a client area with the background brush of the window's class.
 QColor ClassBackground();
+
+// The primary screen's rectangle, in physical pixels; a 1280 × 1024 stand-in
+// when there is no screen.
+QRect ScreenGeometry();
 
 }  // namespace platform

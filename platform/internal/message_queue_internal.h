@@ -16,9 +16,6 @@ void PostInputToQueue(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, std
                       DWORD serverTime);
 // Drops every queued message for `wnd` (its window has been destroyed).
 void DropMessagesFor(CWnd* wnd);
-// Dispatches every queued message; false once WM_QUIT was taken (it is put
-// back for the application's loop).
-bool DispatchQueued();
 // Lets Qt take in what the display server delivered; waits for it when asked.
 void ProcessQtEvents(bool waitForMore);
 

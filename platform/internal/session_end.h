@@ -16,9 +16,4 @@ void ListenForSessionEnd();
 // True once one of the signals came.
 bool SessionEnding();
 
-namespace testing {
-// Marks the session as ending, as the signal does, or not ending again.
-void SetSessionEndingForTesting(bool ending);
-}  // namespace testing
-
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/random_generator.h"
+#include "experiment/random_generator.h"
 
 #include "platform/calendar.h"
 

@@ -1,3 +1,0 @@
-#include "app/program_values.h"
-
-ProgramValues g_values;

@@ -1,0 +1,10 @@
+// The trigger port's settings as Vorlith.ini keeps them (the keys are listed
+// in experiment/trigger_port.h).
+#pragma once
+
+#include "experiment/trigger_port.h"
+
+class SettingsStore;
+
+// The trigger settings of the store; absent keys keep their defaults.
+TriggerSettings TriggerSettingsFrom(const SettingsStore& settings);

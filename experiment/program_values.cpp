@@ -1,0 +1,3 @@
+#include "experiment/program_values.h"
+
+ProgramValues g_values;
