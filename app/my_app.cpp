@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/main_frame.h"
+#include "app/settings_store.h"
 #include "experiment/program_values.h"
 #include "experiment/random_generator.h"
-#include "app/settings_store.h"
 #include "experiment/recovery.h"
 #include "input/ms_timer.h"
 #include "platform/message_box.h"
@@ -19,9 +19,10 @@ namespace {
 void ReportSettingsFile(SettingsStore::LoadResult result, const std::string& path) {
   const std::string kept = "このファイルは終了時にも上書きしません。直すか削除すると、次回から設定が保存されます。";
   if (result == SettingsStore::LoadResult::Unreadable) {
-    AfxMessageBox("設定ファイルを読み込めませんでした（読み取りの許可がない、ファイルではない、または読み取りエラー）:\n" +
-                      platform::FullPath(path) + "\n\n既定の設定で始めます。" + kept,
-                  MB_OK);
+    AfxMessageBox(
+        "設定ファイルを読み込めませんでした（読み取りの許可がない、ファイルではない、または読み取りエラー）:\n" +
+            platform::FullPath(path) + "\n\n既定の設定で始めます。" + kept,
+        MB_OK);
   } else if (result == SettingsStore::LoadResult::NotSettings) {
     AfxMessageBox("設定ファイルに、設定ではない内容（ゼロのバイト、または 1023 バイトを超える行）があります:\n" +
                       platform::FullPath(path) + "\n\n読み取れた設定だけを使います。" + kept,

@@ -68,14 +68,9 @@ SettingsStore::LoadResult SettingsStore::Load(std::string_view baseName) {
   m_strFileName = std::string(baseName) + ".ini";
   std::string bytes;
   switch (platform::ReadFileBytes(m_strFileName, bytes)) {
-    case platform::ReadStatus::Missing:
-      m_bLeaveFileAlone = false;
-      return LoadResult::Missing;
-    case platform::ReadStatus::Unreadable:
-      m_bLeaveFileAlone = true;
-      return LoadResult::Unreadable;
-    case platform::ReadStatus::Read:
-      break;
+    case platform::ReadStatus::Missing: m_bLeaveFileAlone = false; return LoadResult::Missing;
+    case platform::ReadStatus::Unreadable: m_bLeaveFileAlone = true; return LoadResult::Unreadable;
+    case platform::ReadStatus::Read: break;
   }
   m_bLeaveFileAlone = !LoadBytes(bytes);
   return m_bLeaveFileAlone ? LoadResult::NotSettings : LoadResult::Read;

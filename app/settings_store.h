@@ -13,14 +13,14 @@ class SettingsStore {
  public:
   // What Load found at the file's place.
   enum class LoadResult {
-    Read,        // the file was read whole
-    Missing,     // no file: Save creates it
-    Unreadable,  // something is there but could not be read (no permission,
-                 // a folder, a read error): Save leaves it alone
-    NotSettings, // a zero byte, or a line longer than 1023 bytes, which no
-                 // settings file holds: what could be read is in the store,
-                 // but writing it back would lose the rest, so Save leaves
-                 // the file alone
+    Read,         // the file was read whole
+    Missing,      // no file: Save creates it
+    Unreadable,   // something is there but could not be read (no permission,
+                  // a folder, a read error): Save leaves it alone
+    NotSettings,  // a zero byte, or a line longer than 1023 bytes, which no
+                  // settings file holds: what could be read is in the store,
+                  // but writing it back would lose the rest, so Save leaves
+                  // the file alone
   };
 
   // Forms the file name "<baseName>.ini" and reads the file into the store

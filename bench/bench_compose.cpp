@@ -60,7 +60,8 @@ void BM_PlainMemsetAndMemcpy(benchmark::State& state) {
   const std::size_t pictureWords = static_cast<std::size_t>(kPictureWidth) * kPictureHeight;
   std::vector<std::vector<std::uint32_t>> sources(4, std::vector<std::uint32_t>(pictureWords, 0xFF112233u));
   const std::size_t offsets[4] = {std::size_t{kTop} * kCanvasWidth + kLeftX, std::size_t{kTop} * kCanvasWidth + kRightX,
-                                  std::size_t{kTop} * kCanvasWidth + kLeftX, std::size_t{kTop} * kCanvasWidth + kRightX};
+                                  std::size_t{kTop} * kCanvasWidth + kLeftX,
+                                  std::size_t{kTop} * kCanvasWidth + kRightX};
   for (auto _ : state) {
     std::memset(canvas.data(), 0, canvas.size() * 4);
     for (int i = 0; i < 4; ++i) std::memcpy(canvas.data() + offsets[i], sources[i].data(), pictureWords * 4);

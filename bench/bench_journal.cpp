@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "experiment/program_values.h"
-#include "experiment/random_generator.h"
 #include "bench_support.h"
 #include "experiment/experiment_journal.h"
 #include "experiment/journal.h"
+#include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
 #include "experiment/trial_record.h"

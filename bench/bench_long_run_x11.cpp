@@ -23,8 +23,8 @@
 #include "input/touch_wnd.h"
 #include "platform/dialog.h"
 #include "platform/jpeg_encoder.h"
-#include "testing/hooks.h"
 #include "res/resources.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -85,7 +85,8 @@ BENCHMARK(BM_KeyLatency)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRea
 void BM_PumpMessages(benchmark::State& state) {
   const bool withInput = state.range(0) != 0;
   // Made without a display: the pump only needs a window for its messages.
-  if (!g_experimentWindow.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP, RECT{0, 0, 320, 240}, nullptr, 0)) {
+  if (!g_experimentWindow.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP, RECT{0, 0, 320, 240}, nullptr,
+                                   0)) {
     state.SkipWithError("the experiment window could not be made");
     return;
   }

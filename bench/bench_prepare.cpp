@@ -45,9 +45,9 @@ bool WritePicture(const std::string& path, std::uint32_t seed) {
     for (int x = 0; x < kPictureWidth; ++x) {
       state = state * 214013u + 2531011u;
       const std::uint32_t noise = (state >> 16) & 0x1F;
-      pixels[static_cast<std::size_t>(y) * kPictureWidth + x] =
-          ((x * 255 / kPictureWidth + noise) & 0xFF) << 16 | ((y * 255 / kPictureHeight + noise) & 0xFF) << 8 |
-          ((x + y + noise) & 0xFF);
+      pixels[static_cast<std::size_t>(y) * kPictureWidth + x] = ((x * 255 / kPictureWidth + noise) & 0xFF) << 16 |
+                                                                ((y * 255 / kPictureHeight + noise) & 0xFF) << 8 |
+                                                                ((x + y + noise) & 0xFF);
     }
   }
   return platform::WriteJpegFile(path, pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4, 90);

@@ -59,8 +59,7 @@ class Display {
     {
       ScopedTextureLock lock(table, picture);
       const TextureEntry& entry = *lock.Entry();
-      for (std::int32_t y = 0; y < entry.height; ++y)
-        std::fill_n(PixelRow(*entry.lock, y), entry.width, 0xFFE0709Au);
+      for (std::int32_t y = 0; y < entry.height; ++y) std::fill_n(PixelRow(*entry.lock, y), entry.width, 0xFFE0709Au);
     }
     m_wnd.DrawTextToTexture(picture, "\x81\x96", nullptr, kCentred);
     ScopedTextureLock canvas(table, 0);

@@ -55,8 +55,8 @@
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
 #include "platform/system.h"
-#include "testing/hooks.h"
 #include "platform/timed_section.h"
+#include "testing/hooks.h"
 
 namespace {
 

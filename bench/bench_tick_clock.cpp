@@ -158,11 +158,17 @@ void BM_MonotonicClock(benchmark::State& state) {
 constexpr int kRuns = 20;
 
 BENCHMARK_CAPTURE(BM_PictureInterval, Idle, Load::Idle)
-    ->Iterations(kRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(kRuns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_PictureInterval, OtherCoreBusy, Load::OtherCoreBusy)
-    ->Iterations(kRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(kRuns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_PictureInterval, TimerThreadStalled, Load::TimerThreadStalled)
-    ->Iterations(kRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(kRuns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Ticks);
 BENCHMARK(BM_MonotonicClock);
 

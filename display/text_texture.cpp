@@ -33,8 +33,8 @@ void DrawTextToTexture(TextureTable& table, int index, const std::string& text, 
   const RECT visible{static_cast<std::int32_t>(left - layout.left), static_cast<std::int32_t>(top - layout.top),
                      static_cast<std::int32_t>(right - layout.left), static_cast<std::int32_t>(bottom - layout.top)};
 
-  const std::vector<std::uint32_t> pixels = platform::RenderText(
-      text, style, format, static_cast<int>(width), static_cast<int>(height), visible);
+  const std::vector<std::uint32_t> pixels =
+      platform::RenderText(text, style, format, static_cast<int>(width), static_cast<int>(height), visible);
   const std::int64_t columns = right - left;
   if (pixels.size() != static_cast<std::size_t>(columns * (bottom - top))) return;
 

@@ -28,8 +28,8 @@ void SetFailingTextureLock(TextureTable& table, int index) { table.m_failingLock
 bool TextureTable::AllocatePixels(std::int32_t width, std::int32_t height, PixelBuffer& texture) const {
   if (width < 1 || width > kMaxTextureSize || height < 1 || height > kMaxTextureSize) return false;
   const std::int32_t rowWords = width + m_pitchPaddingWords;
-  texture.words.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(rowWords) *
-                                                      static_cast<std::size_t>(height)]());
+  texture.words.reset(new (std::nothrow)
+                          std::uint32_t[static_cast<std::size_t>(rowWords) * static_cast<std::size_t>(height)]());
   texture.pitch = rowWords * 4;
   return texture.words != nullptr;
 }

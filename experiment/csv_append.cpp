@@ -52,9 +52,7 @@ std::string DateTimeColumns(const WritingTime& time) {
          Formatted("%02d:%02d:%02d,", time.hour, time.minute, time.second);
 }
 
-std::string FileSystemName(const std::string& subject) {
-  return platform::Utf8FromCp932(subject).value_or(subject);
-}
+std::string FileSystemName(const std::string& subject) { return platform::Utf8FromCp932(subject).value_or(subject); }
 
 bool AppendToCsvFile(const std::string& base, const std::string& header, const std::string& lines) {
   const std::string path = base + ".csv";

@@ -33,9 +33,7 @@ bool g_experimentRunning = false;
 // In a corner of the letter-box bars while a pilot runs.
 constexpr char kPilotMark[] = "PILOT";
 
-void ResetTextures() {
-  g_experimentWindow.m_textures.ResetTextures(CDXWnd::kVirtualWidth, CDXWnd::kVirtualHeight);
-}
+void ResetTextures() { g_experimentWindow.m_textures.ResetTextures(CDXWnd::kVirtualWidth, CDXWnd::kVirtualHeight); }
 
 // The experiment window, as large as the screen, shown and painted, with its
 // display ready. The size is given explicitly: without a window manager
@@ -78,8 +76,9 @@ void ClearTimingRecord() {
 void ReportStandInPictures() {
   const std::vector<StandInPicture> standIns = TakeStandInPictures();
   if (standIns.empty()) return;
-  std::string text = "次の試行では画像を読み込めなかったため、代わりに黒い画像を表示しました。"
-                     "結果ファイルのこれらの試行の行は、その画面への反応です。\n";
+  std::string text =
+      "次の試行では画像を読み込めなかったため、代わりに黒い画像を表示しました。"
+      "結果ファイルのこれらの試行の行は、その画面への反応です。\n";
   for (const StandInPicture& standIn : standIns)
     text += "\n試行 " + std::to_string(standIn.trial) + "：" + PictureDisplayPath(standIn.name);
   AfxMessageBox(text, MB_OK | MB_ICONERROR);
@@ -134,8 +133,7 @@ void RunTrialLoop(CWnd& mainFrame, ExperimentKind kind) {
 void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger) {
   if (g_experimentRunning) return;
   g_experimentRunning = true;
-  if (EarlierExperimentSaved() && CheckPictures(g_catalogue) && OpenTriggerPort(trigger) &&
-      SetupExperiment() != 0) {
+  if (EarlierExperimentSaved() && CheckPictures(g_catalogue) && OpenTriggerPort(trigger) && SetupExperiment() != 0) {
     RunExperiment(mainFrame, kind);
     ReturnToMainFrame(mainFrame);
   }

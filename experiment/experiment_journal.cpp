@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "experiment/program_values.h"
 #include "experiment/journal_file.h"
+#include "experiment/program_values.h"
 #include "experiment/recovery.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
@@ -41,9 +41,11 @@ std::string CurrentFolder() {
 
 bool EarlierExperimentSaved() {
   if (RecoverJournal()) return true;
-  AfxMessageBox("前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
-                "フォルダ: " + CurrentFolder(),
-                MB_OK | MB_ICONERROR);
+  AfxMessageBox(
+      "前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
+      "フォルダ: " +
+          CurrentFolder(),
+      MB_OK | MB_ICONERROR);
   return false;
 }
 

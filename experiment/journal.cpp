@@ -125,8 +125,8 @@ TrialRecord ReadRecord(Reader& in) {
 // The stamps of a trial, in declaration order, for writing and reading alike.
 template <typename Timing>
 auto Stamps(Timing& t) {
-  return std::array{&t.FixOnset, &t.PicOnset,   &t.SSent,      &t.ProbeOnset,         &t.ESent,
-                    &t.Press,    &t.PressSeen,  &t.BlankOnset, &t.TriggerPictureSent, &t.TriggerProbeSent};
+  return std::array{&t.FixOnset, &t.PicOnset,  &t.SSent,      &t.ProbeOnset,         &t.ESent,
+                    &t.Press,    &t.PressSeen, &t.BlankOnset, &t.TriggerPictureSent, &t.TriggerProbeSent};
 }
 
 // How many of them a copy of `version` holds; the others stay kNoStamp.
@@ -141,7 +141,8 @@ std::string Payload(const JournalState& state) {
   out.Text(state.ResultsBase);
   out.I64(state.Time);
   out.I32(state.Finished);
-  out.U8(static_cast<std::uint8_t>((state.ResultsOwed ? kResultsOwedBit : 0) | (state.TimingOwed ? kTimingOwedBit : 0)));
+  out.U8(
+      static_cast<std::uint8_t>((state.ResultsOwed ? kResultsOwedBit : 0) | (state.TimingOwed ? kTimingOwedBit : 0)));
   for (const TrialRecord& record : state.Trials) WriteRecord(out, record);
   for (const TrialTiming& timing : state.Timings) {
     for (const std::int64_t* stamp : Stamps(timing)) out.I64(*stamp);

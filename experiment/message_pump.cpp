@@ -20,9 +20,7 @@ void Observe(const MSG* taken) {
   if (Observer()) Observer()(taken);
 }
 
-bool IsPress(UINT message) {
-  return message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
-}
+bool IsPress(UINT message) { return message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN; }
 
 bool IsRelease(UINT message) { return message == WM_KEYUP || message == WM_LBUTTONUP || message == WM_RBUTTONUP; }
 

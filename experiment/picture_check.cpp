@@ -27,7 +27,8 @@ std::string Pixels(int width, int height) {
 // large.
 std::string TooLarge(int width, int height) {
   if (width == 0)
-    return "（大きすぎます：ファイルが " + std::to_string(platform::JpegFile::kMaxFileBytes >> 20) + " MB を超えています）";
+    return "（大きすぎます：ファイルが " + std::to_string(platform::JpegFile::kMaxFileBytes >> 20) +
+           " MB を超えています）";
   return "（大きすぎます：" + Pixels(width, height) + "。幅 " + std::to_string(kLargestPictureWidth) + " × 高さ " +
          std::to_string(kLargestPictureHeight) + " ピクセルまでです）";
 }

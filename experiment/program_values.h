@@ -7,8 +7,8 @@
 #include <string>
 
 struct ProgramValues {
-  std::string m_strWindowClassName;    // the one registered window class
-  std::int32_t m_nScreenWidth = 0;     // physical pixels
+  std::string m_strWindowClassName;  // the one registered window class
+  std::int32_t m_nScreenWidth = 0;   // physical pixels
   std::int32_t m_nScreenHeight = 0;
   std::string m_strSubjectId = "SBJ0000";  // code page 932 bytes
   std::int32_t m_nRandomSeed = 0;          // the seed saved at exit

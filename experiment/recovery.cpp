@@ -51,8 +51,9 @@ void TellWhereTheOwedLinesAre(const JournalState& state, bool kept) {
 }
 
 void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& saved) {
-  std::string text = "前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: " +
-                     SubjectText(state) + "\n終了した試行: " + FinishedText(state);
+  std::string text =
+      "前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: " + SubjectText(state) +
+      "\n終了した試行: " + FinishedText(state);
   if (!saved.results.path.empty()) text += "\n結果ファイル: " + saved.results.path;
   if (!saved.timing.path.empty()) text += "\nタイミングログ: " + saved.timing.path;
   AfxMessageBox(text);
@@ -61,7 +62,8 @@ void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& save
 // True when the damaged journal is out of the way.
 bool KeepDamagedJournalAside() {
   if (std::optional<std::string> kept = KeepDamagedJournal()) {
-    AfxMessageBox(kDamaged + std::string("消さずに、次のファイルとして残してあります:\n") + *kept, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kDamaged + std::string("消さずに、次のファイルとして残してあります:\n") + *kept,
+                  MB_OK | MB_ICONERROR);
     return true;
   }
   AfxMessageBox(kDamaged + std::string("別の名前にすることもできなかったため、そのまま残してあります:\n") +

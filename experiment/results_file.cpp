@@ -17,8 +17,8 @@ const char* CategoryName(const TrialRecord& record, std::int32_t flag) {
 
 std::string DataLine(const std::string& subject, const WritingTime& time, const TrialRecord& r) {
   return subject + "," + DateTimeColumns(time) + std::to_string(r.Trial) + "," +
-         (r.TrType != 0 ? "Critical, " : "Filler, ") + std::to_string(r.TrNo) + ", " + CategoryName(r, r.LStim) +
-         "," + CategoryName(r, r.RStim) + "," + r.LFile + "," + r.RFile + "," + std::to_string(r.TgtSide) + "," +
+         (r.TrType != 0 ? "Critical, " : "Filler, ") + std::to_string(r.TrNo) + ", " + CategoryName(r, r.LStim) + "," +
+         CategoryName(r, r.RStim) + "," + r.LFile + "," + r.RFile + "," + std::to_string(r.TgtSide) + "," +
          std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," + std::to_string(r.Error) + "\n";
 }
 

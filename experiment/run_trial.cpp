@@ -71,9 +71,7 @@ void ComposeProbe(std::int32_t tgtSide) {
 
 // Escape, or the program asked to end (a shutdown, a kill): either way the
 // experiment stops as the experimenter would stop it.
-bool StopAsked(const CTouchWnd& window) {
-  return window.m_nKey == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0;
-}
+bool StopAsked(const CTouchWnd& window) { return window.m_nKey == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
 
 // True for space or either button, false for escape. The state is tested
 // before the first pump.

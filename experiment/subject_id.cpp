@@ -4,10 +4,8 @@
 
 namespace {
 
-constexpr char kNotCp932[] =
-    "Subject ID に、シフトJIS で書けない文字が含まれています。別の文字で入力してください。";
-constexpr char kPathSeparator[] =
-    "Subject ID に「/」「\\」「¥」は使えません。結果ファイルの名前になるためです。";
+constexpr char kNotCp932[] = "Subject ID に、シフトJIS で書けない文字が含まれています。別の文字で入力してください。";
+constexpr char kPathSeparator[] = "Subject ID に「/」「\\」「¥」は使えません。結果ファイルの名前になるためです。";
 constexpr char kComma[] = "Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。";
 constexpr char kControlCharacter[] = "Subject ID にタブなどの制御文字は使えません。";
 constexpr char kDotName[] = "Subject ID を「.」や「..」だけにすることはできません。";

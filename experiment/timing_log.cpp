@@ -42,8 +42,8 @@ std::string DisplayCells(const DisplayTiming& display) {
 
 std::string StampCells(const TrialTiming& t, std::int64_t origin) {
   std::string cells;
-  for (const std::int64_t stamp : {t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen,
-                                   t.BlankOnset}) {
+  for (const std::int64_t stamp :
+       {t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen, t.BlankOnset}) {
     cells += Span(origin, stamp) + ",";
   }
   return cells + Span(t.PicOnset, t.ProbeOnset) + "," + Span(t.ProbeOnset, t.Press) + "," +
@@ -71,6 +71,6 @@ LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table,
   static const CsvFileMessages kMessages{"タイミングログを開くことができません",
                                          "この実験のタイミングログは、次のファイルに保存しました:\n",
                                          "この実験のタイミングログは、どのファイルにも保存できませんでした。"};
-  return WriteExperimentLines(base + "-timing", kHeader,
-                              TimingLines(subject, time, table, timings, display), time, kMessages);
+  return WriteExperimentLines(base + "-timing", kHeader, TimingLines(subject, time, table, timings, display), time,
+                              kMessages);
 }

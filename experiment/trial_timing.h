@@ -16,14 +16,14 @@
 inline constexpr std::int64_t kNoStamp = -1;
 
 struct TrialTiming {
-  std::int64_t FixOnset = kNoStamp;    // present of the fixation screen completed
-  std::int64_t PicOnset = kNoStamp;    // present of the picture screen completed
-  std::int64_t SSent = kNoStamp;       // picture marker's key-down handed to the X server
-  std::int64_t ProbeOnset = kNoStamp;  // present of the probe screen completed
-  std::int64_t ESent = kNoStamp;       // probe marker's key-down handed to the X server
-  std::int64_t Press = kNoStamp;       // the answering press, when the platform received it
-  std::int64_t PressSeen = kNoStamp;   // when the trial's poll found that press
-  std::int64_t BlankOnset = kNoStamp;  // present of the blank screen completed
+  std::int64_t FixOnset = kNoStamp;            // present of the fixation screen completed
+  std::int64_t PicOnset = kNoStamp;            // present of the picture screen completed
+  std::int64_t SSent = kNoStamp;               // picture marker's key-down handed to the X server
+  std::int64_t ProbeOnset = kNoStamp;          // present of the probe screen completed
+  std::int64_t ESent = kNoStamp;               // probe marker's key-down handed to the X server
+  std::int64_t Press = kNoStamp;               // the answering press, when the platform received it
+  std::int64_t PressSeen = kNoStamp;           // when the trial's poll found that press
+  std::int64_t BlankOnset = kNoStamp;          // present of the blank screen completed
   std::int64_t TriggerPictureSent = kNoStamp;  // picture code handed to the trigger port
   std::int64_t TriggerProbeSent = kNoStamp;    // probe code handed to the trigger port
 };

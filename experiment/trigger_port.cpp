@@ -84,8 +84,9 @@ class OpenPort {
 std::unique_ptr<OpenPort> g_port;
 
 constexpr char kCannotOpen[] = "トリガーポートを開けないため、実験を始められません。\nポート: ";
-constexpr char kFix[] = "\n\nVorlith.ini の trigger_port と trigger_ の設定を確かめてください"
-                        "（トリガーを使わないときは trigger_port を空にします）。";
+constexpr char kFix[] =
+    "\n\nVorlith.ini の trigger_port と trigger_ の設定を確かめてください"
+    "（トリガーを使わないときは trigger_port を空にします）。";
 
 bool IsCode(std::int32_t code) { return code >= 1 && code <= 255; }
 

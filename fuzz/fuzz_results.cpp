@@ -33,9 +33,9 @@ void CheckAnalysis(const report::Experiment& experiment, const report::Analysis&
   FuzzRequire(c.answered + c.unanswered == c.trials && c.correct + c.errors == c.answered, "the counts add up");
   const report::Removed& r = analysis.removed;
   const std::size_t kept = analysis.atSweet.n + analysis.atAnimal.n + analysis.filler.n;
-  FuzzRequire(kept + static_cast<std::size_t>(r.tooFast + r.tooSlow + r.beyondSd) ==
-                  static_cast<std::size_t>(c.correct),
-              "each correct answer is kept or removed by one rule");
+  FuzzRequire(
+      kept + static_cast<std::size_t>(r.tooFast + r.tooSlow + r.beyondSd) == static_cast<std::size_t>(c.correct),
+      "each correct answer is kept or removed by one rule");
 }
 
 }  // namespace

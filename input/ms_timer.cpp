@@ -30,7 +30,9 @@ std::int32_t MsSince(std::int64_t origin) {
 }
 
 // The counter value `ms` whole milliseconds before now.
-std::int64_t CounterMsAgo(std::int32_t ms) { return CounterNow() - std::int64_t{ms} * CountsPerSecond() / kMsPerSecond; }
+std::int64_t CounterMsAgo(std::int32_t ms) {
+  return CounterNow() - std::int64_t{ms} * CountsPerSecond() / kMsPerSecond;
+}
 
 }  // namespace
 
@@ -65,8 +67,8 @@ bool MsTimer::Start(Hook hook) {
 
   if (timeBeginPeriod(kPeriodMs) == TIMERR_NOERROR) {
     m_uPeriod = kPeriodMs;
-    m_uTimerId = timeSetEvent(kPeriodMs, 0, OnTick, reinterpret_cast<DWORD_PTR>(this),
-                              TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    m_uTimerId =
+        timeSetEvent(kPeriodMs, 0, OnTick, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
   }
   if (m_uTimerId != 0) {
     m_origin.store(CounterMsAgo(m_stoppedTicks.load()));

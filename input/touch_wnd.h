@@ -33,8 +33,8 @@ class CTouchWnd : public CDXWnd {
   // queued, or no button is recorded) and the X server's time of it (ms).
   std::int64_t m_nPressNs = -1;
   DWORD m_dwPressServerTime = 0;
-  std::uint32_t m_nKey = 0;         // last key down; 0 after any key-up
-  std::vector<POINT> m_pPoints;     // current contact points, pixels
+  std::uint32_t m_nKey = 0;                // last key down; 0 after any key-up
+  std::vector<POINT> m_pPoints;            // current contact points, pixels
   std::vector<TOUCHINPUT> m_pTouchInputs;  // inputs of the last touch message
 
  protected:

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/message_queue.h"
 #include "platform/internal/message_queue_internal.h"
 #include "platform/internal/qt_window.h"
 #include "platform/internal/session_end.h"
 #include "platform/internal/xtest_keys.h"
+#include "platform/message_queue.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/internal/input_arrival.h"
 #include "platform/internal/key_codes.h"
 #include "platform/internal/message_queue_internal.h"
-#include "platform/monotonic_clock.h"
 #include "platform/internal/qt_window.h"
 #include "platform/internal/touch_internal.h"
+#include "platform/monotonic_clock.h"
 
 namespace platform {
 namespace {
@@ -151,9 +151,7 @@ bool TranslateEvent(CWnd& wnd, QEvent* event) {
       wnd.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
       wnd.SendMessage(WM_SETFOCUS);
       return false;
-    case QEvent::FocusOut:
-      wnd.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
-      return false;
+    case QEvent::FocusOut: wnd.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0); return false;
     case QEvent::Resize: {
       const QSize size = static_cast<QResizeEvent*>(event)->size();
       const QWindow* top = wnd.Native() != nullptr ? wnd.Native()->TopLevel() : nullptr;

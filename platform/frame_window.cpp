@@ -9,7 +9,6 @@
 #include "platform/internal/qt_window.h"
 #include "platform/resource_types.h"
 
-
 namespace platform {
 namespace {
 

@@ -11,8 +11,8 @@ class CFrameWnd : public CWnd {
  public:
   // Creates the frame with the given menu; menu commands arrive as WM_COMMAND
   // with the item's identifier in the low word of wParam.
-  bool Create(const std::string& className, const std::string& title, DWORD style, const RECT& rect,
-              CWnd* parent, const MenuResource& menu);
+  bool Create(const std::string& className, const std::string& title, DWORD style, const RECT& rect, CWnd* parent,
+              const MenuResource& menu);
 
  protected:
   std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner) override;

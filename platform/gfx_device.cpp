@@ -11,8 +11,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/monotonic_clock.h"
 #include "platform/internal/native_window.h"
+#include "platform/monotonic_clock.h"
 
 namespace platform {
 namespace {
@@ -218,7 +218,8 @@ class RasterDevice final : public GfxDevice {
     return ResetResult::Ok;
   }
   void UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height) override {
-    if (m_canvas.width() != width || m_canvas.height() != height) m_canvas = QImage(width, height, QImage::Format_RGB32);
+    if (m_canvas.width() != width || m_canvas.height() != height)
+      m_canvas = QImage(width, height, QImage::Format_RGB32);
     for (int row = 0; row < height; ++row) {
       std::memcpy(m_canvas.scanLine(row), reinterpret_cast<const unsigned char*>(pixels) + std::ptrdiff_t{row} * pitch,
                   static_cast<std::size_t>(width) * 4);
@@ -251,8 +252,8 @@ class RasterDevice final : public GfxDevice {
   void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) override {
     m_overlay = QImage();
     if (pixels.empty()) return;
-    m_overlay = QImage(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32)
-                    .copy();
+    m_overlay =
+        QImage(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32).copy();
     m_overlayAt = QPoint(x, y);
   }
 

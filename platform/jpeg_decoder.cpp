@@ -63,7 +63,6 @@ JpegOpenResult JpegFile::Open(const std::string& path) {
   return result;
 }
 
-
 JpegOpenResult JpegFile::OpenBytes(const unsigned char* data, std::size_t size) {
   Forget();
   m_width = m_height = 0;
@@ -100,8 +99,8 @@ bool JpegFile::DecodeInto(std::uint32_t* pixels, int pitchBytes) {
   // TurboJPEG reports warnings (such as data cut short) as failures too,
   // which is what we want: such a file is broken. A progressive file of
   // thousands of scans would take minutes to decode: it is refused.
-  return tjDecompress2(m_decoder, m_data.get(), m_size, reinterpret_cast<unsigned char*>(pixels), m_width,
-                       pitchBytes, m_height, TJPF_BGRX, TJFLAG_LIMITSCANS) == 0;
+  return tjDecompress2(m_decoder, m_data.get(), m_size, reinterpret_cast<unsigned char*>(pixels), m_width, pitchBytes,
+                       m_height, TJPF_BGRX, TJFLAG_LIMITSCANS) == 0;
 }
 
 }  // namespace platform

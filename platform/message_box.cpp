@@ -19,9 +19,7 @@ std::function<int(const platform::testing::MessageBoxCall&)>& Responder() {
 }  // namespace
 
 namespace platform::testing {
-void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder) {
-  Responder() = std::move(responder);
-}
+void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder) { Responder() = std::move(responder); }
 }  // namespace platform::testing
 
 namespace {
@@ -29,9 +27,8 @@ namespace {
 // Shows the box and waits in its own loop until the user closes it.
 int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
   const QMessageBox::Icon icon = (type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
-  QPointer<QMessageBox> box =
-      new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                      platform::OwnerWidgetOf(owner));
+  QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
+                                              QMessageBox::Ok, platform::OwnerWidgetOf(owner));
   box->setAttribute(Qt::WA_DeleteOnClose, false);
   box->setWindowModality(Qt::ApplicationModal);
   bool closed = false;
@@ -47,8 +44,7 @@ int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& capt
 }  // namespace
 
 int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
-  const int result =
-      Responder() ? Responder()({text, caption, type}) : ShowMessageBox(owner, text, caption, type);
+  const int result = Responder() ? Responder()({text, caption, type}) : ShowMessageBox(owner, text, caption, type);
   platform::ActivateOwner(owner);
   return result;
 }

@@ -31,8 +31,8 @@ void PostToQueue(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PostInputToQueue(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, std::int64_t receivedNs,
                       DWORD serverTime) {
-  Queue().push_back(MSG{wnd, message, wParam, lParam, static_cast<DWORD>(receivedNs / 1'000'000), receivedNs,
-                        serverTime});
+  Queue().push_back(
+      MSG{wnd, message, wParam, lParam, static_cast<DWORD>(receivedNs / 1'000'000), receivedNs, serverTime});
 }
 
 void DropMessagesFor(CWnd* wnd) {
@@ -77,9 +77,7 @@ bool DispatchQueuedMessages(const std::function<bool(const MSG& taken)>& holdBac
   return true;
 }
 
-void PostQuitMessage(int exitCode) {
-  platform::PostToQueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
-}
+void PostQuitMessage(int exitCode) { platform::PostToQueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
 
 bool PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   platform::PostToQueue(nullptr, message, wParam, lParam);

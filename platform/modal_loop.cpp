@@ -1,8 +1,8 @@
 #include "platform/internal/modal_loop.h"
 
-#include "platform/message_queue.h"
 #include "platform/internal/message_queue_internal.h"
 #include "platform/internal/session_end.h"
+#include "platform/message_queue.h"
 #include "platform/window.h"
 
 namespace platform {

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QWidget>
 
-
 namespace platform {
 
 QColor ClassBackground() { return Qt::black; }
@@ -54,7 +53,8 @@ class SurfaceWindow final : public QWindow {
 
 class PopupNative final : public NativeWindow {
  public:
-  PopupNative(CWnd& owner, const QString& title, CWnd* parent) : NativeWindow(owner), m_window(new SurfaceWindow(owner)) {
+  PopupNative(CWnd& owner, const QString& title, CWnd* parent)
+      : NativeWindow(owner), m_window(new SurfaceWindow(owner)) {
     m_window->setTitle(title);
     m_window->setFlags(Qt::Window | Qt::FramelessWindowHint);
     // On X11 the display surface is drawn with OpenGL; elsewhere (the

@@ -1,8 +1,8 @@
 #include "platform/serial_port.h"
 
+#include <unistd.h>
 #include <QSerialPort>
 #include <cerrno>
-#include <unistd.h>
 
 namespace platform {
 

@@ -63,22 +63,26 @@ QFont StyleFont(const TextStyle& style) {
   return font;
 }
 
-QColor FromColorRef(COLORREF colour) {
-  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
+QColor FromColorRef(COLORREF colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
 // DrawText aligns vertically only on a single line; on several lines the
 // text starts at the top whatever DT_VCENTER or DT_BOTTOM say.
 int QtTextFlags(UINT format) {
   int flags = Qt::TextShowMnemonic;
-  if (format & DT_CENTER) flags |= Qt::AlignHCenter;
-  else if (format & DT_RIGHT) flags |= Qt::AlignRight;
-  else flags |= Qt::AlignLeft;
+  if (format & DT_CENTER)
+    flags |= Qt::AlignHCenter;
+  else if (format & DT_RIGHT)
+    flags |= Qt::AlignRight;
+  else
+    flags |= Qt::AlignLeft;
   if (format & DT_SINGLELINE) {
     flags |= Qt::TextSingleLine;
-    if (format & DT_VCENTER) flags |= Qt::AlignVCenter;
-    else if (format & DT_BOTTOM) flags |= Qt::AlignBottom;
-    else flags |= Qt::AlignTop;
+    if (format & DT_VCENTER)
+      flags |= Qt::AlignVCenter;
+    else if (format & DT_BOTTOM)
+      flags |= Qt::AlignBottom;
+    else
+      flags |= Qt::AlignTop;
   } else {
     flags |= Qt::AlignTop;
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;

@@ -21,10 +21,10 @@ namespace platform {
 inline constexpr char kDefaultTextFace[] = "IPAGothic";
 
 struct TextStyle {
-  std::string face;         // code page 932; empty: kDefaultTextFace
-  std::int32_t height = 24; // cell height in pixels (ascent + descent); below 0: the em height
-  COLORREF text = 0xFFFFFF; // 0x00BBGGRR
-  COLORREF back = 0;        // fills the text's cells
+  std::string face;          // code page 932; empty: kDefaultTextFace
+  std::int32_t height = 24;  // cell height in pixels (ascent + descent); below 0: the em height
+  COLORREF text = 0xFFFFFF;  // 0x00BBGGRR
+  COLORREF back = 0;         // fills the text's cells
 };
 
 // Draws `text` (code page 932 bytes, every one of them drawn) into the

@@ -108,9 +108,7 @@ void CWnd::SetFocus() {
 
 bool CWnd::HasFocus() const { return GetFocusWindow() == this; }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return WindowProc(message, wParam, lParam);
-}
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
 
 bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!HasWindow()) return false;

@@ -50,8 +50,8 @@ class CWnd {
   // Creates the window of the registered class `className` (see
   // AfxRegisterWndClass). Sends WM_CREATE; a handler result of -1 destroys
   // the window again and fails the call. The rectangle is in screen pixels.
-  bool CreateEx(DWORD exStyle, const std::string& className, const std::string& title, DWORD style,
-                const RECT& rect, CWnd* owner, UINT id);
+  bool CreateEx(DWORD exStyle, const std::string& className, const std::string& title, DWORD style, const RECT& rect,
+                CWnd* owner, UINT id);
   // Sends WM_DESTROY, then the window is gone; messages still queued for it
   // are dropped. The object stays and may create a window again.
   bool DestroyWindow();
@@ -84,8 +84,7 @@ class CWnd {
   // Makes the Qt side of the window: a bare display surface for WS_POPUP,
   // otherwise a frame. Derived kinds of window (frames with menus, dialogs)
   // make their own.
-  virtual std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title,
-                                                               CWnd* owner);
+  virtual std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner);
 
  private:
   std::unique_ptr<platform::NativeWindow> m_native;

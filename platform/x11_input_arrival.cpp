@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "platform/internal/input_arrival.h"
-#include "platform/monotonic_clock.h"
 #include "platform/internal/thread_priority.h"
+#include "platform/monotonic_clock.h"
 
 namespace platform {
 namespace {
@@ -141,7 +141,7 @@ class ArrivalListener {
 
   Display* m_display = nullptr;
   std::atomic<bool> m_lost{false};  // the X server went away
-  int m_wake = -1;  // an eventfd: written by Stop to end the thread's wait
+  int m_wake = -1;                  // an eventfd: written by Stop to end the thread's wait
   std::thread m_thread;
   mutable std::mutex m_mutex;  // guards what follows: written by the thread, read by the GUI thread
   std::array<Arrival, kRemembered> m_arrivals{};

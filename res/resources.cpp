@@ -1,5 +1,7 @@
 #include "res/resources.h"
 
+// The resources read like the templates they stand for, one control a line.
+// clang-format off
 const MenuResource& MainMenu() {
   static const MenuResource menu{
       101,
@@ -34,3 +36,4 @@ const DialogResource& SubjectDialog() {
       }};
   return dialog;
 }
+// clang-format on

@@ -12,6 +12,6 @@ inline constexpr UINT ID_EXPERIMENT_PILOT = 40006;
 inline constexpr int IDC_SUBJECT_ID = 1001;
 inline constexpr int IDC_RANDOM_SEED = 1004;
 
-const MenuResource& MainMenu();        // menu 101
-const DialogResource& AboutDialog();   // dialog 102
-const DialogResource& SubjectDialog(); // dialog 104
+const MenuResource& MainMenu();         // menu 101
+const DialogResource& AboutDialog();    // dialog 102
+const DialogResource& SubjectDialog();  // dialog 104

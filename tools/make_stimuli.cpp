@@ -42,9 +42,7 @@ struct Category {
 };
 
 // COLORREF holds red in the low byte, the pixels blue.
-COLORREF ColorRefOf(std::uint32_t pixel) {
-  return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
-}
+COLORREF ColorRefOf(std::uint32_t pixel) { return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF); }
 
 bool IsBorder(int x, int y, const CardSize& size) {
   return x < kBorder || y < kBorder || x >= size.width - kBorder || y >= size.height - kBorder;
@@ -90,7 +88,8 @@ bool WriteCard(const std::filesystem::path& folder, const std::string& name, con
 
 bool WriteCategory(const std::filesystem::path& folder, const Category& category) {
   for (std::size_t i = 0; i < category.count; ++i) {
-    if (!WriteCard(folder, category.names[i], kSizes[(category.firstSize + i) % std::size(kSizes)], category)) return false;
+    if (!WriteCard(folder, category.names[i], kSizes[(category.firstSize + i) % std::size(kSizes)], category))
+      return false;
   }
   return true;
 }

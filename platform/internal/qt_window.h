@@ -25,8 +25,8 @@ class NativeWindow {
   virtual void Repaint() = 0;
   virtual void Invalidate() = 0;
   virtual void MoveTo(const QRect& geometry) = 0;
-  virtual QRect Client() const = 0;   // in client coordinates, origin 0
-  virtual QRect Frame() const = 0;    // in screen coordinates
+  virtual QRect Client() const = 0;  // in client coordinates, origin 0
+  virtual QRect Frame() const = 0;   // in screen coordinates
   virtual void Focus() = 0;
   virtual bool Focused() const = 0;
   virtual void SetInputMethodEnabled(bool enabled) = 0;

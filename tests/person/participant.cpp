@@ -36,10 +36,10 @@
 namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
-constexpr std::int64_t kFirstPause = 500 * kMs;   // before the first space
-constexpr std::int64_t kTapHold = 50 * kMs;       // space and Esc
-constexpr std::int64_t kClickHold = 80 * kMs;     // a child's click
-constexpr std::int64_t kBlank = 1000 * kMs;       // the screen after an answer
+constexpr std::int64_t kFirstPause = 500 * kMs;  // before the first space
+constexpr std::int64_t kTapHold = 50 * kMs;      // space and Esc
+constexpr std::int64_t kClickHold = 80 * kMs;    // a child's click
+constexpr std::int64_t kBlank = 1000 * kMs;      // the screen after an answer
 constexpr std::int64_t kRetryContinue = 1500 * kMs;
 constexpr std::int64_t kMarkerTimeout = 10'000 * kMs;
 constexpr unsigned kLeftButton = 1;
@@ -58,7 +58,10 @@ struct KeyCodes {
 class Participant {
  public:
   Participant(Display* display, std::FILE* log, int trials, unsigned seed)
-      : m_display(display), m_log(log), m_trials(trials), m_random(seed),
+      : m_display(display),
+        m_log(log),
+        m_trials(trials),
+        m_random(seed),
         m_keys{XKeysymToKeycode(display, XK_space), XKeysymToKeycode(display, XK_Escape),
                XKeysymToKeycode(display, XK_s), XKeysymToKeycode(display, XK_e)} {}
 

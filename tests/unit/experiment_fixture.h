@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/main_frame.h"
+#include "display/picture_path.h"
 #include "experiment/program_values.h"
 #include "experiment/random_generator.h"
-#include "display/picture_path.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/subject_dialog.h"
 #include "input/touch_wnd.h"
@@ -24,9 +24,9 @@
 #include "platform/jpeg_encoder.h"
 #include "platform/mm_timer.h"
 #include "platform/system.h"
-#include "testing/hooks.h"
 #include "res/resources.h"
 #include "temp_dir.h"
+#include "testing/hooks.h"
 
 // Every picture of the catalogue as a small grey card, so that the check at
 // Start passes and each trial loads real files.

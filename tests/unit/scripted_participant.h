@@ -19,8 +19,8 @@
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
 #include "platform/mm_timer.h"
-#include "testing/hooks.h"
 #include "platform/touch.h"
+#include "testing/hooks.h"
 
 namespace scripted {
 

@@ -147,7 +147,8 @@ const std::vector<BadPicture>& Cases() {
       {"4097 x 16, over the decoder's limit", Declaring(4097, 16), TooLargeFor("4097 × 16"), TooLarge, false},
       {"a 10000 x 10000 bomb", Declaring(10000, 10000), TooLargeFor("10000 × 10000"), TooLarge, false},
       {"a 16384 x 16384 bomb", Declaring(16384, 16384), TooLargeFor("16384 × 16384"), TooLarge, false},
-      {"a file over 64 MB", OverSixtyFourMegabytes(), "（大きすぎます：ファイルが 64 MB を超えています）", TooLarge, false},
+      {"a file over 64 MB", OverSixtyFourMegabytes(), "（大きすぎます：ファイルが 64 MB を超えています）", TooLarge,
+       false},
       // Real pictures at the edges of the layout. One that is too large still
       // loads: a picture replaced during a session is shown clipped.
       {"639 x 1024, the largest", Picture(639, 1024), "", Opened, true},

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/my_app.h"
-#include "experiment/program_values.h"
 #include "app/settings_store.h"
+#include "experiment/program_values.h"
 #include "message_box_recorder.h"
 #include "platform/message_queue.h"
 #include "temp_dir.h"

@@ -50,10 +50,9 @@ struct LetterboxCase {
   double scale, offsetX, offsetY;
 };
 const LetterboxCase kLetterboxCases[] = {
-    {{1280, 1024}, 1.0, 0.0, 0.0},        // equal scales: bars top and bottom, of height 0
+    {{1280, 1024}, 1.0, 0.0, 0.0},          // equal scales: bars top and bottom, of height 0
     {{1920, 1080}, 1.0546875, 285.0, 0.0},  // the canvas covers 1350 x 1080
-    {{1024, 768}, 0.75, 32.0, 0.0},
-    {{1280, 1080}, 1.0, 0.0, 28.0},
+    {{1024, 768}, 0.75, 32.0, 0.0},        {{1280, 1080}, 1.0, 0.0, 28.0},
     {{1281, 1024}, 1.0, 0.5, 0.0},  // offsets are not rounded
     {{800, 1200}, 0.625, 0.0, 280.0},
 };
@@ -233,8 +232,10 @@ TEST_F(DxWndTest, TextIsDrawnInTheWindowsTextStyle) {
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 100; ++x) {
       const std::uint32_t value = PixelRow(*pixels.lock, y)[x];
-      if (value == 0xFFFF0000u) ++red;
-      else if (value != 0 && (value & 0x0000FFFFu) != 0) ++other;
+      if (value == 0xFFFF0000u)
+        ++red;
+      else if (value != 0 && (value & 0x0000FFFFu) != 0)
+        ++other;
     }
   }
   wnd.m_textures.UnlockTexture(entry);

@@ -10,9 +10,9 @@
 #include <string>
 #include <tuple>
 
-#include "experiment/random_generator.h"
 #include "experiment/journal.h"
 #include "experiment/journal_file.h"
+#include "experiment/random_generator.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
 #include "platform/cp932.h"
@@ -93,22 +93,28 @@ TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
     const char* name;
     void (*set)(JournalState&);
   } cases[] = {
-      {"nothing finished, nothing owed", [](JournalState& s) {
+      {"nothing finished, nothing owed",
+       [](JournalState& s) {
          s.Finished = 0;
          s.ResultsOwed = s.TimingOwed = false;
        }},
-      {"all 80 finished, both owed", [](JournalState& s) {
+      {"all 80 finished, both owed",
+       [](JournalState& s) {
          s.Finished = 80;
          s.ResultsOwed = s.TimingOwed = true;
        }},
-      {"an empty subject", [](JournalState& s) {
+      {"an empty subject",
+       [](JournalState& s) {
          s.Subject.clear();
          s.ResultsBase.clear();
        }},
       {"a time before 1970", [](JournalState& s) { s.Time = -86'400; }},
       {"the largest time", [](JournalState& s) { s.Time = std::numeric_limits<std::int64_t>::max(); }},
       {"the smallest numbers", [](JournalState& s) { s.Trials[79].RT = std::numeric_limits<std::int32_t>::min(); }},
-      {"a display that does not wait for the refresh", [](JournalState& s) { s.Display = {"raster", false, 0.0}; }},
+      {"a display that does not wait for the refresh",
+       [](JournalState& s) {
+         s.Display = {"raster", false, 0.0};
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -63,8 +63,8 @@ TEST_F(LongRunTest, AHundredExperimentsLeaveMemoryAndOpenFilesFlat) {
     }
   }
   const long grownKb = ResidentKb() - settledKb;
-  std::printf("resident memory after %d experiments: %ld kB; after %d: %+ld kB; open files %d -> %d\n",
-              kSettledAfter, settledKb, kExperiments, grownKb, settledFiles, OpenFiles());
+  std::printf("resident memory after %d experiments: %ld kB; after %d: %+ld kB; open files %d -> %d\n", kSettledAfter,
+              settledKb, kExperiments, grownKb, settledFiles, OpenFiles());
   EXPECT_LT(grownKb, kGrowthBoundKb);
   EXPECT_EQ(OpenFiles(), settledFiles);
   ExpectBackAtTheMainFrame();

@@ -8,16 +8,16 @@
 
 #include "app/main_frame.h"
 #include "app/my_app.h"
+#include "app/settings_store.h"
 #include "experiment/program_values.h"
 #include "experiment/random_generator.h"
-#include "app/settings_store.h"
 #include "input/touch_wnd.h"
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
-#include "testing/hooks.h"
 #include "res/resources.h"
 #include "temp_dir.h"
+#include "testing/hooks.h"
 
 namespace {
 
@@ -165,8 +165,8 @@ TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
   PumpAll();
   EXPECT_TRUE(frame.HasFocus()) << "without an experiment the frame keeps the focus";
 
-  ASSERT_TRUE(g_experimentWindow.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480},
-                                          nullptr, 0));
+  ASSERT_TRUE(
+      g_experimentWindow.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480}, nullptr, 0));
   frame.SetFocus();
   PumpAll();
   EXPECT_TRUE(g_experimentWindow.HasFocus());
@@ -201,15 +201,14 @@ TEST_P(CentralSquare, LeftClickStartsOnlyInsideTheSquare) {
   EXPECT_EQ(frame.m_commands, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, CentralSquare,
-    ::testing::Values(ClickCase{"Centre", 0, 0, true}, ClickCase{"Right255", 255, 0, true},
-                      ClickCase{"Right256", 256, 0, false}, ClickCase{"Left255", -255, 0, true},
-                      ClickCase{"Left256", -256, 0, false}, ClickCase{"Down255", 0, 255, true},
-                      ClickCase{"Down256", 0, 256, false}, ClickCase{"Up255", 0, -255, true},
-                      ClickCase{"Up256", 0, -256, false}, ClickCase{"Corner255", 255, -255, true},
-                      ClickCase{"Right255Down256", 255, 256, false}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, CentralSquare,
+                         ::testing::Values(ClickCase{"Centre", 0, 0, true}, ClickCase{"Right255", 255, 0, true},
+                                           ClickCase{"Right256", 256, 0, false}, ClickCase{"Left255", -255, 0, true},
+                                           ClickCase{"Left256", -256, 0, false}, ClickCase{"Down255", 0, 255, true},
+                                           ClickCase{"Down256", 0, 256, false}, ClickCase{"Up255", 0, -255, true},
+                                           ClickCase{"Up256", 0, -256, false}, ClickCase{"Corner255", 255, -255, true},
+                                           ClickCase{"Right255Down256", 255, 256, false}),
+                         [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainFrameTest, RightClickInTheSquareDoesNotStart) {
   CommandRecordingFrame frame;
@@ -265,8 +264,8 @@ TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
   CMyApp app;
   ASSERT_TRUE(app.InitInstance());
   CWnd popup;
-  ASSERT_TRUE(popup.CreateEx(0, g_values.m_strWindowClassName, "popup", WS_POPUP | WS_VISIBLE,
-                             RECT{0, 0, 64, 48}, nullptr, 0));
+  ASSERT_TRUE(
+      popup.CreateEx(0, g_values.m_strWindowClassName, "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
   const std::size_t withBoth = platform::testing::QtWindowCount();
 
   popup.PostMessage(WM_CLOSE);

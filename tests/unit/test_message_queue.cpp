@@ -295,8 +295,8 @@ TEST_F(MessageQueueTest, DispatchFindsTheHandlerInTheClassMapThenInItsBases) {
   std::vector<LRESULT> results;
   while (PeekMessage(&msg, &derived, 0, 0, PM_REMOVE)) results.push_back(DispatchMessage(&msg));
 
-  EXPECT_EQ(g_log, (std::vector<std::string>{"D:derived ping:1", "D:pong:2", "D:derived command:200",
-                                             "D:base command:100"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"D:derived ping:1", "D:pong:2", "D:derived command:200", "D:base command:100"}));
   EXPECT_EQ(results, (std::vector<LRESULT>{1000, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(derived.HasWindow());
 }

@@ -262,7 +262,10 @@ struct RefusingSystem {
 TEST_F(MsTimerTest, StartOnARefusingSystemReportsFailureAndHoldsNothing) {
   const RefusingSystem systems[] = {
       {"no multimedia timer", [] { pt::SetNoTimerDeviceForTesting(); }},
-      {"smallest period 2 ms", [] { pt::SetTimerCapsForTesting(TIMECAPS{2, 1000000}); }},
+      {"smallest period 2 ms",
+       [] {
+         pt::SetTimerCapsForTesting(TIMECAPS{2, 1000000});
+       }},
   };
   for (const RefusingSystem& system : systems) {
     SCOPED_TRACE(system.name);
@@ -296,9 +299,16 @@ struct CheckCase {
 TEST_F(MsTimerTest, CheckReportsWhatTheSystemCannotDo) {
   const CheckCase cases[] = {
       {"no multimedia timer", [] { pt::SetNoTimerDeviceForTesting(); }, false, "System does not permit MsTimer."},
-      {"smallest period 2 ms", [] { pt::SetTimerCapsForTesting(TIMECAPS{2, 1000000}); }, false,
-       "System does not have enough resolution for MsTimer."},
-      {"smallest period 1 ms", [] { pt::SetTimerCapsForTesting(TIMECAPS{1, 1000000}); }, true, nullptr},
+      {"smallest period 2 ms",
+       [] {
+         pt::SetTimerCapsForTesting(TIMECAPS{2, 1000000});
+       },
+       false, "System does not have enough resolution for MsTimer."},
+      {"smallest period 1 ms",
+       [] {
+         pt::SetTimerCapsForTesting(TIMECAPS{1, 1000000});
+       },
+       true, nullptr},
       {"this machine's clock", [] { pt::RestoreTimerDeviceForTesting(); }, true, nullptr},
   };
   for (const CheckCase& c : cases) {

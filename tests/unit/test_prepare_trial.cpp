@@ -154,6 +154,7 @@ struct LayoutCase {
 };
 
 TEST_F(PrepareTrialTest, PicturesAndBoxesLieWhereTheLayoutPutsThem) {
+  // clang-format off
   const LayoutCase cases[] = {
       {"400x300 on both sides", {400, 300}, {400, 300}, 0, {0, 362, 400, 662}, {879, 362, 1279, 662}, {400, 300}, {400, 300}},
       {"odd height: the odd pixel below", {400, 301}, {400, 301}, 0, {0, 361, 400, 662}, {879, 361, 1279, 662}, {400, 301}, {400, 301}},
@@ -164,6 +165,7 @@ TEST_F(PrepareTrialTest, PicturesAndBoxesLieWhereTheLayoutPutsThem) {
       // Too large for the canvas: the arithmetic stands and the copies clip.
       {"too large", {1300, 1025}, {1500, 1100}, 1, {0, 0, 1300, 1024}, {-221, -38, 1279, 1062}, {1500, 1100}, {1300, 1025}},
   };
+  // clang-format on
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(g_experimentWindow.m_textures.ResetTextures(1280, 1024));

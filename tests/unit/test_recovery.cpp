@@ -153,11 +153,16 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
   };
   AnswerSetUp("K10");
   Participant child({
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation}, {Phase::Probe, 3040, {scripted::kLeftDown}},
-      {Phase::Fixation, 0, {scripted::kLeftDown}, atFixation}, {Phase::Probe, 3080, {scripted::kRightDown}},
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation}, {Phase::Probe, 3120, {scripted::kRightDown}},
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation}, {Phase::Probe, 3160, {scripted::kLeftDown}},
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation}, {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}},
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation},
+      {Phase::Probe, 3040, {scripted::kLeftDown}},
+      {Phase::Fixation, 0, {scripted::kLeftDown}, atFixation},
+      {Phase::Probe, 3080, {scripted::kRightDown}},
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation},
+      {Phase::Probe, 3120, {scripted::kRightDown}},
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation},
+      {Phase::Probe, 3160, {scripted::kLeftDown}},
+      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation},
+      {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}},
   });
   Start();
   ASSERT_TRUE(child.scriptDone());

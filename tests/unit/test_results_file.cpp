@@ -15,10 +15,10 @@
 #include "experiment/results_file.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
-#include "platform/calendar.h"
-#include "platform/cp932.h"
 #include "local_time.h"
 #include "message_box_recorder.h"
+#include "platform/calendar.h"
+#include "platform/cp932.h"
 #include "temp_dir.h"
 #include "testing/hooks.h"
 

@@ -22,9 +22,9 @@
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
 #include "platform/monotonic_clock.h"
-#include "testing/hooks.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
+#include "testing/hooks.h"
 
 namespace {
 
@@ -408,8 +408,8 @@ TEST_F(RunTrialTest, AnAnsweredTrialStampsEveryOnsetMarkerAndItsPressInOrder) {
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                       {Phase::Probe, 3100, {kRightDown}, [&] { beforePress = platform::MonotonicNs(); }}}));
   const TrialTiming& t = g_timings[0];
-  const std::int64_t inOrder[] = {t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent,
-                                  beforePress, t.Press, t.PressSeen, t.BlankOnset};
+  const std::int64_t inOrder[] = {t.FixOnset,  t.PicOnset, t.SSent,     t.ProbeOnset, t.ESent,
+                                  beforePress, t.Press,    t.PressSeen, t.BlankOnset};
   for (std::size_t i = 0; i + 1 < std::size(inOrder); ++i) {
     EXPECT_NE(inOrder[i], kNoStamp) << "stamp " << i;
     EXPECT_LE(inOrder[i], inOrder[i + 1]) << "stamp " << i << " comes before stamp " << i + 1;

@@ -82,25 +82,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "subject = S01\0junk\r\nnext = 2\r\n"s,
                  {{"subject", "S01"}, {"next", "2"}},
                  LoadResult::NotSettings},
-        LoadCase{"LongLineInPiecesOf1023", std::string(1500, 'a') + "\r\n",
+        LoadCase{"LongLineInPiecesOf1023",
+                 std::string(1500, 'a') + "\r\n",
                  {{std::string(1023, 'a'), ""}, {std::string(477, 'a'), ""}},
                  LoadResult::NotSettings},
-        LoadCase{"LineOf1024BytesIsTooLong", std::string(1024, 'd') + "\r\n",
+        LoadCase{"LineOf1024BytesIsTooLong",
+                 std::string(1024, 'd') + "\r\n",
                  {{std::string(1023, 'd'), ""}, {"d", ""}},
                  LoadResult::NotSettings},
-        LoadCase{"CrLfRightAfterAFullPiece", std::string(1023, 'b') + "\r\nkey = v\r\n",
+        LoadCase{"CrLfRightAfterAFullPiece",
+                 std::string(1023, 'b') + "\r\nkey = v\r\n",
                  {{std::string(1023, 'b'), ""}, {"key", "v"}}},
-        LoadCase{"LastLineOf1023BytesWithoutLineEnd", "key = v\r\n" + std::string(1023, 'e'),
+        LoadCase{"LastLineOf1023BytesWithoutLineEnd",
+                 "key = v\r\n" + std::string(1023, 'e'),
                  {{"key", "v"}, {std::string(1023, 'e'), ""}}},
-        LoadCase{"CrLfFillingTheLastByteOfAPiece", std::string(1022, 'c') + "\r\nkey = v\r\n",
+        LoadCase{"CrLfFillingTheLastByteOfAPiece",
+                 std::string(1022, 'c') + "\r\nkey = v\r\n",
                  {{std::string(1022, 'c'), ""}, {"key", "v"}}},
         LoadCase{"Cp932ValueWithBackslashByteKept", "subject = " + kBlueSofa + "\r\n", {{"subject", kBlueSofa}}},
-        LoadCase{"ByteOrderMarkSkipped", kByteOrderMark + "subject = S01\r\nrandom_seed = 4\r\n",
+        LoadCase{"ByteOrderMarkSkipped",
+                 kByteOrderMark + "subject = S01\r\nrandom_seed = 4\r\n",
                  {{"subject", "S01"}, {"random_seed", "4"}}},
-        LoadCase{"ByteOrderMarkTextTakenAsCp932", kByteOrderMark + "subject = 青いソファ\r\n", {{"subject", kBlueSofa}}},
-        LoadCase{"ByteOrderMarkBeforeBytesThatAreNotUtf8", kByteOrderMark + "subject = " + kBlueSofa + "\r\n",
+        LoadCase{
+            "ByteOrderMarkTextTakenAsCp932", kByteOrderMark + "subject = 青いソファ\r\n", {{"subject", kBlueSofa}}},
+        LoadCase{"ByteOrderMarkBeforeBytesThatAreNotUtf8",
+                 kByteOrderMark + "subject = " + kBlueSofa + "\r\n",
                  {{"subject", kBlueSofa}}},
-        LoadCase{"ByteOrderMarkOnlyAtTheStart", "a = 1\r\n" + kByteOrderMark + "b = 2\r\n",
+        LoadCase{"ByteOrderMarkOnlyAtTheStart",
+                 "a = 1\r\n" + kByteOrderMark + "b = 2\r\n",
                  {{"a", "1"}, {kByteOrderMark + "b", "2"}}}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
@@ -149,8 +158,7 @@ TEST(SettingsStoreTest, GetIntOfMissingKeyLeavesVariable) {
 
 TEST(SettingsStoreTest, SavesWhatItLoadedWithTheProgramsValues) {
   TempWorkingDir dir;
-  SettingsStore store =
-      LoadedFrom("flag\r\nSubject = X\r\nsubject = A\r\n\r\nsubject = B\r\n= =\r\n[General]\r\n");
+  SettingsStore store = LoadedFrom("flag\r\nSubject = X\r\nsubject = A\r\n\r\nsubject = B\r\n= =\r\n[General]\r\n");
   store.SetString("subject", "S02");
   store.SetInt("random_seed", -7);
   store.Save();

@@ -11,11 +11,11 @@
 #include "experiment/setup_experiment.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
+#include "message_box_recorder.h"
 #include "platform/cp932.h"
 #include "platform/dialog.h"
-#include "testing/hooks.h"
 #include "res/resources.h"
-#include "message_box_recorder.h"
+#include "testing/hooks.h"
 #include "trial_table_checks.h"
 
 namespace {
@@ -23,12 +23,9 @@ namespace {
 // Seeded with 1 and two draws discarded, as start-up does with the stored
 // seed 1 (worked out apart from the program, by the same rule).
 constexpr ExpectedRow kSeedOneAfterStartUp[] = {
-    {0, 1, 8, 1, "チョコレート", "熊", 0},
-    {1, 1, 8, 1, "チョコレート", "熊", 1},
-    {2, 1, 14, 0, "シロクマ", "マシュマロ", 0},
-    {3, 1, 13, 1, "ショートケーキ", "金魚", 1},
-    {4, 1, 4, 1, "ドーナツ_2", "ひよこ_2", 1},
-    {79, 1, 2, 1, "赤ケーキ", "テントウムシ", 0},
+    {0, 1, 8, 1, "チョコレート", "熊", 0},      {1, 1, 8, 1, "チョコレート", "熊", 1},
+    {2, 1, 14, 0, "シロクマ", "マシュマロ", 0}, {3, 1, 13, 1, "ショートケーキ", "金魚", 1},
+    {4, 1, 4, 1, "ドーナツ_2", "ひよこ_2", 1},  {79, 1, 2, 1, "赤ケーキ", "テントウムシ", 0},
 };
 
 void ClickOk(CDialog& dialog) { dialog.ClickButton(IDOK); }
@@ -129,7 +126,8 @@ TEST_F(SetupExperimentTest, CancelChangesNothingAndDrawsNothing) {
     const char* name;
     std::function<void(CDialog&)> experimenter;
   } cancels[] = {
-      {"the cancel button", [](CDialog& dialog) {
+      {"the cancel button",
+       [](CDialog& dialog) {
          dialog.SetDlgItemText(IDC_SUBJECT_ID, "K99");
          dialog.SetDlgItemText(IDC_RANDOM_SEED, "99");
          ClickCancel(dialog);

@@ -20,9 +20,8 @@ TEST(StimulusCatalogueTest, BlueSofaIsCp932WithABackslashByteInsideOneCharacter)
 }
 
 TEST(StimulusCatalogueTest, OneKanjiNamesAreTwoBytes) {
-  for (const std::string* name : {&g_catalogue.SweetNames[10], &g_catalogue.AnimalNames[0],
-                                  &g_catalogue.AnimalNames[7], &g_catalogue.AnimalNames[10],
-                                  &g_catalogue.AnimalNames[14]}) {
+  for (const std::string* name : {&g_catalogue.SweetNames[10], &g_catalogue.AnimalNames[0], &g_catalogue.AnimalNames[7],
+                                  &g_catalogue.AnimalNames[10], &g_catalogue.AnimalNames[14]}) {
     EXPECT_EQ(name->size(), 2u) << *platform::Utf8FromCp932(*name);
   }
 }

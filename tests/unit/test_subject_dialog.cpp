@@ -8,10 +8,10 @@
 #include <string>
 
 #include "experiment/subject_dialog.h"
-#include "platform/cp932.h"
-#include "testing/hooks.h"
-#include "res/resources.h"
 #include "message_box_recorder.h"
+#include "platform/cp932.h"
+#include "res/resources.h"
+#include "testing/hooks.h"
 
 namespace {
 
@@ -95,8 +95,18 @@ TEST_F(SubjectDialogTest, SeedIsReadAsADecimalIntegerAtTheStartOfTheField) {
 
 TEST_F(SubjectDialogTest, SeedThatIsNoWholeNumberIsRefused) {
   const std::string cases[] = {
-      "abc", "", "   ", "x12", "+", "-", "+-3", "- 5", "１２",  // full-width digits are not digits to "%d"
-      "2147483648", "-2147483649", "99999999999999999999",
+      "abc",
+      "",
+      "   ",
+      "x12",
+      "+",
+      "-",
+      "+-3",
+      "- 5",
+      "１２",  // full-width digits are not digits to "%d"
+      "2147483648",
+      "-2147483649",
+      "99999999999999999999",
       std::string(63, ' ') + "9",  // the number starts beyond the 63 characters read
   };
   for (const std::string& typed : cases) {
@@ -134,8 +144,8 @@ std::string Repeated(const std::string& piece, int times) {
 
 TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
   // "ソ" is 0x83 0x5C: its second byte is no backslash.
-  const std::string cases[] = {"K01",     "", "被験者01", "青いソファ", "a.b", "...", "K 01", "①", "ｶﾅ",
-                               std::string(232, 'K'), Repeated("被", 77)};
+  const std::string cases[] = {
+      "K01", "", "被験者01", "青いソファ", "a.b", "...", "K 01", "①", "ｶﾅ", std::string(232, 'K'), Repeated("被", 77)};
   for (const std::string& typed : cases) {
     SCOPED_TRACE("subject ID \"" + typed + "\"");
     m_messages.Clear();

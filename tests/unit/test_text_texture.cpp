@@ -83,7 +83,8 @@ TEST(TextFontTest, TheDefaultFaceIsTheJapaneseGothicSizedByItsCell) {
   // Without the glyphs in the face itself, both symbols would come out as the
   // same missing-glyph box (or be drawn by a fallback face of another size).
   for (char32_t symbol : {U'＋', U'＊'})
-    EXPECT_TRUE(platform::TextFontHasCharacter(DefaultStyle(), symbol)) << "U+" << std::hex << static_cast<std::uint32_t>(symbol);
+    EXPECT_TRUE(platform::TextFontHasCharacter(DefaultStyle(), symbol))
+        << "U+" << std::hex << static_cast<std::uint32_t>(symbol);
 }
 
 TEST_F(TextTextureTest, FixationCrossLightsTheCentreOnlyAndKeepsEveryOtherPixel) {
@@ -152,7 +153,8 @@ TEST_F(TextTextureTest, RectanglesPastTheEdgesDropOnlyWhatFallsOutside) {
 
 TEST_F(TextTextureTest, EmptyRectanglesWriteNothing) {
   const int entry = NewEntry(table, 100, 100);
-  const std::vector<RECT> rects = {{10, 10, 10, 90}, {10, 10, 90, 10}, {90, 90, 10, 10}, {INT32_MIN, 0, INT32_MAX, 100}};
+  const std::vector<RECT> rects = {
+      {10, 10, 10, 90}, {10, 10, 90, 10}, {90, 90, 10, 10}, {INT32_MIN, 0, INT32_MAX, 100}};
   for (const RECT& rect : rects) DrawTextToTexture(table, entry, kPlus, &rect, kCentred, DefaultStyle());
   const std::vector<std::uint32_t> pixels = Pixels(table, entry);
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kSentinel), 100 * 100);
@@ -192,7 +194,7 @@ TEST_F(TextTextureTest, TheLockPatternHoldsOnEveryPath) {
   EXPECT_LT(std::count(pixels.begin(), pixels.end(), kSentinel), 100 * 100) << "nothing drawn into a locked entry";
 
   DrawTextToTexture(table, table.Count(), kPlus, nullptr, kCentred, DefaultStyle());  // no such entry: nothing
-  const std::string brokenCp932 = "\x81";  // a lead byte with no second byte
+  const std::string brokenCp932 = "\x81";                                             // a lead byte with no second byte
   const std::vector<std::uint32_t> before = Pixels(table, entry);
   DrawTextToTexture(table, entry, brokenCp932, nullptr, kCentred, DefaultStyle());
   EXPECT_EQ(Pixels(table, entry), before);

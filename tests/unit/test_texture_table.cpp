@@ -72,7 +72,8 @@ class TextureTableTest : public ::testing::Test {
   std::string WriteRedBluePicture(const std::string& name, int width, int height) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = x < width / 2 ? 0xFF0000 : 0x0000FF;
+      for (int x = 0; x < width; ++x)
+        pixels[static_cast<std::size_t>(y) * width + x] = x < width / 2 ? 0xFF0000 : 0x0000FF;
     const std::string path = (dir.Path() / name).string();
     EXPECT_TRUE(platform::WriteJpegFile(path, pixels.data(), width, height, width * 4, 95));
     return path;
@@ -176,17 +177,13 @@ TEST_F(TextureTableTest, CopyToCanvasReplacesExactlyTheCoveredPixels) {
     std::int32_t copiedColumns, copiedRows;  // what lands on the canvas
   };
   const Case cases[] = {
-      {100, 100, 590, 462, 100, 100},  // the fixation square
-      {400, 300, 0, 362, 400, 300},    // a left picture
-      {400, 300, 879, 362, 400, 300},  // a right picture
-      {400, 300, 1000, 900, 280, 124}, // cut at the right and bottom edges
-      {100, 100, -50, -30, 50, 70},    // cut at the left and top edges
-      {1500, 1100, -110, -38, 1280, 1024},
-      {100, 100, 1280, 0, 0, 0},
-      {100, 100, 0, 1024, 0, 0},
-      {100, 100, -100, 0, 0, 0},
-      {100, 100, INT_MAX, INT_MAX, 0, 0},
-      {100, 100, INT_MIN, INT_MIN, 0, 0},
+      {100, 100, 590, 462, 100, 100},   // the fixation square
+      {400, 300, 0, 362, 400, 300},     // a left picture
+      {400, 300, 879, 362, 400, 300},   // a right picture
+      {400, 300, 1000, 900, 280, 124},  // cut at the right and bottom edges
+      {100, 100, -50, -30, 50, 70},     // cut at the left and top edges
+      {1500, 1100, -110, -38, 1280, 1024}, {100, 100, 1280, 0, 0, 0},          {100, 100, 0, 1024, 0, 0},
+      {100, 100, -100, 0, 0, 0},           {100, 100, INT_MAX, INT_MAX, 0, 0}, {100, 100, INT_MIN, INT_MIN, 0, 0},
   };
   for (std::int32_t padding : {0, 20}) {
     for (const Case& c : cases) {
@@ -257,8 +254,10 @@ TEST_F(TextureTableTest, ClearCanvasBlanksEveryRowAddressedByAWidePitch) {
   for (std::size_t row = 0; row < static_cast<std::size_t>(kCanvasHeight); ++row) {
     for (std::size_t column = 0; column < rowWords; ++column) {
       const std::uint32_t value = words[row * rowWords + column];
-      if (column < static_cast<std::size_t>(kCanvasWidth)) lit += value != 0;
-      else paddingTouched += value != 0xFFFFFFFFu;
+      if (column < static_cast<std::size_t>(kCanvasWidth))
+        lit += value != 0;
+      else
+        paddingTouched += value != 0xFFFFFFFFu;
     }
   }
   EXPECT_EQ(lit, 0) << "canvas pixels left unchanged";

@@ -33,12 +33,22 @@ TrialTable Table() {
 // port; the rest never ran.
 TimingTable Stamps() {
   TimingTable timings;
-  timings[0] = {kOrigin,           kOrigin + 800 * kMs,          kOrigin + 800 * kMs + 41'000,
-                kOrigin + 3817 * kMs + 500'000, kOrigin + 3817 * kMs + 540'000, kOrigin + 4241 * kMs + 250'000,
-                kOrigin + 4241 * kMs + 380'000, kOrigin + 4262 * kMs};
-  timings[1] = {kOrigin + 5400 * kMs, kOrigin + 6000 * kMs, kOrigin + 6000 * kMs + 20'000,
-                kOrigin + 9016 * kMs, kOrigin + 9016 * kMs + 30'000, kNoStamp,
-                kNoStamp,             kOrigin + 9900 * kMs};
+  timings[0] = {kOrigin,
+                kOrigin + 800 * kMs,
+                kOrigin + 800 * kMs + 41'000,
+                kOrigin + 3817 * kMs + 500'000,
+                kOrigin + 3817 * kMs + 540'000,
+                kOrigin + 4241 * kMs + 250'000,
+                kOrigin + 4241 * kMs + 380'000,
+                kOrigin + 4262 * kMs};
+  timings[1] = {kOrigin + 5400 * kMs,
+                kOrigin + 6000 * kMs,
+                kOrigin + 6000 * kMs + 20'000,
+                kOrigin + 9016 * kMs,
+                kOrigin + 9016 * kMs + 30'000,
+                kNoStamp,
+                kNoStamp,
+                kOrigin + 9900 * kMs};
   timings[0].TriggerPictureSent = kOrigin + 800 * kMs + 30'000;
   timings[0].TriggerProbeSent = kOrigin + 3817 * kMs + 520'000;
   return timings;
@@ -91,8 +101,7 @@ TEST_F(TimingLogTest, ALogThatCannotBeOpenedGoesIntoADatedFileBesideIt) {
   EXPECT_EQ(written.place, LinesWritten::Place::DatedFile);
   EXPECT_EQ(written.path, (m_dir.Path() / "K07-timing-20261216-090507.csv").string());
   const std::string dated = ReadBytes("K07-timing-20261216-090507.csv");
-  EXPECT_EQ(dated.substr(0, std::string(kHeader).size() + std::string(kTrial1).size()),
-            std::string(kHeader) + kTrial1);
+  EXPECT_EQ(dated.substr(0, std::string(kHeader).size() + std::string(kTrial1).size()), std::string(kHeader) + kTrial1);
   ASSERT_EQ(m_messages.Texts().size(), 2u);
   EXPECT_EQ(m_messages.Texts()[0], "タイミングログを開くことができません");
 }

@@ -5,15 +5,15 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "input/touch_wnd.h"
 #include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
-#include "testing/hooks.h"
 #include "platform/touch.h"
+#include "testing/hooks.h"
 
 namespace {
 
@@ -66,9 +66,7 @@ class TouchWndTest : public ::testing::Test {
     Pump();
   }
 
-  bool Create() {
-    return m_window.CreateEx(0, "", "Experiment Window", WS_POPUP, RECT{0, 0, 1280, 1024}, nullptr, 0);
-  }
+  bool Create() { return m_window.CreateEx(0, "", "Experiment Window", WS_POPUP, RECT{0, 0, 1280, 1024}, nullptr, 0); }
 
   // Input is posted and waits in the queue, as the window system delivers it;
   // a ResetInput comes between two pumps.
@@ -121,12 +119,25 @@ TEST_F(TouchWndTest, ButtonsMovesAndTouchesFollowTheStateTable) {
       // button flag.
       {"touch down", {Touch({Down(64050, 51299)})}, 0, true, {{640, 512}}, true},
       {"touch points lifted are left out",
-       {Touch({Moved(100, 250), Up(30050, 40099), Down(-150, -199)})}, 0, true, {{1, 2}, {-1, -1}}, true},
+       {Touch({Moved(100, 250), Up(30050, 40099), Down(-150, -199)})},
+       0,
+       true,
+       {{1, 2}, {-1, -1}},
+       true},
       {"touch with every point up", {Touch({Down(500, 600)}), Touch({Up(500, 600)})}, 0, false, {}, false},
       {"touch up keeps the button flag", {LDown(1, 1), Touch({Up(500, 600)})}, 1, false, {}, false},
-      {"touch while a button is down replaces the points", {LDown(1, 1), Touch({Down(500, 600)})}, 1, true, {{5, 6}}, true},
+      {"touch while a button is down replaces the points",
+       {LDown(1, 1), Touch({Down(500, 600)})},
+       1,
+       true,
+       {{5, 6}},
+       true},
       {"a button-down during a touch is ignored", {Touch({Down(500, 600)}), LDown(1, 1)}, 0, true, {{5, 6}}, true},
-      {"ResetInput forgets everything", {LDown(1, 1), Touch({Down(500, 600)}), KeyDown(VK_SPACE), Reset()}, 0, false, {}},
+      {"ResetInput forgets everything",
+       {LDown(1, 1), Touch({Down(500, 600)}), KeyDown(VK_SPACE), Reset()},
+       0,
+       false,
+       {}},
   };
   for (const StateCase& c : cases) {
     SCOPED_TRACE(c.name);

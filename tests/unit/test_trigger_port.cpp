@@ -52,12 +52,11 @@ TEST_P(TriggerBytes, ArriveInTheirOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TriggerBytes,
-    ::testing::Values(
-        BytesCase{"DefaultCodesStayOnTheLine", 83, 69, 0, 20ms, {83, 69}},
-        BytesCase{"EachCodeIsFollowedByAZeroAfterThePulse", 1, 255, 5, 100ms, {1, 0, 255, 0}},
-        // A pulse longer than the gap: the owed zero goes out just before
-        // the next code, and the last one when the port closes.
-        BytesCase{"AZeroStillOwedGoesOutBeforeTheNextCode", 83, 69, 10000, 0ms, {83, 0, 69, 0}}),
+    ::testing::Values(BytesCase{"DefaultCodesStayOnTheLine", 83, 69, 0, 20ms, {83, 69}},
+                      BytesCase{"EachCodeIsFollowedByAZeroAfterThePulse", 1, 255, 5, 100ms, {1, 0, 255, 0}},
+                      // A pulse longer than the gap: the owed zero goes out just before
+                      // the next code, and the last one when the port closes.
+                      BytesCase{"AZeroStillOwedGoesOutBeforeTheNextCode", 83, 69, 10000, 0ms, {83, 0, 69, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TriggerMarker, TheCodeGoesOutBeforeTheKeyAndWithoutAPortNothingIsStamped) {

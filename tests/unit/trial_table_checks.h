@@ -24,12 +24,9 @@ struct ExpectedRow {
 
 // The worked example: the table built with no draw made since seeding with 1.
 inline constexpr ExpectedRow kSeedOneWorkedExample[] = {
-    {0, 0, 1, 1, "白い靴", "白い椅子", 1},
-    {1, 1, 9, 1, "チョコワッフル", "モルモット", 0},
-    {2, 1, 9, 1, "チョコワッフル", "モルモット", 1},
-    {3, 1, 15, 0, "鶏", "マドレーヌ", 0},
-    {4, 1, 14, 1, "マシュマロ", "シロクマ", 1},
-    {79, 1, 3, 1, "パフェ", "ネコ", 0},
+    {0, 0, 1, 1, "白い靴", "白い椅子", 1},           {1, 1, 9, 1, "チョコワッフル", "モルモット", 0},
+    {2, 1, 9, 1, "チョコワッフル", "モルモット", 1}, {3, 1, 15, 0, "鶏", "マドレーヌ", 0},
+    {4, 1, 14, 1, "マシュマロ", "シロクマ", 1},      {79, 1, 3, 1, "パフェ", "ネコ", 0},
 };
 
 inline std::string Utf8(const std::string& cp932) { return platform::Utf8FromCp932(cp932).value_or("<not CP932>"); }
@@ -81,8 +78,7 @@ inline void ExpectDesignInvariants(const TrialTable& table) {
     ASSERT_LE(r.TrNo, pairs);
     ASSERT_TRUE(r.LStim == 0 || r.LStim == 1);
     EXPECT_EQ(r.LStim + r.RStim, 1);
-    const std::string& flagged =
-        r.TrType == 1 ? g_catalogue.SweetNames[r.TrNo - 1] : g_catalogue.ShoeNames[r.TrNo - 1];
+    const std::string& flagged = r.TrType == 1 ? g_catalogue.SweetNames[r.TrNo - 1] : g_catalogue.ShoeNames[r.TrNo - 1];
     const std::string& other =
         r.TrType == 1 ? g_catalogue.AnimalNames[r.TrNo - 1] : g_catalogue.FurnitureNames[r.TrNo - 1];
     EXPECT_EQ(r.LFile, r.LStim == 1 ? flagged : other);
