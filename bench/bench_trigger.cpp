@@ -6,11 +6,6 @@
 //                      arrived_p50/p99_us: present returned → the box read it
 // Counters in microseconds.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,34 +13,12 @@
 #include "bench_support.h"
 #include "experiment/trigger_port.h"
 #include "platform/text_raster.h"
+#include "tests/unit/pseudo_terminal.h"
 
 namespace {
 
 using bench::MonotonicNs;
 using bench::PercentileUs;
-
-// The box's side of a pseudo-terminal pair, raw; the program opens the path.
-struct TriggerBox {
-  TriggerBox() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    device = ptsname(master);
-    termios raw{};
-    tcgetattr(master, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(master, TCSANOW, &raw);
-  }
-  ~TriggerBox() {
-    if (master >= 0) close(master);
-  }
-  bool ReadOne() {
-    pollfd ready{master, POLLIN, 0};
-    unsigned char byte = 0;
-    return poll(&ready, 1, 1000) > 0 && read(master, &byte, 1) == 1;
-  }
-  int master = -1;
-  std::string device;
-};
 
 void Report(benchmark::State& state, const char* prefix, const std::vector<std::int64_t>& ns) {
   const std::string name(prefix);
@@ -55,10 +28,10 @@ void Report(benchmark::State& state, const char* prefix, const std::vector<std::
 }
 
 void BM_TriggerAtOnset(benchmark::State& state) {
-  TriggerBox box;
+  PseudoTerminal box;
   TriggerSettings settings;
-  settings.port = box.device;
-  if (box.master < 0 || !OpenTriggerPort(settings)) {
+  settings.port = box.Device();
+  if (!box.Ready() || !OpenTriggerPort(settings)) {
     state.SkipWithError("the pseudo-terminal could not be opened as a trigger port");
     return;
   }

@@ -142,13 +142,21 @@ wait_for_screen() {
   fail "the screen at ($*) did not turn $want"
 }
 
-# A click in the main frame's central square, the subject ID typed into the
-# set-up dialog, the start message answered; returns once the experiment
-# window has the keyboard focus.
+# A click in the main frame's central square, then the set-up and the start
+# message (see enter_subject); returns once the experiment window has the
+# keyboard focus.
 start_experiment() {
-  local subject="$1" dialog
   # The central square of the main frame starts an experiment.
   xdotool mousemove 640 512 click 1
+  enter_subject "$1" "実験開始"
+}
+
+# The subject ID typed into the set-up dialog, the start message (caption
+# CAPTION) answered; returns once the experiment window has the keyboard
+# focus.
+#   enter_subject SUBJECT CAPTION
+enter_subject() {
+  local subject="$1" caption="$2" dialog
   dialog=$(wait_for_window "Dialog")
   xdotool key --window "$dialog" ctrl+a
   xdotool type --window "$dialog" "$subject"
@@ -160,13 +168,13 @@ start_experiment() {
   # The experimenter presses Return until the start message goes: without a
   # window manager, a key that comes while the box is still taking the focus
   # can be lost, and a person simply presses again.
-  wait_for_window "実験開始" >/dev/null
+  wait_for_window "$caption" >/dev/null
   for _ in $(seq 20); do
     xdotool key Return
     sleep 0.3
-    xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 || break
+    xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 || break
   done
-  xdotool search --onlyvisible --name "^実験開始\$" >/dev/null 2>&1 && fail "the start message does not go away"
+  xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 && fail "the start message does not go away"
   wait_for_window "Experiment Window" >/dev/null
   # The main frame, active again once the box has closed, hands the focus on
   # to the experiment window.

@@ -18,19 +18,7 @@ xinput test-xi2 --root >"$work/input.log" 2>&1 &
 PIDS_TO_END+=("$!")
 
 start_program "$work" "$brenzil" --pilot
-dialog=$(wait_for_window "Dialog")
-xdotool key --window "$dialog" ctrl+a
-xdotool type --window "$dialog" "P09"
-timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key Return
-wait_for_window "実験開始（パイロット）" >/dev/null
-for _ in $(seq 20); do
-  xdotool key Return
-  sleep 0.3
-  xdotool search --onlyvisible --name "^実験開始（パイロット）\$" >/dev/null 2>&1 || break
-done
-wait_for_window "Experiment Window" >/dev/null
-wait_for_focus "Experiment Window"
+enter_subject "P09" "実験開始（パイロット）"
 
 # Places on the screen: the canvas point (x, y) is at (285 + 1.0547 x, 1.0547 y).
 cross=(910 490 100 100)

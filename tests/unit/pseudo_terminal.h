@@ -37,6 +37,13 @@ class PseudoTerminal {
   // The path the program opens, e.g. /dev/pts/3.
   const std::string& Device() const { return m_device; }
 
+  // One byte, waiting up to `timeoutMs` for it; false when none came.
+  bool ReadOne(int timeoutMs = 1000) {
+    pollfd ready{m_master, POLLIN, 0};
+    unsigned char byte = 0;
+    return poll(&ready, 1, timeoutMs) > 0 && read(m_master, &byte, 1) == 1;
+  }
+
   // Every byte that has arrived, once none has come for `quietMs`.
   std::vector<int> Bytes(int quietMs = 200) {
     std::vector<int> bytes;
