@@ -6,12 +6,8 @@
 // the end of the tenth experiment to the end of the last; ms_per_experiment.
 // Target: both growths flat (a leak of one trial's textures would add
 // megabytes).
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,26 +21,11 @@
 #include "platform/jpeg_encoder.h"
 #include "res/resources.h"
 #include "testing/hooks.h"
+#include "tests/unit/process_usage.h"
 
 namespace {
 
 constexpr int kSettledAfter = 10;
-
-long ResidentKb() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-int OpenFiles() {
-  int count = 0;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    while (readdir(fds) != nullptr) ++count;
-    closedir(fds);
-  }
-  return count;
-}
 
 bool WriteAllPictures() {
   std::filesystem::create_directory("stim");

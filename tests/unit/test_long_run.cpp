@@ -3,14 +3,11 @@
 // stay flat. Each experiment answers two trials and stops with escape, so
 // that windows, displays, textures, the journal, the results and the timing
 // log are all made and let go a hundred times.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "experiment_fixture.h"
+#include "process_usage.h"
 #include "scripted_participant.h"
 
 // Freed memory goes back into use at once, so that resident memory shows
@@ -26,22 +23,6 @@ constexpr int kSettledAfter = 10;
 // Allocators keep some slack; a leak of even one trial's textures (two
 // pictures and three boxes) per experiment would pass this many times over.
 constexpr long kGrowthBoundKb = 16 * 1024;
-
-long ResidentKb() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-int OpenFiles() {
-  int count = 0;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    while (readdir(fds) != nullptr) ++count;
-    closedir(fds);
-  }
-  return count;
-}
 
 class LongRunTest : public ExperimentFixture {};
 
