@@ -1,8 +1,10 @@
 #!/bin/bash
 # The include rules the build checks (ctest -L include-check):
 # - only platform/ includes Qt or X11 headers, or the platform layer's inside
-#   (platform/internal/); the test seams' header may include the inside for the
-#   records it shares with the services;
+#   (platform/internal/), and only in its sources and its inside: the face
+#   (platform/*.h) that the rest of the program includes names neither;
+#   the test seams' header may include the inside for the records it shares
+#   with the services;
 # - no program file includes the test seams (testing/); platform/testing.cpp,
 #   the seams' Qt side, is built only into the tests' library;
 # - includes go one way: nothing below app/ (the experiment, display, input,
@@ -28,6 +30,8 @@ sources() { find $(existing "$@") -type f \( -name '*.h' -o -name '*.cpp' \) | s
 
 found=$(
   sources "${outside[@]}" | xargs grep -nE "$qt_or_x11"
+  ls platform/*.h | xargs grep -nE "$qt_or_x11"
+  ls platform/*.h | xargs grep -nE "$inside"
   sources "${outside[@]}" | grep -v '^testing/' | xargs grep -nE "$inside"
   sources "${program[@]}" | grep -vx 'platform/testing.cpp' | xargs grep -nE "$seams"
   sources "${below_app[@]}" | xargs grep -nE "$app"
