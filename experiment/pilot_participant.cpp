@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kPictureInterval = 3000;  // probe onset, in the trial's ticks
-
 // How the stand-in behaves, in milliseconds: a pause before it continues a
 // fixation; most answers a typical child's reaction time after the probe,
 // some slow, some on the wrong side.
@@ -63,13 +61,13 @@ void PilotSeesFixation() {
   g_participant->planned = PlannedAct{Act::Continue, g_msTimer.Ticks() + Between(kPauseMin, kPauseMax)};
 }
 
-void PilotSeesProbe(std::int32_t tgtSide) {
+void PilotSeesProbe(std::int32_t tgtSide, std::int32_t onsetTick) {
   if (!g_participant) return;
   const bool slow = Chance(kSlowShare);
   const std::int32_t reaction = slow ? Between(kSlowMin, kSlowMax) : Between(kReactionMin, kReactionMax);
   const bool wrong = Chance(kErrorShare);
   const bool left = (tgtSide == 0) != wrong;
-  g_participant->planned = PlannedAct{left ? Act::AnswerLeft : Act::AnswerRight, kPictureInterval + reaction};
+  g_participant->planned = PlannedAct{left ? Act::AnswerLeft : Act::AnswerRight, onsetTick + reaction};
 }
 
 void PilotParticipantTurn() {

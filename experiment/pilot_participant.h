@@ -25,9 +25,10 @@ void StopPilotParticipant();
 
 // The fixation screen was shown: a continue is planned a short pause later.
 void PilotSeesFixation();
-// The probe screen was shown, the probe on side `tgtSide` (0 left, 1 right):
-// an answer is planned a reaction time later.
-void PilotSeesProbe(std::int32_t tgtSide);
+// The probe screen was shown, the probe on side `tgtSide` (0 left, 1 right),
+// at tick `onsetTick` of the trial's clock (the tick its reaction times
+// count from): an answer is planned a reaction time after it.
+void PilotSeesProbe(std::int32_t tgtSide, std::int32_t onsetTick);
 
 // Called by every pump of a trial: performs the planned act once it is due.
 // Costs one test when no pilot runs.

@@ -175,7 +175,7 @@ bool RunTrial(int index) {
   const MarkerSent probe = SendMarker(Marker::Probe);
   timing.ESent = probe.key;
   timing.TriggerProbeSent = probe.trigger;
-  PilotSeesProbe(record.TgtSide);
+  PilotSeesProbe(record.TgtSide, kPictureInterval);
   const bool answered = AwaitAnswer(record, timing);
 
   g_msTimer.Reset();
