@@ -52,6 +52,13 @@ std::string DateTimeColumns(const WritingTime& time) {
          Formatted("%02d:%02d:%02d,", time.hour, time.minute, time.second);
 }
 
+std::string CsvCell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
 std::string FileSystemName(const std::string& subject) { return platform::Utf8FromCp932(subject).value_or(subject); }
 
 bool AppendToCsvFile(const std::string& base, const std::string& header, const std::string& lines) {

@@ -19,6 +19,10 @@ WritingTime WritingTimeOf(std::time_t time);
 // "YYYY/MM/DD,hh:mm:ss," as the files' Date and Time columns show it.
 std::string DateTimeColumns(const WritingTime& time);
 
+// Text as one CSV cell: as it is, or quoted (a quote doubled) when it holds
+// a comma, a quote or a line end, as CSV readers expect.
+std::string CsvCell(const std::string& text);
+
 // The subject ID as a Linux file name: its UTF-8 spelling, or its raw bytes
 // when they are not code page 932 text.
 std::string FileSystemName(const std::string& subject);

@@ -8,18 +8,15 @@
 
 namespace {
 
-constexpr char kHeader[] = "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error\n";
-
-const char* CategoryName(const TrialRecord& record, std::int32_t flag) {
-  if (record.TrType != 0) return flag != 0 ? "Sweet" : "Animal";
-  return flag != 0 ? "Shoes" : "Furniture";
+const char* CategoryOf(const TrialRecord& record, std::int32_t flag) {
+  return CategoryName(record.TrType != 0, flag != 0);
 }
 
 std::string DataLine(const std::string& subject, const WritingTime& time, const TrialRecord& r) {
-  return subject + "," + DateTimeColumns(time) + std::to_string(r.Trial) + "," +
-         (r.TrType != 0 ? "Critical, " : "Filler, ") + std::to_string(r.TrNo) + ", " + CategoryName(r, r.LStim) + "," +
-         CategoryName(r, r.RStim) + "," + r.LFile + "," + r.RFile + "," + std::to_string(r.TgtSide) + "," +
-         std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," + std::to_string(r.Error) + "\n";
+  return subject + "," + DateTimeColumns(time) + std::to_string(r.Trial) + "," + TrialTypeName(r.TrType != 0) + ", " +
+         std::to_string(r.TrNo) + ", " + CategoryOf(r, r.LStim) + "," + CategoryOf(r, r.RStim) + "," + r.LFile + "," +
+         r.RFile + "," + std::to_string(r.TgtSide) + "," + std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," +
+         std::to_string(r.Error) + "\n";
 }
 
 std::string DataLines(const std::string& subject, const WritingTime& time, const TrialTable& table) {
@@ -44,5 +41,6 @@ LinesWritten WriteResults(const std::string& subject, const TrialTable& table, c
   static const CsvFileMessages kMessages{"データファイルを開くことができません",
                                          "この実験の結果は、次のファイルに保存しました:\n",
                                          "この実験の結果は、どのファイルにも保存できませんでした。"};
-  return WriteExperimentLines(base, kHeader, DataLines(subject, time, table), time, kMessages);
+  return WriteExperimentLines(base, std::string(kResultsHeader) + "\n", DataLines(subject, time, table), time,
+                              kMessages);
 }

@@ -4,9 +4,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "experiment/csv_append.h"
 #include "experiment/trial_record.h"
+
+// The header line of every results file, without its line end.
+inline constexpr std::string_view kResultsHeader =
+    "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error";
+
+// The names the file gives a trial's type (TrType) and a picture's category
+// (LStim, RStim): a critical trial shows a sweet (flag 1) and an animal
+// (flag 0), a filler trial shoes (flag 1) and furniture (flag 0).
+constexpr const char* TrialTypeName(bool critical) { return critical ? "Critical" : "Filler"; }
+constexpr const char* CategoryName(bool critical, bool flag) {
+  if (critical) return flag ? "Sweet" : "Animal";
+  return flag ? "Shoes" : "Furniture";
+}
 
 // Writes the lines of the current trial table, all dated with the moment
 // the call starts. True when they went into the subject's file.

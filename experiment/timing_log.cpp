@@ -25,13 +25,9 @@ std::string Span(std::int64_t from, std::int64_t to) {
 }
 
 // A renderer's name may hold a comma ("llvmpipe (LLVM 15.0.6, 256 bits)"):
-// such a cell is quoted, as CSV readers expect.
+// such a cell is quoted.
 std::string DeviceCell(const std::string& device) {
-  const std::string text = platform::Cp932FromUtf8(device).value_or("unknown");
-  if (text.find_first_of(",\"") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+  return CsvCell(platform::Cp932FromUtf8(device).value_or("unknown"));
 }
 
 // The columns that are the same on every line of the experiment.

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "experiment/results_file.h"
 #include "platform/cp932.h"
 #include "report/csv_cells.h"
 
@@ -19,8 +20,8 @@ struct Category {
 };
 
 Category CategoryOf(const std::string& name, bool critical) {
-  if (critical) return {name == "Sweet" || name == "Animal", name == "Sweet"};
-  return {name == "Shoes" || name == "Furniture", name == "Shoes"};
+  const bool flagOne = name == CategoryName(critical, true);
+  return {flagOne || name == CategoryName(critical, false), flagOne};
 }
 
 std::string Quoted(const std::string& cell) { return "\"" + cell + "\""; }
@@ -48,8 +49,8 @@ std::optional<std::string> ReadIntegers(const std::vector<std::string>& cells, s
 // The line's cells from Trial on into `line`; what is wrong, if anything.
 std::optional<std::string> ReadTrialCells(const std::vector<std::string>& cells, std::size_t at, ResultLine& line) {
   const std::string& type = cells[at + 1];
-  if (type != "Critical" && type != "Filler") return "unknown trial type " + Quoted(type);
-  line.critical = type == "Critical";
+  line.critical = type == TrialTypeName(true);
+  if (!line.critical && type != TrialTypeName(false)) return "unknown trial type " + Quoted(type);
   const Category left = CategoryOf(cells[at + 3], line.critical);
   const Category right = CategoryOf(cells[at + 4], line.critical);
   if (!left.known) return "unknown category name " + Quoted(cells[at + 3]) + " in LStim";

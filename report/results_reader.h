@@ -42,10 +42,6 @@ struct ResultsFileContents {
   std::vector<ReadProblem> problems;  // empty when the whole file was read
 };
 
-// The header line of every results file, without its line end.
-inline constexpr std::string_view kResultsHeader =
-    "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error";
-
 // The file's experiments, or what is wrong with it: not a results file, an
 // empty file, text that is not code page 932, a line cut short or with a
 // cell that the program never writes (an unknown category name, a side

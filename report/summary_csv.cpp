@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "experiment/csv_append.h"
+
 namespace report {
 namespace {
 
@@ -12,14 +14,6 @@ struct Column {
   const char* name;
   Cell cell;
 };
-
-// Text as one CSV cell: quoted when it holds a comma, a quote or a line end.
-std::string Text(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
 
 Cell Int(int Counts::*field) {
   return [field](const ExperimentReport& r) { return std::to_string(r.analysis.counts.*field); };
@@ -45,10 +39,10 @@ Cell Timing(std::function<std::string(const TimingSummary&)> cell) {
 }
 
 const std::vector<Column> kColumns = {
-    {"File", [](const ExperimentReport& r) { return Text(r.file); }},
-    {"Subject", [](const ExperimentReport& r) { return Text(r.experiment->subject); }},
-    {"Date", [](const ExperimentReport& r) { return Text(r.experiment->date); }},
-    {"Time", [](const ExperimentReport& r) { return Text(r.experiment->time); }},
+    {"File", [](const ExperimentReport& r) { return CsvCell(r.file); }},
+    {"Subject", [](const ExperimentReport& r) { return CsvCell(r.experiment->subject); }},
+    {"Date", [](const ExperimentReport& r) { return CsvCell(r.experiment->date); }},
+    {"Time", [](const ExperimentReport& r) { return CsvCell(r.experiment->time); }},
     {"FirstLine", [](const ExperimentReport& r) { return std::to_string(r.experiment->firstLine); }},
     {"Trials", Int(&Counts::trials)},
     {"Answered", Int(&Counts::answered)},
@@ -82,7 +76,7 @@ const std::vector<Column> kColumns = {
     {"PicDurationMax", Timing([](const TimingSummary& t) { return Number(t.picMax, 3); })},
     {"PicDurationLong", Timing([](const TimingSummary& t) { return std::to_string(t.picLong); })},
     {"SweetBiasOnset", Timing([](const TimingSummary& t) { return Number(t.onsetBias.whole, 2); })},
-    {"Display", Timing([](const TimingSummary& t) { return Text(t.display); })},
+    {"Display", Timing([](const TimingSummary& t) { return CsvCell(t.display); })},
 };
 
 }  // namespace

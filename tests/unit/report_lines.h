@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/results_file.h"
 #include "report/results_reader.h"
 
 // Where the probe of a made-up trial is: on a critical trial, where the sweet
@@ -31,7 +32,7 @@ inline std::string ResultsLineOf(const MadeTrial& t, const std::string& time = "
          (t.answer == MadeTrial::Wrong ? "1" : "0") + "\r\n";
 }
 
-inline std::string ResultsHeaderLine() { return std::string(report::kResultsHeader) + "\r\n"; }
+inline std::string ResultsHeaderLine() { return std::string(kResultsHeader) + "\r\n"; }
 
 // Twelve trials whose numbers test_report_analysis.cpp works out by hand
 // (with --sd 2 the sweet bias is 520 - 410 = +110 ms).
