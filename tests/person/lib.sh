@@ -61,6 +61,16 @@ start_display() {
   xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 }
 
+# A fresh work folder WORK with the sample pictures that the tool STIMULI
+# writes into it, on a new X server of SIZE.
+#   fresh_work_on_display WORK STIMULI SIZE
+fresh_work_on_display() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  start_display "$3"
+  "$2" "$1" >/dev/null || fail "the sample pictures could not be written"
+}
+
 start_program() {
   local dir="$1"
   shift

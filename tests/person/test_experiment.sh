@@ -6,10 +6,7 @@
 #   bash test_experiment.sh BRENZIL BRENZIL_STIMULI WORKDIR
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3"
-rm -rf "$work"
-mkdir -p "$work"
-start_display 1280x1024
-"$stimuli" "$work" >/dev/null || fail "the sample pictures could not be written"
+fresh_work_on_display "$work" "$stimuli" 1280x1024
 # A recording program running alongside: it sees every key of the X server.
 xinput test-xi2 --root >"$work/keys.log" 2>&1 &
 PIDS_TO_END+=("$!")

@@ -30,15 +30,6 @@ act_until_window() {
   fail "no window named '$name' after $seconds tries"
 }
 
-wait_until_gone() {
-  local name="$1"
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$name' is still open"
-}
-
 # Presses KEYS in WINDOW after giving it the keyboard focus.
 keys_to() {
   local window="$1"
@@ -108,7 +99,7 @@ about=$(act_until_window "About this application" 10 keys_to "$frame" alt+h a)
 xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 && fail "a click outside the square started"
 screenshot "$work/about.png"
 keys_to "$about" Return
-wait_until_gone "About this application"
+wait_for_window_gone "About this application"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended when the About box closed"
 
 # Clicks 255 pixels from the centre start: the Start command finds no pictures
@@ -118,7 +109,7 @@ for offset in "255 0" "0 255" "-255 0" "0 -255"; do
   box=$(act_until_window "brenzil" 5 click_at $((square_x + dx)) $((square_y + dy)))
   [ "$dx,$dy" = "255,0" ] && screenshot "$work/start_without_pictures.png"
   keys_to "$box" Return
-  wait_until_gone "brenzil"
+  wait_for_window_gone "brenzil"
 done
 
 # File → Exit ends the program, which writes its settings.

@@ -6,12 +6,9 @@
 #   bash test_pilot.sh BRENZIL BRENZIL_STIMULI WORKDIR
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3"
-rm -rf "$work"
-mkdir -p "$work"
 # 1920 × 1080: the canvas, scaled by 1080/1024, leaves bars of 285 pixels at
 # the left and the right.
-start_display 1920x1080
-"$stimuli" "$work" >/dev/null || fail "the sample pictures could not be written"
+fresh_work_on_display "$work" "$stimuli" 1920x1080
 # Listening to the X server's input, as a recording program would: the
 # stand-in's answers are button presses there.
 xinput test-xi2 --root >"$work/input.log" 2>&1 &

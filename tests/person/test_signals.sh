@@ -7,10 +7,7 @@
 #   bash test_signals.sh BRENZIL BRENZIL_STIMULI WORKDIR
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work=$(realpath -m "$3")
-rm -rf "$work"
-mkdir -p "$work"
-start_display 1280x1024
-"$stimuli" "$work" >/dev/null || fail "the sample pictures could not be written"
+fresh_work_on_display "$work" "$stimuli" 1280x1024
 
 # Sends SIGNAL to the program and waits until it has ended; its exit
 # status goes into EXIT_STATUS.

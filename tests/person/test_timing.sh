@@ -9,11 +9,8 @@ brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3" participant=$(realpa
 trials=4
 # Each run draws other delays; PARTICIPANT_SEED=<seed> repeats a run.
 seed="${PARTICIPANT_SEED:-$RANDOM}"
-rm -rf "$work"
-mkdir -p "$work"
-start_display 1280x1024
+fresh_work_on_display "$work" "$stimuli" 1280x1024
 prompt_display
-"$stimuli" "$work" >/dev/null || fail "the sample pictures could not be written"
 start_program "$work" "$brenzil"
 wait_for_window "DirectDraw Application" >/dev/null
 start_experiment T01
