@@ -67,6 +67,6 @@ LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table,
   static const CsvFileMessages kMessages{"タイミングログを開くことができません",
                                          "この実験のタイミングログは、次のファイルに保存しました:\n",
                                          "この実験のタイミングログは、どのファイルにも保存できませんでした。"};
-  return WriteExperimentLines(base + "-timing", kHeader, TimingLines(subject, time, table, timings, display), time,
-                              kMessages);
+  return WriteExperimentLines(base + kTimingLogSuffix, kHeader, TimingLines(subject, time, table, timings, display),
+                              time, kMessages);
 }

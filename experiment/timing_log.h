@@ -21,6 +21,10 @@
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
                         const TimingTable& timings, const DisplayTiming& display);
 
+// What the timing log adds to the results file's name: "<base>-timing.csv"
+// beside "<base>.csv".
+inline constexpr char kTimingLogSuffix[] = "-timing";
+
 // Appends the experiment's lines to "<base>-timing.csv", beside the results
 // file "<base>.csv" ("<subject ID>-timing.csv", or a pilot's
 // "<subject ID>-pilot-timing.csv"); when that file cannot take them, tells

@@ -111,10 +111,7 @@ void TellReliability(RunState& run) {
 
 }  // namespace
 
-std::string PdfPathFor(const std::string& resultsPath) {
-  const std::string log = TimingLogPathFor(resultsPath);
-  return log.substr(0, log.size() - std::string("-timing.csv").size()) + "-report.pdf";
-}
+std::string PdfPathFor(const std::string& resultsPath) { return PathBeside(resultsPath, "-report.pdf"); }
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   RunState run{options, out, err, SummaryHeader(), {}, {}, false};

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "experiment/timing_log.h"
 #include "report/csv_cells.h"
 
 namespace report {
@@ -84,11 +85,15 @@ TimingLogContents ReadTimingLog(std::string_view bytes) {
   return contents;
 }
 
-std::string TimingLogPathFor(const std::string& resultsPath) {
+std::string PathBeside(const std::string& resultsPath, const std::string& ending) {
   constexpr std::string_view kExtension = ".csv";
   const bool csv = resultsPath.size() >= kExtension.size() &&
                    resultsPath.compare(resultsPath.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
-  return (csv ? resultsPath.substr(0, resultsPath.size() - kExtension.size()) : resultsPath) + "-timing.csv";
+  return (csv ? resultsPath.substr(0, resultsPath.size() - kExtension.size()) : resultsPath) + ending;
+}
+
+std::string TimingLogPathFor(const std::string& resultsPath) {
+  return PathBeside(resultsPath, std::string(kTimingLogSuffix) + ".csv");
 }
 
 }  // namespace report

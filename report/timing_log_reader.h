@@ -30,8 +30,10 @@ struct TimingLogContents {
 
 TimingLogContents ReadTimingLog(std::string_view bytes);
 
-// "<name>-timing.csv" for "<name>.csv" (any other name: the name followed by
-// "-timing.csv").
+// A file beside the results file: "<name>" + `ending` for "<name>.csv" (any
+// other name: the name followed by `ending`).
+std::string PathBeside(const std::string& resultsPath, const std::string& ending);
+// "<name>-timing.csv" for "<name>.csv", where the program writes the timing log.
 std::string TimingLogPathFor(const std::string& resultsPath);
 
 }  // namespace report
