@@ -40,7 +40,29 @@ double PresentIntervalMs(CDXWnd& window, DWORD pauseMs) {
   return MedianMs(std::move(intervals));
 }
 
+// Where the display confirms its frames, the refresh is what the UST/MSC
+// pairs of a run of presents say; 0 when they say nothing.
+double ConfirmedRefreshMs(CDXWnd& window) {
+  platform::PresentTimes first;
+  for (int frame = 0; frame < kFramesPerRun; ++frame) {
+    if (!window.PresentCanvas()) return 0.0;
+    if (first.msc == platform::kUnknownMsc) first = window.LastPresent();
+  }
+  const platform::PresentTimes last = window.LastPresent();
+  if (first.msc == platform::kUnknownMsc || last.msc == platform::kUnknownMsc || last.msc <= first.msc) return 0.0;
+  return static_cast<double>(last.completedNs - first.completedNs) / static_cast<double>(last.msc - first.msc) / 1e6;
+}
+
 }  // namespace
+
+const char* OnsetSourceName(platform::OnsetSource source) {
+  switch (source) {
+    case platform::OnsetSource::Present: return "present";
+    case platform::OnsetSource::Oml: return "oml";
+    case platform::OnsetSource::HandedOver: return "handed-over";
+  }
+  return "handed-over";
+}
 
 // Presents that wait for a refresh complete on the refresh's beat: a pause
 // of half an interval between them makes each interval a whole number of
@@ -50,6 +72,13 @@ DisplayTiming MeasureDisplayTiming(CDXWnd& window) {
   DisplayTiming timing;
   if (!window.m_pDevice) return timing;
   timing.Device = window.m_pDevice->Description();
+  timing.Onsets = window.OnsetSource();
+  if (window.ConfirmsFrames()) {
+    const double refresh = ConfirmedRefreshMs(window);
+    timing.WaitsForRefresh = refresh >= kShortestRefreshMs && refresh <= kLongestRefreshMs;
+    timing.RefreshMs = timing.WaitsForRefresh ? refresh : 0.0;
+    return timing;
+  }
   if (window.m_pDevice->Kind() == platform::DeviceKind::Ref) return timing;
 
   const double backToBack = PresentIntervalMs(window, 0);

@@ -1,5 +1,6 @@
 #include "display/dx_wnd.h"
 
+#include "display/device_choice.h"
 #include "display/text_texture.h"
 
 const CWnd::MessageMap* CDXWnd::ClassMessageMap() {
@@ -30,10 +31,28 @@ bool CDXWnd::InitDisplay() {
 }
 
 std::unique_ptr<platform::GfxDevice> CDXWnd::CreateDevice() {
+  using platform::GfxDevice;
+  std::unique_ptr<GfxDevice> opengl =
+      GfxDevice::Create(platform::DeviceKind::Hal, *this, m_nWindowWidth, m_nWindowHeight);
+  const DeviceChoice choice =
+      ChooseDevice(opengl ? opengl->Renderer() : "", GfxDevice::ServerHasPresent(), opengl && opengl->OffersOml());
+  if (choice.device == DeviceToUse::OpenGL) {
+    if (choice.onsets == platform::OnsetSource::Oml) opengl->UseOml();
+    return opengl;
+  }
+  opengl.reset();
+  if (choice.device == DeviceToUse::Present) {
+    if (auto device = GfxDevice::CreatePresent(*this, m_nWindowWidth, m_nWindowHeight)) return device;
+  }
+  // No Present after all: OpenGL where there is any, else raster.
   for (const platform::DeviceKind kind : {platform::DeviceKind::Hal, platform::DeviceKind::Ref}) {
-    if (auto device = platform::GfxDevice::Create(kind, *this, m_nWindowWidth, m_nWindowHeight)) return device;
+    if (auto device = GfxDevice::Create(kind, *this, m_nWindowWidth, m_nWindowHeight)) return device;
   }
   return nullptr;
+}
+
+platform::OnsetSource CDXWnd::OnsetSource() const {
+  return m_pDevice ? m_pDevice->Source() : platform::OnsetSource::HandedOver;
 }
 
 // The table calls this with the canvas unlocked, right after an unlock: the
@@ -101,6 +120,18 @@ bool CDXWnd::PresentCanvas() {
   m_lastPresent = {};
   if (!BeginFrame()) return false;
   m_pDevice->Present({m_dScale, m_dOffsetX, m_dOffsetY});
+  m_lastPresent = m_pDevice->LastPresent();
+  return true;
+}
+
+bool CDXWnd::QueueCanvas(std::int64_t targetMsc) {
+  m_lastPresent = {};
+  return BeginFrame() && m_pDevice->Queue({m_dScale, m_dOffsetX, m_dOffsetY}, targetMsc);
+}
+
+bool CDXWnd::QueuedCanvasShown() {
+  if (!m_pDevice) return true;
+  if (!m_pDevice->QueuedFrameShown()) return false;
   m_lastPresent = m_pDevice->LastPresent();
   return true;
 }

@@ -21,8 +21,8 @@ class CDXWnd : public CWnd {
   CDXWnd() = default;
   ~CDXWnd() override = default;
 
-  // Makes the display ready on the created window: the device (OpenGL first,
-  // then raster), the letter-box for the window's current size and the
+  // Makes the display ready on the created window: the device (as
+  // display/device_choice.h chooses it), the letter-box for the window's current size and the
   // canvas as texture 0. What was made before a failing step stays until the
   // window is destroyed.
   bool InitDisplay();
@@ -38,6 +38,20 @@ class CDXWnd : public CWnd {
   // completed (see platform::PresentTimes for what each means on each
   // device); unknown after one that showed nothing.
   platform::PresentTimes LastPresent() const { return m_lastPresent; }
+
+  // Which clock the onsets are on; true when the display itself confirms
+  // each frame (the X server's Present, or the driver's OML stamps).
+  platform::OnsetSource OnsetSource() const;
+  bool ConfirmsFrames() const { return OnsetSource() != platform::OnsetSource::HandedOver; }
+  // The refresh interval in ns from the confirmed frames; 0 while unknown.
+  double RefreshNs() const { return m_pDevice ? m_pDevice->RefreshNs() : 0.0; }
+  // Queues the canvas, as it is now, for the refresh numbered `targetMsc`
+  // and returns at once; false when the display cannot queue (the caller
+  // then presents when the frame is due, with PresentCanvas).
+  bool QueueCanvas(std::int64_t targetMsc);
+  // Never waits: true once the queued canvas has been confirmed (or given
+  // up on); LastPresent then holds its times.
+  bool QueuedCanvasShown();
 
   // A small text (code page 932) in the top-left corner of the letter-box
   // bars, shown with every frame, never over the canvas: it marks a pilot.
@@ -82,7 +96,7 @@ class CDXWnd : public CWnd {
   LRESULT OnDestroy(WPARAM, LPARAM);
   LRESULT OnClose(WPARAM, LPARAM);
 
-  // The OpenGL device where there is one, else the raster device. A window
+  // The device display/device_choice.h chooses for this machine. A window
   // that must show what one kind shows asks for that kind only.
   virtual std::unique_ptr<platform::GfxDevice> CreateDevice();
 

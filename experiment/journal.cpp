@@ -11,6 +11,8 @@ constexpr std::string_view kMagic = "BRZJ";
 // that a crash stopped before the program was updated).
 constexpr std::uint32_t kFirstVersion = 1;
 constexpr std::size_t kVersion1Stamps = 8;
+// Version 3 added the frames block (WriteFrames) at the end of the payload.
+constexpr std::uint32_t kFramesVersion = 3;
 // Magic, version, slot size, sequence and payload size before the payload;
 // the checksum after.
 constexpr std::size_t kHeaderSize = 20;
@@ -135,6 +137,27 @@ std::size_t StampCount(std::uint32_t version) {
   return version == kFirstVersion ? kVersion1Stamps : Stamps(kAny).size();
 }
 
+// The frames block, the last of the payload: which clock the onsets are on
+// (u8: 0 handed over, 1 Present, 2 OML), then each trial's PicFrames and
+// LateFrames (i64 each, -1 uncounted).
+void WriteFrames(Writer& out, const JournalState& state) {
+  out.U8(static_cast<std::uint8_t>(state.Display.Onsets));
+  for (const TrialTiming& timing : state.Timings) {
+    out.I64(timing.PicFrames);
+    out.I64(timing.LateFrames);
+  }
+}
+
+void ReadFrames(Reader& in, JournalState& state) {
+  const std::uint8_t onsets = in.U8();
+  if (onsets > static_cast<std::uint8_t>(platform::OnsetSource::Oml)) in.Fail();
+  state.Display.Onsets = static_cast<platform::OnsetSource>(onsets);
+  for (TrialTiming& timing : state.Timings) {
+    timing.PicFrames = in.I64();
+    timing.LateFrames = in.I64();
+  }
+}
+
 std::string Payload(const JournalState& state) {
   Writer out;
   out.Text(state.Subject);
@@ -150,6 +173,7 @@ std::string Payload(const JournalState& state) {
   out.Text(state.Display.Device);
   out.U8(state.Display.WaitsForRefresh ? 1 : 0);
   out.F64(state.Display.RefreshMs);
+  WriteFrames(out, state);
   return std::move(out.bytes());
 }
 
@@ -173,6 +197,7 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   state.Display.Device = in.Text();
   state.Display.WaitsForRefresh = in.Flag();
   state.Display.RefreshMs = in.F64();
+  if (version >= kFramesVersion) ReadFrames(in, state);
   if (!in.Finished()) return std::nullopt;
   return state;
 }

@@ -1,5 +1,6 @@
 #include "experiment/run_trial.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -41,10 +42,26 @@ struct Placement {
   const RECT& at;
 };
 
+// The screen just shown: its onset (the display's confirmed one where it
+// confirms frames, else when its present completed; kNoStamp when the
+// display could not tell). Where the display counts refreshes, the
+// refreshes it came later than its target are added to the trial's count:
+// a missed frame is recorded, never hidden.
+std::int64_t Shown(TrialTiming& timing) {
+  const platform::PresentTimes shown = g_experimentWindow.LastPresent();
+  if (shown.msc != platform::kUnknownMsc) {
+    if (timing.LateFrames == kNoCount) timing.LateFrames = 0;
+    if (shown.targetMsc != platform::kUnknownMsc && shown.msc > shown.targetMsc)
+      timing.LateFrames += shown.msc - shown.targetMsc;
+  }
+  return shown.completedNs;
+}
+
 // A fresh screen: the cleared canvas with the textures at their places,
-// then shown. The canvas stays locked while it is composed, so that it is
-// uploaded once, when the screen is complete, and not after every copy.
-void ShowScreen(std::initializer_list<Placement> textures) {
+// then shown; returns its onset (see Shown). The canvas stays locked while
+// it is composed, so that it is uploaded once, when the screen is complete,
+// and not after every copy.
+std::int64_t ShowScreen(std::initializer_list<Placement> textures, TrialTiming& timing) {
   TextureTable& table = g_experimentWindow.m_textures;
   {
     ScopedTextureLock canvas(table, 0);
@@ -52,11 +69,53 @@ void ShowScreen(std::initializer_list<Placement> textures) {
     for (const Placement& p : textures) table.CopyToCanvas(p.index, p.at.left, p.at.top);
   }
   g_experimentWindow.PresentCanvas();
+  return Shown(timing);
 }
 
-// When the screen just presented completed, or kNoStamp when the display
-// could not tell.
-std::int64_t OnsetOfLastScreen() { return g_experimentWindow.LastPresent().completedNs; }
+// The trial's clock counts from the picture screen's onset: the confirmed
+// one where the display confirms frames, so that tick 3000 is the probe's
+// confirmed onset; elsewhere from the moment its present returned.
+void StartPictureClock(std::int64_t pictureOnset) {
+  if (g_experimentWindow.ConfirmsFrames() && pictureOnset != kNoStamp) {
+    g_msTimer.ResetAt(pictureOnset);
+  } else {
+    g_msTimer.Reset();
+  }
+}
+
+// The picture interval in whole refreshes, to the nearest one (180 at
+// 60 Hz); 0 where the display does not know its refresh.
+std::int64_t PictureIntervalFrames() {
+  const double refreshNs = g_experimentWindow.RefreshNs();
+  if (refreshNs <= 0.0) return 0;
+  return std::llround(static_cast<double>(MsTimer::NsOfTicks(kPictureInterval)) / refreshNs);
+}
+
+// The composed probe screen queued for the refresh at picture onset +
+// 3000 ms, where the display can queue and counted the picture's refresh:
+// the pictures are then up exactly that long, however busy the machine.
+bool QueueProbe(std::int64_t pictureMsc) {
+  const std::int64_t frames = PictureIntervalFrames();
+  return pictureMsc != platform::kUnknownMsc && frames > 0 && g_experimentWindow.QueueCanvas(pictureMsc + frames);
+}
+
+// Probe onset: the queued screen once the display has confirmed it; else
+// the composed canvas presented when the picture interval has run out.
+void ShowProbe(bool queued) {
+  if (queued) {
+    while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
+    return;
+  }
+  PumpUntilTicks(kPictureInterval);
+  g_experimentWindow.PresentCanvas();
+}
+
+// Where RT counts from: the probe's confirmed onset where the display
+// confirms frames, else tick 3000 of the clock.
+std::int64_t RtOrigin(std::int64_t probeOnset) {
+  if (g_experimentWindow.ConfirmsFrames() && probeOnset != kNoStamp) return probeOnset;
+  return g_msTimer.MonotonicNsAt(kPictureInterval);
+}
 
 // The boxes cover the pictures on the canvas but are not shown yet: at probe
 // onset only the present is left to do.
@@ -100,27 +159,44 @@ void StampAnswer(TrialTiming& timing) {
   timing.Press = g_experimentWindow.m_nPressNs;
 }
 
+// RT of the press found now: whole milliseconds from `rtOrigin` to the
+// press's own stamp, so that the program's own delays (a poll that found it
+// late) stay out; a press without a stamp counts as `count`, the clock's
+// count after the pump that delivered it, less the picture interval.
+std::int32_t RtOfPress(std::int64_t rtOrigin, std::int32_t count) {
+  const std::int64_t press = g_experimentWindow.m_nPressNs;
+  if (press == kNoStamp || rtOrigin == kNoStamp) return count;
+  return MsTimer::TicksBetween(rtOrigin, press);
+}
+
+// A press that happened before the probe's onset but was delivered after
+// it belongs to the picture interval, whose input is forgotten.
+bool PressedBeforeProbe(const CTouchWnd& window, std::int64_t rtOrigin) {
+  return window.m_nButtons != 0 && window.m_nPressNs != kNoStamp && rtOrigin != kNoStamp &&
+         window.m_nPressNs < rtOrigin;
+}
+
 // Escape, then the left button, then the right, within one pass. False when
-// escape aborted the wait; the record is then untouched. RT is the count
-// read after the pump that delivered the button, from the end of the picture
-// interval.
-bool AwaitAnswer(TrialRecord& record, TrialTiming& timing) {
-  const CTouchWnd& window = g_experimentWindow;
-  std::int32_t rt = g_msTimer.Ticks() - kPictureInterval;
+// escape aborted the wait; the record is then untouched. RT counts from
+// `rtOrigin` (RtOrigin) to the press (RtOfPress).
+bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin) {
+  CTouchWnd& window = g_experimentWindow;
+  std::int32_t count = g_msTimer.Ticks() - kPictureInterval;
   for (;;) {
     if (StopAsked(window)) return false;
+    if (PressedBeforeProbe(window, rtOrigin)) window.ResetInput();
     if (window.m_nButtons & CTouchWnd::kLeftButton) {
       StampAnswer(timing);
-      RecordAnswer(record, 0, rt);
+      RecordAnswer(record, 0, RtOfPress(rtOrigin, count));
       return true;
     }
     if (window.m_nButtons & CTouchWnd::kRightButton) {
       StampAnswer(timing);
-      RecordAnswer(record, 1, rt);
+      RecordAnswer(record, 1, RtOfPress(rtOrigin, count));
       return true;
     }
     PumpMessages();
-    rt = g_msTimer.Ticks() - kPictureInterval;
+    count = g_msTimer.Ticks() - kPictureInterval;
   }
 }
 
@@ -147,8 +223,7 @@ bool RunTrial(int index) {
   g_experimentWindow.m_nFontHeight = kTextHeight;
   g_experimentWindow.ResetInput();
 
-  ShowScreen({{g_layout.FixTex, g_layout.FixRect}});
-  timing.FixOnset = OnsetOfLastScreen();
+  timing.FixOnset = ShowScreen({{g_layout.FixTex, g_layout.FixRect}}, timing);
   PilotSeesFixation();
   const bool continued = AwaitContinue();
   g_experimentWindow.ResetInput();
@@ -158,29 +233,31 @@ bool RunTrial(int index) {
     return false;
   }
 
-  ShowScreen({{g_layout.LTex, g_layout.LRect}, {g_layout.RTex, g_layout.RRect}});
-  g_msTimer.Reset();
-  timing.PicOnset = OnsetOfLastScreen();
+  timing.PicOnset = ShowScreen({{g_layout.LTex, g_layout.LRect}, {g_layout.RTex, g_layout.RRect}}, timing);
+  const std::int64_t pictureMsc = g_experimentWindow.LastPresent().msc;
+  StartPictureClock(timing.PicOnset);
   const MarkerSent picture = SendMarker(Marker::Picture);
   timing.SSent = picture.key;
   timing.TriggerPictureSent = picture.trigger;
   ComposeProbe(record.TgtSide);
-  PumpUntilTicks(kPictureInterval);
+  const bool queued = QueueProbe(pictureMsc);
 
   // Keys and buttons of the picture interval are forgotten: only input after
   // probe onset answers. The count goes on from picture onset.
-  g_experimentWindow.PresentCanvas();
+  ShowProbe(queued);
   g_experimentWindow.ResetInput();
-  timing.ProbeOnset = OnsetOfLastScreen();
+  timing.ProbeOnset = Shown(timing);
+  const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;
+  if (pictureMsc != platform::kUnknownMsc && probeMsc != platform::kUnknownMsc)
+    timing.PicFrames = probeMsc - pictureMsc;
   const MarkerSent probe = SendMarker(Marker::Probe);
   timing.ESent = probe.key;
   timing.TriggerProbeSent = probe.trigger;
   PilotSeesProbe(record.TgtSide, kPictureInterval);
-  const bool answered = AwaitAnswer(record, timing);
+  const bool answered = AwaitAnswer(record, timing, RtOrigin(timing.ProbeOnset));
 
   g_msTimer.Reset();
-  ShowScreen({});
-  timing.BlankOnset = OnsetOfLastScreen();
+  timing.BlankOnset = ShowScreen({}, timing);
   PumpUntilTicks(kBlankInterval);
   EndTrial();
   return answered;

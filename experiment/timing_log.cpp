@@ -10,7 +10,8 @@ namespace {
 
 constexpr char kHeader[] =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
-    "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent\n";
+    "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
+    "LateFrames\n";
 
 std::string Decimal(double value, int decimals) {
   char text[64];
@@ -36,6 +37,14 @@ std::string DisplayCells(const DisplayTiming& display) {
          (display.WaitsForRefresh ? "1" : "0") + ",";
 }
 
+// A count of refreshes, or an empty cell where the display counts none.
+std::string CountCell(std::int64_t count) { return count == kNoCount ? "" : std::to_string(count); }
+
+// Which clock the onsets are on, and the refreshes the display counted.
+std::string FrameCells(const TrialTiming& t, const DisplayTiming& display) {
+  return std::string(OnsetSourceName(display.Onsets)) + "," + CountCell(t.PicFrames) + "," + CountCell(t.LateFrames);
+}
+
 std::string StampCells(const TrialTiming& t, std::int64_t origin) {
   std::string cells;
   for (const std::int64_t stamp :
@@ -57,7 +66,7 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
   std::string lines;
   for (std::size_t i = 0; i < table.size(); ++i) {
     lines += subject + "," + shared + std::to_string(table[i].Trial) + "," + displayCells + originCell + "," +
-             StampCells(timings[i], origin) + "\n";
+             StampCells(timings[i], origin) + "," + FrameCells(timings[i], display) + "\n";
   }
   return lines;
 }

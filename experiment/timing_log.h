@@ -8,7 +8,10 @@
 // Every stamp is on CLOCK_MONOTONIC. Origin is the experiment's first
 // fixation onset in seconds (six decimals), so that other recordings on the
 // same machine can be aligned; every other time is in milliseconds (three
-// decimals) after Origin. A cell of what did not happen is empty.
+// decimals) after Origin. A cell of what did not happen is empty. Where the
+// display confirms its frames (OnsetSource "present" or "oml") the onsets
+// are the display's own stamps of the refreshes that showed the screens,
+// and PicFrames and LateFrames count those refreshes.
 #pragma once
 
 #include <string>

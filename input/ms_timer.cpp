@@ -104,6 +104,34 @@ void MsTimer::Reset() {
   }
 }
 
+// The counter is CLOCK_MONOTONIC in nanoseconds (platform/mm_timer.h), so a
+// moment of that clock is a counter value.
+void MsTimer::ResetAt(std::int64_t monotonicNs) {
+  m_nTicks.store(0);
+  if (m_uTimerId != 0) {
+    m_origin.store(monotonicNs);
+  } else {
+    m_stoppedTicks.store(0);
+  }
+}
+
+std::int64_t MsTimer::MonotonicNsAt(std::int32_t ticks) const {
+  const std::int64_t origin = m_origin.load();
+  return origin == kStopped ? -1 : origin + NsOfTicks(ticks);
+}
+
+std::int64_t MsTimer::NsOfTicks(std::int32_t ticks) { return std::int64_t{ticks} * CountsPerSecond() / kMsPerSecond; }
+
+std::int32_t MsTimer::TicksBetween(std::int64_t fromNs, std::int64_t toNs) {
+  constexpr std::int64_t kNsPerUs = 1'000;
+  const std::int64_t spanNs = toNs - fromNs;
+  const std::int64_t roundedUs = (spanNs >= 0 ? spanNs + kNsPerUs / 2 : spanNs - kNsPerUs / 2) / kNsPerUs;
+  const std::int64_t perTickNs = NsOfTicks(1);
+  const std::int64_t scaled = roundedUs * kNsPerUs;
+  // Whole ticks, rounded down also below zero.
+  return static_cast<std::int32_t>(scaled >= 0 ? scaled / perTickNs : -((-scaled + perTickNs - 1) / perTickNs));
+}
+
 // The count is read from the counter, not taken from the timer events: on a
 // busy machine the timer's thread can be descheduled for many milliseconds,
 // and a count that waited for it would shorten a reaction time and stretch a

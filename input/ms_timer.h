@@ -44,6 +44,19 @@ class MsTimer {
 
   // The count to 0, and the events counted for the hook with it.
   void Reset();
+  // The same, but the count is 0 at `monotonicNs`, a moment of
+  // CLOCK_MONOTONIC that has passed (a confirmed onset): it now holds the
+  // milliseconds since then.
+  void ResetAt(std::int64_t monotonicNs);
+  // The CLOCK_MONOTONIC moment (ns) at which the running clock's count
+  // reaches `ticks`; -1 while the clock is stopped.
+  std::int64_t MonotonicNsAt(std::int32_t ticks) const;
+  // The length of `ticks` of the clock's milliseconds in ns.
+  static std::int64_t NsOfTicks(std::int32_t ticks);
+  // Whole milliseconds of the clock from `fromNs` to `toNs` (CLOCK_MONOTONIC),
+  // the span first rounded to the microsecond, as the timing log writes it,
+  // so that the count is the log's span cut to whole milliseconds.
+  static std::int32_t TicksBetween(std::int64_t fromNs, std::int64_t toNs);
   // Whole milliseconds since the last Reset, wrapping after 2^31 of them. One
   // clock_gettime and no lock: cheap enough to poll in a tight loop.
   std::int32_t Ticks() const;

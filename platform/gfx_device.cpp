@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/internal/gfx_devices.h"
 #include "platform/internal/native_window.h"
 #include "platform/monotonic_clock.h"
 
@@ -20,22 +21,7 @@ namespace {
 std::optional<ResetResult> g_failNextReset;
 bool g_halUnavailable = false;
 bool g_refUnavailable = false;
-
-ResetResult TakeForcedResetResult() {
-  const std::optional<ResetResult> forced = g_failNextReset;
-  g_failNextReset.reset();
-  return forced.value_or(ResetResult::Ok);
-}
-
-// The surface type can change only while the window has no platform window.
-void EnsureSurfaceType(QWindow& window, QSurface::SurfaceType type) {
-  if (window.surfaceType() == type) return;
-  const bool visible = window.isVisible();
-  window.destroy();
-  window.setSurfaceType(type);
-  window.create();
-  if (visible) window.setVisible(true);
-}
+PresentDeviceFactory g_presentFactory;
 
 constexpr GLenum kUnpackRowLength = 0x0CF2;  // GL_UNPACK_ROW_LENGTH
 
@@ -88,11 +74,20 @@ class OpenGLDevice final : public GfxDevice {
     m_texture = NewTexture();
     m_width = width;
     m_height = height;
+    m_offersOml = CurrentDriverOffersOml();
     return true;
   }
 
   DeviceKind Kind() const override { return DeviceKind::Hal; }
   std::string Description() const override { return "OpenGL " + m_renderer; }
+  std::string Renderer() const override { return m_renderer; }
+  bool OffersOml() const override { return m_offersOml; }
+  bool UseOml() override {
+    m_useOml = m_offersOml;
+    return m_useOml;
+  }
+  OnsetSource Source() const override { return m_useOml ? OnsetSource::Oml : OnsetSource::HandedOver; }
+  double RefreshNs() const override { return m_clock.RefreshNs(); }
 
   bool SetViewport(int width, int height) override {
     if (!m_context.makeCurrent(&m_window)) return false;
@@ -131,10 +126,12 @@ class OpenGLDevice final : public GfxDevice {
     DrawQuad(m_texture, t.offsetX, t.offsetY, m_canvasWidth * t.scale, m_canvasHeight * t.scale);
     if (m_overlayWidth > 0) DrawQuad(m_overlay, m_overlayX, m_overlayY, m_overlayWidth, m_overlayHeight);
     const std::int64_t handedOver = MonotonicNs();
+    const std::int64_t target = m_useOml ? m_clock.NextMsc(handedOver) : kUnknownMsc;
     m_context.swapBuffers(&m_window);
     // Wait for the swap, so that the caller's onset follows the frame.
     m_gl->glFinish();
     m_lastPresent = {handedOver, MonotonicNs()};
+    if (m_useOml) StampSwap(target);
     return true;
   }
 
@@ -153,6 +150,16 @@ class OpenGLDevice final : public GfxDevice {
   PresentTimes LastPresent() const override { return m_lastPresent; }
 
  private:
+  // The driver's own UST and MSC of the swap; a swap it cannot tell about
+  // has no onset.
+  void StampSwap(std::int64_t targetMsc) {
+    const std::optional<SwapStamp> swap = WaitForLastSwap();
+    m_lastPresent.completedNs = swap ? swap->ustNs : kUnknownTime;
+    m_lastPresent.msc = swap ? swap->msc : kUnknownMsc;
+    m_lastPresent.targetMsc = targetMsc;
+    if (swap) m_clock.Confirmed(swap->ustNs, swap->msc);
+  }
+
   GLuint NewTexture() {
     GLuint texture = 0;
     m_gl->glGenTextures(1, &texture);
@@ -195,6 +202,9 @@ class OpenGLDevice final : public GfxDevice {
   int m_width = 0, m_height = 0;
   int m_canvasWidth = 0, m_canvasHeight = 0;
   std::string m_renderer;
+  bool m_offersOml = false;
+  bool m_useOml = false;
+  FrameClock m_clock;
   PresentTimes m_lastPresent;
 };
 
@@ -269,6 +279,37 @@ class RasterDevice final : public GfxDevice {
 
 }  // namespace
 
+ResetResult TakeForcedResetResult() {
+  const std::optional<ResetResult> forced = g_failNextReset;
+  g_failNextReset.reset();
+  return forced.value_or(ResetResult::Ok);
+}
+
+void EnsureSurfaceType(QWindow& window, QSurface::SurfaceType type) {
+  if (window.surfaceType() == type) return;
+  const bool visible = window.isVisible();
+  window.destroy();
+  window.setSurfaceType(type);
+  window.create();
+  if (visible) window.setVisible(true);
+}
+
+std::unique_ptr<GfxDevice> CreateRasterDevice(QWindow& window, int width, int height) {
+  EnsureSurfaceType(window, QSurface::RasterSurface);
+  return std::make_unique<RasterDevice>(window, width, height);
+}
+
+void SetPresentDeviceFactory(PresentDeviceFactory factory) { g_presentFactory = std::move(factory); }
+
+bool GfxDevice::ServerHasPresent() { return g_presentFactory ? true : XServerHasPresent(); }
+
+std::unique_ptr<GfxDevice> GfxDevice::CreatePresent(CWnd& wnd, int width, int height) {
+  QWindow* window = SurfaceOf(wnd);
+  if (window == nullptr || g_refUnavailable) return nullptr;
+  if (g_presentFactory) return g_presentFactory(*window, width, height);
+  return CreateXPresentDevice(*window, width, height);
+}
+
 std::unique_ptr<GfxDevice> GfxDevice::Create(DeviceKind kind, CWnd& wnd, int width, int height) {
   QWindow* window = SurfaceOf(wnd);
   if (window == nullptr) return nullptr;
@@ -279,8 +320,7 @@ std::unique_ptr<GfxDevice> GfxDevice::Create(DeviceKind kind, CWnd& wnd, int wid
     return device;
   }
   if (g_refUnavailable) return nullptr;
-  EnsureSurfaceType(*window, QSurface::RasterSurface);
-  return std::make_unique<RasterDevice>(*window, width, height);
+  return CreateRasterDevice(*window, width, height);
 }
 
 namespace testing {

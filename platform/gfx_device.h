@@ -4,7 +4,11 @@
 //   Hal: OpenGL through a QOpenGLContext on the window. Swap interval 1, and
 //        Present waits until the swap is done, so that "Present returned"
 //        means the frame is on its way to the screen.
-//   Ref: raster through a QBackingStore; Qt scales the canvas.
+//   Ref: raster through a QBackingStore; Qt scales the canvas; or, where
+//        the X server has the Present extension, the software device that
+//        presents through it (CreatePresent): each frame goes into an X
+//        pixmap and is queued for a refresh, and the server's completion
+//        event tells when the screen showed it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,18 @@ enum class ResetResult { Ok, Lost, Failed };
 
 // A time the device cannot tell.
 inline constexpr std::int64_t kUnknownTime = -1;
+// A refresh count the device cannot tell.
+inline constexpr std::int64_t kUnknownMsc = -1;
+
+// Which clock a device's onsets are on.
+//   HandedOver: when the program handed the frame over (see PresentTimes);
+//               nothing tells when the screen showed it.
+//   Present:    the X Present extension's completion event: the server's
+//               UST (CLOCK_MONOTONIC, µs) and frame counter (MSC) of the
+//               refresh that showed the frame.
+//   Oml:        the same pair for an OpenGL swap, read through the driver's
+//               GLX_OML_sync_control.
+enum class OnsetSource { HandedOver, Present, Oml };
 
 // When the last present happened, in nanoseconds of CLOCK_MONOTONIC:
 //   Hal: handedOverNs just before the buffers are swapped (the frame is
@@ -32,9 +48,16 @@ inline constexpr std::int64_t kUnknownTime = -1;
 //        the frame, but nothing tells when the screen shows it.
 // Both kUnknownTime before the first present and after one that showed
 // nothing.
+// A device whose onsets are confirmed (OnsetSource Present or Oml) says
+// instead: completedNs is the UST of the refresh that showed the frame (µs
+// precision, in ns), msc that refresh's count and targetMsc the refresh the
+// frame was meant for; msc > targetMsc is a frame shown late. Elsewhere
+// both counts are kUnknownMsc.
 struct PresentTimes {
   std::int64_t handedOverNs = kUnknownTime;
   std::int64_t completedNs = kUnknownTime;
+  std::int64_t msc = kUnknownMsc;
+  std::int64_t targetMsc = kUnknownMsc;
 };
 
 // Canvas pixel (x, y) is shown at window position
@@ -50,11 +73,29 @@ class GfxDevice {
   // A device of `kind` on the window, with a back buffer of the given size;
   // null when the kind is not available here (no OpenGL, say).
   static std::unique_ptr<GfxDevice> Create(DeviceKind kind, CWnd& window, int width, int height);
+  // The software device that presents through the X server's Present
+  // extension; null where the server has no Present 1.0 or the window is
+  // not an X11 one.
+  static std::unique_ptr<GfxDevice> CreatePresent(CWnd& window, int width, int height);
+  // True when the X server the program talks to has Present 1.0 or later.
+  static bool ServerHasPresent();
   virtual ~GfxDevice() = default;
 
   virtual DeviceKind Kind() const = 0;
-  // "OpenGL <renderer name>" or "raster".
+  // "OpenGL <renderer name>", "raster" or "X Present".
   virtual std::string Description() const = 0;
+  // The OpenGL renderer's name (GL_RENDERER); empty for other devices.
+  virtual std::string Renderer() const { return {}; }
+  // True for an OpenGL device whose driver offers GLX_OML_sync_control.
+  virtual bool OffersOml() const { return false; }
+  // Reads each swap's UST and MSC through GLX_OML_sync_control from now on
+  // (an OpenGL device whose driver offers it); false elsewhere.
+  virtual bool UseOml() { return false; }
+  // Which clock LastPresent's times are on.
+  virtual OnsetSource Source() const { return OnsetSource::HandedOver; }
+  // The refresh interval in ns, from the UST/MSC pairs of the confirmed
+  // presents so far; 0 while unknown or where nothing is confirmed.
+  virtual double RefreshNs() const { return 0.0; }
   // Makes the viewport the whole back buffer of width × height pixels.
   virtual bool SetViewport(int width, int height) = 0;
   // Resizes the back buffer. Lost: the device can no longer show anything.
@@ -64,8 +105,22 @@ class GfxDevice {
   // Clears the back buffer to black, draws the uploaded canvas through the
   // transform and presents the frame. False when nothing was shown.
   virtual bool Present(const CanvasTransform& transform) = 0;
-  // The times of the last Present (see PresentTimes).
+  // The times of the last Present (see PresentTimes). Present queues the
+  // frame for the next refresh and, on a device that confirms, returns once
+  // the server has confirmed it (or given up on it: completedNs unknown).
   virtual PresentTimes LastPresent() const = 0;
+  // Queues a frame for the refresh numbered `targetMsc` and returns at once;
+  // false on a device that cannot queue (only Present can). The canvas may
+  // be changed meanwhile: the frame was drawn when it was queued.
+  virtual bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) {
+    (void)transform;
+    (void)targetMsc;
+    return false;
+  }
+  // Never waits. True once the queued frame has been confirmed (or the
+  // server never confirmed it within a second of its target: completedNs
+  // unknown); LastPresent then holds its times.
+  virtual bool QueuedFrameShown() { return true; }
   // A small picture (width × height words, blue in the low byte) that every
   // Present draws unscaled at window position (x, y) after the canvas: a
   // mark in the letter-box bars. Empty pixels: no overlay.

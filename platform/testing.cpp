@@ -6,11 +6,90 @@
 #include <QMenuBar>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "platform/internal/gfx_devices.h"
 #include "platform/internal/native_window.h"
 #include "platform/internal/xtest_keys.h"
+#include "platform/monotonic_clock.h"
 
 namespace platform::testing {
+
+namespace {
+
+// Draws through the raster device and confirms frames on the test's clock.
+class FakePresentDevice final : public GfxDevice {
+ public:
+  FakePresentDevice(std::unique_ptr<GfxDevice> raster, FakePresentClock clock)
+      : m_raster(std::move(raster)), m_frameNs(clock.frame.count()), m_late(clock.lateFrames) {}
+
+  DeviceKind Kind() const override { return DeviceKind::Ref; }
+  std::string Description() const override { return "X Present"; }
+  OnsetSource Source() const override { return OnsetSource::Present; }
+  double RefreshNs() const override { return static_cast<double>(m_frameNs); }
+  bool SetViewport(int width, int height) override { return m_raster->SetViewport(width, height); }
+  ResetResult Reset(int width, int height) override { return m_raster->Reset(width, height); }
+  void UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height) override {
+    m_raster->UploadCanvas(pixels, pitch, width, height);
+  }
+  void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) override {
+    m_raster->SetOverlay(pixels, width, height, x, y);
+  }
+  PresentTimes LastPresent() const override { return m_last; }
+
+  bool Present(const CanvasTransform& transform) override {
+    const std::int64_t handedOver = MonotonicNs();
+    const std::int64_t msc = (handedOver - m_epochNs) / m_frameNs + 1;
+    while (MonotonicNs() < UstOf(msc)) std::this_thread::yield();
+    return Show(transform, handedOver, msc, msc);
+  }
+  bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) override {
+    m_queued = Queued{transform, MonotonicNs(), targetMsc};
+    return true;
+  }
+  bool QueuedFrameShown() override {
+    if (!m_queued) return true;
+    const std::int64_t msc = m_queued->targetMsc + m_late;
+    if (MonotonicNs() < UstOf(msc)) return false;
+    Show(m_queued->transform, m_queued->handedOverNs, m_queued->targetMsc, msc);
+    m_queued.reset();
+    return true;
+  }
+
+ private:
+  struct Queued {
+    CanvasTransform transform;
+    std::int64_t handedOverNs;
+    std::int64_t targetMsc;
+  };
+
+  std::int64_t UstOf(std::int64_t msc) const { return m_epochNs + msc * m_frameNs; }
+  bool Show(const CanvasTransform& transform, std::int64_t handedOver, std::int64_t target, std::int64_t msc) {
+    m_raster->Present(transform);
+    m_last = {handedOver, UstOf(msc), msc, target};
+    return true;
+  }
+
+  std::unique_ptr<GfxDevice> m_raster;
+  std::int64_t m_frameNs;
+  std::int64_t m_late;
+  // Whole microseconds, as a server's UST.
+  std::int64_t m_epochNs = MonotonicNs() / 1000 * 1000;
+  std::optional<Queued> m_queued;
+  PresentTimes m_last;
+};
+
+}  // namespace
+
+void UseFakePresentClock(std::optional<FakePresentClock> clock) {
+  if (!clock) {
+    SetPresentDeviceFactory({});
+    return;
+  }
+  SetPresentDeviceFactory([clock = *clock](QWindow& window, int width, int height) -> std::unique_ptr<GfxDevice> {
+    return std::make_unique<FakePresentDevice>(CreateRasterDevice(window, width, height), clock);
+  });
+}
 
 void StartHeadlessApplication(int& argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -91,6 +91,19 @@ void FailNextDeviceReset(ResetResult result);
 // Device kinds that Create refuses, as on a machine without them.
 void SetUnavailableDeviceKinds(bool hal, bool ref);
 
+// A presentation clock of the test's own in place of the X server's: while
+// set, the server counts as having Present, and the Present device is a
+// stand-in that draws as the raster device does and confirms each frame on
+// a clock whose refreshes come every `frame` (whole microseconds) from the
+// moment the device is made: a present lands on the next refresh, a queued
+// frame on its target refresh plus `lateFrames`. nullopt: the X server's
+// Present again.
+struct FakePresentClock {
+  std::chrono::nanoseconds frame;
+  std::int64_t lateFrames = 0;
+};
+void UseFakePresentClock(std::optional<FakePresentClock> clock);
+
 // --- Touch (platform/touch.h).
 
 // Posts a WM_TOUCH to the window carrying these inputs, as a touch screen would.

@@ -26,7 +26,7 @@ auto Fields(const TrialRecord& r) {
 
 auto Stamps(const TrialTiming& t) {
   return std::tie(t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen, t.BlankOnset,
-                  t.TriggerPictureSent, t.TriggerProbeSent);
+                  t.TriggerPictureSent, t.TriggerProbeSent, t.PicFrames, t.LateFrames);
 }
 
 // A journal after four finished trials, with a value in every field that
@@ -58,10 +58,12 @@ JournalState FourTrialsIn() {
          base + 4'700'300'000,
          base + 4'800'000'000,
          base + 1'200'030'000,
-         base + 4'200'020'000};
+         base + 4'200'020'000,
+         180 + p,
+         p};
   }
   state.Timings[4].FixOnset = 5'000'000'000'000 + 4 * std::int64_t{4'500'000'000};  // the trial a crash stopped
-  state.Display = {"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
+  state.Display = {"X Present", true, 16.6667, platform::OnsetSource::Present};
   return state;
 }
 
@@ -86,6 +88,7 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   EXPECT_EQ(read->Display.Device, written.Display.Device);
   EXPECT_EQ(read->Display.WaitsForRefresh, written.Display.WaitsForRefresh);
   EXPECT_EQ(read->Display.RefreshMs, written.Display.RefreshMs);
+  EXPECT_EQ(read->Display.Onsets, written.Display.Onsets);
 }
 
 TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
@@ -190,28 +193,35 @@ TEST(JournalTest, TheNewestWholeCopyIsTheJournal) {
   EXPECT_EQ(finished(file.substr(0, slotSize) + std::string(slotSize, '\0')), 6) << "slot 0 alone";
 }
 
-// A journal of version 1 (no trigger stamps), left by a crash before the
-// program was updated: its experiment is read whole, without trigger
-// stamps, and written again as the current version.
-TEST(JournalTest, AVersionOneJournalIsReadWithoutTriggerStampsAndWrittenAgainAsTheCurrentVersion) {
-  TempWorkingDir folder;
-  const std::string file = ReadBytes(std::string(std::getenv("BRENZIL_TEST_DATA")) + "/journal-version-1.bin");
-  const std::optional<JournalState> read = ReadJournal(file);
-  ASSERT_TRUE(read.has_value());
-  const JournalState expected = FourTrialsIn();
-  EXPECT_EQ(read->Subject, expected.Subject);
-  EXPECT_EQ(read->Finished, expected.Finished);
-  for (std::size_t p = 0; p < kTrialCount; ++p) {
-    EXPECT_EQ(Fields(read->Trials[p]), Fields(expected.Trials[p])) << "record " << p;
-    EXPECT_EQ(read->Timings[p].BlankOnset, expected.Timings[p].BlankOnset) << "timing " << p;
-    EXPECT_EQ(read->Timings[p].TriggerPictureSent, kNoStamp) << "timing " << p;
-    EXPECT_EQ(read->Timings[p].TriggerProbeSent, kNoStamp) << "timing " << p;
+// Journals of earlier versions, left by a crash before the program was
+// updated: version 1 has no trigger stamps, versions 1 and 2 no frames
+// block. Their experiment is read whole, with those empty, and written
+// again as the current version.
+TEST(JournalTest, AnEarlierVersionIsReadWithWhatItLacksEmptyAndWrittenAgainAsTheCurrentVersion) {
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    const std::string file = ReadBytes(std::string(std::getenv("BRENZIL_TEST_DATA")) + "/journal-version-" +
+                                       std::to_string(version) + ".bin");
+    const std::optional<JournalState> read = ReadJournal(file);
+    ASSERT_TRUE(read.has_value());
+    const JournalState expected = FourTrialsIn();
+    EXPECT_EQ(read->Subject, expected.Subject);
+    EXPECT_EQ(read->Finished, expected.Finished);
+    EXPECT_EQ(read->Display.Onsets, platform::OnsetSource::HandedOver);
+    for (std::size_t p = 0; p < kTrialCount; ++p) {
+      EXPECT_EQ(Fields(read->Trials[p]), Fields(expected.Trials[p])) << "record " << p;
+      EXPECT_EQ(read->Timings[p].BlankOnset, expected.Timings[p].BlankOnset) << "timing " << p;
+      const std::int64_t trigger = version == 1 ? kNoStamp : expected.Timings[p].TriggerPictureSent;
+      EXPECT_EQ(read->Timings[p].TriggerPictureSent, trigger) << "timing " << p;
+      EXPECT_EQ(read->Timings[p].PicFrames, kNoCount) << "timing " << p;
+      EXPECT_EQ(read->Timings[p].LateFrames, kNoCount) << "timing " << p;
+    }
+    const std::string again = FileOf(*read);
+    EXPECT_EQ(again.substr(4, 4), std::string("\x03\0\0\0", 4));
+    const std::optional<JournalState> readAgain = ReadJournal(again);
+    ASSERT_TRUE(readAgain.has_value());
+    for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Stamps(readAgain->Timings[p]), Stamps(read->Timings[p]));
   }
-  const std::string again = FileOf(*read);
-  EXPECT_EQ(again.substr(4, 4), std::string("\x02\0\0\0", 4));
-  const std::optional<JournalState> readAgain = ReadJournal(again);
-  ASSERT_TRUE(readAgain.has_value());
-  for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Stamps(readAgain->Timings[p]), Stamps(read->Timings[p]));
 }
 
 TEST(JournalTest, OtherFilesAreNotJournals) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -278,12 +279,21 @@ TEST_F(RunTrialTest, TheButtonAnswersAndErrorMarksTheSideAwayFromTheProbe) {
   }
 }
 
-TEST_F(RunTrialTest, RtIsTheCountAfterTheAnsweringPumpLessThePictureInterval) {
+// The press carries its own stamp: RT counts from tick 3000 to it, whenever
+// the poll finds it. Here the poll comes 40 ms (800 ticks) after the press.
+TEST_F(RunTrialTest, RtCountsFromTick3000ToThePressItselfNotToThePollThatFoundIt) {
   Prepare(0, 0);
-  EXPECT_TRUE(
-      Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3412, {kLeftDown}, {}, /*stopClock=*/true}}));
-  ASSERT_GE(m_stoppedAt, 3412);
-  EXPECT_EQ(g_trials[0].RT, m_stoppedAt - 3000);
+  std::int32_t ticksAtPress = -1;
+  auto pressThenDelayThePoll = [&ticksAtPress] {
+    ticksAtPress = g_msTimer.Ticks();
+    Post(kLeftDown);
+    std::this_thread::sleep_for(40ms);
+  };
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3412, {}, pressThenDelayThePoll}}));
+  ASSERT_GE(ticksAtPress, 3412);
+  EXPECT_GE(g_trials[0].RT, ticksAtPress - 3000);
+  EXPECT_LE(g_trials[0].RT, ticksAtPress - 3000 + 400) << "the poll's 800 ticks stay out of RT";
+  EXPECT_GE(g_timings[0].PressSeen - g_timings[0].Press, 40'000'000);
 }
 
 TEST_F(RunTrialTest, BothButtonsInOnePassAnswerLeft) {
@@ -488,7 +498,10 @@ TEST_F(RunTrialTest, TrialsInARowEachStartTheClockAndMeasureFromTheirOwnOnset) {
     Prepare(index, index);
     EXPECT_TRUE(RunTrial(index));
     EXPECT_GE(participant.stoppedAt(), 3200);
-    EXPECT_EQ(g_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000);
+    // The press was posted just after the clock stopped: its RT is the count
+    // then, or a little more on a busy machine (400 ticks are 20 ms).
+    EXPECT_GE(g_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000);
+    EXPECT_LE(g_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000 + 400);
     EXPECT_EQ(pt::LiveTimerEvents(), 0);
   }
   EXPECT_EQ(participant.markers().size(), 8u);
@@ -556,6 +569,96 @@ TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicat
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 3u);
+}
+
+// ---- A display that queues and confirms its frames -------------------------
+
+// The trial on a presentation clock of the test's own (an X server's Present
+// in miniature): refreshes every 1000/hz of the clock's milliseconds. The
+// millisecond is 72 µs, so that every refresh rate of the table is a whole
+// number of microseconds, as a server's UST is.
+constexpr std::chrono::nanoseconds kQueuedTick = 72us;
+
+class QueuedTrialTest : public RunTrialTest {
+ protected:
+  void SetUp() override {
+    RunTrialTest::SetUp();
+    pt::SetTimerPeriodForTesting(kQueuedTick);
+  }
+  void TearDown() override {
+    RunTrialTest::TearDown();
+    pt::UseFakePresentClock(std::nullopt);
+  }
+
+  // The display again, on a clock of `hz` refreshes a (test) second whose
+  // queued frames land `lateFrames` after their target.
+  static std::chrono::nanoseconds UseDisplayAt(int hz, std::int64_t lateFrames = 0) {
+    const std::chrono::nanoseconds frame = kQueuedTick * 1000 / hz;
+    g_experimentWindow.ReleaseDisplay();
+    pt::UseFakePresentClock(pt::FakePresentClock{frame, lateFrames});
+    EXPECT_TRUE(g_experimentWindow.InitDisplay());
+    EXPECT_TRUE(g_experimentWindow.ConfirmsFrames());
+    return frame;
+  }
+};
+
+struct RefreshCase {
+  int hz;
+  std::int64_t pictureFrames;
+};
+const RefreshCase kRefreshRates[] = {{60, 180}, {75, 225}, {100, 300}, {120, 360}, {144, 432}};
+
+TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
+  for (const RefreshCase& c : kRefreshRates) {
+    SCOPED_TRACE(std::to_string(c.hz) + " Hz");
+    const std::chrono::nanoseconds frame = UseDisplayAt(c.hz);
+    Prepare(0, 0);
+    // The count the clock had at the probe's confirmed onset.
+    std::int32_t ticksAtProbe = -1;
+    auto probeShown = [&ticksAtProbe] {
+      const std::int64_t now = platform::MonotonicNs();
+      ticksAtProbe = g_msTimer.Ticks() - MsTimer::TicksBetween(g_timings[0].ProbeOnset, now);
+    };
+    EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                        {Phase::Probe, 0, {}, probeShown},
+                        {Phase::Probe, 3100, {kLeftDown}}}));
+    const TrialTiming& t = g_timings[0];
+    EXPECT_EQ(t.PicFrames, c.pictureFrames);
+    EXPECT_EQ(t.ProbeOnset - t.PicOnset, c.pictureFrames * frame.count()) << "the probe's confirmed onset";
+    EXPECT_EQ(t.LateFrames, 0);
+    // The clock counts from the picture's confirmed onset: the probe's is tick 3000.
+    EXPECT_NEAR(ticksAtProbe, 3000, 1);
+    EXPECT_EQ(g_trials[0].Resp, 0);
+  }
+}
+
+// The press is posted, then the trial's poll is held up for 30 ms (417
+// ticks): RT still counts from the probe's confirmed onset to the press.
+TEST_F(QueuedTrialTest, RtCountsFromTheProbesConfirmedOnsetToThePressStampHoweverLateThePollFindsIt) {
+  UseDisplayAt(60);
+  Prepare(0, 1);
+  auto pressThenDelayThePoll = [] {
+    Post(kRightDown);
+    std::this_thread::sleep_for(30ms);
+  };
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3250, {}, pressThenDelayThePoll}}));
+  const TrialTiming& t = g_timings[0];
+  ASSERT_NE(t.Press, kNoStamp);
+  EXPECT_EQ(g_trials[0].RT, MsTimer::TicksBetween(t.ProbeOnset, t.Press));
+  EXPECT_GE(g_trials[0].RT, 250);
+  EXPECT_LT(g_trials[0].RT + 400, MsTimer::TicksBetween(t.ProbeOnset, t.PressSeen)) << "the poll's delay stays out";
+  EXPECT_EQ(g_trials[0].Resp, 1);
+}
+
+TEST_F(QueuedTrialTest, AProbeShownLaterThanItsTargetIsCountedInLateFrames) {
+  const std::chrono::nanoseconds frame = UseDisplayAt(60, /*lateFrames=*/2);
+  Prepare(0, 0);
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}}}));
+  const TrialTiming& t = g_timings[0];
+  EXPECT_EQ(t.LateFrames, 2);
+  EXPECT_EQ(t.PicFrames, 182) << "the frames the pictures were really up";
+  EXPECT_EQ(t.ProbeOnset - t.PicOnset, 182 * frame.count());
+  EXPECT_EQ(g_trials[0].RT, MsTimer::TicksBetween(t.ProbeOnset, t.Press)) << "RT from the probe's real onset";
 }
 
 }  // namespace

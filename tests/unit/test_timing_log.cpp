@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "experiment/timing_log.h"
 #include "message_box_recorder.h"
@@ -16,7 +18,8 @@ namespace {
 
 constexpr char kHeader[] =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
-    "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent\r\n";
+    "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
+    "LateFrames\r\n";
 constexpr WritingTime kTime{2026, 12, 16, 9, 5, 7};
 constexpr std::int64_t kOrigin = 12'345'678'901'234;  // ns: 12345.678901234 s
 constexpr std::int64_t kMs = 1'000'000;
@@ -59,13 +62,15 @@ const DisplayTiming kRaster{"raster", false, 0.0};
 
 constexpr char kTrial1[] =
     "K07,2026/12/16,09:05:07,1,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
-    "0.000,800.000,800.041,3817.500,3817.540,4241.250,4241.380,4262.000,3017.500,423.750,800.030,3817.520\r\n";
+    "0.000,800.000,800.041,3817.500,3817.540,4241.250,4241.380,4262.000,3017.500,423.750,800.030,3817.520,"
+    "handed-over,,\r\n";
 constexpr char kTrial2[] =
     "K07,2026/12/16,09:05:07,2,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
-    "5400.000,6000.000,6000.020,9016.000,9016.030,,,9900.000,3016.000,,,\r\n";
+    "5400.000,6000.000,6000.020,9016.000,9016.030,,,9900.000,3016.000,,,,handed-over,,\r\n";
 
 std::string NeverRan(int trial, const std::string& display) {
-  return "K07,2026/12/16,09:05:07," + std::to_string(trial) + "," + display + ",12345.678901,,,,,,,,,,,,\r\n";
+  return "K07,2026/12/16,09:05:07," + std::to_string(trial) + "," + display +
+         ",12345.678901,,,,,,,,,,,,,handed-over,,\r\n";
 }
 
 class TimingLogTest : public ::testing::Test {
@@ -90,7 +95,7 @@ TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplay
   TimingTable escapedAtFirstFixation;
   escapedAtFirstFixation[0].FixOnset = kOrigin;
   ASSERT_EQ(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kTime, "K07").place, kNamedFile);
-  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,\r\n";
+  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,,handed-over,,\r\n";
   for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0");
   EXPECT_EQ(ReadBytes("K07-timing.csv"), first + second);
 }
@@ -104,6 +109,49 @@ TEST_F(TimingLogTest, ALogThatCannotBeOpenedGoesIntoADatedFileBesideIt) {
   EXPECT_EQ(dated.substr(0, std::string(kHeader).size() + std::string(kTrial1).size()), std::string(kHeader) + kTrial1);
   ASSERT_EQ(m_messages.Texts().size(), 2u);
   EXPECT_EQ(m_messages.Texts()[0], "タイミングログを開くことができません");
+}
+
+// The cells of one line of the log (no cell here holds a comma).
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::stringstream in(line.substr(0, line.find('\r')));
+  for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+  if (!line.empty() && line[line.find('\r') - 1] == ',') cells.emplace_back();
+  return cells;
+}
+
+// Where the display confirms its frames, each line names the clock the
+// onsets are on and the refreshes it counted; a trial that never ran has no
+// count. Read by the columns' names.
+TEST_F(TimingLogTest, AConfirmingDisplayNamesItsClockAndTheRefreshesItCounted) {
+  TimingTable timings = Stamps();
+  timings[0].PicFrames = 180;
+  timings[0].LateFrames = 1;
+  timings[1].PicFrames = 181;
+  timings[1].LateFrames = 0;
+  const DisplayTiming present{"X Present", true, 16.6667, platform::OnsetSource::Present};
+  ASSERT_EQ(WriteTimingLog("K07", Table(), timings, present, kTime, "K07").place, kNamedFile);
+  std::stringstream file(ReadBytes("K07-timing.csv"));
+  std::vector<std::vector<std::string>> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(Cells(line));
+  ASSERT_EQ(lines.size(), 81u);
+  auto cell = [&lines](std::size_t line, const std::string& name) {
+    for (std::size_t c = 0; c < lines[0].size(); ++c)
+      if (lines[0][c] == name) return lines[line].at(c);
+    ADD_FAILURE() << "no column " << name;
+    return std::string();
+  };
+  const struct {
+    std::size_t line;
+    const char *source, *picFrames, *lateFrames;
+  } expected[] = {{1, "present", "180", "1"}, {2, "present", "181", "0"}, {3, "present", "", ""}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE("line " + std::to_string(e.line));
+    EXPECT_EQ(cell(e.line, "OnsetSource"), e.source);
+    EXPECT_EQ(cell(e.line, "PicFrames"), e.picFrames);
+    EXPECT_EQ(cell(e.line, "LateFrames"), e.lateFrames);
+  }
+  EXPECT_EQ(cell(1, "RefreshMs"), "16.667");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "display/device_choice.h"
+
+#include <algorithm>
+#include <cctype>
+
+bool IsSoftwareRenderer(const std::string& renderer) {
+  std::string lower = renderer;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+    if (lower.find(software) != std::string::npos) return true;
+  return false;
+}
+
+DeviceChoice ChooseDevice(const std::string& renderer, bool serverHasPresent, bool driverHasOml) {
+  using platform::OnsetSource;
+  const bool opengl = !renderer.empty();
+  if (opengl && !IsSoftwareRenderer(renderer))
+    return {DeviceToUse::OpenGL, driverHasOml ? OnsetSource::Oml : OnsetSource::HandedOver};
+  if (serverHasPresent) return {DeviceToUse::Present, OnsetSource::Present};
+  return {opengl ? DeviceToUse::OpenGL : DeviceToUse::Raster, OnsetSource::HandedOver};
+}
