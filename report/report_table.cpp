@@ -46,6 +46,11 @@ void AddTimingRows(const ExperimentReport& report, std::vector<std::string>& lin
   lines.push_back(Printed("Picture durations (ms): min %s, median %s, max %s", Cell(t.picMin).c_str(),
                           Cell(t.picMedian).c_str(), Cell(t.picMax).c_str()));
   lines.push_back(Printed("  %d of %d beyond %.1f ms (3000 ms and one refresh)", t.picLong, t.picCount, t.picLimitMs));
+  if (t.framesCount > 0) {
+    lines.push_back(Printed("Pictures in refreshes: min %s, max %s (%d trials); refreshes missed: %s",
+                            Number(t.picFramesMin, 0).c_str(), Number(t.picFramesMax, 0).c_str(), t.framesCount,
+                            Number(t.lateFrames, 0).c_str()));
+  }
   lines.push_back("Sweet bias from the probe's real onset (RTOnset): " + Signed(t.onsetBias.whole));
   lines.push_back("Display: " + t.display);
 }

@@ -77,6 +77,9 @@ const std::vector<Column> kColumns = {
     {"PicDurationLong", Timing([](const TimingSummary& t) { return std::to_string(t.picLong); })},
     {"SweetBiasOnset", Timing([](const TimingSummary& t) { return Number(t.onsetBias.whole, 2); })},
     {"Display", Timing([](const TimingSummary& t) { return CsvCell(t.display); })},
+    {"PicFramesMin", Timing([](const TimingSummary& t) { return Number(t.picFramesMin, 0); })},
+    {"PicFramesMax", Timing([](const TimingSummary& t) { return Number(t.picFramesMax, 0); })},
+    {"LateFrames", Timing([](const TimingSummary& t) { return Number(t.lateFrames, 0); })},
 };
 
 }  // namespace

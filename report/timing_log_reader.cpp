@@ -16,17 +16,31 @@ enum Column { kSubject, kDate, kTime, kTrial, kDevice, kRefreshMs, kWaitsForRefr
 constexpr std::array<const char*, kUsed> kNames = {
     "Subject", "Date", "Time", "Trial", "Device", "RefreshMs", "WaitsForRefresh", "PicDuration", "RTOnset"};
 
-using Positions = std::array<std::size_t, kUsed>;
+// Columns that logs of displays that confirm their frames added; a log
+// without them reads as before.
+enum Optional { kOnsetSource, kPicFrames, kLateFrames, kOptionalCount };
+constexpr std::array<const char*, kOptionalCount> kOptionalNames = {"OnsetSource", "PicFrames", "LateFrames"};
+constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+struct Positions {
+  std::array<std::size_t, kUsed> used;
+  std::array<std::size_t, kOptionalCount> optional;
+};
+
+std::size_t PositionOf(const std::vector<std::string>& names, const char* name) {
+  for (std::size_t at = 0; at < names.size(); ++at)
+    if (names[at] == name) return at;
+  return kAbsent;
+}
 
 // Where each used column is, or the name of the first one missing.
 std::optional<std::string> FindColumns(std::string_view header, Positions& positions) {
   const std::vector<std::string> names = SplitCells(header);
   for (std::size_t c = 0; c < kUsed; ++c) {
-    std::size_t at = 0;
-    while (at < names.size() && names[at] != kNames[c]) ++at;
-    if (at == names.size()) return std::string(kNames[c]);
-    positions[c] = at;
+    positions.used[c] = PositionOf(names, kNames[c]);
+    if (positions.used[c] == kAbsent) return std::string(kNames[c]);
   }
+  for (std::size_t c = 0; c < kOptionalCount; ++c) positions.optional[c] = PositionOf(names, kOptionalNames[c]);
   return std::nullopt;
 }
 
@@ -36,8 +50,25 @@ bool ReadTime(const std::string& cell, double& value) {
   return cell.empty() || ParseDecimal(cell, value);
 }
 
-std::optional<std::string> ReadRow(std::string_view text, const Positions& at, TimingRow& row) {
+// The optional columns that the header names.
+std::optional<std::string> ReadFrameCells(const std::vector<std::string>& cells, const Positions& positions,
+                                          TimingRow& row) {
+  const auto& at = positions.optional;
+  for (const std::size_t position : at) {
+    if (position != kAbsent && position >= cells.size()) return "the line is cut short";
+  }
+  if (at[kOnsetSource] != kAbsent) row.onsetSource = cells[at[kOnsetSource]];
+  for (const Optional c : {kPicFrames, kLateFrames}) {
+    if (at[c] == kAbsent) continue;
+    double& value = c == kPicFrames ? row.picFrames : row.lateFrames;
+    if (!ReadTime(cells[at[c]], value)) return std::string(kOptionalNames[c]) + " is \"" + cells[at[c]] + "\"";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadRow(std::string_view text, const Positions& positions, TimingRow& row) {
   const std::vector<std::string> cells = SplitCells(text);
+  const auto& at = positions.used;
   for (const std::size_t position : at) {
     if (position >= cells.size()) return "the line is cut short";
   }
@@ -49,13 +80,16 @@ std::optional<std::string> ReadRow(std::string_view text, const Positions& at, T
          kNaN,
          cells[at[kWaitsForRefresh]] == "1",
          kNaN,
+         kNaN,
+         "",
+         kNaN,
          kNaN};
   if (!ParseInteger(cells[at[kTrial]], row.trial)) return "Trial is \"" + cells[at[kTrial]] + "\"";
   for (const Column c : {kRefreshMs, kPicDuration, kRTOnset}) {
     double& value = c == kRefreshMs ? row.refreshMs : c == kPicDuration ? row.picDuration : row.rtOnset;
     if (!ReadTime(cells[at[c]], value)) return std::string(kNames[c]) + " is \"" + cells[at[c]] + "\"";
   }
-  return std::nullopt;
+  return ReadFrameCells(cells, positions, row);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // log with columns added at the end (or in another order) reads the same.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,13 @@ struct TimingRow {
   bool waitsForRefresh = false;
   double picDuration;  // ms the pictures were really up
   double rtOnset;      // ms from the probe's real onset to the press
+  // Where the log has them (a display that confirms its frames; older logs
+  // lack the columns): which clock the onsets are on ("" without the
+  // column), the refreshes the pictures were up and the refreshes the
+  // trial's screens came late.
+  std::string onsetSource;
+  double picFrames = std::numeric_limits<double>::quiet_NaN();
+  double lateFrames = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct TimingLogContents {

@@ -25,7 +25,21 @@ std::string DisplayLine(const TimingRow& row) {
   char refresh[64] = "refresh not measured";
   if (std::isfinite(row.refreshMs)) std::snprintf(refresh, sizeof refresh, "refresh %.3f ms", row.refreshMs);
   return row.device + ", " + refresh +
-         (row.waitsForRefresh ? ", presents wait for the refresh" : ", presents do not wait for the refresh");
+         (row.waitsForRefresh ? ", presents wait for the refresh" : ", presents do not wait for the refresh") +
+         (row.onsetSource.empty() ? "" : ", onsets " + row.onsetSource);
+}
+
+// Over the trials whose refreshes the display counted.
+void SummariseFrames(const std::vector<const TimingRow*>& rows, TimingSummary& summary) {
+  summary.picFramesMin = summary.picFramesMax = summary.lateFrames = kNaN;
+  for (const TimingRow* row : rows) {
+    if (std::isfinite(row->lateFrames))
+      summary.lateFrames = (std::isfinite(summary.lateFrames) ? summary.lateFrames : 0) + row->lateFrames;
+    if (!std::isfinite(row->picFrames)) continue;
+    summary.picFramesMin = summary.framesCount == 0 ? row->picFrames : std::min(summary.picFramesMin, row->picFrames);
+    summary.picFramesMax = summary.framesCount == 0 ? row->picFrames : std::max(summary.picFramesMax, row->picFrames);
+    ++summary.framesCount;
+  }
 }
 
 void SummarisePictures(const std::vector<double>& durations, TimingSummary& summary) {
@@ -52,12 +66,15 @@ TimingSummary SummariseTiming(const Experiment& experiment, const Analysis& anal
   summary.display = DisplayLine(first);
   summary.picLimitMs = kPictureMs + (std::isfinite(first.refreshMs) ? first.refreshMs : kUnmeasuredRefreshMs);
   std::vector<double> durations, onsets;
+  std::vector<const TimingRow*> found;
   for (const ResultLine& trial : experiment.trials) {
     const auto row = rows.find(trial.Trial);
     durations.push_back(row == rows.end() ? kNaN : row->second->picDuration);
     onsets.push_back(row == rows.end() ? kNaN : row->second->rtOnset);
+    if (row != rows.end()) found.push_back(row->second);
   }
   SummarisePictures(durations, summary);
+  SummariseFrames(found, summary);
   summary.onsetBias = SweetBiasOf(experiment.trials, analysis.fates, onsets);
   return summary;
 }

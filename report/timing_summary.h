@@ -24,7 +24,13 @@ struct TimingSummary {
   int picLong = 0;   // of them, beyond the limit
   double picLimitMs;
   SweetBias onsetBias;  // from RTOnset, over the trials the cleaning kept
-  std::string display;  // the device and its refresh, in words
+  std::string display;  // the device, its refresh and the onsets' clock, in words
+  // Where the display counted its refreshes: the pictures in refreshes
+  // (over the trials counted) and the refreshes the screens came late, over
+  // the experiment; framesCount 0 where nothing was counted.
+  int framesCount = 0;
+  double picFramesMin, picFramesMax;
+  double lateFrames;
 };
 
 // The rows of `log` with the experiment's subject, date and time, matched

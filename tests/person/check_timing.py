@@ -17,10 +17,24 @@ pressed Esc at the next fixation. For every answered trial:
 - the markers: the client must hear each S and E key-down at or after the
   SSent / ESent stamp, and within MARKER_BOUND_MS of it;
 - the stamps come in the order the trial takes, the picture interval lasts
-  at least its 3000 ms, and the results file's RT (the clock's count from the
-  end of the picture interval, read when the poll found the press) is no
-  smaller than RTOnset less a frame.
+  at least its 3000 ms, and the results file's RT is no smaller than
+  RTOnset less a frame.
+
+Where the log says the X server confirmed the frames (OnsetSource
+"present"), the client also heard the server's completion events on the
+experiment window:
+
+- every onset from the moment the client listened equals the UST of a
+  completion event it heard;
+- the pictures were up PICTURE_FRAMES refreshes on every answered trial;
+- each marker key-down was heard after its screen's UST;
+- RT is RTOnset cut to whole milliseconds (both count from the probe's
+  confirmed onset to the press).
+
+And the results file's header and the timing log's first 20 columns keep
+their format.
 """
+import math
 import csv
 import sys
 
@@ -36,12 +50,40 @@ ROUNDING_MS = 0.002
 PICTURE_INTERVAL_MS = 3000.0
 FRAME_WITHOUT_REFRESH_MS = 1000.0 / 60.0
 
+# 3000 ms at the 60 Hz that Xvfb's Present keeps.
+PICTURE_FRAMES = 180
+# The server's UST is whole microseconds; Origin and the cells are rounded to it.
+UST_MS = 0.002
+ONSETS = ["FixOnset", "PicOnset", "ProbeOnset", "BlankOnset"]
+RESULTS_HEADER = "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error"
+FIRST_TIMING_COLUMNS = ("Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,"
+                        "ProbeOnset,ESent,Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,"
+                        "TriggerProbeSent").split(",")
+
 STAMPS_IN_ORDER = ["FixOnset", "PicOnset", "SSent", "ProbeOnset", "ESent", "Press", "PressSeen", "BlankOnset"]
 
 
 def read_csv(path):
     with open(path, encoding="cp932", newline="") as f:
         return list(csv.DictReader(f))
+
+
+def read_frames(path):
+    """When the client began to listen to the completion events, and the USTs it heard."""
+    listening, usts = None, []
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if fields[0] == "listening":
+                listening = int(fields[1])
+            elif fields[0] == "shown":
+                usts.append(int(fields[2]))
+    return listening, usts
+
+
+def first_line(path):
+    with open(path, encoding="cp932", newline="") as f:
+        return f.readline().rstrip("\r\n")
 
 
 def read_participant(path):
@@ -98,15 +140,49 @@ def check_answered(check, n, line, result, click, heard):
     check.expect(result["Resp"] == ("0" if side == "left" else "1"), f"trial {n}: {side} click, Resp {result['Resp']}")
     check.expect(int(result["RT"]) >= rt_onset - frame_ms(line),
                  f"trial {n}: RT {result['RT']} is smaller than RTOnset {rt_onset:.3f} less a frame")
+    if line["OnsetSource"] == "present":
+        check.expect(line["PicFrames"] == str(PICTURE_FRAMES),
+                     f"trial {n}: the pictures were up {line['PicFrames']} refreshes, not {PICTURE_FRAMES}")
+        for letter, onset in (("S", "PicOnset"), ("E", "ProbeOnset")):
+            check.expect(heard[letter] >= absolute_ns(onset) - UST_MS * 1e6,
+                         f"trial {n}: the {letter} key-down was heard before the server showed {onset}")
+        check.expect(int(result["RT"]) == math.floor(rt_onset),
+                     f"trial {n}: RT {result['RT']} is not RTOnset {rt_onset:.3f} in whole ms")
     print(f"trial {n}: RTOnset {rt_onset:9.3f}  click-ProbeOnset {from_probe_ms:9.3f}  "
           f"diff {rt_onset - from_probe_ms:+7.3f} ms (server {server_ms:.3f})  S heard +{(heard['S'] - absolute_ns('SSent')) / 1e6:.3f}  "
           f"E heard +{(heard['E'] - absolute_ns('ESent')) / 1e6:.3f} ms  RT {result['RT']}")
 
 
+def check_confirmed_onsets(check, timing, listening, usts):
+    """Every onset shown after the client began to listen is a UST it heard."""
+    heard = 0
+    for n, line in enumerate(timing, start=1):
+        if line["Origin"] == "":
+            continue
+        origin_ns = round(float(line["Origin"]) * 1e9)
+        for column in ONSETS:
+            if line[column] == "":
+                continue
+            onset_ns = origin_ns + round(float(line[column]) * 1e6)
+            if onset_ns < listening:
+                continue
+            heard += 1
+            check.expect(any(abs(onset_ns - ust) <= UST_MS * 1e6 for ust in usts),
+                         f"trial {n}: {column} is no UST the server sent for the window")
+    print(f"{heard} onsets, each the UST of a completion event the client heard")
+
+
 def main(results_path, timing_path, participant_path, trials):
     check = Checker()
+    check.expect(first_line(results_path) == RESULTS_HEADER, f"the results header is {first_line(results_path)}")
+    check.expect(first_line(timing_path).split(",")[:20] == FIRST_TIMING_COLUMNS,
+                 f"the timing log's first 20 columns changed: {first_line(timing_path)}")
     results, timing = read_csv(results_path), read_csv(timing_path)
     keys, clicks = read_participant(participant_path)
+    listening, usts = read_frames(participant_path)
+    if timing and timing[0]["OnsetSource"] == "present":
+        if check.expect(listening is not None, "the client heard no completion events"):
+            check_confirmed_onsets(check, timing, listening, usts)
     if not (check.expect(len(timing) == len(results) == 80, f"{len(timing)} timing and {len(results)} results lines")
             and check.expect(len(clicks) == trials and None not in [c[2] for c in clicks],
                              f"{len(clicks)} clicks, expected {trials}, each heard back")

@@ -3,7 +3,7 @@
 // one: it hears every S and E key-down in the X server, as an eye tracker or
 // EEG recorder would, and answers through XTest, as a mouse would.
 //
-//   brenzil-test-participant LOG TRIALS [SEED]
+//   brenzil-test-participant LOG TRIALS [SEED [WINDOW]]
 //
 // At each fixation it presses space after a short pause (again after 1.5 s
 // if no picture marker followed: a key that came during the blank is lost);
@@ -18,6 +18,13 @@
 //   button 1|3 RECEIVED_NS SERVER_MS  a button press (its own) as the X server
 //                                   handed it out to the clients that listen
 //   continue NS / escape NS         the space or Esc key-down handed over
+// With WINDOW (the experiment window's X id) it also listens, as any X
+// client may, to the X Present extension's completion events of that
+// window, from the moment it logs
+//   listening NS
+// on, one line per frame the server showed there:
+//   shown SERIAL UST_NS MSC RECEIVED_NS  the server's stamp (UST, µs of
+//                                   CLOCK_MONOTONIC, in ns) and frame count
 // Exit status 0 when it got through, 1 when the program stopped answering.
 // A test tool: it talks to the X server directly and is no part of the program.
 #include <X11/Xlib.h>
@@ -26,6 +33,8 @@
 #include <X11/keysym.h>
 #include <poll.h>
 #include <time.h>
+#include <xcb/present.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -55,10 +64,56 @@ struct KeyCodes {
   KeyCode space, escape, s, e;
 };
 
+// The completion events of the program's presents to one window, on a
+// connection of this client's own.
+class PresentListener {
+ public:
+  // False when there is no Present or no such window.
+  bool Listen(xcb_window_t window, std::FILE* log) {
+    m_log = log;
+    m_c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_c)) return false;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_c, &xcb_present_id);
+    if (extension == nullptr || !extension->present) return false;
+    std::free(xcb_present_query_version_reply(m_c, xcb_present_query_version(m_c, 1, 0), nullptr));
+    const std::uint32_t eventId = xcb_generate_id(m_c);
+    m_special = xcb_register_for_special_xge(m_c, &xcb_present_id, eventId, nullptr);
+    xcb_generic_error_t* error = xcb_request_check(
+        m_c, xcb_present_select_input_checked(m_c, eventId, window, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY));
+    if (error != nullptr) {
+      std::free(error);
+      return false;
+    }
+    std::fprintf(m_log, "listening %lld\n", static_cast<long long>(MonotonicNs()));
+    return true;
+  }
+  int Fd() const { return m_special != nullptr ? xcb_get_file_descriptor(m_c) : -1; }
+
+  void Drain() {
+    if (m_special == nullptr) return;
+    while (xcb_generic_event_t* event = xcb_poll_for_special_event(m_c, m_special)) {
+      const std::int64_t received = MonotonicNs();
+      const auto* complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event);
+      if (complete->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY &&
+          complete->kind == XCB_PRESENT_COMPLETE_KIND_PIXMAP && complete->mode != XCB_PRESENT_COMPLETE_MODE_SKIP) {
+        std::fprintf(m_log, "shown %u %lld %llu %lld\n", complete->serial, static_cast<long long>(complete->ust) * 1000,
+                     static_cast<unsigned long long>(complete->msc), static_cast<long long>(received));
+      }
+      std::free(event);
+    }
+  }
+
+ private:
+  std::FILE* m_log = nullptr;
+  xcb_connection_t* m_c = nullptr;
+  xcb_special_event_t* m_special = nullptr;
+};
+
 class Participant {
  public:
-  Participant(Display* display, std::FILE* log, int trials, unsigned seed)
+  Participant(Display* display, std::FILE* log, int trials, unsigned seed, PresentListener& frames)
       : m_display(display),
+        m_frames(frames),
         m_log(log),
         m_trials(trials),
         m_random(seed),
@@ -94,9 +149,10 @@ class Participant {
 
   // Reads every event that comes before `untilNs`.
   void WaitForEvents(std::int64_t untilNs) {
-    pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+    pollfd fds[] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_frames.Fd(), POLLIN, 0}};
     const std::int64_t left = untilNs - MonotonicNs();
-    if (XPending(m_display) == 0 && left > 0) poll(&fd, 1, static_cast<int>((left + kMs - 1) / kMs));
+    if (XPending(m_display) == 0 && left > 0) poll(fds, 2, static_cast<int>((left + kMs - 1) / kMs));
+    m_frames.Drain();
     while (XPending(m_display) > 0) {
       XEvent event;
       XNextEvent(m_display, &event);
@@ -182,6 +238,7 @@ class Participant {
   }
 
   Display* m_display;
+  PresentListener& m_frames;
   std::FILE* m_log;
   int m_trials;
   std::mt19937 m_random;
@@ -215,7 +272,7 @@ bool ListenToInput(Display* display) {
 
 int main(int argc, char** argv) {
   if (argc < 3 || std::atoi(argv[2]) < 1) {
-    std::fprintf(stderr, "usage: %s LOG TRIALS [SEED]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s LOG TRIALS [SEED [WINDOW]]\n", argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -231,7 +288,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1u;
-  Participant participant(display, log, std::atoi(argv[2]), seed);
+  PresentListener frames;
+  if (argc > 4 && !frames.Listen(static_cast<xcb_window_t>(std::strtoul(argv[4], nullptr, 0)), log)) {
+    std::fprintf(stderr, "brenzil-test-participant: no Present completion events from window %s\n", argv[4]);
+    return 2;
+  }
+  Participant participant(display, log, std::atoi(argv[2]), seed, frames);
   const bool done = participant.Run();
   std::fclose(log);
   XCloseDisplay(display);

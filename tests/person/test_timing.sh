@@ -1,8 +1,10 @@
 # A child answers four trials, played by brenzil-test-participant: an X
 # client beside the program that clicks at moments it notes on
-# CLOCK_MONOTONIC and hears the marker keys as a recording program does. It
-# presses Esc at the fifth fixation. The timing log must agree with what that
-# client did and heard (check_timing.py says how closely).
+# CLOCK_MONOTONIC, hears the marker keys as a recording program does, and
+# hears the X server confirm each frame shown on the experiment window
+# (Present's completion events). It presses Esc at the fifth fixation. The
+# timing log must agree with what that client did and heard
+# (check_timing.py says how closely).
 #   bash test_timing.sh BRENZIL BRENZIL_STIMULI WORKDIR PARTICIPANT
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3" participant=$(realpath "$4")
@@ -22,7 +24,8 @@ echo "participant seed $seed"
 # the same event to the program.
 realtime=()
 chrt -f 5 true 2>/dev/null && realtime=(chrt -f 5)
-"${realtime[@]}" "$participant" "$work/participant.log" "$trials" "$seed" 2>"$work/participant.err" &
+window=$(wait_for_window "Experiment Window")
+"${realtime[@]}" "$participant" "$work/participant.log" "$trials" "$seed" "$window" 2>"$work/participant.err" &
 participant_pid=$!
 PIDS_TO_END+=("$participant_pid")
 # One look at the first trial's pictures, kept for whoever reads the run.

@@ -17,7 +17,9 @@ struct ChoiceCase {
 };
 
 const ChoiceCase kChoices[] = {
-    {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", true, true,
+    {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)",
+     true,
+     true,
      {DeviceToUse::OpenGL, OnsetSource::Oml}},
     {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, true, {DeviceToUse::OpenGL, OnsetSource::Oml}},
     {"NVIDIA GeForce GTX 1650/PCIe/SSE2", true, false, {DeviceToUse::OpenGL, OnsetSource::HandedOver}},

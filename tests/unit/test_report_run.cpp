@@ -150,6 +150,35 @@ TEST(ReportRun, TimingLogBesideTheFile) {
             std::string::npos);
 }
 
+// A log of a display that confirms its frames: the pictures in refreshes and
+// the refreshes missed over the experiment, in the table and the summary.
+TEST(ReportRun, RefreshesCountedByTheDisplay) {
+  TempWorkingDir folder;
+  WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00"));
+  TrialTable table;
+  TimingTable timings;
+  for (int i = 0; i < 12; ++i) {
+    table[i].Trial = i + 1;
+    timings[i].FixOnset = 1'000'000'000 + i * 10'000'000'000LL;
+    timings[i].PicFrames = i == 3 ? 181 : 180;
+    timings[i].LateFrames = i == 3 ? 1 : i == 7 ? 2 : 0;
+  }
+  const DisplayTiming present{"X Present", true, 16.667, platform::OnsetSource::Present};
+  ASSERT_EQ(WriteTimingLog("K01", table, timings, present, {2026, 12, 16, 10, 0, 0}, "K01").place,
+            LinesWritten::Place::NamedFile);
+  const RunResult tables = RunWith({"K01.csv"});
+  EXPECT_EQ(tables.status, 0) << tables.err;
+  EXPECT_NE(tables.out.find("Pictures in refreshes: min 180, max 181 (12 trials); refreshes missed: 3"),
+            std::string::npos)
+      << tables.out;
+  EXPECT_NE(tables.out.find(", onsets present"), std::string::npos) << tables.out;
+  const RunResult summary = RunWith({"--summary", "all.csv", "K01.csv"});
+  EXPECT_EQ(summary.status, 0) << summary.err;
+  const std::string all = ReadBytes("all.csv");
+  EXPECT_NE(all.find(",PicFramesMin,PicFramesMax,LateFrames"), std::string::npos) << all;
+  EXPECT_NE(all.find(",180,181,3"), std::string::npos) << all;
+}
+
 // Three experiments: the summary has their rows under named columns, UTF-8.
 TEST(ReportRun, SummaryOverAllFiles) {
   TempWorkingDir folder;
