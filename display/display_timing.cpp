@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kFramesPerRun = 10;
+constexpr int kFramesPerRun = 8;
 // A refresh interval outside these bounds (above 250 Hz, below 20 Hz) is
 // no screen's: the presents are then paced by their own work.
 constexpr double kShortestRefreshMs = 4.0;
@@ -18,6 +18,9 @@ constexpr double kLongestRefreshMs = 50.0;
 // How far the ratio of the two runs' intervals may be from a whole number
 // for the presents to count as locked to a refresh.
 constexpr double kLockTolerance = 0.15;
+// Runs of the measurement that must agree, and how closely their intervals.
+constexpr int kRepeats = 3;
+constexpr double kAgreement = 0.1;
 
 double MedianMs(std::vector<std::int64_t> intervals) {
   std::sort(intervals.begin(), intervals.end());
@@ -65,9 +68,29 @@ const char* OnsetSourceName(platform::OnsetSource source) {
 }
 
 // Presents that wait for a refresh complete on the refresh's beat: a pause
-// of half an interval between them makes each interval a whole number of
-// refreshes. Presents paced by their own work (software rendering, a
-// virtual screen) simply grow by the pause, to about 1.5 intervals.
+// between them makes each interval a whole number of refreshes (half an
+// interval's pause: one or two; one and a quarter: two or three). Presents
+// paced by their own work simply grow by the pause, to about 1.5 and 2.25
+// intervals. On a busy machine work-paced intervals stretch and jitter, and
+// one ratio can land on a whole number by chance: the measurement is
+// repeated, and the presents count as locked only when every run says so
+// and every run finds the same interval; otherwise the display is not
+// claimed to wait for the refresh.
+bool LockedToRefresh(CDXWnd& window, double& refreshMs) {
+  for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    const double backToBack = PresentIntervalMs(window, 0);
+    if (backToBack < kShortestRefreshMs || backToBack > kLongestRefreshMs) return false;
+    if (repeat > 0 && std::abs(backToBack - refreshMs) > kAgreement * refreshMs) return false;
+    if (repeat == 0) refreshMs = backToBack;
+    for (const double pauseInIntervals : {0.5, 1.25}) {
+      const auto pause = static_cast<DWORD>(std::lround(backToBack * pauseInIntervals));
+      const double ratio = PresentIntervalMs(window, pause) / backToBack;
+      if (std::abs(ratio - std::round(ratio)) > kLockTolerance) return false;
+    }
+  }
+  return true;
+}
+
 DisplayTiming MeasureDisplayTiming(CDXWnd& window) {
   DisplayTiming timing;
   if (!window.m_pDevice) return timing;
@@ -80,13 +103,8 @@ DisplayTiming MeasureDisplayTiming(CDXWnd& window) {
     return timing;
   }
   if (window.m_pDevice->Kind() == platform::DeviceKind::Ref) return timing;
-
-  const double backToBack = PresentIntervalMs(window, 0);
-  if (backToBack < kShortestRefreshMs || backToBack > kLongestRefreshMs) return timing;
-  const auto pause = static_cast<DWORD>(std::lround(backToBack / 2));
-  const double ratio = PresentIntervalMs(window, pause) / backToBack;
-  if (std::abs(ratio - std::round(ratio)) > kLockTolerance) return timing;
-  timing.WaitsForRefresh = true;
-  timing.RefreshMs = backToBack;
+  double refresh = 0.0;
+  timing.WaitsForRefresh = LockedToRefresh(window, refresh);
+  timing.RefreshMs = timing.WaitsForRefresh ? refresh : 0.0;
   return timing;
 }

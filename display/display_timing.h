@@ -20,7 +20,10 @@ struct DisplayTiming {
 // "present", "oml" or "handed-over", as the timing log names the clocks.
 const char* OnsetSourceName(platform::OnsetSource source);
 
-// Presents the canvas a few times (about 20 frames; well under a second) and
-// tells from their completion times whether the presents wait for a
-// refresh. A raster device never does, and is not measured.
+// Presents the canvas a few times and tells whether the presents wait for a
+// refresh. Where the display confirms its frames, 8 presents' UST/MSC pairs
+// give the refresh. Elsewhere the completion times of 72 presents (about two
+// seconds) must agree in three runs (display_timing.cpp); a display they do
+// not convince is not claimed to wait. A raster device never waits, and is
+// not measured.
 DisplayTiming MeasureDisplayTiming(CDXWnd& window);
