@@ -134,10 +134,11 @@ class PresentDevice final : public GfxDevice {
     m_overlayAt = QPoint(x, y);
   }
 
-  // The next refresh; the server takes a refresh already begun as the next.
+  // The next refresh after the server's current one, as the server counts
+  // it: a frame it shows later than that is late.
   bool Present(const CanvasTransform& transform) override {
-    const std::int64_t next = m_clock.NextMsc(MonotonicNs());
-    if (!Queue(transform, next == kUnknownMsc ? 0 : next)) {
+    const std::int64_t current = CurrentMsc();
+    if (!Queue(transform, current == kUnknownMsc ? 0 : current + 1)) {
       m_last = {};
       return false;
     }
@@ -192,7 +193,24 @@ class PresentDevice final : public GfxDevice {
     }
   }
 
+  // The server's own count of the refresh under way: a NotifyMSC for no
+  // particular refresh is answered at once with it. kUnknownMsc when no
+  // answer comes.
+  std::int64_t CurrentMsc() {
+    m_asked = {++m_serial, kUnknownMsc};
+    xcb_present_notify_msc(m_c, m_window, m_asked.serial, 0, 0, 0);
+    xcb_flush(m_c);
+    const std::int64_t giveUp = MonotonicNs() + kBufferWaitNs;
+    while (m_asked.msc == kUnknownMsc && MonotonicNs() < giveUp) {
+      ReadEvents();
+      if (m_asked.msc == kUnknownMsc) std::this_thread::yield();
+    }
+    return m_asked.msc;
+  }
+
   void Completed(const xcb_present_complete_notify_event_t& event) {
+    if (event.kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC && event.serial == m_asked.serial)
+      m_asked.msc = static_cast<std::int64_t>(event.msc);
     if (event.kind != XCB_PRESENT_COMPLETE_KIND_PIXMAP) return;
     const auto ustNs = static_cast<std::int64_t>(event.ust) * 1000;
     const auto msc = static_cast<std::int64_t>(event.msc);
@@ -320,6 +338,10 @@ class PresentDevice final : public GfxDevice {
   QPoint m_overlayAt;
   std::uint32_t m_serial = 0;
   std::optional<Pending> m_pending;
+  struct {
+    std::uint32_t serial;
+    std::int64_t msc;
+  } m_asked{0, kUnknownMsc};
   PresentTimes m_last;
   FrameClock m_clock;
 };
