@@ -1,19 +1,28 @@
 // Showing the canvas on a real X server (Xvfb, OpenGL through Mesa), as a
 // trial's onsets do: PresentCanvas of a composed canvas that was uploaded
-// when it was composed, through the OpenGL device and the raster one, in a
-// full-screen experiment window. Each iteration is one present.
+// when it was composed, through the OpenGL device, the raster one and the X
+// Present one, in a full-screen experiment window. Each iteration is one
+// present.
 //
 // Counters, in microseconds:
-//   p50_us, p99_us             the present's duration
+//   p50_us, p99_us             the present's duration (X Present: until the
+//                              server confirmed the frame, up to a refresh)
 //   swap_p50_us, swap_p99_us   the part of it spent in the swap and the wait
-//                              for it (OpenGL) or the flush (raster)
+//                              for it (OpenGL), the flush (raster), or from
+//                              handing the frame over to its UST (X Present)
 // BM_UploadCanvas/<device> is what unlocking a composed canvas costs: the
 // upload that keeps that work out of the onset.
+// BM_HandOverCpu/<device> is the CPU time of this thread to hand one frame
+// over (raster: draw into the backing store and flush it; X Present: draw
+// into the shared pixmap and queue it for the next refresh, without the
+// wait for its confirmation): cpu_p50_us, cpu_p99_us. Target: X Present ≤
+// 1.0 × raster. The canvas is composed once, before, in both.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench_support.h"
@@ -29,12 +38,19 @@ constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 // The experiment window over the whole screen, showing a probe-like screen:
 // two pictures' worth of colour and a symbol.
+enum Device { kOpenGl, kRaster, kPresent };
+const char* const kDeviceNames[] = {"opengl", "raster", "present"};
+
 class Display {
  public:
-  explicit Display(bool raster) {
-    platform::testing::SetUnavailableDeviceKinds(raster, false);
+  explicit Display(Device device) {
+    platform::testing::SetUnavailableDeviceKinds(device != kOpenGl, false);
+    platform::testing::SetServerWithoutPresent(device != kPresent);
     m_ready = Open() && Compose();
     platform::testing::SetUnavailableDeviceKinds(false, false);
+    platform::testing::SetServerWithoutPresent(false);
+    const std::string expected = device == kOpenGl ? "OpenGL" : device == kRaster ? "raster" : "X Present";
+    m_ready = m_ready && m_wnd.m_pDevice->Description().starts_with(expected);
   }
   ~Display() {
     if (m_wnd.HasWindow()) m_wnd.DestroyWindow();
@@ -74,11 +90,10 @@ class Display {
 };
 
 void BM_PresentCanvas(benchmark::State& state) {
-  const bool raster = state.range(0) != 0;
-  state.SetLabel(raster ? "raster" : "opengl");
-  Display display(raster);
-  const platform::DeviceKind wanted = raster ? platform::DeviceKind::Ref : platform::DeviceKind::Hal;
-  if (!display.Ready() || display.Wnd().m_pDevice->Kind() != wanted) {
+  const auto device = static_cast<Device>(state.range(0));
+  state.SetLabel(kDeviceNames[device]);
+  Display display(device);
+  if (!display.Ready()) {
     state.SkipWithError("the display could not be made with this device");
     return;
   }
@@ -97,12 +112,12 @@ void BM_PresentCanvas(benchmark::State& state) {
   state.counters["swap_p50_us"] = bench::PercentileUs(swaps, 0.5);
   state.counters["swap_p99_us"] = bench::PercentileUs(swaps, 0.99);
 }
-BENCHMARK(BM_PresentCanvas)->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentCanvas)->Arg(kOpenGl)->Arg(kRaster)->Arg(kPresent)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 void BM_UploadCanvas(benchmark::State& state) {
-  const bool raster = state.range(0) != 0;
-  state.SetLabel(raster ? "raster" : "opengl");
-  Display display(raster);
+  const auto device = static_cast<Device>(state.range(0));
+  state.SetLabel(kDeviceNames[device]);
+  Display display(device);
   if (!display.Ready()) {
     state.SkipWithError("the display could not be made");
     return;
@@ -113,7 +128,39 @@ void BM_UploadCanvas(benchmark::State& state) {
     table.UnlockTexture(0);  // uploads the canvas
   }
 }
-BENCHMARK(BM_UploadCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UploadCanvas)->Arg(kOpenGl)->Arg(kRaster)->Arg(kPresent)->Unit(benchmark::kMicrosecond);
+
+std::int64_t ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+void BM_HandOverCpu(benchmark::State& state) {
+  const auto device = static_cast<Device>(state.range(0));
+  state.SetLabel(kDeviceNames[device]);
+  Display display(device);
+  if (!display.Ready()) {
+    state.SkipWithError("the display could not be made with this device");
+    return;
+  }
+  CDXWnd& wnd = display.Wnd();
+  std::vector<std::int64_t> cpu;
+  for (auto _ : state) {
+    const std::int64_t start = ThreadCpuNs();
+    // The next refresh: one after the last one confirmed is already past.
+    const bool handed = device == kPresent ? wnd.QueueCanvas(wnd.LastPresent().msc + 1) : wnd.PresentCanvas();
+    cpu.push_back(ThreadCpuNs() - start);
+    if (!handed) state.SkipWithError("nothing was handed over");
+    state.PauseTiming();
+    while (!wnd.QueuedCanvasShown()) {
+    }
+    state.ResumeTiming();
+  }
+  state.counters["cpu_p50_us"] = bench::PercentileUs(cpu, 0.5);
+  state.counters["cpu_p99_us"] = bench::PercentileUs(cpu, 0.99);
+}
+BENCHMARK(BM_HandOverCpu)->Arg(kRaster)->Arg(kPresent)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

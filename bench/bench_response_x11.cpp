@@ -29,6 +29,22 @@
 //       back_p50_us, back_p99_us: until the key-down is back in our queue
 //       through the X server and Qt, an upper bound on its reaching the
 //       server.
+//   BM_MarkerAtConfirmedOnset  on a display that confirms its frames (X
+//       Present on Xvfb): a frame queued for the next refresh, its
+//       confirmation awaited as the trial awaits the probe's, then the
+//       marker's key-down. Counters: ust_p50_us, ust_p99_us: from the
+//       frame's UST to the key-down handed to the X server (target p99 ≤
+//       100 µs); seen_p50_us, seen_p99_us: from the trial seeing the
+//       confirmation to the key-down.
+//   BM_QueuedTrials/busy  whole trials on the real 1 ms clock, as an
+//       experiment runs them, on a display that confirms its frames, with
+//       the machine as it is (busy 0) or two more threads spinning (busy 1:
+//       both cores busy); the left button pressed through XTest 0–3 ms after
+//       each probe marker. Counters: frames_ok_pct, the trials whose
+//       pictures were up the refreshes the 3000 ms ask for (180 at 60 Hz;
+//       target ≥ 99 %); pic_frames_min, pic_frames_max; late_frames, the
+//       LateFrames of all trials; rt_ok_pct, the trials whose RT is
+//       floor(RTOnset) (target ≥ 99 %), and rt_diff_max_ms.
 //   BM_ProbeOnsetPresent/<composed>  the present at probe onset, after the
 //       boxes were composed into the canvas (and so uploaded) in the picture
 //       interval (1), against a bare present of an unchanged canvas (0).
@@ -36,7 +52,9 @@
 //       present_p99_us, present_max_us.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -283,6 +301,94 @@ void BM_MarkerAtOnset(benchmark::State& state) {
   ReportPercentiles(state, "back", back);
 }
 BENCHMARK(BM_MarkerAtOnset)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+void BM_MarkerAtConfirmedOnset(benchmark::State& state) {
+  TrialDisplay display;
+  if (!display.Ready() || !g_experimentWindow.ConfirmsFrames()) {
+    state.SkipWithError("no display that confirms its frames");
+    return;
+  }
+  std::vector<std::int64_t> fromUst, fromSeen;
+  for (auto _ : state) {
+    g_experimentWindow.QueueCanvas(0);
+    while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
+    const std::int64_t seen = MonotonicNs();
+    const std::int64_t ust = g_experimentWindow.LastPresent().completedNs;
+    g_msTimer.ResetAt(ust);
+    const std::int64_t handed = MonotonicNs();
+    keybd_event(MarkerKey(Marker::Picture), 0, 0, 0);
+    fromUst.push_back(handed - ust);
+    fromSeen.push_back(handed - seen);
+    state.PauseTiming();
+    keybd_event(MarkerKey(Marker::Picture), 0, KEYEVENTF_KEYUP, 0);
+    if (ust == platform::kUnknownTime || !TakeKey(WM_KEYDOWN) || !TakeKey(WM_KEYUP))
+      state.SkipWithError("a frame was not confirmed, or the marker did not come back");
+    DropQueue();
+    state.ResumeTiming();
+  }
+  ReportPercentiles(state, "ust", fromUst);
+  ReportPercentiles(state, "seen", fromSeen);
+}
+BENCHMARK(BM_MarkerAtConfirmedOnset)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The refreshes the picture interval asks for on this display.
+std::int64_t PictureFramesAsked() {
+  return std::llround(static_cast<double>(MsTimer::NsOfTicks(3000)) / g_experimentWindow.RefreshNs());
+}
+
+void BM_QueuedTrials(benchmark::State& state) {
+  TrialDisplay display;
+  if (!display.Ready() || !g_experimentWindow.ConfirmsFrames()) {
+    state.SkipWithError("no display that confirms its frames");
+    return;
+  }
+  std::optional<bench::Spinner> busy[2];
+  if (state.range(0) != 0) {
+    busy[0].emplace();
+    busy[1].emplace();
+  }
+  Presser presser;
+  bool continuePosted = false;
+  SetPumpObserverForTesting([&](const MSG* taken) {
+    presser.Observe(taken);
+    if (taken == nullptr && !continuePosted && presser.Idle()) {
+      g_experimentWindow.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+      continuePosted = true;
+    }
+  });
+  int trials = 0, framesOk = 0, rtOk = 0;
+  std::int64_t framesMin = std::numeric_limits<std::int64_t>::max(), framesMax = 0, late = 0, rtDiffMax = 0;
+  for (auto _ : state) {
+    g_trials[0] = TrialRecord{};
+    g_trials[0].Resp = -1;
+    continuePosted = false;
+    if (!RunTrial(0)) {
+      state.SkipWithError("a trial went unanswered");
+      break;
+    }
+    state.PauseTiming();
+    const TrialTiming& t = g_timings[0];
+    ++trials;
+    framesOk += t.PicFrames == PictureFramesAsked();
+    framesMin = std::min(framesMin, t.PicFrames);
+    framesMax = std::max(framesMax, t.PicFrames);
+    late += std::max<std::int64_t>(t.LateFrames, 0);
+    // RTOnset as the log writes it (µs), cut to whole ms.
+    const auto rtOnsetUs = static_cast<std::int64_t>(std::llround(static_cast<double>(t.Press - t.ProbeOnset) / 1e3));
+    const std::int64_t diff = g_trials[0].RT - rtOnsetUs / 1000;
+    rtOk += diff == 0;
+    rtDiffMax = std::max(rtDiffMax, std::abs(diff));
+    state.ResumeTiming();
+  }
+  SetPumpObserverForTesting({});
+  state.counters["frames_ok_pct"] = 100.0 * framesOk / std::max(trials, 1);
+  state.counters["pic_frames_min"] = static_cast<double>(framesMin);
+  state.counters["pic_frames_max"] = static_cast<double>(framesMax);
+  state.counters["late_frames"] = static_cast<double>(late);
+  state.counters["rt_ok_pct"] = 100.0 * rtOk / std::max(trials, 1);
+  state.counters["rt_diff_max_ms"] = static_cast<double>(rtDiffMax);
+}
+BENCHMARK(BM_QueuedTrials)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The boxes copied over the pictures, as the picture interval does.
 void ComposeProbe() {

@@ -22,6 +22,7 @@ std::optional<ResetResult> g_failNextReset;
 bool g_halUnavailable = false;
 bool g_refUnavailable = false;
 PresentDeviceFactory g_presentFactory;
+bool g_presentUnavailable = false;
 
 constexpr GLenum kUnpackRowLength = 0x0CF2;  // GL_UNPACK_ROW_LENGTH
 
@@ -301,7 +302,10 @@ std::unique_ptr<GfxDevice> CreateRasterDevice(QWindow& window, int width, int he
 
 void SetPresentDeviceFactory(PresentDeviceFactory factory) { g_presentFactory = std::move(factory); }
 
-bool GfxDevice::ServerHasPresent() { return g_presentFactory ? true : XServerHasPresent(); }
+bool GfxDevice::ServerHasPresent() {
+  if (g_presentUnavailable) return false;
+  return g_presentFactory ? true : XServerHasPresent();
+}
 
 std::unique_ptr<GfxDevice> GfxDevice::CreatePresent(CWnd& wnd, int width, int height) {
   QWindow* window = SurfaceOf(wnd);
@@ -329,6 +333,7 @@ void SetUnavailableDeviceKinds(bool hal, bool ref) {
   g_halUnavailable = hal;
   g_refUnavailable = ref;
 }
+void SetServerWithoutPresent(bool without) { g_presentUnavailable = without; }
 }  // namespace testing
 
 }  // namespace platform

@@ -90,6 +90,8 @@ void FixCalendarTime(std::optional<std::time_t> time);
 void FailNextDeviceReset(ResetResult result);
 // Device kinds that Create refuses, as on a machine without them.
 void SetUnavailableDeviceKinds(bool hal, bool ref);
+// While set, the X server counts as having no Present extension.
+void SetServerWithoutPresent(bool without);
 
 // A presentation clock of the test's own in place of the X server's: while
 // set, the server counts as having Present, and the Present device is a

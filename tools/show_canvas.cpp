@@ -1,13 +1,15 @@
-// brenzil-show-canvas PICTURE [raster]: shows one composed screen of a trial
-// in the experiment window, full screen, until it is ended: PICTURE on the
-// left as a trial places it, a box of the same size on the right holding the
-// probe "＊", and the fixation cross "＋" in the centre. With "raster" the
-// display takes the raster device even where OpenGL is there. It prints the
-// device it took and "presented" once the screen is up, so that a test can
-// look at the screen through the letter-box on a real X server.
+// brenzil-show-canvas PICTURE [opengl|raster]: shows one composed screen of
+// a trial in the experiment window, full screen, until it is ended: PICTURE
+// on the left as a trial places it, a box of the same size on the right
+// holding the probe "＊", and the fixation cross "＋" in the centre. The
+// display takes the device the program would take, or the one named. It
+// prints the device it took ("opengl", "present" or "raster") and
+// "presented" once the screen is up, so that a test can look at the screen
+// through the letter-box on a real X server.
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "display/dx_wnd.h"
@@ -22,8 +24,14 @@ constexpr char kCross[] = "\x81\x7B";  // "＋" in code page 932
 constexpr char kStar[] = "\x81\x96";   // "＊"
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
+const char* DeviceName(const platform::GfxDevice& device) {
+  if (device.Kind() == platform::DeviceKind::Hal) return "opengl";
+  return device.Source() == platform::OnsetSource::Present ? "present" : "raster";
+}
+
 std::string g_picture;
-bool g_raster = false;
+// The device asked for; none: the program's own choice.
+std::optional<platform::DeviceKind> g_kind;
 
 // The experiment window, but drawn again whenever the window system asks, as
 // nothing else here presents once the screen is up.
@@ -35,10 +43,9 @@ class CCanvasWnd : public CDXWnd {
     return &map;
   }
   const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
-  // With "raster", the raster device even where OpenGL is there.
   std::unique_ptr<platform::GfxDevice> CreateDevice() override {
-    if (!g_raster) return CDXWnd::CreateDevice();
-    return platform::GfxDevice::Create(platform::DeviceKind::Ref, *this, m_nWindowWidth, m_nWindowHeight);
+    if (!g_kind) return CDXWnd::CreateDevice();
+    return platform::GfxDevice::Create(*g_kind, *this, m_nWindowWidth, m_nWindowHeight);
   }
 
  private:
@@ -82,7 +89,7 @@ class CShowApp : public CWinApp {
     if (!wnd->InitDisplay()) return Fail("cannot initialise the display");
     if (!ComposeScreen(*wnd, g_picture)) return Fail("cannot load the picture");
     if (!wnd->PresentCanvas()) return Fail("nothing was presented");
-    std::printf("device: %s\npresented\n", wnd->m_pDevice->Kind() == platform::DeviceKind::Hal ? "opengl" : "raster");
+    std::printf("device: %s\npresented\n", DeviceName(*wnd->m_pDevice));
     std::fflush(stdout);
     return true;
   }
@@ -108,11 +115,12 @@ CShowApp theApp;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "raster") != 0)) {
-    std::fprintf(stderr, "usage: %s PICTURE [raster]\n", kProgram);
+  const bool named = argc == 3 && (std::strcmp(argv[2], "raster") == 0 || std::strcmp(argv[2], "opengl") == 0);
+  if (argc < 2 || argc > 3 || (argc == 3 && !named)) {
+    std::fprintf(stderr, "usage: %s PICTURE [opengl|raster]\n", kProgram);
     return 2;
   }
   g_picture = argv[1];
-  g_raster = argc == 3;
+  if (named) g_kind = std::strcmp(argv[2], "raster") == 0 ? platform::DeviceKind::Ref : platform::DeviceKind::Hal;
   return AfxWinMain(argc, argv);
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The experiment window on a real X server of 1920 x 1080, as a person sees
 # it: a composed screen (a sample picture on the left, a box holding "＊" on
-# the right, "＋" in the centre) is captured in a screenshot, once through the
-# OpenGL device and once through the raster one. The 1280 x 1024 canvas is
+# the right, "＋" in the centre) is captured in a screenshot, through the
+# device the program takes here (X Present: Mesa's OpenGL is software), the
+# OpenGL device and the raster one. The 1280 x 1024 canvas is
 # scaled by 1.0546875 and shifted right by 285 pixels, so the picture's edges
 # and the symbols must stand exactly there, with black bars left and right.
 #   bash test_display.sh BRENZIL BRENZIL_STIMULI WORKDIR
@@ -48,7 +49,7 @@ expect_symbol() {
 check_screen() {
   local device="$1" shot="$workdir/display-$1.png"
   local args=("$picture")
-  [ "$device" = raster ] && args+=(raster)
+  [ "$device" != present ] && args+=("$device")
   start_program "$workdir" "$show_canvas" "${args[@]}"
   for _ in $(seq 100); do
     grep -q '^presented' "$workdir/program.log" && break
@@ -81,6 +82,7 @@ check_screen() {
   wait "$PROGRAM_PID" 2>/dev/null || true
 }
 
+check_screen present
 check_screen opengl
 check_screen raster
 echo "PASS: screenshots in $workdir"
