@@ -7,10 +7,12 @@
 namespace {
 
 constexpr std::string_view kMagic = "BRZJ";
-// Version 1 had no trigger stamps; its copies are still read (an experiment
-// that a crash stopped before the program was updated).
+// Version 1 had no trigger stamps, versions 1 and 2 no trial order's source;
+// their copies are still read (an experiment that a crash stopped before
+// the program was updated).
 constexpr std::uint32_t kFirstVersion = 1;
 constexpr std::size_t kVersion1Stamps = 8;
+constexpr std::uint32_t kFirstVersionWithOrder = 3;
 // Magic, version, slot size, sequence and payload size before the payload;
 // the checksum after.
 constexpr std::size_t kHeaderSize = 20;
@@ -135,6 +137,18 @@ std::size_t StampCount(std::uint32_t version) {
   return version == kFirstVersion ? kVersion1Stamps : Stamps(kAny).size();
 }
 
+// The experiment's fields added in version 3, at the end of the payload.
+void WriteVersion3Fields(Writer& out, const JournalState& state) {
+  out.I32(state.Order.SeedUsed);
+  out.I32(state.Order.ExperimentInRun);
+}
+
+void ReadVersion3Fields(Reader& in, JournalState& state) {
+  state.Order.SeedUsed = in.I32();
+  state.Order.ExperimentInRun = in.I32();
+  if (state.Order.ExperimentInRun < 0) in.Fail();
+}
+
 std::string Payload(const JournalState& state) {
   Writer out;
   out.Text(state.Subject);
@@ -150,6 +164,7 @@ std::string Payload(const JournalState& state) {
   out.Text(state.Display.Device);
   out.U8(state.Display.WaitsForRefresh ? 1 : 0);
   out.F64(state.Display.RefreshMs);
+  WriteVersion3Fields(out, state);
   return std::move(out.bytes());
 }
 
@@ -173,6 +188,7 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   state.Display.Device = in.Text();
   state.Display.WaitsForRefresh = in.Flag();
   state.Display.RefreshMs = in.F64();
+  if (version >= kFirstVersionWithOrder) ReadVersion3Fields(in, state);
   if (!in.Finished()) return std::nullopt;
   return state;
 }

@@ -8,11 +8,11 @@
 // crash in the middle of a write spoils at most that copy and the other
 // still holds the state before it. The newest whole copy is the journal.
 //
-// Format, version 2, little-endian throughout:
+// Format, version 3, little-endian throughout:
 //   file      slot 0, slot 1: each a copy followed by zero bytes up to the
 //             slot size; a slot of zero bytes only is empty
 //   copy      "BRZJ"          4 bytes, the magic
-//             version         u32, 2 (1: read as well, see below)
+//             version         u32, 3 (1 and 2: read as well, see below)
 //             slot size       u32, half the file's size
 //             sequence        u32, the copy's place in the series of writes;
 //                             the copy lies in slot (sequence % 2)
@@ -24,13 +24,15 @@
 //                               flags = u8 (bit 0 results owed, bit 1 timing owed),
 //                               each TrialRecord's fields in order (i32 or text),
 //                               each TrialTiming's ten stamps (i64),
-//                               Display: text, u8 0/1, the double's IEEE bits (u64)
+//                               Display: text, u8 0/1, the double's IEEE bits (u64),
+//                               Order: SeedUsed, ExperimentInRun (i32 each)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
 // A file whose size is not twice the slot size of its copies, or that holds
 // no whole copy, is damaged. A copy read and written again gives the same
 // bytes. A copy of version 1 holds each trial's first eight stamps only (no
-// trigger stamps); it is read with the trigger stamps empty and written
-// again as version 2.
+// trigger stamps); it is read with the trigger stamps empty. Copies of
+// versions 1 and 2 have no Order: it is read as not known (0, 0). Either is
+// written again as the current version.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +40,12 @@
 #include <string>
 #include <string_view>
 
+#include "experiment/trial_list.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 
 // The version this program writes.
-inline constexpr std::uint32_t kJournalVersion = 2;
+inline constexpr std::uint32_t kJournalVersion = 3;
 
 struct JournalState {
   std::uint32_t Sequence = 0;  // this copy's place in the series of writes
@@ -55,6 +58,7 @@ struct JournalState {
   TrialTable Trials;
   TimingTable Timings;
   DisplayTiming Display;
+  TrialOrderSource Order;  // what the trial order was drawn from
 };
 
 // A slot size (a multiple of 4 KiB) that holds a copy of the state with

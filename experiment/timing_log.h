@@ -9,17 +9,22 @@
 // fixation onset in seconds (six decimals), so that other recordings on the
 // same machine can be aligned; every other time is in milliseconds (three
 // decimals) after Origin. A cell of what did not happen is empty.
+//
+// The last two columns, SeedUsed and ExperimentInRun, say what the trial
+// order was drawn from (TrialOrderSource), on every line of the experiment;
+// both are empty where the place is not known.
 #pragma once
 
 #include <string>
 
 #include "experiment/csv_append.h"
+#include "experiment/trial_list.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 
 // The lines of one experiment, as they go into the file.
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
-                        const TimingTable& timings, const DisplayTiming& display);
+                        const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order);
 
 // What the timing log adds to the results file's name: "<base>-timing.csv"
 // beside "<base>.csv".
@@ -31,4 +36,5 @@ inline constexpr char kTimingLogSuffix[] = "-timing";
 // the experimenter and keeps them in a dated file beside it, as the results
 // file does; tells where they went.
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
-                            const DisplayTiming& display, const WritingTime& time, const std::string& base);
+                            const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
+                            const std::string& base);

@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace platform {
@@ -73,6 +75,28 @@ QCategoryAxis* EdgeAxis(const Histogram& histogram, std::size_t bins) {
   return axis;
 }
 
+// The counts axis shows whole numbers only, at most this many steps apart.
+constexpr double kMostCountSteps = 8;
+
+// The smallest of 1, 2, 5, 10, 20, 50, ... that reaches `highest` within
+// kMostCountSteps steps.
+double CountStep(double highest) {
+  for (double decade = 1;; decade *= 10) {
+    for (const double step : {decade, 2 * decade, 5 * decade}) {
+      if (std::ceil(highest / step) <= kMostCountSteps) return step;
+    }
+  }
+}
+
+void WholeCounts(QValueAxis& axis, double highest) {
+  const double step = CountStep(std::max(1.0, highest));
+  const double steps = std::max(1.0, std::ceil(highest / step));
+  axis.setRange(0, steps * step);
+  axis.setTickCount(static_cast<int>(steps) + 1);
+  axis.setMinorTickCount(0);
+  axis.setLabelFormat("%d");
+}
+
 void Fill(QChart& chart, const Histogram& histogram) {
   auto* series = new QBarSeries;
   double highest = 0;
@@ -94,8 +118,7 @@ void Fill(QChart& chart, const Histogram& histogram) {
   chart.addAxis(edges, Qt::AlignBottom);
   series->attachAxis(edges);
   QValueAxis* counts = Axis(chart, Qt::AlignLeft, histogram.yTitle, 0, std::max(1.0, highest));
-  counts->applyNiceNumbers();
-  counts->setLabelFormat("%d");
+  WholeCounts(*counts, highest);
   series->attachAxis(counts);
 }
 

@@ -16,7 +16,7 @@
 namespace platform {
 
 // Counts in bins of equal width from `low`: the sets' bars side by side in
-// each bin, the x axis labelled at bin edges.
+// each bin, the x axis labelled at bin edges, the counts axis in whole numbers.
 struct BarSet {
   std::string name;
   std::vector<double> counts;  // one per bin

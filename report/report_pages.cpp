@@ -78,7 +78,14 @@ platform::PointChart AcrossTrials(const ExperimentReport& report) {
 }  // namespace
 
 platform::PdfPage PageOf(const ExperimentReport& report) {
-  return {ReportHeading(report), ReportTable(report), {Distributions(report), AcrossTrials(report)}};
+  platform::PdfPage page{ReportHeading(report), ReportTable(report), {}};
+  if (report.analysis.atSweet.n + report.analysis.atAnimal.n == 0) {
+    page.text.insert(page.text.end(), {"", "No correct answer of a critical trial was kept: no distribution of RTs."});
+  } else {
+    page.charts.push_back(Distributions(report));
+  }
+  page.charts.push_back(AcrossTrials(report));
+  return page;
 }
 
 }  // namespace report

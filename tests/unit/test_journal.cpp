@@ -62,6 +62,7 @@ JournalState FourTrialsIn() {
   }
   state.Timings[4].FixOnset = 5'000'000'000'000 + 4 * std::int64_t{4'500'000'000};  // the trial a crash stopped
   state.Display = {"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
+  state.Order = {-40'123, 3};
   return state;
 }
 
@@ -86,6 +87,8 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   EXPECT_EQ(read->Display.Device, written.Display.Device);
   EXPECT_EQ(read->Display.WaitsForRefresh, written.Display.WaitsForRefresh);
   EXPECT_EQ(read->Display.RefreshMs, written.Display.RefreshMs);
+  EXPECT_EQ(read->Order.SeedUsed, written.Order.SeedUsed);
+  EXPECT_EQ(read->Order.ExperimentInRun, written.Order.ExperimentInRun);
 }
 
 TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
@@ -190,28 +193,38 @@ TEST(JournalTest, TheNewestWholeCopyIsTheJournal) {
   EXPECT_EQ(finished(file.substr(0, slotSize) + std::string(slotSize, '\0')), 6) << "slot 0 alone";
 }
 
-// A journal of version 1 (no trigger stamps), left by a crash before the
-// program was updated: its experiment is read whole, without trigger
-// stamps, and written again as the current version.
-TEST(JournalTest, AVersionOneJournalIsReadWithoutTriggerStampsAndWrittenAgainAsTheCurrentVersion) {
+// Journals of versions 1 (no trigger stamps) and 2 (no trial order's
+// source), left by a crash before the program was updated: the experiment is
+// read whole, what the version lacks as not known, and written again as the
+// current version. Both files hold FourTrialsIn().
+TEST(JournalTest, OlderJournalsAreReadAndWrittenAgainAsTheCurrentVersion) {
   TempWorkingDir folder;
-  const std::string file = ReadBytes(std::string(std::getenv("BRENZIL_TEST_DATA")) + "/journal-version-1.bin");
-  const std::optional<JournalState> read = ReadJournal(file);
-  ASSERT_TRUE(read.has_value());
   const JournalState expected = FourTrialsIn();
-  EXPECT_EQ(read->Subject, expected.Subject);
-  EXPECT_EQ(read->Finished, expected.Finished);
-  for (std::size_t p = 0; p < kTrialCount; ++p) {
-    EXPECT_EQ(Fields(read->Trials[p]), Fields(expected.Trials[p])) << "record " << p;
-    EXPECT_EQ(read->Timings[p].BlankOnset, expected.Timings[p].BlankOnset) << "timing " << p;
-    EXPECT_EQ(read->Timings[p].TriggerPictureSent, kNoStamp) << "timing " << p;
-    EXPECT_EQ(read->Timings[p].TriggerProbeSent, kNoStamp) << "timing " << p;
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    const std::string file = ReadBytes(std::string(std::getenv("BRENZIL_TEST_DATA")) + "/journal-version-" +
+                                       std::to_string(version) + ".bin");
+    const std::optional<JournalState> read = ReadJournal(file);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Subject, expected.Subject);
+    EXPECT_EQ(read->Finished, expected.Finished);
+    for (std::size_t p = 0; p < kTrialCount; ++p) {
+      EXPECT_EQ(Fields(read->Trials[p]), Fields(expected.Trials[p])) << "record " << p;
+      EXPECT_EQ(read->Timings[p].BlankOnset, expected.Timings[p].BlankOnset) << "timing " << p;
+      const auto triggers = std::tie(read->Timings[p].TriggerPictureSent, read->Timings[p].TriggerProbeSent);
+      if (version == 1) {
+        EXPECT_EQ(triggers, std::make_tuple(kNoStamp, kNoStamp)) << "timing " << p;
+      } else {
+        EXPECT_EQ(Stamps(read->Timings[p]), Stamps(expected.Timings[p])) << "timing " << p;
+      }
+    }
+    EXPECT_EQ(read->Order.ExperimentInRun, 0) << "not known before version 3";
+    const std::string again = FileOf(*read);
+    EXPECT_EQ(again.substr(4, 4), std::string("\x03\0\0\0", 4));
+    const std::optional<JournalState> readAgain = ReadJournal(again);
+    ASSERT_TRUE(readAgain.has_value());
+    for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Stamps(readAgain->Timings[p]), Stamps(read->Timings[p]));
   }
-  const std::string again = FileOf(*read);
-  EXPECT_EQ(again.substr(4, 4), std::string("\x02\0\0\0", 4));
-  const std::optional<JournalState> readAgain = ReadJournal(again);
-  ASSERT_TRUE(readAgain.has_value());
-  for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Stamps(readAgain->Timings[p]), Stamps(read->Timings[p]));
 }
 
 TEST(JournalTest, OtherFilesAreNotJournals) {
