@@ -75,21 +75,24 @@ QCategoryAxis* EdgeAxis(const Histogram& histogram, std::size_t bins) {
   return axis;
 }
 
-// The counts axis shows whole numbers only, at most this many steps apart.
-constexpr double kMostCountSteps = 8;
+// An axis of whole numbers (counts, trial numbers) has at most this many
+// steps between its labels.
+constexpr double kMostWholeSteps = 8;
 
 // The smallest of 1, 2, 5, 10, 20, 50, ... that reaches `highest` within
-// kMostCountSteps steps.
-double CountStep(double highest) {
+// kMostWholeSteps steps.
+double WholeStep(double highest) {
   for (double decade = 1;; decade *= 10) {
     for (const double step : {decade, 2 * decade, 5 * decade}) {
-      if (std::ceil(highest / step) <= kMostCountSteps) return step;
+      if (std::ceil(highest / step) <= kMostWholeSteps) return step;
     }
   }
 }
 
-void WholeCounts(QValueAxis& axis, double highest) {
-  const double step = CountStep(std::max(1.0, highest));
+// From 0 to `highest` or a little beyond, labelled at whole steps only: the
+// "%d" labels of fractional ticks would repeat (0, 0, 1, 1, 2).
+void WholeNumbers(QValueAxis& axis, double highest) {
+  const double step = WholeStep(std::max(1.0, highest));
   const double steps = std::max(1.0, std::ceil(highest / step));
   axis.setRange(0, steps * step);
   axis.setTickCount(static_cast<int>(steps) + 1);
@@ -118,7 +121,7 @@ void Fill(QChart& chart, const Histogram& histogram) {
   chart.addAxis(edges, Qt::AlignBottom);
   series->attachAxis(edges);
   QValueAxis* counts = Axis(chart, Qt::AlignLeft, histogram.yTitle, 0, std::max(1.0, highest));
-  WholeCounts(*counts, highest);
+  WholeNumbers(*counts, highest);
   series->attachAxis(counts);
 }
 
@@ -139,6 +142,7 @@ void Fill(QChart& chart, const PointChart& points) {
   y->applyNiceNumbers();
   x->setLabelFormat("%d");
   y->setLabelFormat("%d");
+  if (points.wholeX) WholeNumbers(*x, points.xMax);
   for (const PointSeries& described : points.series) {
     QXYSeries* series = SeriesOf(described);
     series->setName(QString::fromStdString(described.name));

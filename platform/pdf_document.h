@@ -41,6 +41,7 @@ struct PointChart {
   std::string title, xTitle, yTitle;
   double xMin, xMax, yMin, yMax;
   std::vector<PointSeries> series;
+  bool wholeX = false;  // x counts from 0 in whole numbers: labelled so, from 0 to xMax
 };
 
 using Chart = std::variant<Histogram, PointChart>;

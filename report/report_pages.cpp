@@ -53,7 +53,7 @@ platform::Histogram Distributions(const ExperimentReport& report) {
 }
 
 platform::PointChart AcrossTrials(const ExperimentReport& report) {
-  platform::PointChart chart{"RT across trials", "trial", "RT (ms)", 0, 0, 0, 0, {}};
+  platform::PointChart chart{"RT across trials", "trial", "RT (ms)", 0, 0, 0, 0, {}, true};
   platform::PointSeries kept{"kept", {}, kKeptColour, platform::Marker::Circle};
   platform::PointSeries removed{"removed by cleaning", {}, kRemovedColour, platform::Marker::Square};
   platform::PointSeries wrong{"error", {}, kErrorColour, platform::Marker::Triangle};

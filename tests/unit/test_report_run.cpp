@@ -66,7 +66,7 @@ TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
   TempWorkingDir folder;
   WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00") + TwelveTrialLines("10:30:00"));
   WriteBytes("K02.csv", ResultsHeaderLine() + TwelveTrialLines("11:00:00"));
-  // A page whose charts are empty: only their legends show the colours.
+  // A page with nothing kept: no histogram, only the other chart's legend.
   WriteBytes("K03.csv", ResultsHeaderLine() + ResultsLineOf({1, Where::SweetLeft, MadeTrial::None, 0}));
   const RunResult run = RunWith({"--sd", "2", "K01.csv", "K02.csv", "K03.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -76,16 +76,66 @@ TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
             std::string::npos);
   EXPECT_EQ(PdfPages("K01-report.pdf"), 2);
   EXPECT_EQ(PdfPages("K02-report.pdf"), 1);
-  // Both histograms' bars and the error's marker are drawn on every page.
-  const int sweetLegend = PixelsOfColour("K03-report.pdf", 1, 0xD95F02);
-  const int animalLegend = PixelsOfColour("K03-report.pdf", 1, 0x1B9E77);
+  // K03's page says there is no distribution instead of drawing empty axes.
+  EXPECT_EQ(PixelsOfColour("K03-report.pdf", 1, 0xD95F02), 0) << "a histogram was drawn with nothing kept";
+  EXPECT_EQ(PixelsOfColour("K03-report.pdf", 1, 0x1B9E77), 0) << "a histogram was drawn with nothing kept";
+  EXPECT_NE(CommandOutput("pdftotext K03-report.pdf -").find("No correct answer of a critical trial was kept"),
+            std::string::npos);
+  // Both histograms' bars and the error's marker are drawn on every page:
+  // far more than a legend's marker.
   const int errorLegend = PixelsOfColour("K03-report.pdf", 1, 0xC0142B);
-  ASSERT_GT(sweetLegend, 0);
+  ASSERT_GT(errorLegend, 0);
   for (const int page : {1, 2}) {
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xD95F02), 10 * sweetLegend) << "probe where the sweet was";
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0x1B9E77), 10 * animalLegend) << "probe where the animal was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xD95F02), 50 * errorLegend) << "probe where the sweet was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0x1B9E77), 50 * errorLegend) << "probe where the animal was";
     EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xC0142B), errorLegend) << "the error's marker";
   }
+}
+
+// The labels of a chart's left axis: the lines of the page's text, set out
+// as on the page, that hold one whole number alone, between the chart's
+// title and its bottom axis's title.
+std::vector<std::string> LeftAxisLabels(const std::string& pdf, const std::string& title,
+                                        const std::string& bottomTitle) {
+  const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+  const std::size_t from = text.find(title), to = text.find(bottomTitle, from);
+  std::istringstream lines(text.substr(from, to - from));
+  std::vector<std::string> labels;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word, more;
+    if (words >> word && !(words >> more) && word.find_first_not_of("0123456789") == std::string::npos) {
+      labels.push_back(word);
+    }
+  }
+  return labels;
+}
+
+// The words of the last line with any before the line that is the bottom
+// axis's title alone.
+std::vector<std::string> BottomAxisLabels(const std::string& pdf, const std::string& title) {
+  std::istringstream lines(CommandOutput("pdftotext -layout '" + pdf + "' -"));
+  std::vector<std::string> last, labels;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream read(line);
+    std::vector<std::string> words;
+    for (std::string word; read >> word;) words.push_back(word);
+    if (words == std::vector<std::string>{title}) labels = last;
+    if (!words.empty()) last = words;
+  }
+  return labels;
+}
+
+// Counts and trial numbers are whole: few of them give no repeated labels.
+TEST(ReportRun, CountsAndTrialsAreLabelledInWholeNumbers) {
+  TempWorkingDir folder;
+  WriteBytes("K04.csv", ResultsHeaderLine() + ResultsLineOf({1, Where::SweetLeft, MadeTrial::Correct, 410}) +
+                            ResultsLineOf({2, Where::SweetLeft, MadeTrial::Correct, 420}) +
+                            ResultsLineOf({3, Where::AnimalRight, MadeTrial::Correct, 520}));
+  ASSERT_EQ(RunWith({"K04.csv"}).status, 0);
+  EXPECT_EQ(LeftAxisLabels("K04-report.pdf", "Critical trials: RT", "RT (ms), bins of"),
+            (std::vector<std::string>{"2", "1", "0"}));
+  EXPECT_EQ(BottomAxisLabels("K04-report.pdf", "trial"), (std::vector<std::string>{"0", "1", "2", "3"}));
 }
 
 TEST(ReportRun, BadFilesAreNamedAndTheOthersStillReported) {
@@ -279,7 +329,7 @@ TEST(ReportRun, CommandLine) {
   EXPECT_FALSE(options.help);
   ASSERT_FALSE(report::ParseOptions({"--include-pilots", "a.csv"}, options));
   EXPECT_TRUE(options.includePilots);
-  for (const std::vector<std::string> asked : {std::vector<std::string>{"--help"}, {"a.csv", "-h", "--sd"}}) {
+  for (const std::vector<std::string>& asked : {std::vector<std::string>{"--help"}, {"a.csv", "-h", "--sd"}}) {
     report::ReportOptions help;
     ASSERT_FALSE(report::ParseOptions(asked, help)) << asked[0];
     EXPECT_TRUE(help.help) << asked[0];
