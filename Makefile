@@ -11,10 +11,12 @@ CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 deps:
 	./scripts/install-deps.sh
 
-# The program and the tools, optimised; the tests that act as a person run these.
+# The program, the sample-picture tool and the report, optimised: all that
+# `make run` and a researcher need. The tests that act as a person run these
+# too; `make test` and `make bench` build their own helpers and benchmarks.
 build: deps
 	cmake -S . -B build $(CMAKE_FLAGS) -DBRENZIL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release -DBRENZIL_UNIT_TESTS=OFF
-	cmake --build build -j $(JOBS)
+	cmake --build build -j $(JOBS) --target brenzil brenzil-stimuli brenzil-report
 
 # The unit tests, with AddressSanitizer and UndefinedBehaviorSanitizer.
 build-san: deps
@@ -37,11 +39,13 @@ run: build
 	cd run && ../build/brenzil
 
 test: build build-san build-tsan
+	cmake --build build -j $(JOBS) --target person-test-programs
 	cd build-san && ctest --output-on-failure -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -L tsan
 	cd build && ctest --output-on-failure
 
 bench: build
+	cmake --build build -j $(JOBS) --target benchmarks
 	./scripts/run-benchmarks.sh build
 
 # The libFuzzer targets (fuzz/), built with clang, AddressSanitizer and

@@ -43,7 +43,7 @@ bool CMyApp::InitInstance() {
   ReportSettingsFile(g_settings.Load("Vorlith"), g_settings.m_strFileName);
   g_settings.GetString("subject", g_values.m_strSubjectId);
   g_settings.GetInt("random_seed", g_values.m_nRandomSeed);
-  SeedAtStartUp(g_random, g_values.m_nRandomSeed);
+  g_values.m_nSeedUsed = SeedAtStartUp(g_random, g_values.m_nRandomSeed);
   // An experiment that ended without reaching its files (a crash, a power
   // cut, a lost display) is written now, with the main frame as the owner
   // of the message that says so.

@@ -10,46 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "experiment/random_generator.h"
 #include "experiment/results_file.h"
 #include "experiment/timing_log.h"
-#include "experiment/trial_list.h"
 #include "report/report_run.h"
+#include "tests/unit/answered_table.h"
 
 namespace {
 
 constexpr int kFiles = 1000;
-
-// An experiment answered throughout, 300 to 900 ms, a few errors.
-TrialTable AnsweredTable(std::uint32_t seed) {
-  RandomGenerator generator;
-  generator.Seed(seed);
-  TrialTable table;
-  BuildTrialTable(g_catalogue, generator, table);
-  for (TrialRecord& record : table) {
-    const int draw = generator.Draw();
-    record.Error = draw % 20 == 0 ? 1 : 0;
-    record.Resp = record.Error != 0 ? 1 - record.TgtSide : record.TgtSide;
-    record.RT = 300 + draw % 600;
-  }
-  return table;
-}
-
-TimingTable StampedTrials(const TrialTable& table) {
-  TimingTable timings;
-  for (std::size_t i = 0; i < timings.size(); ++i) {
-    const std::int64_t onset = 1'000'000'000 + static_cast<std::int64_t>(i) * 6'000'000'000LL;
-    timings[i] = {onset,
-                  onset + 1'000'000,
-                  onset + 1'000'000,
-                  onset + 3'001'000'000,
-                  onset + 3'001'000'000,
-                  onset + 3'001'000'000 + table[i].RT * 1'000'000LL,
-                  kNoStamp,
-                  kNoStamp};
-  }
-  return timings;
-}
 
 // A folder of kFiles subjects' results files (and their timing logs).
 class Folder {
@@ -65,7 +33,7 @@ class Folder {
       const std::string subject = std::string("K").append(std::to_string(i));
       const TrialTable table = AnsweredTable(static_cast<std::uint32_t>(i + 1));
       WriteResults(subject, table, time);
-      if (timingLogs) WriteTimingLog(subject, table, StampedTrials(table), {"raster", false, 0}, time, subject);
+      if (timingLogs) WriteTimingLog(subject, table, StampedTrials(table), {"raster", false, 0}, {1, 1}, time, subject);
       m_files.push_back(subject + ".csv");
     }
   }

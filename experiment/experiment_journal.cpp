@@ -7,6 +7,7 @@
 #include "experiment/journal_file.h"
 #include "experiment/program_values.h"
 #include "experiment/recovery.h"
+#include "experiment/results_file.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 #include "platform/calendar.h"
@@ -22,12 +23,13 @@ bool g_pilot = false;
 JournalState CurrentExperiment(std::time_t time) {
   JournalState state;
   state.Subject = g_values.m_strSubjectId;
-  state.ResultsBase = FileSystemName(state.Subject) + (g_pilot ? "-pilot" : "");
+  state.ResultsBase = FileSystemName(state.Subject) + (g_pilot ? kPilotSuffix : "");
   state.Time = time;
   state.Finished = g_finishedTrials;
   state.Trials = g_trials;
   state.Timings = g_timings;
   state.Display = g_displayTiming;
+  state.Order = {g_values.m_nSeedUsed, g_values.m_nExperimentsSetUp};
   return state;
 }
 

@@ -7,12 +7,14 @@
 namespace {
 
 constexpr std::string_view kMagic = "BRZJ";
-// Version 1 had no trigger stamps; its copies are still read (an experiment
-// that a crash stopped before the program was updated).
+// Version 1 had no trigger stamps, versions 1 and 2 no trial order's source;
+// their copies are still read (an experiment that a crash stopped before
+// the program was updated).
 constexpr std::uint32_t kFirstVersion = 1;
 constexpr std::size_t kVersion1Stamps = 8;
-// Version 3 added the frames block (WriteFrames) at the end of the payload.
-constexpr std::uint32_t kFramesVersion = 3;
+// Version 3 added the frames block and the trial order's source at the end
+// of the payload.
+constexpr std::uint32_t kFirstVersion3 = 3;
 // Magic, version, slot size, sequence and payload size before the payload;
 // the checksum after.
 constexpr std::size_t kHeaderSize = 20;
@@ -158,6 +160,19 @@ void ReadFrames(Reader& in, JournalState& state) {
   }
 }
 
+// The trial order's source, after the frames block: the seed it was drawn
+// from and the experiment's place in the program's run.
+void WriteOrder(Writer& out, const JournalState& state) {
+  out.I32(state.Order.SeedUsed);
+  out.I32(state.Order.ExperimentInRun);
+}
+
+void ReadOrder(Reader& in, JournalState& state) {
+  state.Order.SeedUsed = in.I32();
+  state.Order.ExperimentInRun = in.I32();
+  if (state.Order.ExperimentInRun < 0) in.Fail();
+}
+
 std::string Payload(const JournalState& state) {
   Writer out;
   out.Text(state.Subject);
@@ -174,6 +189,7 @@ std::string Payload(const JournalState& state) {
   out.U8(state.Display.WaitsForRefresh ? 1 : 0);
   out.F64(state.Display.RefreshMs);
   WriteFrames(out, state);
+  WriteOrder(out, state);
   return std::move(out.bytes());
 }
 
@@ -197,7 +213,10 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   state.Display.Device = in.Text();
   state.Display.WaitsForRefresh = in.Flag();
   state.Display.RefreshMs = in.F64();
-  if (version >= kFramesVersion) ReadFrames(in, state);
+  if (version >= kFirstVersion3) {
+    ReadFrames(in, state);
+    ReadOrder(in, state);
+  }
   if (!in.Finished()) return std::nullopt;
   return state;
 }

@@ -28,14 +28,15 @@
 //                               the frames block: the onsets' clock (u8: 0
 //                                 handed over, 1 Present, 2 OML), then per
 //                                 trial PicFrames and LateFrames (i64, -1
-//                                 uncounted)
+//                                 uncounted),
+//                               Order: SeedUsed, ExperimentInRun (i32 each)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
 // A file whose size is not twice the slot size of its copies, or that holds
 // no whole copy, is damaged. A copy read and written again gives the same
 // bytes. A copy of version 1 holds each trial's first eight stamps only (no
-// trigger stamps) and a copy of version 1 or 2 no frames block; they are
-// read with those empty (onsets handed over, frames uncounted) and written
-// again as version 3.
+// trigger stamps), and a copy of version 1 or 2 neither the frames block nor
+// the Order; they are read with those empty (onsets handed over, frames
+// uncounted, Order not known: 0, 0) and written again as version 3.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@
 #include <string>
 #include <string_view>
 
+#include "experiment/trial_list.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 
@@ -60,6 +62,7 @@ struct JournalState {
   TrialTable Trials;
   TimingTable Timings;
   DisplayTiming Display;
+  TrialOrderSource Order;  // what the trial order was drawn from
 };
 
 // A slot size (a multiple of 4 KiB) that holds a copy of the state with

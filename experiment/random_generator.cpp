@@ -4,10 +4,11 @@
 
 RandomGenerator g_random;
 
-void SeedAtStartUp(RandomGenerator& generator, std::int32_t storedSeed) {
-  std::uint32_t seed = storedSeed != 0 ? static_cast<std::uint32_t>(storedSeed)
-                                       : static_cast<std::uint32_t>(platform::CurrentCalendarTime() & 0xFFFF);
-  generator.Seed(seed);
+std::int32_t SeedAtStartUp(RandomGenerator& generator, std::int32_t storedSeed) {
+  const std::int32_t seed =
+      storedSeed != 0 ? storedSeed : static_cast<std::int32_t>(platform::CurrentCalendarTime() & 0xFFFF);
+  generator.Seed(static_cast<std::uint32_t>(seed));
   generator.Draw();
   generator.Draw();
+  return seed;
 }

@@ -26,5 +26,6 @@ extern RandomGenerator g_random;
 
 // Start-up seeding: with the stored seed, or when that is 0 with the low 16
 // bits of the calendar time (a new order every run); then two draws are
-// discarded. The seed used is not kept anywhere.
-void SeedAtStartUp(RandomGenerator& generator, std::int32_t storedSeed);
+// discarded. Returns the seed used, as a stored seed would give it, so that
+// the orders of the run can be drawn again (the timing log records it).
+std::int32_t SeedAtStartUp(RandomGenerator& generator, std::int32_t storedSeed);

@@ -89,7 +89,8 @@ SavedExperiment SaveOwedLines(JournalState state, bool recovering) {
     state.ResultsOwed = saved.results.place == LinesWritten::Place::Nowhere;
   }
   if (state.TimingOwed) {
-    saved.timing = WriteTimingLog(state.Subject, state.Trials, state.Timings, state.Display, time, FileBaseOf(state));
+    saved.timing =
+        WriteTimingLog(state.Subject, state.Trials, state.Timings, state.Display, state.Order, time, FileBaseOf(state));
     state.TimingOwed = saved.timing.place == LinesWritten::Place::Nowhere;
   }
   const bool owed = state.ResultsOwed || state.TimingOwed;

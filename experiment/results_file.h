@@ -13,6 +13,10 @@
 inline constexpr std::string_view kResultsHeader =
     "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error";
 
+// What a pilot's files add to the subject's name: "<subject ID>-pilot.csv",
+// and its timing log "<subject ID>-pilot-timing.csv".
+inline constexpr char kPilotSuffix[] = "-pilot";
+
 // The names the file gives a trial's type (TrType) and a picture's category
 // (LStim, RStim): a critical trial shows a sweet (flag 1) and an animal
 // (flag 0), a filler trial shoes (flag 1) and furniture (flag 0).

@@ -30,5 +30,6 @@ int SetupExperiment() {
   // swallow them into its composition.
   ImmSetOpenStatus(mainFrame, false);
   BuildTrialTable(g_catalogue, g_random, g_trials);
+  ++g_values.m_nExperimentsSetUp;
   return 1;
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr char kHeader[] =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
     "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
-    "LateFrames\n";
+    "LateFrames,SeedUsed,ExperimentInRun\n";
 
 std::string Decimal(double value, int decimals) {
   char text[64];
@@ -55,27 +55,35 @@ std::string StampCells(const TrialTiming& t, std::int64_t origin) {
          Span(origin, t.TriggerPictureSent) + "," + Span(origin, t.TriggerProbeSent);
 }
 
+// What the order was drawn from, after a comma: empty cells when unknown.
+std::string OrderCells(const TrialOrderSource& order) {
+  if (order.ExperimentInRun == 0) return ",,";
+  return "," + std::to_string(order.SeedUsed) + "," + std::to_string(order.ExperimentInRun);
+}
+
 }  // namespace
 
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
-                        const TimingTable& timings, const DisplayTiming& display) {
+                        const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order) {
   const std::int64_t origin = timings[0].FixOnset;
   const std::string originCell = origin == kNoStamp ? "" : Decimal(static_cast<double>(origin) / 1e9, 6);
   const std::string shared = DateTimeColumns(time);
   const std::string displayCells = DisplayCells(display);
+  const std::string orderCells = OrderCells(order);
   std::string lines;
   for (std::size_t i = 0; i < table.size(); ++i) {
     lines += subject + "," + shared + std::to_string(table[i].Trial) + "," + displayCells + originCell + "," +
-             StampCells(timings[i], origin) + "," + FrameCells(timings[i], display) + "\n";
+             StampCells(timings[i], origin) + "," + FrameCells(timings[i], display) + orderCells + "\n";
   }
   return lines;
 }
 
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
-                            const DisplayTiming& display, const WritingTime& time, const std::string& base) {
+                            const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
+                            const std::string& base) {
   static const CsvFileMessages kMessages{"タイミングログを開くことができません",
                                          "この実験のタイミングログは、次のファイルに保存しました:\n",
                                          "この実験のタイミングログは、どのファイルにも保存できませんでした。"};
-  return WriteExperimentLines(base + kTimingLogSuffix, kHeader, TimingLines(subject, time, table, timings, display),
-                              time, kMessages);
+  return WriteExperimentLines(base + kTimingLogSuffix, kHeader,
+                              TimingLines(subject, time, table, timings, display, order), time, kMessages);
 }

@@ -12,17 +12,22 @@
 // display confirms its frames (OnsetSource "present" or "oml") the onsets
 // are the display's own stamps of the refreshes that showed the screens,
 // and PicFrames and LateFrames count those refreshes.
+//
+// The last two columns, SeedUsed and ExperimentInRun, say what the trial
+// order was drawn from (TrialOrderSource), on every line of the experiment;
+// both are empty where the place is not known.
 #pragma once
 
 #include <string>
 
 #include "experiment/csv_append.h"
+#include "experiment/trial_list.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 
 // The lines of one experiment, as they go into the file.
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
-                        const TimingTable& timings, const DisplayTiming& display);
+                        const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order);
 
 // What the timing log adds to the results file's name: "<base>-timing.csv"
 // beside "<base>.csv".
@@ -34,4 +39,5 @@ inline constexpr char kTimingLogSuffix[] = "-timing";
 // the experimenter and keeps them in a dated file beside it, as the results
 // file does; tells where they went.
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
-                            const DisplayTiming& display, const WritingTime& time, const std::string& base);
+                            const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
+                            const std::string& base);

@@ -14,6 +14,16 @@
 // generator state always gives the same table.
 void BuildTrialTable(const StimulusCatalogue& catalogue, RandomGenerator& generator, TrialTable& table);
 
+// What an experiment's trial order was drawn from: the seed the generator
+// got at the program's start-up, and the experiment's place among the
+// set-ups of that run (1, 2, ...; 0 where it is not known: a journal
+// written before it was recorded). Seeding at start-up with SeedUsed, then
+// ExperimentInRun tables built, gives the order again.
+struct TrialOrderSource {
+  std::int32_t SeedUsed = 0;
+  std::int32_t ExperimentInRun = 0;
+};
+
 // The 80 sort keys, one per design record, from 160 draws: key k =
 // (r1 * 32767 + r2) / 2^30 for the draws r1, r2 made for it. Each lies in
 // [0, 1).

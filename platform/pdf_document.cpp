@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace platform {
@@ -73,6 +75,31 @@ QCategoryAxis* EdgeAxis(const Histogram& histogram, std::size_t bins) {
   return axis;
 }
 
+// An axis of whole numbers (counts, trial numbers) has at most this many
+// steps between its labels.
+constexpr double kMostWholeSteps = 8;
+
+// The smallest of 1, 2, 5, 10, 20, 50, ... that reaches `highest` within
+// kMostWholeSteps steps.
+double WholeStep(double highest) {
+  for (double decade = 1;; decade *= 10) {
+    for (const double step : {decade, 2 * decade, 5 * decade}) {
+      if (std::ceil(highest / step) <= kMostWholeSteps) return step;
+    }
+  }
+}
+
+// From 0 to `highest` or a little beyond, labelled at whole steps only: the
+// "%d" labels of fractional ticks would repeat (0, 0, 1, 1, 2).
+void WholeNumbers(QValueAxis& axis, double highest) {
+  const double step = WholeStep(std::max(1.0, highest));
+  const double steps = std::max(1.0, std::ceil(highest / step));
+  axis.setRange(0, steps * step);
+  axis.setTickCount(static_cast<int>(steps) + 1);
+  axis.setMinorTickCount(0);
+  axis.setLabelFormat("%d");
+}
+
 void Fill(QChart& chart, const Histogram& histogram) {
   auto* series = new QBarSeries;
   double highest = 0;
@@ -94,8 +121,7 @@ void Fill(QChart& chart, const Histogram& histogram) {
   chart.addAxis(edges, Qt::AlignBottom);
   series->attachAxis(edges);
   QValueAxis* counts = Axis(chart, Qt::AlignLeft, histogram.yTitle, 0, std::max(1.0, highest));
-  counts->applyNiceNumbers();
-  counts->setLabelFormat("%d");
+  WholeNumbers(*counts, highest);
   series->attachAxis(counts);
 }
 
@@ -116,6 +142,7 @@ void Fill(QChart& chart, const PointChart& points) {
   y->applyNiceNumbers();
   x->setLabelFormat("%d");
   y->setLabelFormat("%d");
+  if (points.wholeX) WholeNumbers(*x, points.xMax);
   for (const PointSeries& described : points.series) {
     QXYSeries* series = SeriesOf(described);
     series->setName(QString::fromStdString(described.name));

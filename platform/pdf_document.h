@@ -16,7 +16,7 @@
 namespace platform {
 
 // Counts in bins of equal width from `low`: the sets' bars side by side in
-// each bin, the x axis labelled at bin edges.
+// each bin, the x axis labelled at bin edges, the counts axis in whole numbers.
 struct BarSet {
   std::string name;
   std::vector<double> counts;  // one per bin
@@ -41,6 +41,7 @@ struct PointChart {
   std::string title, xTitle, yTitle;
   double xMin, xMax, yMin, yMax;
   std::vector<PointSeries> series;
+  bool wholeX = false;  // x counts from 0 in whole numbers: labelled so, from 0 to xMax
 };
 
 using Chart = std::variant<Histogram, PointChart>;

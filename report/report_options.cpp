@@ -1,5 +1,6 @@
 #include "report/report_options.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "report/csv_cells.h"
@@ -21,27 +22,37 @@ std::optional<std::string> ReadNumber(const std::string& name, const std::string
   return std::nullopt;
 }
 
-// Reads the option at arguments[i] and its value; i ends on the value.
+bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
+// Reads the option at arguments[i] and its value, if it takes one; i ends
+// on the last argument read.
 std::optional<std::string> ReadOption(const std::vector<std::string>& arguments, std::size_t& i,
                                       ReportOptions& options) {
   const std::string& name = arguments[i];
-  if (i + 1 >= arguments.size()) return name + " needs a value";
-  const std::string& value = arguments[++i];
-  if (name == "--summary") {
-    options.summaryPath = value;
+  if (name == "--include-pilots") {
+    options.includePilots = true;
     return std::nullopt;
   }
-  for (const NumberOption& option : kNumberOptions) {
-    if (name == option.name) return ReadNumber(name, value, options.limits.*option.value);
-  }
-  return "unknown option " + name;
+  const NumberOption* number = std::find_if(std::begin(kNumberOptions), std::end(kNumberOptions),
+                                            [&name](const NumberOption& option) { return name == option.name; });
+  if (name != "--summary" && number == std::end(kNumberOptions)) return "unknown option " + name;
+  if (i + 1 >= arguments.size()) return name + " needs a value";
+  const std::string& value = arguments[++i];
+  if (number != std::end(kNumberOptions)) return ReadNumber(name, value, options.limits.*number->value);
+  options.summaryPath = value;
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& arguments, ReportOptions& options) {
+  if (std::find_if(arguments.begin(), arguments.end(), IsHelp) != arguments.end()) {
+    options = ReportOptions{};
+    options.help = true;
+    return std::nullopt;
+  }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i].rfind("--", 0) != 0) {
+    if (arguments[i].size() < 2 || arguments[i][0] != '-') {
       options.files.push_back(arguments[i]);
     } else if (std::optional<std::string> problem = ReadOption(arguments, i, options)) {
       return problem;

@@ -1,5 +1,6 @@
 // The command line of brenzil-report:
-//   brenzil-report [--min-rt MS] [--max-rt MS] [--sd N] [--summary OUT.csv] FILE.csv ...
+//   brenzil-report [--min-rt MS] [--max-rt MS] [--sd N] [--summary OUT.csv] [--include-pilots] FILE.csv ...
+//   brenzil-report --help
 #pragma once
 
 #include <optional>
@@ -12,19 +13,27 @@ namespace report {
 
 struct ReportOptions {
   CleaningLimits limits;
-  std::string summaryPath;  // empty: a PDF per file and the tables on standard output
+  std::string summaryPath;     // empty: a PDF per file and the tables on standard output
+  bool includePilots = false;  // pilots count in the split-half reliability too
+  bool help = false;           // --help or -h: the usage, and nothing else
   std::vector<std::string> files;
 };
 
 inline constexpr char kUsage[] =
-    "usage: brenzil-report [--min-rt MS] [--max-rt MS] [--sd N] [--summary OUT.csv] FILE.csv ...\n"
+    "usage: brenzil-report [--min-rt MS] [--max-rt MS] [--sd N] [--summary OUT.csv] [--include-pilots]\n"
+    "                      FILE.csv ...\n"
     "  --min-rt MS       drop correct answers faster than MS (default 200)\n"
     "  --max-rt MS       drop correct answers slower than MS (default 2000)\n"
     "  --sd N            then drop those beyond N SD of the subject's mean (default 3)\n"
     "  --summary OUT.csv write one row per subject and experiment to OUT.csv (UTF-8),\n"
-    "                    instead of the PDFs and the tables\n";
+    "                    instead of the PDFs and the tables\n"
+    "  --include-pilots  count pilots (<ID>-pilot.csv) in the split-half reliability\n"
+    "  -h, --help        show this and exit\n"
+    "A whole folder (run/*.csv) may be given: timing logs (<name>-timing.csv) are read\n"
+    "with their results files, pilots are reported and marked, practice files skipped.\n";
 
-// The options, or what is wrong with the command line.
+// The options, or what is wrong with the command line. With --help or -h
+// anywhere, only `help` is set.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& arguments, ReportOptions& options);
 
 }  // namespace report

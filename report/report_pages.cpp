@@ -53,7 +53,7 @@ platform::Histogram Distributions(const ExperimentReport& report) {
 }
 
 platform::PointChart AcrossTrials(const ExperimentReport& report) {
-  platform::PointChart chart{"RT across trials", "trial", "RT (ms)", 0, 0, 0, 0, {}};
+  platform::PointChart chart{"RT across trials", "trial", "RT (ms)", 0, 0, 0, 0, {}, true};
   platform::PointSeries kept{"kept", {}, kKeptColour, platform::Marker::Circle};
   platform::PointSeries removed{"removed by cleaning", {}, kRemovedColour, platform::Marker::Square};
   platform::PointSeries wrong{"error", {}, kErrorColour, platform::Marker::Triangle};
@@ -78,7 +78,14 @@ platform::PointChart AcrossTrials(const ExperimentReport& report) {
 }  // namespace
 
 platform::PdfPage PageOf(const ExperimentReport& report) {
-  return {ReportHeading(report), ReportTable(report), {Distributions(report), AcrossTrials(report)}};
+  platform::PdfPage page{ReportHeading(report), ReportTable(report), {}};
+  if (report.analysis.atSweet.n + report.analysis.atAnimal.n == 0) {
+    page.text.insert(page.text.end(), {"", "No correct answer of a critical trial was kept: no distribution of RTs."});
+  } else {
+    page.charts.push_back(Distributions(report));
+  }
+  page.charts.push_back(AcrossTrials(report));
+  return page;
 }
 
 }  // namespace report

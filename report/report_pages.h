@@ -2,7 +2,8 @@
 // charts: the distributions of the kept reaction times with the probe where
 // the sweet was and where the animal was, and the reaction time of every
 // trial in the order they ran, with removed answers, errors and unanswered
-// trials marked.
+// trials marked. With no kept answer of a critical trial there is no
+// distribution: the page says so in its place.
 #pragma once
 
 #include "platform/pdf_document.h"

@@ -1,9 +1,11 @@
 #include "report/report_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/text_file.h"
+#include "report/file_kinds.h"
 #include "report/report_pages.h"
 #include "report/summary_csv.h"
 
@@ -17,6 +19,7 @@ struct RunState {
   std::ostream& err;
   std::string summary;
   std::vector<double> oddHalves, evenHalves;
+  int pilotsLeftOut = 0;  // pilots with both halves, not counted in the reliability
   bool failed = false;
 };
 
@@ -50,11 +53,20 @@ std::optional<TimingLogContents> TimingLogBeside(RunState& run, const std::strin
   return log;
 }
 
-void Record(RunState& run, const ExperimentReport& report, std::vector<platform::PdfPage>& pages) {
-  if (std::isfinite(report.analysis.bias.oddHalf) && std::isfinite(report.analysis.bias.evenHalf)) {
-    run.oddHalves.push_back(report.analysis.bias.oddHalf);
-    run.evenHalves.push_back(report.analysis.bias.evenHalf);
+// A pilot's halves count only when asked for: the stand-in's answers say
+// nothing of how reliable the bias is in children.
+void CountHalves(RunState& run, const ExperimentReport& report) {
+  if (!std::isfinite(report.analysis.bias.oddHalf) || !std::isfinite(report.analysis.bias.evenHalf)) return;
+  if (report.pilot && !run.options.includePilots) {
+    ++run.pilotsLeftOut;
+    return;
   }
+  run.oddHalves.push_back(report.analysis.bias.oddHalf);
+  run.evenHalves.push_back(report.analysis.bias.evenHalf);
+}
+
+void Record(RunState& run, const ExperimentReport& report, std::vector<platform::PdfPage>& pages) {
+  CountHalves(run, report);
   if (!run.options.summaryPath.empty()) {
     run.summary += SummaryRow(report);
     return;
@@ -74,21 +86,44 @@ void WritePdf(RunState& run, const std::string& path, const std::vector<platform
   }
 }
 
-void ReportFile(RunState& run, const std::string& path) {
-  const std::optional<std::string> bytes = Bytes(run, path);
-  if (!bytes) return;
-  const ResultsFileContents contents = ReadResults(*bytes);
+void ReportResults(RunState& run, const std::string& path, const std::string& bytes, bool pilot) {
+  const ResultsFileContents contents = ReadResults(bytes);
   Tell(run, path, contents.problems);
   if (!contents.problems.empty()) return;
   const std::optional<TimingLogContents> log = TimingLogBeside(run, path);
   std::vector<platform::PdfPage> pages;
   for (const Experiment& experiment : contents.experiments) {
     ExperimentReport report{
-        path, &experiment, Analyse(experiment, run.options.limits), run.options.limits, log.has_value(), {}};
+        path, &experiment, Analyse(experiment, run.options.limits), run.options.limits, log.has_value(), {}, pilot};
     if (log) report.timing = SummariseTiming(experiment, report.analysis, *log);
     Record(run, report, pages);
   }
   if (run.options.summaryPath.empty()) WritePdf(run, path, pages);
+}
+
+// A timing log is read with its results file; given without it, it is
+// named, since nothing of it is reported.
+void TellTimingLogGiven(RunState& run, const std::string& path) {
+  const std::string results = ResultsFileOf(path);
+  if (std::find(run.options.files.begin(), run.options.files.end(), results) != run.options.files.end()) return;
+  Tell(run, path, {{0, "a timing log: it is read with its results file " + results + ", which was not given"}});
+}
+
+void ReportFile(RunState& run, const std::string& path) {
+  const std::optional<std::string> bytes = Bytes(run, path);
+  if (!bytes) return;
+  switch (KindOf(path, *bytes)) {
+    case FileKind::TimingLog: return TellTimingLogGiven(run, path);
+    case FileKind::Practice: run.out << "Skipped " << path << ": practice trials\n\n"; return;
+    case FileKind::Pilot: return ReportResults(run, path, *bytes, true);
+    case FileKind::Results: return ReportResults(run, path, *bytes, false);
+  }
+}
+
+std::string PilotsLeftOut(const RunState& run) {
+  if (run.pilotsLeftOut == 0) return "";
+  return "; " + std::to_string(run.pilotsLeftOut) + (run.pilotsLeftOut == 1 ? " pilot" : " pilots") +
+         " left out (--include-pilots counts them)";
 }
 
 void TellReliability(RunState& run) {
@@ -98,15 +133,15 @@ void TellReliability(RunState& run) {
   if (std::isfinite(r)) {
     std::snprintf(line, sizeof line,
                   "Split-half reliability of the sweet bias over %zu experiments: r = %.3f between the odd and "
-                  "even halves, Spearman-Brown %.3f\n",
+                  "even halves, Spearman-Brown %.3f",
                   n, r, SpearmanBrown(r));
   } else {
     std::snprintf(line, sizeof line,
                   "Split-half reliability of the sweet bias: needs 3 or more experiments whose halves differ "
-                  "(%zu reported)\n",
+                  "(%zu counted)",
                   n);
   }
-  run.out << line;
+  run.out << line << PilotsLeftOut(run) << "\n";
 }
 
 }  // namespace
@@ -114,7 +149,7 @@ void TellReliability(RunState& run) {
 std::string PdfPathFor(const std::string& resultsPath) { return PathBeside(resultsPath, "-report.pdf"); }
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
-  RunState run{options, out, err, SummaryHeader(), {}, {}, false};
+  RunState run{options, out, err, SummaryHeader(), {}, {}, 0, false};
   for (const std::string& path : options.files) ReportFile(run, path);
   if (!options.summaryPath.empty()) {
     if (platform::ReplaceTextFile(options.summaryPath, run.summary)) {

@@ -5,6 +5,10 @@
 // on the error stream and left out, and the other files are still reported.
 // The timing log beside a file is used when it is there; a log that cannot
 // be read is named the same way, and the file is reported without it.
+// The program's other files among those given (report/file_kinds.h) are
+// not bad: a timing log whose results file is given too is left to it, a
+// pilot is reported as one and left out of the reliability (unless
+// `includePilots`), practice trials are skipped with a note.
 //
 // Without a summary path: every experiment's table goes to `out`, and each
 // file gets its PDF, "<name>-report.pdf" beside "<name>.csv". With one: only

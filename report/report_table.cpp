@@ -59,16 +59,19 @@ void AddTimingRows(const ExperimentReport& report, std::vector<std::string>& lin
 
 std::string Number(double value, int decimals) { return std::isfinite(value) ? Printed("%.*f", decimals, value) : ""; }
 
+const char* KindName(const ExperimentReport& report) { return report.pilot ? "Pilot" : "Session"; }
+
 std::string ReportHeading(const ExperimentReport& report) {
   const Experiment& e = *report.experiment;
-  return Printed("%s  %s %s  (%s, from line %d)", e.subject.c_str(), e.date.c_str(), e.time.c_str(),
-                 report.file.c_str(), e.firstLine);
+  return Printed("%s  %s %s  (%s, from line %d)%s", e.subject.c_str(), e.date.c_str(), e.time.c_str(),
+                 report.file.c_str(), e.firstLine, report.pilot ? "  Pilot" : "");
 }
 
 std::vector<std::string> ReportTable(const ExperimentReport& report) {
   const Analysis& a = report.analysis;
   const Counts& c = a.counts;
   std::vector<std::string> lines;
+  if (report.pilot) lines.push_back("Pilot: the stand-in participant answered, not a child");
   lines.push_back(Printed("Trials %d: answered %d (correct %d, errors %d), unanswered %d", c.trials, c.answered,
                           c.correct, c.errors, c.unanswered));
   lines.push_back(Printed("Removed: %d faster than %g ms, %d slower than %g ms, %d beyond %g SD of the mean",

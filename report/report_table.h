@@ -18,9 +18,13 @@ struct ExperimentReport {
   CleaningLimits limits;
   bool timingLogRead = false;  // a timing log was beside the file and read
   TimingSummary timing;
+  bool pilot = false;  // from a pilot's file: the stand-in participant answered
 };
 
-// The heading: subject, date and time, file and line.
+// "Pilot" or "Session": the summary's Kind, and the mark on a pilot's page.
+const char* KindName(const ExperimentReport& report);
+
+// The heading: subject, date and time, file and line; "Pilot" after a pilot's.
 std::string ReportHeading(const ExperimentReport& report);
 // The table's lines, without the heading.
 std::vector<std::string> ReportTable(const ExperimentReport& report);

@@ -40,6 +40,7 @@ Cell Timing(std::function<std::string(const TimingSummary&)> cell) {
 
 const std::vector<Column> kColumns = {
     {"File", [](const ExperimentReport& r) { return CsvCell(r.file); }},
+    {"Kind", [](const ExperimentReport& r) { return std::string(KindName(r)); }},
     {"Subject", [](const ExperimentReport& r) { return CsvCell(r.experiment->subject); }},
     {"Date", [](const ExperimentReport& r) { return CsvCell(r.experiment->date); }},
     {"Time", [](const ExperimentReport& r) { return CsvCell(r.experiment->time); }},

@@ -119,6 +119,11 @@ TimingLogContents ReadTimingLog(std::string_view bytes) {
   return contents;
 }
 
+bool IsTimingLogHeader(std::string_view line) {
+  Positions positions{};
+  return !FindColumns(line, positions).has_value();
+}
+
 std::string PathBeside(const std::string& resultsPath, const std::string& ending) {
   constexpr std::string_view kExtension = ".csv";
   const bool csv = resultsPath.size() >= kExtension.size() &&

@@ -38,6 +38,9 @@ struct TimingLogContents {
 
 TimingLogContents ReadTimingLog(std::string_view bytes);
 
+// True when the line names every column the report reads from a timing log.
+bool IsTimingLogHeader(std::string_view line);
+
 // A file beside the results file: "<name>" + `ending` for "<name>.csv" (any
 // other name: the name followed by `ending`).
 std::string PathBeside(const std::string& resultsPath, const std::string& ending);

@@ -1,7 +1,8 @@
 // brenzil-report FILE.csv ...: what each experiment of each results file
 // found, checked, as a table on standard output and a PDF page per
 // experiment beside the file; or, with --summary OUT.csv, one row per
-// subject and experiment for R or pandas. See report/report_run.h.
+// subject and experiment for R or pandas; --help for the options. See
+// report/report_run.h.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
   if (const std::optional<std::string> problem = report::ParseOptions(arguments, options)) {
     std::cerr << "brenzil-report: " << *problem << "\n" << report::kUsage;
     return 2;
+  }
+  if (options.help) {
+    std::cout << report::kUsage;
+    return 0;
   }
   return report::RunReport(options, std::cout, std::cerr);
 }

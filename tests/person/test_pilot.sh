@@ -2,7 +2,9 @@
 # start message and watches the stand-in participant run three trials on a
 # wide screen, with the pilot mark in the letter-box bar; Esc after the third
 # answer stops it. The pilot file holds three answered lines, the
-# subject's own file does not exist.
+# subject's own file does not exist; the timing log says the order was the
+# run's first. The report over the whole folder, as the README gives it,
+# reads the pilot as a pilot.
 #   bash test_pilot.sh BRENZIL BRENZIL_STIMULI WORKDIR
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3"
@@ -63,4 +65,12 @@ for row in $(seq 4 80); do
   [ "$answer" = "-1,0,0" ] || fail "trial $row should be unanswered, is $answer"
 done
 [ "$(wc -l <"$work/P09-pilot-timing.csv")" -eq 81 ] || fail "no pilot timing log beside the pilot file"
+place=$(/usr/bin/python3 -c 'import csv, sys; print(next(csv.DictReader(open(sys.argv[1], newline="")))["ExperimentInRun"])' \
+  "$work/P09-pilot-timing.csv")
+[ "$place" = 1 ] || fail "the timing log gives the pilot's place in the run as '$place', expected 1"
+
+report="$(dirname "$stimuli")/brenzil-report"
+summary="$work-summary.csv"
+"$report" --summary "$summary" "$work"/*.csv >"$work/report.log" 2>&1 || fail "the report over the folder failed: $(cat "$work/report.log")"
+[ "$(grep -c ",Pilot,P09," "$summary")" -eq 1 ] || fail "the summary does not mark the pilot: $(cat "$summary")"
 echo "pilot: three trials run by the stand-in, the mark in the bar, Esc stopped it"

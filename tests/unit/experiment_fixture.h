@@ -69,7 +69,9 @@ class ExperimentFixture : public ::testing::Test {
     platform::testing::SetTimerPeriodForTesting(20us);
     g_values.m_strSubjectId = "SBJ0000";
     g_values.m_nRandomSeed = 0;
-    g_random.Seed(7);
+    // As a start-up with the stored seed 7: the run's first set-up is next.
+    g_values.m_nSeedUsed = SeedAtStartUp(g_random, 7);
+    g_values.m_nExperimentsSetUp = 0;
   }
 
   void TearDown() override {

@@ -3,13 +3,16 @@
 // results file, and the way back to the main frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "experiment/experiment_driver.h"
 #include "experiment/journal_file.h"
+#include "experiment/trial_list.h"
 #include "experiment/trial_record.h"
 #include "experiment_fixture.h"
 #include "input/ms_timer.h"
@@ -141,14 +144,17 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
   EXPECT_EQ(child.markers().size(), 4u * 80u) << "a key-down and a key-up at each of two onsets per trial";
   // Beside the results, the timing log: a line per trial that joins on the
   // results line's first four columns, every stamp present but the two
-  // trigger stamps at the end: no trigger port is set.
+  // trigger stamps: no trigger port is set. Last, the order's source: the
+  // run's first experiment since a start-up with the seed 7.
   const std::vector<std::string> timing = ResultLines("K03-timing.csv");
   ASSERT_EQ(timing.size(), 81u);
+  constexpr std::string_view kEnd = ",,,7,1";
   for (std::size_t row = 1; row <= 80; ++row) {
     const std::string joined = FirstColumns(lines[row], 4) + ",raster,,0,";
     EXPECT_EQ(timing[row].rfind(joined, 0), 0u) << timing[row];
-    ASSERT_TRUE(timing[row].ends_with(",,")) << "trigger stamps without a port: " << timing[row];
-    EXPECT_EQ(timing[row].find(",,", joined.size()), timing[row].size() - 2) << "an empty stamp: " << timing[row];
+    ASSERT_TRUE(timing[row].ends_with(kEnd)) << "trigger stamps without a port, then the order: " << timing[row];
+    EXPECT_EQ(timing[row].find(",,", joined.size()), timing[row].size() - kEnd.size())
+        << "an empty stamp: " << timing[row];
   }
   ExpectBackAtTheMainFrame();
 }
@@ -180,6 +186,63 @@ TEST_F(ExperimentDriverTest, ADisplayThatCannotStartIsReportedAndNothingIsWritte
   Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
   Start();
   EXPECT_EQ(ResultLines("K06.csv").size(), 81u);
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+    cells.push_back(line.substr(start, comma - start));
+  cells.push_back(line.substr(start));
+  return cells;
+}
+
+// With the stored seed 0 the order comes from the clock. The timing log
+// keeps the seed used and the experiment's place in the run, and these,
+// given to start-up seeding and the trial list, draw each experiment's
+// order again; a cancelled set-up in between draws nothing and takes no
+// place.
+TEST_F(ExperimentDriverTest, TheTimingLogsSeedAndPlaceDrawEachExperimentsOrderAgain) {
+  constexpr std::int32_t kClockSeed = 0xC0DE;  // the low 16 bits of the start-up's calendar time
+  pt::FixCalendarTime(0x6A3BC0DE);
+  g_values.m_nSeedUsed = SeedAtStartUp(g_random, 0);
+  pt::FixCalendarTime(std::nullopt);
+  for (const bool ok : {true, false, true}) {
+    AnswerSetUp("K07", ok);
+    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+    Start();
+  }
+  const std::vector<std::string> results = ResultLines("K07.csv");
+  const std::vector<std::string> timing = ResultLines("K07-timing.csv");
+  ASSERT_EQ(results.size(), 161u);
+  ASSERT_EQ(timing.size(), 161u);
+  const std::vector<std::string> header = Cells(timing[0]);
+  const auto column = [&header](const char* name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const std::size_t seedAt = column("SeedUsed"), placeAt = column("ExperimentInRun");
+  ASSERT_LT(seedAt, header.size());
+  ASSERT_LT(placeAt, header.size());
+  for (int experiment = 0; experiment < 2; ++experiment) {
+    SCOPED_TRACE("experiment " + std::to_string(experiment + 1) + " of the run");
+    const std::size_t first = 1 + 80 * static_cast<std::size_t>(experiment);
+    const std::vector<std::string> logged = Cells(timing[first]);
+    ASSERT_LT(std::max(seedAt, placeAt), logged.size());
+    EXPECT_EQ(logged[seedAt], std::to_string(kClockSeed));
+    EXPECT_EQ(logged[placeAt], std::to_string(experiment + 1));
+
+    RandomGenerator generator;
+    SeedAtStartUp(generator, std::stoi(logged[seedAt]));
+    TrialTable order;
+    for (int built = 0; built < std::stoi(logged[placeAt]); ++built) BuildTrialTable(g_catalogue, generator, order);
+    for (std::size_t p = 0; p < kTrialCount; ++p) {
+      const std::vector<std::string> line = Cells(results[first + p]);
+      const TrialRecord& r = order[p];
+      EXPECT_EQ(std::tie(line[5], line[8], line[9], line[10]),
+                std::make_tuple(" " + std::to_string(r.TrNo), r.LFile, r.RFile, std::to_string(r.TgtSide)))
+          << "trial " << p + 1;
+    }
+  }
 }
 
 }  // namespace

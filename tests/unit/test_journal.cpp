@@ -64,6 +64,7 @@ JournalState FourTrialsIn() {
   }
   state.Timings[4].FixOnset = 5'000'000'000'000 + 4 * std::int64_t{4'500'000'000};  // the trial a crash stopped
   state.Display = {"X Present", true, 16.6667, platform::OnsetSource::Present};
+  state.Order = {-40'123, 3};
   return state;
 }
 
@@ -89,6 +90,8 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   EXPECT_EQ(read->Display.WaitsForRefresh, written.Display.WaitsForRefresh);
   EXPECT_EQ(read->Display.RefreshMs, written.Display.RefreshMs);
   EXPECT_EQ(read->Display.Onsets, written.Display.Onsets);
+  EXPECT_EQ(read->Order.SeedUsed, written.Order.SeedUsed);
+  EXPECT_EQ(read->Order.ExperimentInRun, written.Order.ExperimentInRun);
 }
 
 TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
@@ -194,28 +197,34 @@ TEST(JournalTest, TheNewestWholeCopyIsTheJournal) {
 }
 
 // Journals of earlier versions, left by a crash before the program was
-// updated: version 1 has no trigger stamps, versions 1 and 2 no frames
-// block. Their experiment is read whole, with those empty, and written
-// again as the current version.
+// updated: version 1 has no trigger stamps, versions 1 and 2 neither the
+// frames block nor the trial order's source. Their experiment is read whole,
+// with what the version lacks empty or not known, and written again as the
+// current version. Both files hold FourTrialsIn().
 TEST(JournalTest, AnEarlierVersionIsReadWithWhatItLacksEmptyAndWrittenAgainAsTheCurrentVersion) {
+  const JournalState expected = FourTrialsIn();
   for (const int version : {1, 2}) {
     SCOPED_TRACE("version " + std::to_string(version));
     const std::string file = ReadBytes(std::string(std::getenv("BRENZIL_TEST_DATA")) + "/journal-version-" +
                                        std::to_string(version) + ".bin");
     const std::optional<JournalState> read = ReadJournal(file);
     ASSERT_TRUE(read.has_value());
-    const JournalState expected = FourTrialsIn();
     EXPECT_EQ(read->Subject, expected.Subject);
     EXPECT_EQ(read->Finished, expected.Finished);
     EXPECT_EQ(read->Display.Onsets, platform::OnsetSource::HandedOver);
     for (std::size_t p = 0; p < kTrialCount; ++p) {
       EXPECT_EQ(Fields(read->Trials[p]), Fields(expected.Trials[p])) << "record " << p;
       EXPECT_EQ(read->Timings[p].BlankOnset, expected.Timings[p].BlankOnset) << "timing " << p;
-      const std::int64_t trigger = version == 1 ? kNoStamp : expected.Timings[p].TriggerPictureSent;
-      EXPECT_EQ(read->Timings[p].TriggerPictureSent, trigger) << "timing " << p;
+      const auto triggers = std::tie(read->Timings[p].TriggerPictureSent, read->Timings[p].TriggerProbeSent);
+      if (version == 1) {
+        EXPECT_EQ(triggers, std::make_tuple(kNoStamp, kNoStamp)) << "timing " << p;
+      } else {
+        EXPECT_EQ(Stamps(read->Timings[p]), Stamps(expected.Timings[p])) << "timing " << p;
+      }
       EXPECT_EQ(read->Timings[p].PicFrames, kNoCount) << "timing " << p;
       EXPECT_EQ(read->Timings[p].LateFrames, kNoCount) << "timing " << p;
     }
+    EXPECT_EQ(read->Order.ExperimentInRun, 0) << "not known before version 3";
     const std::string again = FileOf(*read);
     EXPECT_EQ(again.substr(4, 4), std::string("\x03\0\0\0", 4));
     const std::optional<JournalState> readAgain = ReadJournal(again);

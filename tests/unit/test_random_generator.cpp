@@ -57,7 +57,7 @@ TEST_F(StartUpSeeding, ZeroSeedTakesLow16BitsOfTheClock) {
   // 0x5A3C0001 masked with 0xFFFF is 1.
   platform::testing::FixCalendarTime(0x5A3C0001);
   RandomGenerator generator;
-  SeedAtStartUp(generator, 0);
+  EXPECT_EQ(SeedAtStartUp(generator, 0), 1) << "the seed used, as the timing log records it";
   EXPECT_EQ(Draws(generator, 2), (std::vector<int>{6334, 26500}));
 }
 
@@ -66,7 +66,7 @@ TEST_F(StartUpSeeding, NegativeSeedIsItsUnsigned32BitPattern) {
   expected.Seed(0xFFFFFFF9u);
   Draws(expected, 2);
   RandomGenerator generator;
-  SeedAtStartUp(generator, -7);
+  EXPECT_EQ(SeedAtStartUp(generator, -7), -7);
   EXPECT_EQ(Draws(generator, 3), Draws(expected, 3));
 }
 

@@ -1,12 +1,19 @@
 // brenzil-report over several files at once: tables on standard output, a
-// PDF per file with a page per experiment and both charts drawn on it, the
-// timing log beside a file read by its column names, the summary for R or
-// pandas, and bad files named while the others are still reported.
+// PDF per file with a page per experiment and both charts drawn on it (or,
+// with nothing kept, a line saying so), the timing log beside a file read by
+// its column names, the summary for R or pandas, bad files named while the
+// others are still reported, and the program's whole folder given at once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <sstream>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "answered_table.h"
+#include "command_output.h"
+#include "experiment/results_file.h"
 #include "experiment/timing_log.h"
 #include "report/report_run.h"
 #include "report_lines.h"
@@ -25,16 +32,6 @@ RunResult RunWith(const std::vector<std::string>& arguments) {
   std::ostringstream out, err;
   const int status = report::RunReport(options, out, err);
   return {status, out.str(), err.str()};
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return output;
 }
 
 int PdfPages(const std::string& pdf) {
@@ -69,7 +66,7 @@ TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
   TempWorkingDir folder;
   WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00") + TwelveTrialLines("10:30:00"));
   WriteBytes("K02.csv", ResultsHeaderLine() + TwelveTrialLines("11:00:00"));
-  // A page whose charts are empty: only their legends show the colours.
+  // A page with nothing kept: no histogram, only the other chart's legend.
   WriteBytes("K03.csv", ResultsHeaderLine() + ResultsLineOf({1, Where::SweetLeft, MadeTrial::None, 0}));
   const RunResult run = RunWith({"--sd", "2", "K01.csv", "K02.csv", "K03.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -79,16 +76,66 @@ TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
             std::string::npos);
   EXPECT_EQ(PdfPages("K01-report.pdf"), 2);
   EXPECT_EQ(PdfPages("K02-report.pdf"), 1);
-  // Both histograms' bars and the error's marker are drawn on every page.
-  const int sweetLegend = PixelsOfColour("K03-report.pdf", 1, 0xD95F02);
-  const int animalLegend = PixelsOfColour("K03-report.pdf", 1, 0x1B9E77);
+  // K03's page says there is no distribution instead of drawing empty axes.
+  EXPECT_EQ(PixelsOfColour("K03-report.pdf", 1, 0xD95F02), 0) << "a histogram was drawn with nothing kept";
+  EXPECT_EQ(PixelsOfColour("K03-report.pdf", 1, 0x1B9E77), 0) << "a histogram was drawn with nothing kept";
+  EXPECT_NE(CommandOutput("pdftotext K03-report.pdf -").find("No correct answer of a critical trial was kept"),
+            std::string::npos);
+  // Both histograms' bars and the error's marker are drawn on every page:
+  // far more than a legend's marker.
   const int errorLegend = PixelsOfColour("K03-report.pdf", 1, 0xC0142B);
-  ASSERT_GT(sweetLegend, 0);
+  ASSERT_GT(errorLegend, 0);
   for (const int page : {1, 2}) {
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xD95F02), 10 * sweetLegend) << "probe where the sweet was";
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0x1B9E77), 10 * animalLegend) << "probe where the animal was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xD95F02), 50 * errorLegend) << "probe where the sweet was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0x1B9E77), 50 * errorLegend) << "probe where the animal was";
     EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xC0142B), errorLegend) << "the error's marker";
   }
+}
+
+// The labels of a chart's left axis: the lines of the page's text, set out
+// as on the page, that hold one whole number alone, between the chart's
+// title and its bottom axis's title.
+std::vector<std::string> LeftAxisLabels(const std::string& pdf, const std::string& title,
+                                        const std::string& bottomTitle) {
+  const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+  const std::size_t from = text.find(title), to = text.find(bottomTitle, from);
+  std::istringstream lines(text.substr(from, to - from));
+  std::vector<std::string> labels;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word, more;
+    if (words >> word && !(words >> more) && word.find_first_not_of("0123456789") == std::string::npos) {
+      labels.push_back(word);
+    }
+  }
+  return labels;
+}
+
+// The words of the last line with any before the line that is the bottom
+// axis's title alone.
+std::vector<std::string> BottomAxisLabels(const std::string& pdf, const std::string& title) {
+  std::istringstream lines(CommandOutput("pdftotext -layout '" + pdf + "' -"));
+  std::vector<std::string> last, labels;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream read(line);
+    std::vector<std::string> words;
+    for (std::string word; read >> word;) words.push_back(word);
+    if (words == std::vector<std::string>{title}) labels = last;
+    if (!words.empty()) last = words;
+  }
+  return labels;
+}
+
+// Counts and trial numbers are whole: few of them give no repeated labels.
+TEST(ReportRun, CountsAndTrialsAreLabelledInWholeNumbers) {
+  TempWorkingDir folder;
+  WriteBytes("K04.csv", ResultsHeaderLine() + ResultsLineOf({1, Where::SweetLeft, MadeTrial::Correct, 410}) +
+                            ResultsLineOf({2, Where::SweetLeft, MadeTrial::Correct, 420}) +
+                            ResultsLineOf({3, Where::AnimalRight, MadeTrial::Correct, 520}));
+  ASSERT_EQ(RunWith({"K04.csv"}).status, 0);
+  EXPECT_EQ(LeftAxisLabels("K04-report.pdf", "Critical trials: RT", "RT (ms), bins of"),
+            (std::vector<std::string>{"2", "1", "0"}));
+  EXPECT_EQ(BottomAxisLabels("K04-report.pdf", "trial"), (std::vector<std::string>{"0", "1", "2", "3"}));
 }
 
 TEST(ReportRun, BadFilesAreNamedAndTheOthersStillReported) {
@@ -129,7 +176,7 @@ TEST(ReportRun, TimingLogBesideTheFile) {
     }
   }
   const std::string log =
-      TimingLines("K01", {2026, 12, 16, 10, 0, 0}, table, timings, {"OpenGL test, 1", true, 16.667});
+      TimingLines("K01", {2026, 12, 16, 10, 0, 0}, table, timings, {"OpenGL test, 1", true, 16.667}, {1, 1});
   std::string withTriggers =
       "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,"
       "SSent,ProbeOnset,ESent,Press,PressSeen,BlankOnset,PicDuration,RTOnset,TrigOn,TrigOff\r\n";
@@ -192,12 +239,13 @@ TEST(ReportRun, SummaryOverAllFiles) {
   std::istringstream summary(ReadBytes("all.csv"));
   std::string header, row;
   std::getline(summary, header);
-  for (const char* column : {"Subject,Date,Time,", ",SweetBias,", ",SweetBiasOdd,", ",ProbeSweetMeanRT,"}) {
+  for (const char* column : {"File,Kind,Subject,Date,Time,", ",SweetBias,", ",SweetBiasOdd,", ",ProbeSweetMeanRT,"}) {
     EXPECT_NE(header.find(column), std::string::npos) << column;
   }
   std::getline(summary, row);
-  EXPECT_EQ(row.rfind("child.csv,子,2026/12/16,10:00:00,2,12,11,10,1,1,1,1,1,2,410.00,410.00,14.14,400.00,420.00", 0),
-            0u)
+  EXPECT_EQ(
+      row.rfind("child.csv,Session,子,2026/12/16,10:00:00,2,12,11,10,1,1,1,1,1,2,410.00,410.00,14.14,400.00,420.00", 0),
+      0u)
       << row;
   EXPECT_NE(row.find(",110.00,110.00,120.00,"), std::string::npos) << row;
   int rows = 1;
@@ -209,6 +257,96 @@ TEST(ReportRun, SummaryOverAllFiles) {
 
 namespace {
 
+// The lines of a file that begin with `start`.
+int LinesStartingWith(const std::string& text, const std::string& start) {
+  int count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) count += line.rfind(start, 0) == 0;
+  return count;
+}
+
+// What the shell makes of "run/*.csv": the folder's .csv files, sorted.
+std::vector<std::string> Glob(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".csv") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The folder the program leaves after three sessions and a pilot, written by
+// its own writers: results files with their timing logs, the pilot's two
+// files, and practice trials in the results format. Given whole, as the
+// README's example does, each file is recognised: one row per experiment,
+// the pilot marked and out of the reliability unless asked for. A file that
+// is no file of the program's is still named, and the others reported.
+TEST(ReportRun, TheProgramsWholeFolder) {
+  TempWorkingDir folder;
+  std::filesystem::create_directory("run");
+  const WritingTime time{2026, 12, 16, 10, 0, 0};
+  const auto write = [&time](const std::string& subject, const std::string& base, std::uint32_t seed) {
+    const TrialTable table = AnsweredTable(seed);
+    WriteResults(subject, table, time, "run/" + base);
+    WriteTimingLog(subject, table, StampedTrials(table), {"raster", false, 0}, {1, 1}, time, "run/" + base);
+  };
+  write("K01", "K01", 1);
+  write("K02", "K02", 2);
+  write("K03", "K03", 3);
+  write("K01", "K01-pilot", 4);
+  WriteBytes("run/K01-practice.csv", ResultsHeaderLine() + TwelveTrialLines());
+  WriteBytes("run/K01-pilot-practice.csv", ResultsHeaderLine() + TwelveTrialLines());
+
+  std::vector<std::string> arguments = {"--summary", "all.csv"};
+  for (const std::string& file : Glob("run")) arguments.push_back(file);
+  ASSERT_EQ(arguments.size(), 2u + 10u);
+  RunResult run = RunWith(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string summary = ReadBytes("all.csv");
+  EXPECT_EQ(LinesStartingWith(summary, "run/"), 4) << summary;
+  EXPECT_EQ(LinesStartingWith(summary, "run/K01-pilot.csv,Pilot,K01,"), 1) << summary;
+  for (const char* session : {"run/K01.csv,Session,", "run/K02.csv,Session,", "run/K03.csv,Session,"})
+    EXPECT_EQ(LinesStartingWith(summary, session), 1) << session;
+  EXPECT_NE(summary.find("raster, refresh not measured"), std::string::npos) << "the timing logs were not read";
+  EXPECT_NE(run.out.find("Skipped run/K01-practice.csv: practice trials"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("reliability of the sweet bias over 3 experiments"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("; 1 pilot left out (--include-pilots counts them)"), std::string::npos) << run.out;
+
+  arguments.insert(arguments.begin(), "--include-pilots");
+  run = RunWith(arguments);
+  EXPECT_NE(run.out.find("over 4 experiments"), std::string::npos) << run.out;
+
+  WriteBytes("run/notes.csv", "what the child said\r\n");
+  arguments.push_back("run/notes.csv");
+  run = RunWith(arguments);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "run/notes.csv, line 1: not a results file: the first line is not the header \"" +
+                         std::string(kResultsHeader) + "\"\n");
+  EXPECT_EQ(LinesStartingWith(ReadBytes("all.csv"), "run/"), 4);
+}
+
+// A timing log on its own is not reported in its results file's place: it
+// is named. Neither is a results file named like a timing log, or a pilot's
+// file that is not a results file.
+TEST(ReportRun, CompanionsAreKnownByNameAndFirstLine) {
+  TempWorkingDir folder;
+  const TrialTable table = AnsweredTable(1);
+  const WritingTime time{2026, 12, 16, 10, 0, 0};
+  WriteResults("K01", table, time, "K01");
+  WriteTimingLog("K01", table, StampedTrials(table), {"raster", false, 0}, {1, 1}, time, "K01");
+  WriteBytes("K02-timing.csv", ResultsHeaderLine() + TwelveTrialLines());
+  WriteBytes("K03-pilot.csv", "Subject,Date\r\n");
+  const RunResult run = RunWith({"--summary", "all.csv", "K01-timing.csv", "K02-timing.csv", "K03-pilot.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("K01-timing.csv: a timing log: it is read with its results file K01.csv, which was not given"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("K03-pilot.csv, line 1: not a results file"), std::string::npos) << run.err;
+  EXPECT_EQ(LinesStartingWith(ReadBytes("all.csv"), "K02-timing.csv,Session,K01,"), 1)
+      << "a results file, whatever its name";
+}
+
 TEST(ReportRun, CommandLine) {
   report::ReportOptions options;
   ASSERT_FALSE(report::ParseOptions({"--min-rt", "150", "a.csv", "--sd", "2.5", "--max-rt", "1500", "b.csv"}, options));
@@ -216,6 +354,15 @@ TEST(ReportRun, CommandLine) {
   EXPECT_EQ(options.limits.maxRt, 1500);
   EXPECT_EQ(options.limits.sdLimit, 2.5);
   EXPECT_EQ(options.files, (std::vector<std::string>{"a.csv", "b.csv"}));
+  EXPECT_FALSE(options.includePilots);
+  EXPECT_FALSE(options.help);
+  ASSERT_FALSE(report::ParseOptions({"--include-pilots", "a.csv"}, options));
+  EXPECT_TRUE(options.includePilots);
+  for (const std::vector<std::string>& asked : {std::vector<std::string>{"--help"}, {"a.csv", "-h", "--sd"}}) {
+    report::ReportOptions help;
+    ASSERT_FALSE(report::ParseOptions(asked, help)) << asked[0];
+    EXPECT_TRUE(help.help) << asked[0];
+  }
 
   const struct {
     std::vector<std::string> arguments;
@@ -227,6 +374,7 @@ TEST(ReportRun, CommandLine) {
       {{"a.csv", "--summary"}, "--summary needs a value"},
       {{"--min-rt", "900", "--max-rt", "800", "a.csv"}, "below --max-rt"},
       {{"--pdf", "x", "a.csv"}, "unknown option --pdf"},
+      {{"a.csv", "-x"}, "unknown option -x"},
   };
   for (const auto& bad : cases) {
     report::ReportOptions ignored;

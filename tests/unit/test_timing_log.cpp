@@ -1,7 +1,8 @@
 // The timing log, byte for byte, from fixed stamps: the header, an answered
 // trial, a trial stopped by escape in its response wait, trials that never
-// ran, a second experiment appended, and the dated file beside it when the
-// log cannot be opened.
+// ran, a second experiment appended, the trial order's source on every line
+// (empty where it is not known), and the dated file beside it when the log
+// cannot be opened.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace {
 constexpr char kHeader[] =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
     "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
-    "LateFrames\r\n";
+    "LateFrames,SeedUsed,ExperimentInRun\r\n";
 constexpr WritingTime kTime{2026, 12, 16, 9, 5, 7};
 constexpr std::int64_t kOrigin = 12'345'678'901'234;  // ns: 12345.678901234 s
 constexpr std::int64_t kMs = 1'000'000;
@@ -59,18 +60,22 @@ TimingTable Stamps() {
 
 const DisplayTiming kOpenGl{"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
 const DisplayTiming kRaster{"raster", false, 0.0};
+// The second experiment since a start-up that took the seed 49374 from the clock.
+constexpr TrialOrderSource kOrder{49374, 2};
+// A journal of an older version does not know it.
+constexpr TrialOrderSource kUnknownOrder{};
 
 constexpr char kTrial1[] =
     "K07,2026/12/16,09:05:07,1,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
     "0.000,800.000,800.041,3817.500,3817.540,4241.250,4241.380,4262.000,3017.500,423.750,800.030,3817.520,"
-    "handed-over,,\r\n";
+    "handed-over,,,49374,2\r\n";
 constexpr char kTrial2[] =
     "K07,2026/12/16,09:05:07,2,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
-    "5400.000,6000.000,6000.020,9016.000,9016.030,,,9900.000,3016.000,,,,handed-over,,\r\n";
+    "5400.000,6000.000,6000.020,9016.000,9016.030,,,9900.000,3016.000,,,,handed-over,,,49374,2\r\n";
 
-std::string NeverRan(int trial, const std::string& display) {
+std::string NeverRan(int trial, const std::string& display, const std::string& order) {
   return "K07,2026/12/16,09:05:07," + std::to_string(trial) + "," + display +
-         ",12345.678901,,,,,,,,,,,,,handed-over,,\r\n";
+         ",12345.678901,,,,,,,,,,,,,handed-over,," + order + "\r\n";
 }
 
 class TimingLogTest : public ::testing::Test {
@@ -80,29 +85,30 @@ class TimingLogTest : public ::testing::Test {
 };
 
 TEST_F(TimingLogTest, AnExperimentStoppedInTheSecondTrialGivesEightyLinesWithEmptyCellsForWhatDidNotHappen) {
-  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime, "K07").place, kNamedFile);
+  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07").place, kNamedFile);
   std::string expected = std::string(kHeader) + kTrial1 + kTrial2;
   for (int trial = 3; trial <= kTrialCount; ++trial) {
-    expected += NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1");
+    expected += NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1", ",49374,2");
   }
   EXPECT_EQ(ReadBytes("K07-timing.csv"), expected);
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplayHasNoRefresh) {
-  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime, "K07").place, kNamedFile);
+  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07").place, kNamedFile);
   const std::string first = ReadBytes("K07-timing.csv");
   TimingTable escapedAtFirstFixation;
   escapedAtFirstFixation[0].FixOnset = kOrigin;
-  ASSERT_EQ(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kTime, "K07").place, kNamedFile);
-  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,,handed-over,,\r\n";
-  for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0");
+  ASSERT_EQ(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kUnknownOrder, kTime, "K07").place,
+            kNamedFile);
+  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,,handed-over,,,,\r\n";
+  for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0", ",,");
   EXPECT_EQ(ReadBytes("K07-timing.csv"), first + second);
 }
 
 TEST_F(TimingLogTest, ALogThatCannotBeOpenedGoesIntoADatedFileBesideIt) {
   std::filesystem::create_directory("K07-timing.csv");
-  const LinesWritten written = WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kTime, "K07");
+  const LinesWritten written = WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07");
   EXPECT_EQ(written.place, LinesWritten::Place::DatedFile);
   EXPECT_EQ(written.path, (m_dir.Path() / "K07-timing-20261216-090507.csv").string());
   const std::string dated = ReadBytes("K07-timing-20261216-090507.csv");
@@ -130,7 +136,7 @@ TEST_F(TimingLogTest, AConfirmingDisplayNamesItsClockAndTheRefreshesItCounted) {
   timings[1].PicFrames = 181;
   timings[1].LateFrames = 0;
   const DisplayTiming present{"X Present", true, 16.6667, platform::OnsetSource::Present};
-  ASSERT_EQ(WriteTimingLog("K07", Table(), timings, present, kTime, "K07").place, kNamedFile);
+  ASSERT_EQ(WriteTimingLog("K07", Table(), timings, present, kOrder, kTime, "K07").place, kNamedFile);
   std::stringstream file(ReadBytes("K07-timing.csv"));
   std::vector<std::vector<std::string>> lines;
   for (std::string line; std::getline(file, line);) lines.push_back(Cells(line));
