@@ -26,8 +26,10 @@ auto Fields(const TrialRecord& r) {
 
 auto Stamps(const TrialTiming& t) {
   return std::tie(t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen, t.BlankOnset,
-                  t.TriggerPictureSent, t.TriggerProbeSent, t.PicFrames, t.LateFrames);
+                  t.TriggerPictureSent, t.TriggerProbeSent);
 }
+
+auto Frames(const TrialTiming& t) { return std::tie(t.PicFrames, t.LateFrames); }
 
 // A journal after four finished trials, with a value in every field that
 // tells it apart from its neighbours and from the defaults.
@@ -85,6 +87,7 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   for (std::size_t p = 0; p < kTrialCount; ++p) {
     EXPECT_EQ(Fields(read->Trials[p]), Fields(written.Trials[p])) << "record " << p;
     EXPECT_EQ(Stamps(read->Timings[p]), Stamps(written.Timings[p])) << "timing " << p;
+    EXPECT_EQ(Frames(read->Timings[p]), Frames(written.Timings[p])) << "timing " << p;
   }
   EXPECT_EQ(read->Display.Device, written.Display.Device);
   EXPECT_EQ(read->Display.WaitsForRefresh, written.Display.WaitsForRefresh);

@@ -211,7 +211,7 @@ TEST(ReportRun, RefreshesCountedByTheDisplay) {
     timings[i].LateFrames = i == 3 ? 1 : i == 7 ? 2 : 0;
   }
   const DisplayTiming present{"X Present", true, 16.667, platform::OnsetSource::Present};
-  ASSERT_EQ(WriteTimingLog("K01", table, timings, present, {2026, 12, 16, 10, 0, 0}, "K01").place,
+  ASSERT_EQ(WriteTimingLog("K01", table, timings, present, {1, 1}, {2026, 12, 16, 10, 0, 0}, "K01").place,
             LinesWritten::Place::NamedFile);
   const RunResult tables = RunWith({"K01.csv"});
   EXPECT_EQ(tables.status, 0) << tables.err;
