@@ -140,15 +140,20 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
   for (std::size_t row = 1; row <= 80; ++row) EXPECT_EQ(Answer(lines[row]).substr(0, 2), "0,") << "row " << row;
   EXPECT_EQ(child.markers().size(), 4u * 80u) << "a key-down and a key-up at each of two onsets per trial";
   // Beside the results, the timing log: a line per trial that joins on the
-  // results line's first four columns, every stamp present but the two
-  // trigger stamps at the end: no trigger port is set.
+  // results line's first four columns, every stamp of its first 20 columns
+  // present but the two trigger stamps at their end: no trigger port is set.
+  // The raster device confirms no frames and counts no refreshes.
   const std::vector<std::string> timing = ResultLines("K03-timing.csv");
   ASSERT_EQ(timing.size(), 81u);
+  const std::string frameColumns = timing[0].substr(FirstColumns(timing[0], 20).size());
+  EXPECT_EQ(frameColumns.rfind(",OnsetSource,PicFrames,LateFrames", 0), 0u) << timing[0];
   for (std::size_t row = 1; row <= 80; ++row) {
     const std::string joined = FirstColumns(lines[row], 4) + ",raster,,0,";
-    EXPECT_EQ(timing[row].rfind(joined, 0), 0u) << timing[row];
-    ASSERT_TRUE(timing[row].ends_with(",,")) << "trigger stamps without a port: " << timing[row];
-    EXPECT_EQ(timing[row].find(",,", joined.size()), timing[row].size() - 2) << "an empty stamp: " << timing[row];
+    const std::string stamps = FirstColumns(timing[row], 20);
+    EXPECT_EQ(stamps.rfind(joined, 0), 0u) << timing[row];
+    ASSERT_TRUE(stamps.ends_with(",,")) << "trigger stamps without a port: " << timing[row];
+    EXPECT_EQ(stamps.find(",,", joined.size()), stamps.size() - 2) << "an empty stamp: " << timing[row];
+    EXPECT_EQ(timing[row].substr(stamps.size()).rfind(",handed-over,,", 0), 0u) << timing[row];
   }
   ExpectBackAtTheMainFrame();
 }
