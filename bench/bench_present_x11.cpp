@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,15 +90,21 @@ class Display {
   bool m_ready = false;
 };
 
-void BM_PresentCanvas(benchmark::State& state) {
+// Makes the display with the benchmark's device (its argument); false, with
+// the benchmark skipped, when it cannot be made.
+bool OpenDisplay(benchmark::State& state, std::optional<Display>& display) {
   const auto device = static_cast<Device>(state.range(0));
   state.SetLabel(kDeviceNames[device]);
-  Display display(device);
-  if (!display.Ready()) {
-    state.SkipWithError("the display could not be made with this device");
-    return;
-  }
-  CDXWnd& wnd = display.Wnd();
+  display.emplace(device);
+  if (display->Ready()) return true;
+  state.SkipWithError("the display could not be made with this device");
+  return false;
+}
+
+void BM_PresentCanvas(benchmark::State& state) {
+  std::optional<Display> display;
+  if (!OpenDisplay(state, display)) return;
+  CDXWnd& wnd = display->Wnd();
   std::vector<std::int64_t> presents, swaps;
   for (auto _ : state) {
     const std::int64_t start = bench::MonotonicNs();
@@ -115,14 +122,9 @@ void BM_PresentCanvas(benchmark::State& state) {
 BENCHMARK(BM_PresentCanvas)->Arg(kOpenGl)->Arg(kRaster)->Arg(kPresent)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 void BM_UploadCanvas(benchmark::State& state) {
-  const auto device = static_cast<Device>(state.range(0));
-  state.SetLabel(kDeviceNames[device]);
-  Display display(device);
-  if (!display.Ready()) {
-    state.SkipWithError("the display could not be made");
-    return;
-  }
-  TextureTable& table = display.Wnd().m_textures;
+  std::optional<Display> display;
+  if (!OpenDisplay(state, display)) return;
+  TextureTable& table = display->Wnd().m_textures;
   for (auto _ : state) {
     table.LockTexture(0);
     table.UnlockTexture(0);  // uploads the canvas
@@ -137,19 +139,15 @@ std::int64_t ThreadCpuNs() {
 }
 
 void BM_HandOverCpu(benchmark::State& state) {
-  const auto device = static_cast<Device>(state.range(0));
-  state.SetLabel(kDeviceNames[device]);
-  Display display(device);
-  if (!display.Ready()) {
-    state.SkipWithError("the display could not be made with this device");
-    return;
-  }
-  CDXWnd& wnd = display.Wnd();
+  std::optional<Display> display;
+  if (!OpenDisplay(state, display)) return;
+  const bool present = state.range(0) == kPresent;
+  CDXWnd& wnd = display->Wnd();
   std::vector<std::int64_t> cpu;
   for (auto _ : state) {
     const std::int64_t start = ThreadCpuNs();
     // The next refresh: one after the last one confirmed is already past.
-    const bool handed = device == kPresent ? wnd.QueueCanvas(wnd.LastPresent().msc + 1) : wnd.PresentCanvas();
+    const bool handed = present ? wnd.QueueCanvas(wnd.LastPresent().msc + 1) : wnd.PresentCanvas();
     cpu.push_back(ThreadCpuNs() - start);
     if (!handed) state.SkipWithError("nothing was handed over");
     state.PauseTiming();

@@ -229,28 +229,16 @@ class RasterDevice final : public GfxDevice {
     return ResetResult::Ok;
   }
   void UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height) override {
-    if (m_canvas.width() != width || m_canvas.height() != height)
-      m_canvas = QImage(width, height, QImage::Format_RGB32);
-    for (int row = 0; row < height; ++row) {
-      std::memcpy(m_canvas.scanLine(row), reinterpret_cast<const unsigned char*>(pixels) + std::ptrdiff_t{row} * pitch,
-                  static_cast<std::size_t>(width) * 4);
-    }
+    m_frame.UploadCanvas(pixels, pitch, width, height);
   }
   bool Present(const CanvasTransform& t) override {
     m_lastPresent = {};
-    if (m_canvas.isNull() || m_size.isEmpty()) return false;
+    if (!m_frame.HasCanvas() || m_size.isEmpty()) return false;
     const QRect area(QPoint(0, 0), m_size);
     m_store.beginPaint(area);
     QPaintDevice* device = m_store.paintDevice();
     if (device == nullptr) return false;
-    {
-      QPainter painter(device);
-      painter.fillRect(area, Qt::black);
-      painter.setRenderHint(QPainter::SmoothPixmapTransform, t.scale != 1.0);
-      painter.drawImage(QRectF(t.offsetX, t.offsetY, m_canvas.width() * t.scale, m_canvas.height() * t.scale),
-                        m_canvas);
-      if (!m_overlay.isNull()) painter.drawImage(m_overlayAt, m_overlay);
-    }
+    m_frame.Draw(*device, area, t);
     m_store.endPaint();
     const std::int64_t handedOver = MonotonicNs();
     m_store.flush(area);
@@ -261,24 +249,42 @@ class RasterDevice final : public GfxDevice {
   PresentTimes LastPresent() const override { return m_lastPresent; }
 
   void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) override {
-    m_overlay = QImage();
-    if (pixels.empty()) return;
-    m_overlay =
-        QImage(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32).copy();
-    m_overlayAt = QPoint(x, y);
+    m_frame.SetOverlay(pixels, width, height, x, y);
   }
 
  private:
   QWindow& m_window;
   QBackingStore m_store;
   QSize m_size;
-  QImage m_canvas;
-  QImage m_overlay;
-  QPoint m_overlayAt;
+  SoftwareFrame m_frame;
   PresentTimes m_lastPresent;
 };
 
 }  // namespace
+
+void SoftwareFrame::UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height) {
+  if (m_canvas.width() != width || m_canvas.height() != height) m_canvas = QImage(width, height, QImage::Format_RGB32);
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(m_canvas.scanLine(row), reinterpret_cast<const unsigned char*>(pixels) + std::ptrdiff_t{row} * pitch,
+                static_cast<std::size_t>(width) * 4);
+  }
+}
+
+void SoftwareFrame::SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) {
+  m_overlay = QImage();
+  if (pixels.empty()) return;
+  m_overlay =
+      QImage(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32).copy();
+  m_overlayAt = QPoint(x, y);
+}
+
+void SoftwareFrame::Draw(QPaintDevice& device, const QRect& area, const CanvasTransform& t) const {
+  QPainter painter(&device);
+  painter.fillRect(area, Qt::black);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, t.scale != 1.0);
+  painter.drawImage(QRectF(t.offsetX, t.offsetY, m_canvas.width() * t.scale, m_canvas.height() * t.scale), m_canvas);
+  if (!m_overlay.isNull()) painter.drawImage(m_overlayAt, m_overlay);
+}
 
 ResetResult TakeForcedResetResult() {
   const std::optional<ResetResult> forced = g_failNextReset;

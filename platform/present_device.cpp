@@ -15,7 +15,6 @@
 #include <qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -118,20 +117,10 @@ class PresentDevice final : public GfxDevice {
   }
 
   void UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height) override {
-    if (m_canvas.width() != width || m_canvas.height() != height)
-      m_canvas = QImage(width, height, QImage::Format_RGB32);
-    for (int row = 0; row < height; ++row) {
-      std::memcpy(m_canvas.scanLine(row), reinterpret_cast<const unsigned char*>(pixels) + std::ptrdiff_t{row} * pitch,
-                  static_cast<std::size_t>(width) * 4);
-    }
+    m_frame.UploadCanvas(pixels, pitch, width, height);
   }
-
   void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) override {
-    m_overlay = QImage();
-    if (pixels.empty()) return;
-    m_overlay =
-        QImage(reinterpret_cast<const uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32).copy();
-    m_overlayAt = QPoint(x, y);
+    m_frame.SetOverlay(pixels, width, height, x, y);
   }
 
   // The next refresh after the server's current one, as the server counts
@@ -150,8 +139,9 @@ class PresentDevice final : public GfxDevice {
 
   bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) override {
     Buffer* buffer = FreeBuffer();
-    if (buffer == nullptr || m_canvas.isNull()) return false;
-    Draw(*buffer, transform);
+    if (buffer == nullptr || !m_frame.HasCanvas()) return false;
+    QImage pixels(reinterpret_cast<uchar*>(buffer->pixels), m_width, m_height, m_width * 4, QImage::Format_RGB32);
+    m_frame.Draw(pixels, pixels.rect(), transform);
     Upload(*buffer);
     buffer->busy = true;
     const std::int64_t handedOver = MonotonicNs();
@@ -236,15 +226,6 @@ class PresentDevice final : public GfxDevice {
       if (MonotonicNs() > giveUp) return nullptr;
       std::this_thread::yield();
     }
-  }
-
-  void Draw(Buffer& buffer, const CanvasTransform& t) {
-    QImage frame(reinterpret_cast<uchar*>(buffer.pixels), m_width, m_height, m_width * 4, QImage::Format_RGB32);
-    QPainter painter(&frame);
-    painter.fillRect(frame.rect(), Qt::black);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, t.scale != 1.0);
-    painter.drawImage(QRectF(t.offsetX, t.offsetY, m_canvas.width() * t.scale, m_canvas.height() * t.scale), m_canvas);
-    if (!m_overlay.isNull()) painter.drawImage(m_overlayAt, m_overlay);
   }
 
   // A pixmap in shared memory already holds the pixels; another gets them
@@ -333,9 +314,7 @@ class PresentDevice final : public GfxDevice {
   bool m_sharedPixmaps = false;
   int m_width = 0, m_height = 0;
   std::array<Buffer, kBuffers> m_buffers;
-  QImage m_canvas;
-  QImage m_overlay;
-  QPoint m_overlayAt;
+  SoftwareFrame m_frame;
   std::uint32_t m_serial = 0;
   std::optional<Pending> m_pending;
   struct {

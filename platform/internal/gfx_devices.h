@@ -2,11 +2,14 @@
 // they share (platform/gfx_device.h is their face).
 #pragma once
 
+#include <QImage>
+#include <QPoint>
 #include <QSurface>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/gfx_device.h"
 #include "platform/internal/glx_oml.h"
@@ -22,6 +25,24 @@ void EnsureSurfaceType(QWindow& window, QSurface::SurfaceType type);
 // The result the next Reset of any device must give (testing/hooks.h), Ok
 // when none is forced; taking it clears it.
 ResetResult TakeForcedResetResult();
+
+// What the software devices (raster, X Present) keep of the canvas and the
+// overlay, and the frame they draw from them.
+class SoftwareFrame {
+ public:
+  // Copies the canvas's pixels (rows `pitch` bytes apart).
+  void UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height);
+  void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y);
+  bool HasCanvas() const { return !m_canvas.isNull(); }
+  // Black over `area` of `device`, then the canvas through the transform,
+  // then the overlay.
+  void Draw(QPaintDevice& device, const QRect& area, const CanvasTransform& t) const;
+
+ private:
+  QImage m_canvas;
+  QImage m_overlay;
+  QPoint m_overlayAt;
+};
 
 // The raster device (QBackingStore) on the window.
 std::unique_ptr<GfxDevice> CreateRasterDevice(QWindow& window, int width, int height);

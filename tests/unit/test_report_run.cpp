@@ -155,6 +155,13 @@ TEST(ReportRun, BadFilesAreNamedAndTheOthersStillReported) {
   EXPECT_FALSE(std::filesystem::exists("bad-report.pdf"));
 }
 
+// The trial table of the twelve trials' timing lines (only Trial is read).
+TrialTable TwelveTrials() {
+  TrialTable table;
+  for (int i = 0; i < 12; ++i) table[i].Trial = i + 1;
+  return table;
+}
+
 // A timing log written by the program's own writer, with two columns more
 // at the end: pictures up 3000.5 ms, but 2999 ms on trial 1 and 3020 ms on
 // trial 2 (beyond 3000 + 16.667); RTOnset half of RT, so the bias from it
@@ -162,10 +169,9 @@ TEST(ReportRun, BadFilesAreNamedAndTheOthersStillReported) {
 TEST(ReportRun, TimingLogBesideTheFile) {
   TempWorkingDir folder;
   WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00"));
-  TrialTable table;
+  const TrialTable table = TwelveTrials();
   TimingTable timings;
   for (int i = 0; i < 12; ++i) {
-    table[i].Trial = i + 1;
     const std::int64_t onset = 1'000'000'000 + i * 10'000'000'000LL;
     const std::int64_t shownNs = i == 0 ? 2'999'000'000 : i == 1 ? 3'020'000'000 : 3'000'500'000;
     timings[i].FixOnset = onset;
@@ -202,10 +208,9 @@ TEST(ReportRun, TimingLogBesideTheFile) {
 TEST(ReportRun, RefreshesCountedByTheDisplay) {
   TempWorkingDir folder;
   WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00"));
-  TrialTable table;
+  const TrialTable table = TwelveTrials();
   TimingTable timings;
   for (int i = 0; i < 12; ++i) {
-    table[i].Trial = i + 1;
     timings[i].FixOnset = 1'000'000'000 + i * 10'000'000'000LL;
     timings[i].PicFrames = i == 3 ? 181 : 180;
     timings[i].LateFrames = i == 3 ? 1 : i == 7 ? 2 : 0;
