@@ -58,7 +58,13 @@ std::string StampCells(const TrialTiming& t, std::int64_t origin) {
 // What the order was drawn from, after a comma: empty cells when unknown.
 std::string OrderCells(const TrialOrderSource& order) {
   if (order.ExperimentInRun == 0) return ",,";
-  return "," + std::to_string(order.SeedUsed) + "," + std::to_string(order.ExperimentInRun);
+  // Appended piece by piece: GCC 12 at -O3 takes "," + std::to_string(...)
+  // for an overlapping copy (-Wrestrict, a false alarm).
+  std::string cells(1, ',');
+  cells += std::to_string(order.SeedUsed);
+  cells += ',';
+  cells += std::to_string(order.ExperimentInRun);
+  return cells;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "experiment/results_file.h"
 #include "experiment/timing_log.h"
+#include "report/summary_csv.h"
 #include "report/timing_log_reader.h"
 
 namespace report {
@@ -26,6 +27,7 @@ std::string_view FirstLine(std::string_view bytes) {
 FileKind KindOf(const std::string& path, std::string_view bytes) {
   const std::string_view header = FirstLine(bytes);
   if (NameEndsWith(path, kTimingLogSuffix)) return IsTimingLogHeader(header) ? FileKind::TimingLog : FileKind::Results;
+  if (header == SummaryHeader().substr(0, SummaryHeader().size() - 1)) return FileKind::Summary;
   if (header != kResultsHeader) return FileKind::Results;
   if (NameEndsWith(path, kPracticeSuffix)) return FileKind::Practice;
   if (NameEndsWith(path, kPilotSuffix)) return FileKind::Pilot;

@@ -4,7 +4,8 @@
 // (a pilot's to "<subject ID>-pilot-practice.csv"), in the results format.
 // Given the program's folder whole (run/*.csv), the report tells them apart
 // by their names and first lines: a timing log is read with its results file
-// only, a pilot is reported as one, practice trials are not reported.
+// only, a pilot is reported as one, practice trials are not reported. So is
+// a summary the report wrote into the folder on an earlier run.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@
 namespace report {
 
 // Results: anything else, read as a results file (and named when it is not one).
-enum class FileKind { Results, Pilot, Practice, TimingLog };
+enum class FileKind { Results, Pilot, Practice, TimingLog, Summary };
 
 FileKind KindOf(const std::string& path, std::string_view bytes);
 

@@ -318,17 +318,25 @@ TEST(ReportRun, TheProgramsWholeFolder) {
   EXPECT_NE(run.out.find("reliability of the sweet bias over 3 experiments"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("; 1 pilot left out (--include-pilots counts them)"), std::string::npos) << run.out;
 
-  arguments.insert(arguments.begin(), "--include-pilots");
-  run = RunWith(arguments);
+  // Again, with the summary written into the folder: the last run's is
+  // there now, and read as what it is; pilots counted this time.
+  std::filesystem::copy_file("all.csv", "run/all.csv");
+  const auto intoTheFolder = [] {
+    std::vector<std::string> files = {"--include-pilots", "--summary", "run/all.csv"};
+    for (const std::string& file : Glob("run")) files.push_back(file);
+    return files;
+  };
+  run = RunWith(intoTheFolder());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Skipped run/all.csv: a summary of this report"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("over 4 experiments"), std::string::npos) << run.out;
 
   WriteBytes("run/notes.csv", "what the child said\r\n");
-  arguments.push_back("run/notes.csv");
-  run = RunWith(arguments);
+  run = RunWith(intoTheFolder());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "run/notes.csv, line 1: not a results file: the first line is not the header \"" +
                          std::string(kResultsHeader) + "\"\n");
-  EXPECT_EQ(LinesStartingWith(ReadBytes("all.csv"), "run/"), 4);
+  EXPECT_EQ(LinesStartingWith(ReadBytes("run/all.csv"), "run/"), 4);
 }
 
 // A timing log on its own is not reported in its results file's place: it
