@@ -24,13 +24,19 @@
 //                               flags = u8 (bit 0 results owed, bit 1 timing owed),
 //                               each TrialRecord's fields in order (i32 or text),
 //                               each TrialTiming's ten stamps (i64),
-//                               Display: text, u8 0/1, the double's IEEE bits (u64)
+//                               Display: text, u8 0/1, the double's IEEE bits (u64),
+//                               since version 3 the append notes (below)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
+//   append notes  for the results file, then the timing log:
+//             flags           u8, bit 0 an append has begun, bit 1 the file was there
+//             length          u64, the file's length before the append
+//             CRC-32          u32, of the file's first `length` bytes
 // A file whose size is not twice the slot size of its copies, or that holds
 // no whole copy, is damaged. A copy read and written again gives the same
 // bytes. A copy of version 1 holds each trial's first eight stamps only (no
-// trigger stamps); it is read with the trigger stamps empty and written
-// again as version 2.
+// trigger stamps); it is read with the trigger stamps empty. Copies of
+// versions 1 and 2 have no append notes (none begun); both are written
+// again as the current version.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +44,12 @@
 #include <string>
 #include <string_view>
 
+#include "experiment/append_note.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 
 // The version this program writes.
-inline constexpr std::uint32_t kJournalVersion = 2;
+inline constexpr std::uint32_t kJournalVersion = 3;
 
 struct JournalState {
   std::uint32_t Sequence = 0;  // this copy's place in the series of writes
@@ -55,6 +62,10 @@ struct JournalState {
   TrialTable Trials;
   TimingTable Timings;
   DisplayTiming Display;
+  // Where each file stood when the appending of the lines it is owed began:
+  // a crash in the middle is taken back to it at the next start.
+  AppendNote ResultsNote;
+  AppendNote TimingNote;
 };
 
 // A slot size (a multiple of 4 KiB) that holds a copy of the state with
@@ -73,6 +84,15 @@ std::string NewJournalFile(const JournalState& state, std::uint32_t slotSize);
 // The state of the newest whole copy in a journal file, or nullopt when the
 // file is damaged.
 std::optional<JournalState> ReadJournal(std::string_view file);
+
+// When the newest copy of a journal file is damaged, so that ReadJournal
+// gave `read`, the copy before it: how many finished trials the damaged
+// copy held beyond it, as far as its damaged bytes still tell (nullopt when
+// they do not). Nothing when the other slot is empty or older.
+struct DamagedNewestCopy {
+  std::optional<std::int32_t> lostTrials;
+};
+std::optional<DamagedNewestCopy> DamagedCopyAfter(std::string_view file, const JournalState& read);
 
 // Where the state's slot starts in a file of slots of `slotSize` bytes.
 inline std::uint64_t SlotOffset(const JournalState& state, std::uint32_t slotSize) {

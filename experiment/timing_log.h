@@ -32,3 +32,7 @@ inline constexpr char kTimingLogSuffix[] = "-timing";
 // file does; tells where they went.
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                             const DisplayTiming& display, const WritingTime& time, const std::string& base);
+// What WriteTimingLog appends to "<base>-timing.csv", and how it tells of a
+// failure.
+ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                               const DisplayTiming& display, const WritingTime& time, const std::string& base);

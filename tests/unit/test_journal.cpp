@@ -62,8 +62,12 @@ JournalState FourTrialsIn() {
   }
   state.Timings[4].FixOnset = 5'000'000'000'000 + 4 * std::int64_t{4'500'000'000};  // the trial a crash stopped
   state.Display = {"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
+  state.ResultsNote = {true, true, 0x1'2345'6789, 0xCAFEF00D};
+  state.TimingNote = {true, false, 0, 0};
   return state;
 }
+
+auto Note(const AppendNote& n) { return std::tie(n.Started, n.Existed, n.Length, n.Crc); }
 
 std::string FileOf(const JournalState& state) { return NewJournalFile(state, SlotSizeFor(state)); }
 
@@ -86,6 +90,8 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   EXPECT_EQ(read->Display.Device, written.Display.Device);
   EXPECT_EQ(read->Display.WaitsForRefresh, written.Display.WaitsForRefresh);
   EXPECT_EQ(read->Display.RefreshMs, written.Display.RefreshMs);
+  EXPECT_EQ(Note(read->ResultsNote), Note(written.ResultsNote));
+  EXPECT_EQ(Note(read->TimingNote), Note(written.TimingNote));
 }
 
 TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
@@ -190,6 +196,42 @@ TEST(JournalTest, TheNewestWholeCopyIsTheJournal) {
   EXPECT_EQ(finished(file.substr(0, slotSize) + std::string(slotSize, '\0')), 6) << "slot 0 alone";
 }
 
+// Reading the copy before a damaged newest one is said, with what it cost
+// as far as the damaged copy still tells.
+TEST(JournalTest, ADamagedNewestCopyIsToldWithTheTrialsItCost) {
+  JournalState state = FourTrialsIn();
+  const std::uint32_t slotSize = SlotSizeFor(state);
+  std::string file = NewJournalFile(state, slotSize);
+  const auto olderOf = [](const std::string& bytes) { return ReadJournal(bytes).value(); };
+  EXPECT_FALSE(DamagedCopyAfter(file, olderOf(file))) << "an empty slot is no damage";
+  state.Sequence = 1;
+  state.Finished = 5;
+  file.replace(SlotOffset(state, slotSize), slotSize, JournalSlot(state, slotSize));
+  EXPECT_FALSE(DamagedCopyAfter(file, olderOf(file))) << "both copies whole";
+
+  const struct {
+    const char* name;
+    std::size_t at, size;
+    std::optional<std::int32_t> lost;
+  } tears[] = {
+      {"its trials torn", slotSize / 3, 100, 1},
+      {"its checksum torn", slotSize - 1, 1, 1},
+      {"its header torn", 0, 24, std::nullopt},
+      {"its count torn", 20 + 8 + state.Subject.size() + state.ResultsBase.size() + 8, 4, std::nullopt},
+  };
+  for (const auto& tear : tears) {
+    SCOPED_TRACE(tear.name);
+    std::string torn = file;
+    const std::size_t end = std::min<std::size_t>(tear.at + tear.size, slotSize);
+    for (std::size_t at = tear.at; at < end; ++at) torn[slotSize + at] = '\x55';
+    const JournalState older = olderOf(torn);
+    EXPECT_EQ(older.Finished, 4);
+    const std::optional<DamagedNewestCopy> damaged = DamagedCopyAfter(torn, older);
+    ASSERT_TRUE(damaged.has_value());
+    EXPECT_EQ(damaged->lostTrials, tear.lost);
+  }
+}
+
 // A journal of version 1 (no trigger stamps), left by a crash before the
 // program was updated: its experiment is read whole, without trigger
 // stamps, and written again as the current version.
@@ -207,8 +249,9 @@ TEST(JournalTest, AVersionOneJournalIsReadWithoutTriggerStampsAndWrittenAgainAsT
     EXPECT_EQ(read->Timings[p].TriggerPictureSent, kNoStamp) << "timing " << p;
     EXPECT_EQ(read->Timings[p].TriggerProbeSent, kNoStamp) << "timing " << p;
   }
+  EXPECT_FALSE(read->ResultsNote.Started || read->TimingNote.Started) << "an earlier version notes no append";
   const std::string again = FileOf(*read);
-  EXPECT_EQ(again.substr(4, 4), std::string("\x02\0\0\0", 4));
+  EXPECT_EQ(again.substr(4, 4), std::string("\x03\0\0\0", 4));
   const std::optional<JournalState> readAgain = ReadJournal(again);
   ASSERT_TRUE(readAgain.has_value());
   for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Stamps(readAgain->Timings[p]), Stamps(read->Timings[p]));
