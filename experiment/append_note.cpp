@@ -1,5 +1,6 @@
 #include "experiment/append_note.h"
 
+#include <functional>
 #include <utility>
 
 #include "experiment/crc32.h"

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +26,9 @@ AppendNote NoteBeforeAppend(const std::string& path);
 
 // What taking a begun append back found.
 enum class TakenBack {
-  AsNoted,   // the file is as the note says (cut back, removed, or untouched)
-  Changed,   // the file holds bytes the append did not write: left alone
-  Failed,    // it could not be cut or removed; `failure` says why
+  AsNoted,  // the file is as the note says (cut back, removed, or untouched)
+  Changed,  // the file holds bytes the append did not write: left alone
+  Failed,   // it could not be cut or removed; `failure` says why
 };
 
 // Takes the file at path back to its note, when an append has begun: cut to

@@ -103,7 +103,8 @@ LinesWritten WriteExperimentLines(const ExperimentLines& file, const WritingTime
     AfxMessageBox(file.messages.savedAt + datedPath, MB_OK);
     return {LinesWritten::Place::DatedFile, datedPath};
   }
-  AfxMessageBox(file.messages.notSaved + "\n" + platform::FullPath(DatedPath(file.base, time, 1)) + kReasonLabel + failure,
-                MB_OK);
+  AfxMessageBox(
+      file.messages.notSaved + "\n" + platform::FullPath(DatedPath(file.base, time, 1)) + kReasonLabel + failure,
+      MB_OK);
   return {};
 }

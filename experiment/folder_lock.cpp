@@ -1,6 +1,7 @@
 #include "experiment/folder_lock.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/file_lock.h"
@@ -17,8 +18,9 @@ platform::FileLock g_lock;
 // program's, so a program that has moved to another folder asks again.
 std::string g_lockedFolder;
 
-std::string WithFolder(std::string text, const std::string& folder) {
-  return text.replace(text.find("%s"), 2, folder);
+std::string WithFolder(std::string_view text, const std::string& folder) {
+  const std::size_t at = text.find("%s");
+  return std::string(text.substr(0, at)) + folder + std::string(text.substr(at + 2));
 }
 
 }  // namespace

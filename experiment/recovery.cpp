@@ -85,9 +85,9 @@ bool KeepDamagedJournalAside(const std::string& why) {
     AfxMessageBox(why + "消さずに、次のファイルとして残してあります:\n" + *kept, MB_OK | MB_ICONERROR);
     return true;
   }
-  AfxMessageBox(why + "別の名前にすることもできなかったため、そのまま残してあります:\n" +
-                    platform::FullPath(kJournalFileName),
-                MB_OK | MB_ICONERROR);
+  AfxMessageBox(
+      why + "別の名前にすることもできなかったため、そのまま残してあります:\n" + platform::FullPath(kJournalFileName),
+      MB_OK | MB_ICONERROR);
   return false;
 }
 
@@ -113,7 +113,9 @@ NamedFile TakeBackBegunAppend(const OwedFile& file) {
   const std::string appended = AppendedBytes(file.lines, file.note.Existed);
   switch (TakeBackToNote(path, file.note, appended, failure)) {
     case TakenBack::AsNoted: return NamedFile::Append;
-    case TakenBack::Changed: AfxMessageBox(kChangedSinceTheNote + platform::FullPath(path), MB_OK | MB_ICONERROR); break;
+    case TakenBack::Changed:
+      AfxMessageBox(kChangedSinceTheNote + platform::FullPath(path), MB_OK | MB_ICONERROR);
+      break;
     case TakenBack::Failed:
       AfxMessageBox(kCannotTakeBack + platform::FullPath(path) + kReasonLabel + failure, MB_OK | MB_ICONERROR);
       break;

@@ -43,7 +43,9 @@ LinesWritten WriteResults(const std::string& subject, const TrialTable& table, c
 
 ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& table, const WritingTime& time,
                                  const std::string& base) {
-  return {base, std::string(kResultsHeader) + "\n", DataLines(subject, time, table),
+  return {base,
+          std::string(kResultsHeader) + "\n",
+          DataLines(subject, time, table),
           {"データファイルを開くことができません", "この実験の結果は、次のファイルに保存しました:\n",
            "この実験の結果は、どのファイルにも保存できませんでした。"}};
 }

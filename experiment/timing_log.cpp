@@ -69,7 +69,9 @@ LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table,
 
 ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                                const DisplayTiming& display, const WritingTime& time, const std::string& base) {
-  return {base + kTimingLogSuffix, kHeader, TimingLines(subject, time, table, timings, display),
+  return {base + kTimingLogSuffix,
+          kHeader,
+          TimingLines(subject, time, table, timings, display),
           {"タイミングログを開くことができません", "この実験のタイミングログは、次のファイルに保存しました:\n",
            "この実験のタイミングログは、どのファイルにも保存できませんでした。"}};
 }

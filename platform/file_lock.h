@@ -11,9 +11,9 @@ namespace platform {
 class FileLock {
  public:
   enum class Result {
-    Held,       // this object holds the lock now
+    Held,           // this object holds the lock now
     HeldElsewhere,  // another open file (another program) holds it
-    Failed,     // the file cannot be opened or made, or the lock not taken
+    Failed,         // the file cannot be opened or made, or the lock not taken
   };
 
   FileLock() = default;

@@ -159,10 +159,10 @@ TEST_F(BadResultsTest, EachTroubleIsToldAndLosesNothingOnDisk) {
       EXPECT_TRUE(written.path.ends_with("B01-20261216-102030.csv")) << written.path;
     } else {
       const std::string& last = m_messages.Texts().back();
-      EXPECT_EQ(last.rfind(std::string(kNotSaved) + "\n" + (m_dir.Path() / "lab/B01-20261216-102030.csv").string() +
-                               kReason,
-                           0),
-                0u)
+      EXPECT_EQ(
+          last.rfind(std::string(kNotSaved) + "\n" + (m_dir.Path() / "lab/B01-20261216-102030.csv").string() + kReason,
+                     0),
+          0u)
           << last;
       EXPECT_GT(last.size(), last.find(kReason) + std::string_view(kReason).size()) << "no reason: " << last;
     }

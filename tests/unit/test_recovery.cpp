@@ -485,8 +485,8 @@ TEST_F(RecoveryTest, AFileChangedSinceTheAppendBeganIsKeptAndReported) {
   }
   const std::string lines = ReadBytes("K21.csv").substr(ReadBytes("K21.csv").find("K21,2026/03/09,11:20:00,"));
   // The results file with a torn piece of the lines in it.
-  const auto torn = std::find_if(moments.begin(), moments.end(),
-                                 [](const Moment& m) { return m.name == "K21.csv: 100 bytes in"; });
+  const auto torn =
+      std::find_if(moments.begin(), moments.end(), [](const Moment& m) { return m.name == "K21.csv: 100 bytes in"; });
   ASSERT_NE(torn, moments.end());
   const std::string before = torn->image.at("K21.csv");
   const struct {

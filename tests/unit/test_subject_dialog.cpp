@@ -145,12 +145,23 @@ std::string Repeated(const std::string& piece, int times) {
 TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
   // "ソ" is 0x83 0x5C: its second byte is no backslash.
   // Near the companion files' endings without being one of them.
-  const std::string cases[] = {"K01",          "被験者01",          "青いソファ",
-                               "a.b",          "...",               "K 01",
-                               " K01",         "①",                 "ｶﾅ",
-                               "K01-timings",  "timing",            "K01-pilot2",
-                               "K01-2026121-143005", "K01-20261215-14300", "K01-20261215_143005",
-                               std::string(232, 'K'), Repeated("被", 77)};
+  const std::string cases[] = {"K01",
+                               "被験者01",
+                               "青いソファ",
+                               "a.b",
+                               "...",
+                               "K 01",
+                               " K01",
+                               "①",
+                               "ｶﾅ",
+                               "K01-timings",
+                               "timing",
+                               "K01-pilot2",
+                               "K01-2026121-143005",
+                               "K01-20261215-14300",
+                               "K01-20261215_143005",
+                               std::string(232, 'K'),
+                               Repeated("被", 77)};
   for (const std::string& typed : cases) {
     SCOPED_TRACE("subject ID \"" + typed + "\"");
     m_messages.Clear();
