@@ -149,8 +149,9 @@ SavedExperiment SaveOwedLines(JournalState state, bool recovering,
   AppendCheckpoint(AppendStep::BeforeNote);
   for (std::size_t i = 0; i < std::size(files); ++i) {
     named[i] = files[i].owed ? TakeBackBegunAppend(files[i]) : NamedFile::Append;
-    const bool appends = files[i].owed && named[i] == NamedFile::Append;
-    files[i].note = appends ? NoteBeforeAppend(CsvPath(files[i].lines.base)) : AppendNote{};
+    // A file left alone keeps its note: should a crash come before its
+    // lines are in the dated file, the next start leaves it alone again.
+    if (files[i].owed && named[i] == NamedFile::Append) files[i].note = NoteBeforeAppend(CsvPath(files[i].lines.base));
   }
   // Should the journal not take the notes (a full disk), the lines are
   // appended all the same: in their files they are safer than owed.

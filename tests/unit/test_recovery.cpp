@@ -501,9 +501,14 @@ TEST_F(RecoveryTest, AFileChangedSinceTheAppendBeganIsKeptAndReported) {
     SCOPED_TRACE(c.name);
     DiskImage image = torn->image;
     image["K21.csv"] = c.changed;
+    std::vector<Moment> inRecovery;
     Restart restart(image);
     m_boxes.Clear();
-    EXPECT_TRUE(RecoverJournal());
+    {
+      EveryMomentOfTheAppend observer;
+      EXPECT_TRUE(RecoverJournal());
+      inRecovery = observer.Taken();
+    }
     EXPECT_EQ(ReadBytes("K21.csv"), c.changed) << "the changed file was cut";
     const std::string dated = DatedName("K21", state.Time, 1);
     EXPECT_EQ(ReadBytes(dated), std::string(kResultsHeader) + "\r\n" + lines);
@@ -514,6 +519,13 @@ TEST_F(RecoveryTest, AFileChangedSinceTheAppendBeganIsKeptAndReported) {
     EXPECT_NE(LastBox().find(dated), std::string::npos) << "the recovery names the dated file: " << LastBox();
     EXPECT_EQ(ResultLines("K21-timing.csv").size(), 81u) << "the timing log was not changed and takes its lines";
     EXPECT_FALSE(fs::exists(kJournalFileName));
+    const DiskImage recovered = TakeImage();
+    for (const Moment& again : inRecovery) {
+      SCOPED_TRACE("and again in its recovery at " + again.name);
+      Restart restartAgain(again.image);
+      EXPECT_TRUE(RecoverJournal());
+      EXPECT_EQ(TakeImage(), recovered) << "the changed file is cut, or the dated file written twice";
+    }
   }
 }
 
