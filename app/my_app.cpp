@@ -1,14 +1,18 @@
 #include "app/my_app.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/main_frame.h"
 #include "app/settings_store.h"
+#include "experiment/csv_append.h"
+#include "experiment/folder_lock.h"
 #include "experiment/program_values.h"
 #include "experiment/random_generator.h"
 #include "experiment/recovery.h"
 #include "input/ms_timer.h"
 #include "platform/message_box.h"
+#include "platform/system.h"
 #include "platform/text_file.h"
 #include "res/resources.h"
 
@@ -30,6 +34,19 @@ void ReportSettingsFile(SettingsStore::LoadResult result, const std::string& pat
   }
 }
 
+// Settings that exit could not save are told once: in a message box, or,
+// when the program is ending by a signal or because its display has gone,
+// on standard error, where nothing waits for an answer.
+void ReportUnsavedSettings(const std::string& path, const std::string& failure) {
+  const std::string text = "設定ファイルを保存できませんでした。Subject ID と乱数初期値は、次回に引き継がれません:\n" +
+                           platform::FullPath(path) + kReasonLabel + failure;
+  if (GetSystemMetrics(SM_SHUTTINGDOWN) != 0) {
+    std::fprintf(stderr, "brenzil: %s\n", text.c_str());
+  } else {
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+  }
+}
+
 }  // namespace
 
 bool CMyApp::InitInstance() {
@@ -46,8 +63,9 @@ bool CMyApp::InitInstance() {
   g_values.m_nSeedUsed = SeedAtStartUp(g_random, g_values.m_nRandomSeed);
   // An experiment that ended without reaching its files (a crash, a power
   // cut, a lost display) is written now, with the main frame as the owner
-  // of the message that says so.
-  RecoverJournal();
+  // of the message that says so; not while another program runs in this
+  // folder, whose journal it would be.
+  if (HoldFolder()) RecoverJournal();
   // Posted, so that the pilot runs inside the message loop as a menu
   // command does. The frame is made active first, as the experimenter's
   // click on it would: without a window manager nothing else activates it,
@@ -64,6 +82,7 @@ int CMyApp::ExitInstance() {
   g_msTimer.Stop();
   g_settings.SetString("subject", g_values.m_strSubjectId);
   g_settings.SetInt("random_seed", g_values.m_nRandomSeed);
-  g_settings.Save();
+  std::string failure;
+  if (!g_settings.Save(&failure)) ReportUnsavedSettings(g_settings.m_strFileName, failure);
   return CWinApp::ExitInstance();
 }

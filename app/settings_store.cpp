@@ -102,9 +102,8 @@ void SettingsStore::ReadLine(std::string_view line) {
   SetString(std::string(Trim(key)), std::string(Trim(value)));
 }
 
-void SettingsStore::Save() {
-  if (m_bLeaveFileAlone) return;
-  platform::ReplaceTextFile(m_strFileName, FileText());
+bool SettingsStore::Save(std::string* failure) {
+  return m_bLeaveFileAlone || platform::ReplaceTextFile(m_strFileName, FileText(), failure);
 }
 
 std::string SettingsStore::FileText() const {

@@ -35,9 +35,10 @@ class SettingsStore {
   bool LoadBytes(std::string_view fileBytes);
   // Writes every entry as "key = value" to the file named by Load, replacing
   // the old file only once the new one is complete. Does nothing when Load
-  // found a file it must leave alone. A failure leaves the old file as it
-  // was and is not reported.
-  void Save();
+  // found a file it must leave alone (start-up has said so). False when the
+  // file could not be written, with the system's words for why in `failure`
+  // when it is given; the old file then stays as it was.
+  bool Save(std::string* failure = nullptr);
   // What Save writes: one "key = value" line per entry, in store order, each
   // ending in LF (CR LF once on disk).
   std::string FileText() const;

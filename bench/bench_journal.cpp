@@ -8,6 +8,11 @@
 //
 // Counters, in microseconds: p50_us, p99_us, max_us of one write.
 // BM_EncodeJournal is the encoding alone, to show where the time goes.
+//
+// BM_NoteBeforeAppend is what the end of an experiment adds before its
+// lines are appended: reading the subject's results file whole for its
+// CRC-32, for a file that already holds 1, 10 or 100 experiments (about 7 KB
+// each). No target: it runs once per experiment, after the trials.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,10 +22,13 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "experiment/append_note.h"
+#include "experiment/csv_append.h"
 #include "experiment/experiment_journal.h"
 #include "experiment/journal.h"
 #include "experiment/program_values.h"
 #include "experiment/random_generator.h"
+#include "experiment/results_file.h"
 #include "experiment/stimulus_catalogue.h"
 #include "experiment/trial_list.h"
 #include "experiment/trial_record.h"
@@ -91,6 +99,17 @@ void BM_EncodeJournal(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(JournalSlot(journal, slotSize));
 }
 BENCHMARK(BM_EncodeJournal)->Unit(benchmark::kMicrosecond);
+
+void BM_NoteBeforeAppend(benchmark::State& state) {
+  FolderOnThisDisk folder;
+  FillTheCurrentExperiment();
+  const ExperimentLines results = ResultsFileLines("K01", g_trials, WritingTimeOf(0), "K01");
+  std::string failure;
+  for (std::int64_t experiment = 0; experiment < state.range(0); ++experiment) AppendToCsvFile(results, failure);
+  for (auto _ : state) benchmark::DoNotOptimize(NoteBeforeAppend("K01.csv"));
+  state.counters["file_kB"] = static_cast<double>(NoteBeforeAppend("K01.csv").Length) / 1024.0;
+}
+BENCHMARK(BM_NoteBeforeAppend)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(10)->Arg(100);
 
 }  // namespace
 

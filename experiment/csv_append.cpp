@@ -1,12 +1,11 @@
 #include "experiment/csv_append.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "experiment/append_note.h"
 #include "platform/calendar.h"
 #include "platform/cp932.h"
+#include "platform/durable_file.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
 
@@ -16,16 +15,11 @@ namespace {
 // already (two failures within one second).
 constexpr int kDatedAttempts = 20;
 
+constexpr char kEveryDatedNameTaken[] = "日付の付いたファイル名が、すべて使われています";
 std::string Formatted(const char* format, int a, int b, int c) {
   char piece[64];
   std::snprintf(piece, sizeof piece, format, a, b, c);
   return piece;
-}
-
-bool WriteAndClose(platform::TextFile& file, const std::string& text) {
-  file.Write(text);
-  bool synced = file.SyncToDisk();
-  return file.Close() && synced;
 }
 
 std::string DatedPath(const std::string& base, const WritingTime& time, int attempt) {
@@ -61,51 +55,56 @@ std::string CsvCell(const std::string& text) {
 
 std::string FileSystemName(const std::string& subject) { return platform::Utf8FromCp932(subject).value_or(subject); }
 
-bool AppendToCsvFile(const std::string& base, const std::string& header, const std::string& lines) {
-  const std::string path = base + ".csv";
-  platform::TextFile file;
-  if (file.Open(path, platform::TextFile::Mode::Read)) {
-    file.Close();
-    std::error_code error;
-    const std::uintmax_t oldSize = std::filesystem::file_size(path, error);
-    if (error || !file.Open(path, platform::TextFile::Mode::Append)) return false;
-    if (WriteAndClose(file, lines)) return true;
-    std::filesystem::resize_file(path, oldSize, error);
-    return false;
-  }
-  // A file that exists but cannot be read is another program's or broken:
-  // leave it alone.
-  if (platform::PathExists(path) || !file.Open(path, platform::TextFile::Mode::CreateNew)) return false;
-  if (WriteAndClose(file, header + lines)) return true;
-  std::remove(path.c_str());
-  return false;
+std::string CsvPath(const std::string& base) { return base + ".csv"; }
+
+std::string AppendedBytes(const ExperimentLines& file, bool fileExisted) {
+  return platform::TextToDisk(fileExisted ? file.lines : file.header + file.lines);
 }
 
-std::optional<std::string> WriteDatedCsvFile(const std::string& base, const WritingTime& time,
-                                             const std::string& header, const std::string& lines) {
+bool AppendToCsvFile(const ExperimentLines& file, std::string& failure) {
+  const std::string path = CsvPath(file.base);
+  std::string bytes;
+  const platform::ReadStatus status = platform::ReadFileBytes(path, bytes, &failure);
+  // A file that exists but cannot be read is another program's or broken:
+  // leave it alone.
+  if (status == platform::ReadStatus::Unreadable) return false;
+  const bool existed = status == platform::ReadStatus::Read;
+  const std::string appended = AppendedBytes(file, existed);
+  AppendCheckpoint(AppendStep::Appending, path, appended);
+  if (!platform::AppendDurably(path, appended, !existed, failure)) return false;
+  AppendCheckpoint(AppendStep::Appended, path);
+  return true;
+}
+
+std::optional<std::string> WriteDatedCsvFile(const ExperimentLines& file, const WritingTime& time,
+                                             std::string& failure) {
+  const std::string bytes = AppendedBytes(file, false);
   for (int attempt = 1; attempt <= kDatedAttempts; ++attempt) {
-    const std::string path = DatedPath(base, time, attempt);
-    platform::TextFile file;
-    if (!file.Open(path, platform::TextFile::Mode::CreateNew)) {
-      if (platform::PathExists(path)) continue;
-      return std::nullopt;
-    }
-    if (WriteAndClose(file, header + lines)) return path;
-    std::remove(path.c_str());
-    return std::nullopt;
+    const std::string path = DatedPath(file.base, time, attempt);
+    std::string there;
+    if (platform::ReadFileBytes(path, there) == platform::ReadStatus::Read && there == bytes) return path;
+    if (platform::PathExists(path)) continue;
+    if (platform::CreateFileDurably(path, bytes, failure)) return path;
+    if (!platform::PathExists(path)) return std::nullopt;
   }
+  failure = kEveryDatedNameTaken;
   return std::nullopt;
 }
 
-LinesWritten WriteExperimentLines(const std::string& base, const std::string& header, const std::string& lines,
-                                  const WritingTime& time, const CsvFileMessages& messages) {
-  if (AppendToCsvFile(base, header, lines)) return {LinesWritten::Place::NamedFile, platform::FullPath(base + ".csv")};
-  AfxMessageBox(messages.cannotOpen, MB_OK);
-  if (std::optional<std::string> dated = WriteDatedCsvFile(base, time, header, lines)) {
-    const std::string path = platform::FullPath(*dated);
-    AfxMessageBox(messages.savedAt + path, MB_OK);
-    return {LinesWritten::Place::DatedFile, path};
+LinesWritten WriteExperimentLines(const ExperimentLines& file, const WritingTime& time, NamedFile named) {
+  const std::string path = platform::FullPath(CsvPath(file.base));
+  std::string failure;
+  if (named == NamedFile::Append) {
+    if (AppendToCsvFile(file, failure)) return {LinesWritten::Place::NamedFile, path};
+    AfxMessageBox(file.messages.cannotOpen + "\n" + path + kReasonLabel + failure, MB_OK);
   }
-  AfxMessageBox(messages.notSaved, MB_OK);
+  if (std::optional<std::string> dated = WriteDatedCsvFile(file, time, failure)) {
+    const std::string datedPath = platform::FullPath(*dated);
+    AfxMessageBox(file.messages.savedAt + datedPath, MB_OK);
+    return {LinesWritten::Place::DatedFile, datedPath};
+  }
+  AfxMessageBox(
+      file.messages.notSaved + "\n" + platform::FullPath(DatedPath(file.base, time, 1)) + kReasonLabel + failure,
+      MB_OK);
   return {};
 }

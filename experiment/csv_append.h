@@ -27,16 +27,9 @@ std::string CsvCell(const std::string& text);
 // when they are not code page 932 text.
 std::string FileSystemName(const std::string& subject);
 
-// Appends `lines` to "<base>.csv" (an existing file, one that opens for
-// reading) or creates it with `header` first. Never empties or rewrites an
-// existing file; a failed write is undone, so that a half line cannot spoil
-// the next experiment's first line. False when nothing was written.
-bool AppendToCsvFile(const std::string& base, const std::string& header, const std::string& lines);
-
-// Writes `header` and `lines` into a new file "<base>-YYYYMMDD-hhmmss.csv"
-// (then "-2", "-3", ... while a name is taken). Its name, or nullopt.
-std::optional<std::string> WriteDatedCsvFile(const std::string& base, const WritingTime& time,
-                                             const std::string& header, const std::string& lines);
+// Stands between a file's path and the system's words for why it failed,
+// in the messages that tell of a file that could not be written.
+inline constexpr char kReasonLabel[] = "\n理由: ";
 
 // What the experimenter is told when a file cannot take an experiment's lines.
 struct CsvFileMessages {
@@ -44,6 +37,36 @@ struct CsvFileMessages {
   std::string savedAt;     // followed by the full path of the dated file
   std::string notSaved;    // the dated file could not be written either
 };
+
+// One experiment's lines for one of the subject's files.
+struct ExperimentLines {
+  std::string base;    // the file is "<base>.csv"
+  std::string header;  // its header line, ending in LF: a new file starts with it
+  std::string lines;   // the experiment's lines, each ending in LF
+  CsvFileMessages messages;
+};
+
+// "<base>.csv".
+std::string CsvPath(const std::string& base);
+
+// What appending the lines puts into the file, as on disk: the lines, after
+// the header when the append makes the file.
+std::string AppendedBytes(const ExperimentLines& file, bool fileExisted);
+
+// Appends the lines to "<base>.csv" (an existing file, one that opens for
+// reading) or creates it with the header first. Never empties or rewrites an
+// existing file; a failed write is undone, so that a half line cannot spoil
+// the next experiment's first line. False when nothing was written, with the
+// system's words for why in `failure`.
+bool AppendToCsvFile(const ExperimentLines& file, std::string& failure);
+
+// Writes the header and the lines into a new file "<base>-YYYYMMDD-hhmmss.csv"
+// (then "-2", "-3", ... while a name is taken by another file), whole or not
+// at all. A dated file that already holds exactly these bytes is the one
+// (written before a crash): the lines are not written twice. Its name, or
+// nullopt with the system's words for why in `failure`.
+std::optional<std::string> WriteDatedCsvFile(const ExperimentLines& file, const WritingTime& time,
+                                             std::string& failure);
 
 // Where an experiment's lines went: the named file, the dated file beside
 // it, or nowhere.
@@ -53,8 +76,16 @@ struct LinesWritten {
   std::string path;  // the full path of the file that holds them; empty when nowhere
 };
 
+// Whether the named file may take the lines.
+enum class NamedFile {
+  Append,      // as usual
+  LeaveAlone,  // it holds what others wrote after an append to it began
+};
+
 // Appends the lines to "<base>.csv"; when that fails, tells the experimenter
-// and keeps them in the dated file beside it (WriteDatedCsvFile), or tells
-// that they could be saved nowhere.
-LinesWritten WriteExperimentLines(const std::string& base, const std::string& header, const std::string& lines,
-                                  const WritingTime& time, const CsvFileMessages& messages);
+// which file and why, and keeps them in the dated file beside it
+// (WriteDatedCsvFile), or tells that they could be saved nowhere and why.
+// The lines of a named file to be left alone (the caller has said why) go
+// to the dated file at once.
+LinesWritten WriteExperimentLines(const ExperimentLines& file, const WritingTime& time,
+                                  NamedFile named = NamedFile::Append);

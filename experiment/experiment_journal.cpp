@@ -1,9 +1,8 @@
 #include "experiment/experiment_journal.h"
 
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
+#include "experiment/folder_lock.h"
 #include "experiment/journal_file.h"
 #include "experiment/program_values.h"
 #include "experiment/recovery.h"
@@ -33,15 +32,10 @@ JournalState CurrentExperiment(std::time_t time) {
   return state;
 }
 
-std::string CurrentFolder() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::current_path(error);
-  return error ? "." : folder.string();
-}
-
 }  // namespace
 
 bool EarlierExperimentSaved() {
+  if (!HoldFolder()) return false;
   if (RecoverJournal()) return true;
   AfxMessageBox(
       "前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"

@@ -5,9 +5,13 @@
 // and g_displayTiming.
 #pragma once
 
-// Before an experiment: a journal an earlier experiment left is settled
-// first (RecoverJournal). False, with a message, while one is still in the
-// way: a new journal would overwrite it.
+// What a pilot's files add to the subject ID: "<subject ID>-pilot.csv".
+inline constexpr char kPilotSuffix[] = "-pilot";
+
+// Before an experiment: the folder held (HoldFolder), and a journal an
+// earlier experiment left settled first (RecoverJournal). False, with a
+// message, while another program holds the folder or a journal is still in
+// the way: a new journal would overwrite it.
 bool EarlierExperimentSaved();
 
 // After set-up: the journal with no trial finished. False, with a message

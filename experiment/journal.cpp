@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "experiment/crc32.h"
+
 namespace {
 
 constexpr std::string_view kMagic = "BRZJ";
@@ -12,8 +14,8 @@ constexpr std::string_view kMagic = "BRZJ";
 // the program was updated).
 constexpr std::uint32_t kFirstVersion = 1;
 constexpr std::size_t kVersion1Stamps = 8;
-// Version 3 added the frames block and the trial order's source at the end
-// of the payload.
+// Version 3 added the frames block, the trial order's source and the append
+// notes at the end of the payload.
 constexpr std::uint32_t kFirstVersion3 = 3;
 // Magic, version, slot size, sequence and payload size before the payload;
 // the checksum after.
@@ -28,23 +30,6 @@ constexpr std::uint32_t kSlotRoom = 4096;
 constexpr std::uint32_t kLongestText = 4096;
 constexpr std::uint8_t kResultsOwedBit = 1;
 constexpr std::uint8_t kTimingOwedBit = 2;
-
-constexpr std::array<std::uint32_t, 256> Crc32Table() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
-std::uint32_t Crc32(std::string_view bytes) {
-  static constexpr std::array<std::uint32_t, 256> kTable = Crc32Table();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char byte : bytes) crc = kTable[(crc ^ static_cast<std::uint8_t>(byte)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
 
 class Writer {
  public:
@@ -94,6 +79,8 @@ class Reader {
     return text;
   }
   void Fail() { m_ok = false; }
+  // True while every read has fitted.
+  bool Ok() const { return m_ok; }
   // True when every read fitted and nothing is left over.
   bool Finished() const { return m_ok && m_bytes.empty(); }
 
@@ -173,6 +160,30 @@ void ReadOrder(Reader& in, JournalState& state) {
   if (state.Order.ExperimentInRun < 0) in.Fail();
 }
 
+constexpr std::uint8_t kAppendStartedBit = 1;
+constexpr std::uint8_t kFileExistedBit = 2;
+
+// The block that version 3 added at the end of the payload: where each file
+// stood when an append of its lines began.
+void WriteAppendNotes(Writer& out, const JournalState& state) {
+  for (const AppendNote* note : {&state.ResultsNote, &state.TimingNote}) {
+    out.U8(static_cast<std::uint8_t>((note->Started ? kAppendStartedBit : 0) | (note->Existed ? kFileExistedBit : 0)));
+    out.I64(static_cast<std::int64_t>(note->Length));
+    out.U32(note->Crc);
+  }
+}
+
+void ReadAppendNotes(Reader& in, JournalState& state) {
+  for (AppendNote* note : {&state.ResultsNote, &state.TimingNote}) {
+    const std::uint8_t flags = in.U8();
+    if ((flags & ~(kAppendStartedBit | kFileExistedBit)) != 0) in.Fail();
+    note->Started = (flags & kAppendStartedBit) != 0;
+    note->Existed = (flags & kFileExistedBit) != 0;
+    note->Length = static_cast<std::uint64_t>(in.I64());
+    note->Crc = in.U32();
+  }
+}
+
 std::string Payload(const JournalState& state) {
   Writer out;
   out.Text(state.Subject);
@@ -190,6 +201,7 @@ std::string Payload(const JournalState& state) {
   out.F64(state.Display.RefreshMs);
   WriteFrames(out, state);
   WriteOrder(out, state);
+  WriteAppendNotes(out, state);
   return std::move(out.bytes());
 }
 
@@ -216,6 +228,7 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   if (version >= kFirstVersion3) {
     ReadFrames(in, state);
     ReadOrder(in, state);
+    ReadAppendNotes(in, state);
   }
   if (!in.Finished()) return std::nullopt;
   return state;
@@ -235,18 +248,35 @@ std::string Copy(const JournalState& state, std::uint32_t slotSize) {
   return std::move(out.bytes());
 }
 
-// The copy in slot `index` of a file of two slots, when it is whole.
-std::optional<JournalState> CopyInSlot(std::string_view slot, std::uint32_t index) {
+// The fields before a copy's payload.
+struct CopyHeader {
+  std::uint32_t version, slotSize, sequence, payloadSize;
+};
+
+// The header of the copy in slot `index` of a file of two slots, when it
+// fits the slot.
+std::optional<CopyHeader> HeaderInSlot(std::string_view slot, std::uint32_t index) {
   if (slot.size() < kHeaderSize + kChecksumSize || !slot.starts_with(kMagic)) return std::nullopt;
-  Reader header(slot.substr(kMagic.size(), kHeaderSize - kMagic.size()));
-  const std::uint32_t version = header.U32();
-  const std::uint32_t slotSize = header.U32();
-  const std::uint32_t sequence = header.U32();
-  const std::uint32_t payloadSize = header.U32();
-  if (version < kFirstVersion || version > kJournalVersion || slotSize != slot.size() || sequence % 2 != index ||
-      payloadSize > slot.size() - kHeaderSize - kChecksumSize) {
+  Reader in(slot.substr(kMagic.size(), kHeaderSize - kMagic.size()));
+  CopyHeader header{};
+  header.version = in.U32();
+  header.slotSize = in.U32();
+  header.sequence = in.U32();
+  header.payloadSize = in.U32();
+  if (header.version < kFirstVersion || header.version > kJournalVersion || header.slotSize != slot.size() ||
+      header.sequence % 2 != index || header.payloadSize > slot.size() - kHeaderSize - kChecksumSize) {
     return std::nullopt;
   }
+  return header;
+}
+
+// The copy in slot `index` of a file of two slots, when it is whole.
+std::optional<JournalState> CopyInSlot(std::string_view slot, std::uint32_t index) {
+  const std::optional<CopyHeader> header = HeaderInSlot(slot, index);
+  if (!header) return std::nullopt;
+  const std::uint32_t version = header->version;
+  const std::uint32_t sequence = header->sequence;
+  const std::uint32_t payloadSize = header->payloadSize;
   const std::string_view checked = slot.substr(0, kHeaderSize + payloadSize);
   Reader checksum(slot.substr(checked.size(), kChecksumSize));
   if (checksum.U32() != Crc32(checked)) return std::nullopt;
@@ -284,4 +314,30 @@ std::optional<JournalState> ReadJournal(std::string_view file) {
   std::optional<JournalState> second = CopyInSlot(file.substr(half), 1);
   if (first && second) return first->Sequence > second->Sequence ? first : second;
   return first ? first : second;
+}
+
+std::optional<DamagedNewestCopy> DamagedCopyAfter(std::string_view file, const JournalState& read) {
+  if (file.empty() || file.size() % 2 != 0) return std::nullopt;
+  const std::size_t half = file.size() / 2;
+  const std::uint32_t otherIndex = 1 - read.Sequence % 2;
+  const std::string_view other = file.substr(otherIndex * half, half);
+  if (other.find_first_not_of('\0') == std::string_view::npos) return std::nullopt;
+  const std::optional<CopyHeader> header = HeaderInSlot(other, otherIndex);
+  // A header that cannot be read belongs to a copy whose write was cut off:
+  // a slot is only ever overwritten by a newer copy.
+  if (!header) return DamagedNewestCopy{};
+  if (header->sequence < read.Sequence) return std::nullopt;
+  // The count of finished trials stands after the two texts and the time,
+  // near the start, before the bytes a torn write most often loses; the
+  // checksum no longer vouches for it, so it counts only when it is one a
+  // write after `read` can hold (each write adds at most one trial).
+  Reader in(other.substr(kHeaderSize, header->payloadSize));
+  in.Text();
+  in.Text();
+  in.I64();
+  const std::int32_t finished = in.I32();
+  if (in.Ok() && finished >= read.Finished && finished - read.Finished <= 1) {
+    return DamagedNewestCopy{finished - read.Finished};
+  }
+  return DamagedNewestCopy{};
 }

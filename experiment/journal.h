@@ -29,14 +29,20 @@
 //                                 handed over, 1 Present, 2 OML), then per
 //                                 trial PicFrames and LateFrames (i64, -1
 //                                 uncounted),
-//                               Order: SeedUsed, ExperimentInRun (i32 each)
+//                               Order: SeedUsed, ExperimentInRun (i32 each),
+//                               the append notes (below)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
+//   append notes  for the results file, then the timing log:
+//             flags           u8, bit 0 an append has begun, bit 1 the file was there
+//             length          u64, the file's length before the append
+//             CRC-32          u32, of the file's first `length` bytes
 // A file whose size is not twice the slot size of its copies, or that holds
 // no whole copy, is damaged. A copy read and written again gives the same
 // bytes. A copy of version 1 holds each trial's first eight stamps only (no
-// trigger stamps), and a copy of version 1 or 2 neither the frames block nor
-// the Order; they are read with those empty (onsets handed over, frames
-// uncounted, Order not known: 0, 0) and written again as version 3.
+// trigger stamps), and a copy of version 1 or 2 neither the frames block, the
+// Order nor the append notes; they are read with those empty (onsets handed
+// over, frames uncounted, Order not known: 0, 0, no append begun) and
+// written again as version 3.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +50,7 @@
 #include <string>
 #include <string_view>
 
+#include "experiment/append_note.h"
 #include "experiment/trial_list.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
@@ -63,6 +70,10 @@ struct JournalState {
   TimingTable Timings;
   DisplayTiming Display;
   TrialOrderSource Order;  // what the trial order was drawn from
+  // Where each file stood when the appending of the lines it is owed began:
+  // a crash in the middle is taken back to it at the next start.
+  AppendNote ResultsNote;
+  AppendNote TimingNote;
 };
 
 // A slot size (a multiple of 4 KiB) that holds a copy of the state with
@@ -81,6 +92,15 @@ std::string NewJournalFile(const JournalState& state, std::uint32_t slotSize);
 // The state of the newest whole copy in a journal file, or nullopt when the
 // file is damaged.
 std::optional<JournalState> ReadJournal(std::string_view file);
+
+// When the newest copy of a journal file is damaged, so that ReadJournal
+// gave `read`, the copy before it: how many finished trials the damaged
+// copy held beyond it, as far as its damaged bytes still tell (nullopt when
+// they do not). Nothing when the other slot is empty or older.
+struct DamagedNewestCopy {
+  std::optional<std::int32_t> lostTrials;
+};
+std::optional<DamagedNewestCopy> DamagedCopyAfter(std::string_view file, const JournalState& read);
 
 // Where the state's slot starts in a file of slots of `slotSize` bytes.
 inline std::uint64_t SlotOffset(const JournalState& state, std::uint32_t slotSize) {

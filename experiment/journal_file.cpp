@@ -53,8 +53,9 @@ FoundJournal FindJournal() {
   // permission) counts as damaged: it is kept aside and reported like any
   // other damage.
   std::optional<JournalState> state = ReadJournal(bytes);
-  if (status == platform::ReadStatus::Unreadable || !state) return {FoundJournal::Kind::Damaged, {}};
-  return {FoundJournal::Kind::Readable, std::move(*state)};
+  if (status == platform::ReadStatus::Unreadable || !state) return {FoundJournal::Kind::Damaged, {}, {}};
+  std::optional<DamagedNewestCopy> damagedNewest = DamagedCopyAfter(bytes, *state);
+  return {FoundJournal::Kind::Readable, std::move(*state), damagedNewest};
 }
 
 std::optional<std::string> KeepDamagedJournal() {

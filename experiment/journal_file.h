@@ -31,6 +31,9 @@ struct FoundJournal {
   enum class Kind { None, Readable, Damaged };
   Kind kind = Kind::None;
   JournalState state;  // when Readable
+  // When Readable from the copy before the newest, because the newest is
+  // damaged: what that cost.
+  std::optional<DamagedNewestCopy> damagedNewest;
 };
 FoundJournal FindJournal();
 

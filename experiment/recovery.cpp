@@ -4,8 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "experiment/append_note.h"
 #include "experiment/journal_file.h"
 #include "experiment/results_file.h"
+#include "experiment/subject_id.h"
 #include "experiment/timing_log.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
@@ -14,6 +16,18 @@
 namespace {
 
 constexpr char kDamaged[] = "前回の実験のジャーナルが壊れていて、読み取れませんでした。\n";
+constexpr char kNotInThisFolder[] =
+    "前回の実験のジャーナルが、このフォルダの外か、ファイルの名前にできない名前を結果ファイルに指定していました。"
+    "そのため書き込まず、壊れたジャーナルとして扱います。\n";
+constexpr char kNewestCopyDamaged[] =
+    "\n\nジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行: ";
+constexpr char kAtMostOne[] = "最大 1";
+constexpr char kChangedSinceTheNote[] =
+    "前回、このファイルへの書き込みが途中で止まったあと、ファイルが別のプログラムに変更されていました。"
+    "その内容を切り詰めないよう、ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n";
+constexpr char kCannotTakeBack[] =
+    "前回、このファイルへの書き込みが途中で止まりましたが、書きかけの行を取り除けませんでした。"
+    "ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n";
 
 std::string SubjectText(const JournalState& state) {
   return platform::Utf8FromCp932(state.Subject).value_or(state.Subject);
@@ -50,25 +64,30 @@ void TellWhereTheOwedLinesAre(const JournalState& state, bool kept) {
   }
 }
 
-void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& saved) {
+std::string LostTrialsText(const DamagedNewestCopy& damaged) {
+  return damaged.lostTrials ? std::to_string(*damaged.lostTrials) : kAtMostOne;
+}
+
+void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& saved,
+                          const std::optional<DamagedNewestCopy>& damagedNewest) {
   std::string text =
       "前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: " + SubjectText(state) +
       "\n終了した試行: " + FinishedText(state);
   if (!saved.results.path.empty()) text += "\n結果ファイル: " + saved.results.path;
   if (!saved.timing.path.empty()) text += "\nタイミングログ: " + saved.timing.path;
+  if (damagedNewest) text += kNewestCopyDamaged + LostTrialsText(*damagedNewest);
   AfxMessageBox(text);
 }
 
-// True when the damaged journal is out of the way.
-bool KeepDamagedJournalAside() {
+// True when the damaged journal is out of the way. `why` begins the message.
+bool KeepDamagedJournalAside(const std::string& why) {
   if (std::optional<std::string> kept = KeepDamagedJournal()) {
-    AfxMessageBox(kDamaged + std::string("消さずに、次のファイルとして残してあります:\n") + *kept,
-                  MB_OK | MB_ICONERROR);
+    AfxMessageBox(why + "消さずに、次のファイルとして残してあります:\n" + *kept, MB_OK | MB_ICONERROR);
     return true;
   }
-  AfxMessageBox(kDamaged + std::string("別の名前にすることもできなかったため、そのまま残してあります:\n") +
-                    platform::FullPath(kJournalFileName),
-                MB_OK | MB_ICONERROR);
+  AfxMessageBox(
+      why + "別の名前にすることもできなかったため、そのまま残してあります:\n" + platform::FullPath(kJournalFileName),
+      MB_OK | MB_ICONERROR);
   return false;
 }
 
@@ -77,28 +96,83 @@ std::string FileBaseOf(const JournalState& state) {
   return state.ResultsBase.empty() ? FileSystemName(state.Subject) : state.ResultsBase;
 }
 
+// One of the files an experiment's lines go into, as the state owes it.
+struct OwedFile {
+  bool& owed;
+  AppendNote& note;
+  ExperimentLines lines;
+  LinesWritten& written;
+};
+
+// An append that a crash stopped in the middle goes back to where it began.
+// A file that someone changed since, or that cannot be cut, is left alone
+// and reported; its lines go to the dated file beside it.
+NamedFile TakeBackBegunAppend(const OwedFile& file) {
+  const std::string path = CsvPath(file.lines.base);
+  std::string failure;
+  const std::string appended = AppendedBytes(file.lines, file.note.Existed);
+  switch (TakeBackToNote(path, file.note, appended, failure)) {
+    case TakenBack::AsNoted: return NamedFile::Append;
+    case TakenBack::Changed:
+      AfxMessageBox(kChangedSinceTheNote + platform::FullPath(path), MB_OK | MB_ICONERROR);
+      break;
+    case TakenBack::Failed:
+      AfxMessageBox(kCannotTakeBack + platform::FullPath(path) + kReasonLabel + failure, MB_OK | MB_ICONERROR);
+      break;
+  }
+  return NamedFile::LeaveAlone;
+}
+
 // Writes what the state owes and settles the journal before anything is
 // said: a program ended while a message is open must not leave a journal
 // that owes lines already written. A recovered experiment is reported
 // before what is still owed.
-SavedExperiment SaveOwedLines(JournalState state, bool recovering) {
+//
+// Each file's lines are appended exactly once, whatever instant a crash
+// comes at: before the first byte goes into a file, the journal notes where
+// every owed file stands (AppendNote), and only once all the appends have
+// ended does the journal stop owing them. A crash before the note leaves
+// the files untouched and the journal owing them; a crash after it leaves
+// the note, and the next start takes each file back to it before
+// appending again.
+SavedExperiment SaveOwedLines(JournalState state, bool recovering,
+                              const std::optional<DamagedNewestCopy>& damagedNewest = {}) {
   const WritingTime time = WritingTimeOf(static_cast<std::time_t>(state.Time));
+  const std::string base = FileBaseOf(state);
   SavedExperiment saved;
-  if (state.ResultsOwed) {
-    saved.results = WriteResults(state.Subject, state.Trials, time, FileBaseOf(state));
-    state.ResultsOwed = saved.results.place == LinesWritten::Place::Nowhere;
+  OwedFile files[] = {
+      {state.ResultsOwed, state.ResultsNote, ResultsFileLines(state.Subject, state.Trials, time, base), saved.results},
+      {state.TimingOwed, state.TimingNote,
+       TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display, state.Order, time, base),
+       saved.timing},
+  };
+  NamedFile named[std::size(files)];
+  AppendCheckpoint(AppendStep::BeforeNote);
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    named[i] = files[i].owed ? TakeBackBegunAppend(files[i]) : NamedFile::Append;
+    // A file left alone keeps its note: should a crash come before its
+    // lines are in the dated file, the next start leaves it alone again.
+    if (files[i].owed && named[i] == NamedFile::Append) files[i].note = NoteBeforeAppend(CsvPath(files[i].lines.base));
   }
-  if (state.TimingOwed) {
-    saved.timing =
-        WriteTimingLog(state.Subject, state.Trials, state.Timings, state.Display, state.Order, time, FileBaseOf(state));
-    state.TimingOwed = saved.timing.place == LinesWritten::Place::Nowhere;
+  // Should the journal not take the notes (a full disk), the lines are
+  // appended all the same: in their files they are safer than owed.
+  if (state.ResultsOwed || state.TimingOwed) WriteJournalFile(state);
+  AppendCheckpoint(AppendStep::NoteWritten);
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    if (!files[i].owed) continue;
+    files[i].written = WriteExperimentLines(files[i].lines, time, named[i]);
+    files[i].owed = files[i].written.place == LinesWritten::Place::Nowhere;
+    files[i].note = {};
   }
+  AppendCheckpoint(AppendStep::BeforeSettling);
   const bool owed = state.ResultsOwed || state.TimingOwed;
   // When the journal cannot be rewritten, the one already there still holds
   // every finished trial: owing both files again beats losing one.
   if (owed) saved.kept = WriteJournalFile(state) || platform::PathExists(kJournalFileName);
   if (!owed) RemoveJournalFile();
-  if (recovering && (!saved.results.path.empty() || !saved.timing.path.empty())) TellWhatWasRecovered(state, saved);
+  if (recovering && (!saved.results.path.empty() || !saved.timing.path.empty())) {
+    TellWhatWasRecovered(state, saved, damagedNewest);
+  }
   if (owed) TellWhereTheOwedLinesAre(state, saved.kept);
   return saved;
 }
@@ -110,7 +184,10 @@ SavedExperiment SaveJournaledExperiment(JournalState state) { return SaveOwedLin
 bool RecoverJournal() {
   FoundJournal found = FindJournal();
   if (found.kind == FoundJournal::Kind::None) return true;
-  if (found.kind == FoundJournal::Kind::Damaged) return KeepDamagedJournalAside();
+  if (found.kind == FoundJournal::Kind::Damaged) return KeepDamagedJournalAside(kDamaged);
+  // Anyone can write a journal: its file names must be plain names in
+  // this folder before anything is written under them.
+  if (!IsPlainFileBase(FileBaseOf(found.state))) return KeepDamagedJournalAside(kNotInThisFolder);
   ClearUnfinishedTrials(found.state);
-  return !SaveOwedLines(std::move(found.state), true).kept;
+  return !SaveOwedLines(std::move(found.state), true, found.damagedNewest).kept;
 }

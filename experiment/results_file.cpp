@@ -38,9 +38,14 @@ LinesWritten WriteResults(const std::string& subject, const TrialTable& table, c
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
                           const std::string& base) {
-  static const CsvFileMessages kMessages{"データファイルを開くことができません",
-                                         "この実験の結果は、次のファイルに保存しました:\n",
-                                         "この実験の結果は、どのファイルにも保存できませんでした。"};
-  return WriteExperimentLines(base, std::string(kResultsHeader) + "\n", DataLines(subject, time, table), time,
-                              kMessages);
+  return WriteExperimentLines(ResultsFileLines(subject, table, time, base), time);
+}
+
+ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& table, const WritingTime& time,
+                                 const std::string& base) {
+  return {base,
+          std::string(kResultsHeader) + "\n",
+          DataLines(subject, time, table),
+          {"データファイルを開くことができません", "この実験の結果は、次のファイルに保存しました:\n",
+           "この実験の結果は、どのファイルにも保存できませんでした。"}};
 }

@@ -43,3 +43,6 @@ LinesWritten WriteResults(const std::string& subject, const TrialTable& table, c
 // The same into "<base>.csv" (a pilot's "<subject ID>-pilot", say).
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
                           const std::string& base);
+// What WriteResults appends to "<base>.csv", and how it tells of a failure.
+ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& table, const WritingTime& time,
+                                 const std::string& base);

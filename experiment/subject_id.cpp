@@ -1,5 +1,9 @@
 #include "experiment/subject_id.h"
 
+#include <cctype>
+
+#include "experiment/experiment_journal.h"
+#include "experiment/timing_log.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -10,6 +14,14 @@ constexpr char kComma[] = "Subject ID に「,」(コンマ)は使えません。
 constexpr char kControlCharacter[] = "Subject ID にタブなどの制御文字は使えません。";
 constexpr char kDotName[] = "Subject ID を「.」や「..」だけにすることはできません。";
 constexpr char kTooLong[] = "Subject ID が長すぎます。結果ファイルの名前にできるよう、短くしてください。";
+constexpr char kEmpty[] = "Subject ID を入力してください。空や空白だけの ID は、結果ファイルの名前にできません。";
+constexpr char kCompanionSuffix[] =
+    "Subject ID の終わりを「-timing」「-pilot」「-practice」「-report」や「-日付-時刻」（-20261215-143005 "
+    "など）にすることはできません。ほかの被験者のファイルと同じ名前になるためです。";
+
+// What the program adds to an ID for a subject's other files: the timing
+// log, a pilot's files, the practice's, the report's pages.
+constexpr std::string_view kCompanionSuffixes[] = {kTimingLogSuffix, kPilotSuffix, "-practice", "-report"};
 
 // A file name holds at most 255 bytes (of UTF-8, on Linux). The longest name
 // made from the ID is the dated file written when the subject's own file
@@ -36,11 +48,59 @@ std::optional<std::string> SingleByteProblem(std::string_view cp932) {
   return std::nullopt;
 }
 
+bool IsBlank(std::string_view id) { return id.find_first_not_of(" \t") == std::string_view::npos; }
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  text.remove_prefix(text.size() - end.size());
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(end[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "-dddddddd-dddddd", as a dated file adds it.
+bool EndsInADateAndTime(std::string_view id) {
+  const std::size_t n = id.size();
+  return n >= 16 && id[n - 16] == '-' && id[n - 7] == '-' && AllDigits(id.substr(n - 15, 8)) &&
+         AllDigits(id.substr(n - 6));
+}
+
+// A dated file's ending, with or without the "-n" it gets when its name was
+// taken.
+bool EndsLikeADatedFile(std::string_view id) {
+  if (EndsInADateAndTime(id)) return true;
+  const std::size_t dash = id.rfind('-');
+  return dash != std::string_view::npos && AllDigits(id.substr(dash + 1)) && EndsInADateAndTime(id.substr(0, dash));
+}
+
+bool EndsLikeACompanionFile(std::string_view id) {
+  for (const std::string_view suffix : kCompanionSuffixes) {
+    if (EndsWithIgnoringCase(id, suffix)) return true;
+  }
+  return EndsLikeADatedFile(id);
+}
+
 }  // namespace
 
-std::optional<std::string> SubjectIdProblem(const std::optional<std::string>& cp932) {
+std::optional<std::string> FileNameProblem(const std::optional<std::string>& cp932) {
   if (!cp932) return kNotCp932;
+  if (IsBlank(*cp932)) return kEmpty;
   if (*cp932 == "." || *cp932 == "..") return kDotName;
   if (platform::Utf8FromCp932(*cp932).value_or(*cp932).size() > kLongestIdBytes) return kTooLong;
   return SingleByteProblem(*cp932);
 }
+
+std::optional<std::string> SubjectIdProblem(const std::optional<std::string>& cp932) {
+  if (std::optional<std::string> problem = FileNameProblem(cp932)) return problem;
+  if (EndsLikeACompanionFile(*cp932)) return kCompanionSuffix;
+  return std::nullopt;
+}
+
+bool IsPlainFileBase(const std::string& base) { return !FileNameProblem(platform::Cp932FromUtf8(base)); }

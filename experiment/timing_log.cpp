@@ -87,9 +87,15 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                             const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
                             const std::string& base) {
-  static const CsvFileMessages kMessages{"タイミングログを開くことができません",
-                                         "この実験のタイミングログは、次のファイルに保存しました:\n",
-                                         "この実験のタイミングログは、どのファイルにも保存できませんでした。"};
-  return WriteExperimentLines(base + kTimingLogSuffix, kHeader,
-                              TimingLines(subject, time, table, timings, display, order), time, kMessages);
+  return WriteExperimentLines(TimingLogLines(subject, table, timings, display, order, time, base), time);
+}
+
+ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                               const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
+                               const std::string& base) {
+  return {base + kTimingLogSuffix,
+          kHeader,
+          TimingLines(subject, time, table, timings, display, order),
+          {"タイミングログを開くことができません", "この実験のタイミングログは、次のファイルに保存しました:\n",
+           "この実験のタイミングログは、どのファイルにも保存できませんでした。"}};
 }

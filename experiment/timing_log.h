@@ -41,3 +41,8 @@ inline constexpr char kTimingLogSuffix[] = "-timing";
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                             const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
                             const std::string& base);
+// What WriteTimingLog appends to "<base>-timing.csv", and how it tells of a
+// failure.
+ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                               const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
+                               const std::string& base);

@@ -57,6 +57,7 @@ void DeleteDestroyedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEve
 void EndAfterTheDisplayIsGone() {
   if (!g_appRunning) return;
   g_appRunning = false;
+  platform::MarkSessionEnding();
   if (g_app != nullptr) g_app->ExitInstance();
   std::_Exit(1);
 }

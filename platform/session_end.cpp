@@ -51,6 +51,8 @@ void ListenForSessionEnd() {
 
 bool SessionEnding() { return g_ending.load(); }
 
+void MarkSessionEnding() { g_ending.store(true); }
+
 namespace testing {
 void SetSessionEndingForTesting(bool ending) { g_ending.store(ending); }
 }  // namespace testing

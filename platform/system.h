@@ -11,9 +11,9 @@ int GetDeviceCaps(int index);
 
 // GetSystemMetrics(SM_SHUTTINGDOWN) is nonzero once the session is ending:
 // the program was asked to end by SIGTERM, SIGINT or SIGHUP (a shutdown, a
-// kill, Ctrl+C, the terminal closing). It is then told to quit as if its
-// main window had closed (WM_QUIT is posted), and every modal dialog or
-// message box ends as cancelled. Other indexes: see platform/touch.h.
+// kill, Ctrl+C, the terminal closing), or its display has gone. It is then
+// told to quit as if its main window had closed (WM_QUIT is posted), and
+// every modal dialog or message box ends as cancelled. Other indexes: see platform/touch.h.
 inline constexpr int SM_SHUTTINGDOWN = 0x2000;
 int GetSystemMetrics(int index);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -119,13 +120,19 @@ std::string TextFromDisk(std::string_view bytes) {
   return text;
 }
 
-ReadStatus ReadFileBytes(const std::string& path, std::string& bytes) {
+ReadStatus ReadFileBytes(const std::string& path, std::string& bytes, std::string* failure) {
   bytes.clear();
   // Without O_NONBLOCK, opening a pipe would wait for a writer forever.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+  if (fd < 0) {
+    if (failure != nullptr) *failure = std::strerror(errno);
+    return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
+  }
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadToEnd(fd, bytes);
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!regular) errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  const bool ok = regular && ReadToEnd(fd, bytes);
+  if (!ok && failure != nullptr) *failure = std::strerror(errno);
   ::close(fd);
   if (ok) return ReadStatus::Read;
   bytes.clear();
@@ -143,8 +150,8 @@ std::string FullPath(const std::string& path) {
   return error ? path : absolute.string();
 }
 
-bool ReplaceTextFile(const std::string& path, std::string_view text) {
-  return ReplaceFileDurably(LinkTarget(path).string(), TextToDisk(text));
+bool ReplaceTextFile(const std::string& path, std::string_view text, std::string* failure) {
+  return ReplaceFileDurably(LinkTarget(path).string(), TextToDisk(text), failure);
 }
 
 }  // namespace platform

@@ -55,8 +55,9 @@ enum class ReadStatus {
                // not a regular file (a folder, a pipe, a device), a read error
 };
 // Reads the regular file at path whole, its bytes exactly as on disk. Never
-// waits for a writer: a pipe at the path is Unreadable at once.
-ReadStatus ReadFileBytes(const std::string& path, std::string& bytes);
+// waits for a writer: a pipe at the path is Unreadable at once. When it is
+// not Read and `failure` is given, the system's words for why go there.
+ReadStatus ReadFileBytes(const std::string& path, std::string& bytes, std::string* failure = nullptr);
 
 // True if anything (file, folder, ...) is at the path.
 bool PathExists(const std::string& path);
@@ -71,7 +72,8 @@ std::string FullPath(const std::string& path);
 // complete new file is there afterwards or, when any step fails, the old
 // file stays exactly as it was (and no temporary is left behind). A
 // symbolic link at path stays: the file it leads to is replaced, with the
-// temporary in that file's folder. False on failure.
-bool ReplaceTextFile(const std::string& path, std::string_view text);
+// temporary in that file's folder. False on failure, with the system's words
+// for why in `failure` when it is given.
+bool ReplaceTextFile(const std::string& path, std::string_view text, std::string* failure = nullptr);
 
 }  // namespace platform

@@ -13,8 +13,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "experiment/append_note.h"
 #include "platform/gfx_device.h"
 #include "platform/internal/seam_records.h"
 #include "platform/mm_timer.h"
@@ -128,6 +130,15 @@ void SetSessionEndingForTesting(bool ending);
 // between two pumps does. An empty function removes the observer.
 using PumpObserver = std::function<void(const MSG* taken)>;
 void SetPumpObserverForTesting(PumpObserver observer);
+
+// --- Writing an experiment's lines (experiment/append_note.h).
+
+// The observer sees each step of writing an experiment's lines into its
+// files, at the moment the disk holds what a crash there would leave: for
+// AppendStep::Appending the path and the bytes about to be appended, for
+// AppendStep::Appended the path. An empty function removes the observer.
+using AppendObserver = std::function<void(AppendStep step, const std::string& path, std::string_view bytes)>;
+void SetAppendObserverForTesting(AppendObserver observer);
 
 // --- The texture table (display/texture_table.h).
 

@@ -13,7 +13,11 @@ namespace platform {
 // Qt application.
 void ListenForSessionEnd();
 
-// True once one of the signals came.
+// True once one of the signals came, or the session was marked as ending.
 bool SessionEnding();
+
+// Marks the session as ending without a signal: the display has gone, and
+// nothing may wait for the user any more.
+void MarkSessionEnding();
 
 }  // namespace platform

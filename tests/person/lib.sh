@@ -8,6 +8,7 @@
 #   wait_for_focus NAME [SECONDS]  waits until the window titled NAME has the keyboard focus
 #   start_experiment SUBJECT       from the main frame to the first fixation, as the experimenter does
 #   wait_for_window_gone NAME      waits until no window titled NAME is shown
+#   close_box SHOT                 the program's message box: a screenshot into SHOT, then Enter
 #   screenshot FILE                the whole screen as PNG
 #   pixel FILE X Y                 a screenshot pixel's colour as "R,G,B"
 #   fail MESSAGE                   ends the test with an error
@@ -123,6 +124,25 @@ wait_for_window_gone() {
     sleep 0.1
   done
   fail "the window '$name' stayed"
+}
+
+# The message box captioned with the program's name: a screenshot of it
+# goes to SHOT (the text is checked by looking at it: the box's text cannot
+# be read back through X11), then Enter closes it, typed as a keyboard types
+# it (XTEST): a key sent to the box itself (XSendEvent) can reach the next
+# dialog as well, and accept it.
+close_box() {
+  local shot="$1" box
+  box=$(wait_for_window "brenzil")
+  sleep 0.5
+  screenshot "$shot"
+  for _ in $(seq 20); do
+    xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 || return 0
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    sleep 0.3
+  done
+  fail "the message box does not close"
 }
 
 screenshot() {

@@ -10,25 +10,6 @@ brenzil=$(realpath "$1") stimuli=$(realpath "$2") work=$(realpath -m "$3")
 fresh_work_on_display "$work" "$stimuli" 1280x1024
 journal="$work/Brenzil-journal.bin"
 
-# The message box captioned with the program's name: a screenshot of it
-# goes to SHOT (the text is checked by looking at it: the box's text cannot
-# be read back through X11), then Enter closes it, typed as a keyboard types
-# it (XTEST): a key sent to the box itself (XSendEvent) can reach the next
-# dialog as well, and accept it.
-close_box() {
-  local shot="$1" box
-  box=$(wait_for_window "brenzil")
-  sleep 0.5
-  screenshot "$shot"
-  for _ in $(seq 20); do
-    xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 || return 0
-    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key Return
-    sleep 0.3
-  done
-  fail "the message box does not close"
-}
-
 # --- kill -9 during the fifth trial --------------------------------------
 start_program "$work" "$brenzil"
 wait_for_window "DirectDraw Application" >/dev/null

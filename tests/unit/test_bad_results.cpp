@@ -33,6 +33,7 @@ constexpr char kEarlierExperiment[] =
     "B01,2026/12/15,09:00:00,1,Filler, 1, Shoes,Furniture,a,b,0,0,400,0\r\n";
 constexpr char kCannotOpen[] = "データファイルを開くことができません";
 constexpr char kNotSaved[] = "この実験の結果は、どのファイルにも保存できませんでした。";
+constexpr char kReason[] = "\n理由: ";
 
 enum class Trouble { FolderInItsPlace, ReadOnlyFile, ReadOnlyFolder, FullDisk };
 
@@ -149,11 +150,21 @@ TEST_F(BadResultsTest, EachTroubleIsToldAndLosesNothingOnDisk) {
     }
     EXPECT_EQ(written.place, c.place);
     ASSERT_FALSE(m_messages.Texts().empty());
-    EXPECT_EQ(m_messages.Texts().front(), kCannotOpen);
+    // Each failure names its file and gives the system's reason.
+    const std::string& first = m_messages.Texts().front();
+    EXPECT_EQ(first.rfind(std::string(kCannotOpen) + "\n" + (m_dir.Path() / "lab/B01.csv").string() + kReason, 0), 0u)
+        << first;
+    EXPECT_GT(first.size(), first.find(kReason) + std::string_view(kReason).size()) << "no reason: " << first;
     if (c.place == LinesWritten::Place::DatedFile) {
       EXPECT_TRUE(written.path.ends_with("B01-20261216-102030.csv")) << written.path;
     } else {
-      EXPECT_EQ(m_messages.Texts().back(), kNotSaved);
+      const std::string& last = m_messages.Texts().back();
+      EXPECT_EQ(
+          last.rfind(std::string(kNotSaved) + "\n" + (m_dir.Path() / "lab/B01-20261216-102030.csv").string() + kReason,
+                     0),
+          0u)
+          << last;
+      EXPECT_GT(last.size(), last.find(kReason) + std::string_view(kReason).size()) << "no reason: " << last;
     }
     if (c.trouble != Trouble::FolderInItsPlace) {
       EXPECT_EQ(m_kept, kEarlierExperiment) << "the earlier experiment's lines are untouched";

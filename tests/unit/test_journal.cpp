@@ -67,8 +67,12 @@ JournalState FourTrialsIn() {
   state.Timings[4].FixOnset = 5'000'000'000'000 + 4 * std::int64_t{4'500'000'000};  // the trial a crash stopped
   state.Display = {"X Present", true, 16.6667, platform::OnsetSource::Present};
   state.Order = {-40'123, 3};
+  state.ResultsNote = {true, true, 0x1'2345'6789, 0xCAFEF00D};
+  state.TimingNote = {true, false, 0, 0};
   return state;
 }
+
+auto Note(const AppendNote& n) { return std::tie(n.Started, n.Existed, n.Length, n.Crc); }
 
 std::string FileOf(const JournalState& state) { return NewJournalFile(state, SlotSizeFor(state)); }
 
@@ -95,6 +99,8 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   EXPECT_EQ(read->Display.Onsets, written.Display.Onsets);
   EXPECT_EQ(read->Order.SeedUsed, written.Order.SeedUsed);
   EXPECT_EQ(read->Order.ExperimentInRun, written.Order.ExperimentInRun);
+  EXPECT_EQ(Note(read->ResultsNote), Note(written.ResultsNote));
+  EXPECT_EQ(Note(read->TimingNote), Note(written.TimingNote));
 }
 
 TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
@@ -199,6 +205,42 @@ TEST(JournalTest, TheNewestWholeCopyIsTheJournal) {
   EXPECT_EQ(finished(file.substr(0, slotSize) + std::string(slotSize, '\0')), 6) << "slot 0 alone";
 }
 
+// Reading the copy before a damaged newest one is said, with what it cost
+// as far as the damaged copy still tells.
+TEST(JournalTest, ADamagedNewestCopyIsToldWithTheTrialsItCost) {
+  JournalState state = FourTrialsIn();
+  const std::uint32_t slotSize = SlotSizeFor(state);
+  std::string file = NewJournalFile(state, slotSize);
+  const auto olderOf = [](const std::string& bytes) { return ReadJournal(bytes).value(); };
+  EXPECT_FALSE(DamagedCopyAfter(file, olderOf(file))) << "an empty slot is no damage";
+  state.Sequence = 1;
+  state.Finished = 5;
+  file.replace(SlotOffset(state, slotSize), slotSize, JournalSlot(state, slotSize));
+  EXPECT_FALSE(DamagedCopyAfter(file, olderOf(file))) << "both copies whole";
+
+  const struct {
+    const char* name;
+    std::size_t at, size;
+    std::optional<std::int32_t> lost;
+  } tears[] = {
+      {"its trials torn", slotSize / 3, 100, 1},
+      {"its checksum torn", slotSize - 1, 1, 1},
+      {"its header torn", 0, 24, std::nullopt},
+      {"its count torn", 20 + 8 + state.Subject.size() + state.ResultsBase.size() + 8, 4, std::nullopt},
+  };
+  for (const auto& tear : tears) {
+    SCOPED_TRACE(tear.name);
+    std::string torn = file;
+    const std::size_t end = std::min<std::size_t>(tear.at + tear.size, slotSize);
+    for (std::size_t at = tear.at; at < end; ++at) torn[slotSize + at] = '\x55';
+    const JournalState older = olderOf(torn);
+    EXPECT_EQ(older.Finished, 4);
+    const std::optional<DamagedNewestCopy> damaged = DamagedCopyAfter(torn, older);
+    ASSERT_TRUE(damaged.has_value());
+    EXPECT_EQ(damaged->lostTrials, tear.lost);
+  }
+}
+
 // Journals of earlier versions, left by a crash before the program was
 // updated: version 1 has no trigger stamps, versions 1 and 2 neither the
 // frames block nor the trial order's source. Their experiment is read whole,
@@ -228,6 +270,7 @@ TEST(JournalTest, AnEarlierVersionIsReadWithWhatItLacksEmptyAndWrittenAgainAsThe
       EXPECT_EQ(read->Timings[p].LateFrames, kNoCount) << "timing " << p;
     }
     EXPECT_EQ(read->Order.ExperimentInRun, 0) << "not known before version 3";
+    EXPECT_FALSE(read->ResultsNote.Started || read->TimingNote.Started) << "an earlier version notes no append";
     const std::string again = FileOf(*read);
     EXPECT_EQ(again.substr(4, 4), std::string("\x03\0\0\0", 4));
     const std::optional<JournalState> readAgain = ReadJournal(again);

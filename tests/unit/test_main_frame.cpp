@@ -2,7 +2,12 @@
 // command numbers, the About box, ESC, the Start click's central square, and
 // start-up and exit with the settings file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <filesystem>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -275,6 +280,70 @@ TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
 
   EXPECT_FALSE(popup.HasWindow());
   EXPECT_LE(platform::testing::QtWindowCount() + 2, withBoth) << "the Qt windows of the frame and the pop-up live on";
+}
+
+// A disk that takes no more bytes from this process (a file-size limit of
+// 0 stands in for a full disk, root or not), while the object lives.
+class NoMoreBytes {
+ public:
+  NoMoreBytes() : m_handler(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    const rlimit none{0, m_saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoMoreBytes() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  NoMoreBytes(const NoMoreBytes&) = delete;
+  NoMoreBytes& operator=(const NoMoreBytes&) = delete;
+
+ private:
+  rlimit m_saved{};
+  void (*m_handler)(int);
+};
+
+// Settings that exit cannot save are told once, with the file and the
+// system's reason: in a message box, or on standard error when the program
+// ends by a signal, where nothing may wait for an answer.
+TEST_F(MainFrameTest, SettingsThatExitCannotSaveAreToldOnceWithFileAndReason) {
+  const struct {
+    const char* name;
+    bool fullDisk;
+    const char* reason;
+  } troubles[] = {
+      {"a link into a folder that is not there", false, "No such file or directory"},
+      {"a full disk", true, "File too large"},
+  };
+  for (const auto& trouble : troubles) {
+    for (const bool bySignal : {false, true}) {
+      // Standard error is captured into a file, which the limit would stop
+      // as well.
+      if (trouble.fullDisk && bySignal) continue;
+      SCOPED_TRACE(std::string(trouble.name) + (bySignal ? ", ended by a signal" : ", ended from the menu"));
+      TempWorkingDir folder;
+      if (!trouble.fullDisk) std::filesystem::create_symlink("gone/Vorlith.ini", "Vorlith.ini");
+      m_messageBoxes.clear();
+      CMyApp app;
+      ASSERT_TRUE(app.InitInstance());
+      app.m_pMainWnd->PostMessage(WM_CLOSE);
+      EXPECT_EQ(app.Run(), 0);
+      platform::testing::SetSessionEndingForTesting(bySignal);
+      ::testing::internal::CaptureStderr();
+      {
+        std::optional<NoMoreBytes> full;
+        if (trouble.fullDisk) full.emplace();
+        app.ExitInstance();
+      }
+      const std::string stderrText = ::testing::internal::GetCapturedStderr();
+      platform::testing::SetSessionEndingForTesting(false);
+      const std::string told = bySignal ? stderrText : (m_messageBoxes.empty() ? "" : m_messageBoxes.back());
+      EXPECT_EQ(m_messageBoxes.size(), bySignal ? 0u : 1u);
+      EXPECT_NE(told.find("設定ファイルを保存できませんでした"), std::string::npos) << told;
+      EXPECT_NE(told.find((folder.Path() / "Vorlith.ini").string()), std::string::npos) << told;
+      EXPECT_NE(told.find(std::string("理由: ") + trouble.reason), std::string::npos) << told;
+    }
+  }
 }
 
 }  // namespace

@@ -7,21 +7,28 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/my_app.h"
 #include "experiment/csv_append.h"
+#include "experiment/folder_lock.h"
 #include "experiment/journal.h"
 #include "experiment/journal_file.h"
 #include "experiment/recovery.h"
+#include "experiment/results_file.h"
 #include "experiment/timing_log.h"
 #include "experiment/trial_list.h"
 #include "experiment_fixture.h"
 #include "local_time.h"
 #include "platform/calendar.h"
+#include "platform/file_lock.h"
+#include "platform/message_queue.h"
 #include "scripted_participant.h"
 #include "testing/hooks.h"
 
@@ -106,6 +113,72 @@ class DiskFull {
   sighandler_t m_oldSignal;
 };
 
+// What the folder's files hold at one moment (the pictures aside): what a
+// crash at that moment would leave on the disk.
+using DiskImage = std::map<std::string, std::string>;
+
+DiskImage TakeImage() {
+  DiskImage image;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+    if (entry.is_regular_file()) image[entry.path().filename().string()] = ReadBytes(entry.path());
+  }
+  return image;
+}
+
+// The image in the current folder, as the next start finds it there.
+void PutImage(const DiskImage& image) {
+  for (const auto& [name, bytes] : image) WriteBytes(name, bytes);
+}
+
+// One moment of writing an experiment's files, and what the disk held then.
+struct Moment {
+  std::string name;
+  DiskImage image;
+};
+
+// Every moment of writing an experiment's lines at which a crash could come
+// (testing/hooks.h): at each step the disk as it is, and, before each
+// file's append, the file with a part of the lines in it, as a kill in the
+// middle of the write leaves it (a buffered 4096-byte piece, and a line torn
+// in its middle).
+class EveryMomentOfTheAppend {
+ public:
+  EveryMomentOfTheAppend() {
+    SetAppendObserverForTesting([this](AppendStep step, const std::string& path, std::string_view bytes) {
+      const std::string file = fs::path(path).filename().string();
+      m_moments.push_back({StepName(step, file), TakeImage()});
+      if (step != AppendStep::Appending) return;
+      for (const std::size_t part : {std::size_t{100}, std::size_t{4096}}) {
+        Moment torn{file + ": " + std::to_string(part) + " bytes in", TakeImage()};
+        torn.image[file] += std::string(bytes.substr(0, part));
+        m_moments.push_back(std::move(torn));
+      }
+    });
+  }
+  ~EveryMomentOfTheAppend() { SetAppendObserverForTesting({}); }
+  EveryMomentOfTheAppend(const EveryMomentOfTheAppend&) = delete;
+  EveryMomentOfTheAppend& operator=(const EveryMomentOfTheAppend&) = delete;
+
+  std::vector<Moment> Taken() {
+    SetAppendObserverForTesting({});
+    return std::move(m_moments);
+  }
+
+ private:
+  static std::string StepName(AppendStep step, const std::string& file) {
+    switch (step) {
+      case AppendStep::BeforeNote: return "before the note";
+      case AppendStep::NoteWritten: return "after the note";
+      case AppendStep::Appending: return file + ": nothing in yet";
+      case AppendStep::Appended: return file + ": all in";
+      case AppendStep::BeforeSettling: return "before the journal is settled";
+    }
+    return "?";
+  }
+
+  std::vector<Moment> m_moments;
+};
+
 class RecoveryTest : public ExperimentFixture {
  protected:
   void SetUp() override {
@@ -141,6 +214,16 @@ class RecoveryTest : public ExperimentFixture {
   static std::string JournalFile(const JournalState& state) { return NewJournalFile(state, SlotSizeFor(state)); }
 
   std::string LastBox() const { return m_boxes.Texts().empty() ? "" : m_boxes.Texts().back(); }
+
+  // A fresh folder for a start-up after a crash, holding `image`: the
+  // program that crashed is gone, and with it what it knew of its journal.
+  struct Restart {
+    explicit Restart(const DiskImage& image) {
+      RemoveJournalFile();
+      PutImage(image);
+    }
+    TempWorkingDir folder;
+  };
 };
 
 TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
@@ -336,6 +419,193 @@ TEST_F(RecoveryTest, AJournalThatCannotBeWrittenOutYetWaitsAndKeepsTheNextExperi
   EXPECT_TRUE(RecoverJournal());
   EXPECT_EQ(ResultLines("K17.csv").size(), 81u);
   EXPECT_FALSE(fs::exists(kJournalFileName));
+}
+
+// A crash at any instant of writing an experiment's lines, at the end of
+// the experiment or in the middle of a recovery, leaves them once in each
+// file after the next start, byte for byte as if nothing had happened: for
+// a subject's first experiment (the append makes the files) and a later
+// one (it adds to them).
+TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
+  for (const bool earlierExperiment : {false, true}) {
+    SCOPED_TRACE(earlierExperiment ? "a later experiment" : "the first experiment");
+    TempWorkingDir folder;
+    RemoveJournalFile();
+    const JournalState state = Journal("K20", kTrialCount);
+    if (earlierExperiment) {
+      const JournalState earlier = Journal("K20", 7);
+      WriteResults("K20", earlier.Trials, WritingTimeOf(kStart));
+      WriteTimingLog("K20", earlier.Trials, earlier.Timings, {}, WritingTimeOf(kStart), "K20");
+    }
+    ASSERT_TRUE(WriteJournalFile(state));
+    std::vector<Moment> moments;
+    {
+      EveryMomentOfTheAppend observer;
+      SaveJournaledExperiment(state);
+      moments = observer.Taken();
+    }
+    const DiskImage uninterrupted = TakeImage();
+    ASSERT_EQ(uninterrupted.count(kJournalFileName), 0u);
+    ASSERT_EQ(ResultLines("K20.csv").size(), earlierExperiment ? 161u : 81u);
+    ASSERT_GE(moments.size(), 9u);
+
+    for (const Moment& crash : moments) {
+      SCOPED_TRACE("crashed at " + crash.name);
+      std::vector<Moment> inRecovery;
+      {
+        Restart restart(crash.image);
+        EveryMomentOfTheAppend observer;
+        EXPECT_TRUE(RecoverJournal());
+        inRecovery = observer.Taken();
+        EXPECT_EQ(TakeImage(), uninterrupted);
+      }
+      // The recovery itself crashes; the start after it recovers again.
+      for (const Moment& again : inRecovery) {
+        SCOPED_TRACE("and again in its recovery at " + again.name);
+        Restart restart(again.image);
+        EXPECT_TRUE(RecoverJournal());
+        EXPECT_EQ(TakeImage(), uninterrupted);
+      }
+    }
+  }
+}
+
+// A file that someone changed after an append to it began is never cut: it
+// stays as it is, the experimenter is told, and the lines go to the dated
+// file beside it.
+TEST_F(RecoveryTest, AFileChangedSinceTheAppendBeganIsKeptAndReported) {
+  WriteResults("K21", Journal("K21", 7).Trials, WritingTimeOf(kStart));
+  const JournalState state = Journal("K21", kTrialCount);
+  ASSERT_TRUE(WriteJournalFile(state));
+  std::vector<Moment> moments;
+  {
+    EveryMomentOfTheAppend observer;
+    SaveJournaledExperiment(state);
+    moments = observer.Taken();
+  }
+  const std::string lines = ReadBytes("K21.csv").substr(ReadBytes("K21.csv").find("K21,2026/03/09,11:20:00,"));
+  // The results file with a torn piece of the lines in it.
+  const auto torn =
+      std::find_if(moments.begin(), moments.end(), [](const Moment& m) { return m.name == "K21.csv: 100 bytes in"; });
+  ASSERT_NE(torn, moments.end());
+  const std::string before = torn->image.at("K21.csv");
+  const struct {
+    const char* name;
+    std::string changed;
+  } cases[] = {
+      {"a byte before the append", "k" + before.substr(1)},
+      {"lines added after it", before + "K21,added by hand\r\n"},
+      {"cut shorter", before.substr(0, 50)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DiskImage image = torn->image;
+    image["K21.csv"] = c.changed;
+    std::vector<Moment> inRecovery;
+    Restart restart(image);
+    m_boxes.Clear();
+    {
+      EveryMomentOfTheAppend observer;
+      EXPECT_TRUE(RecoverJournal());
+      inRecovery = observer.Taken();
+    }
+    EXPECT_EQ(ReadBytes("K21.csv"), c.changed) << "the changed file was cut";
+    const std::string dated = DatedName("K21", state.Time, 1);
+    EXPECT_EQ(ReadBytes(dated), std::string(kResultsHeader) + "\r\n" + lines);
+    ASSERT_FALSE(m_boxes.Texts().empty());
+    EXPECT_NE(m_boxes.Texts()[0].find("別のプログラムに変更されていました"), std::string::npos) << m_boxes.Texts()[0];
+    EXPECT_NE(m_boxes.Texts()[0].find((restart.folder.Path() / "K21.csv").string()), std::string::npos)
+        << m_boxes.Texts()[0];
+    EXPECT_NE(LastBox().find(dated), std::string::npos) << "the recovery names the dated file: " << LastBox();
+    EXPECT_EQ(ResultLines("K21-timing.csv").size(), 81u) << "the timing log was not changed and takes its lines";
+    EXPECT_FALSE(fs::exists(kJournalFileName));
+    const DiskImage recovered = TakeImage();
+    for (const Moment& again : inRecovery) {
+      SCOPED_TRACE("and again in its recovery at " + again.name);
+      Restart restartAgain(again.image);
+      EXPECT_TRUE(RecoverJournal());
+      EXPECT_EQ(TakeImage(), recovered) << "the changed file is cut, or the dated file written twice";
+    }
+  }
+}
+
+// When the newest copy of the journal is damaged, the copy before it is
+// recovered, and the experimenter hears that and what it cost.
+TEST_F(RecoveryTest, ARecoveryFromTheOlderCopySaysTheNewestWasDamaged) {
+  JournalState state = Journal("K22", 4);
+  const std::uint32_t slotSize = SlotSizeFor(state);
+  std::string file = NewJournalFile(state, slotSize);
+  state.Sequence = 1;
+  state.Finished = 5;
+  file.replace(slotSize, slotSize, JournalSlot(state, slotSize));
+  file[slotSize + slotSize / 2] = '\x55';  // the write of the fifth trial cut off in the middle
+  WriteBytes(kJournalFileName, file);
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(Answer(ResultLines("K22.csv")[5]), "-1,0,0") << "the fifth trial is lost with its copy";
+  ASSERT_EQ(m_boxes.Texts().size(), 1u);
+  EXPECT_NE(LastBox().find("4 / 80"), std::string::npos) << LastBox();
+  EXPECT_NE(LastBox().find("最新の記録が壊れていた"), std::string::npos) << LastBox();
+  EXPECT_NE(LastBox().find("失われた試行: 1"), std::string::npos) << LastBox();
+}
+
+// Anyone can write a journal: one whose results file is not a plain name
+// in this folder is kept aside as damaged, and nothing is written.
+TEST_F(RecoveryTest, AJournalNamingAFileOutsideTheFolderIsKeptAsideAndNothingIsWritten) {
+  fs::create_directory("a");
+  const std::string outside = (m_folder.Path().parent_path() / "brenzil-escaped").string();
+  const std::string bases[] = {"../x", outside, "a/b", "..", "", " "};
+  int number = 0;
+  for (const std::string& base : bases) {
+    SCOPED_TRACE("results base \"" + base + "\"");
+    JournalState state = Journal("K23", 3);
+    state.ResultsBase = base;
+    state.Subject = base;
+    const std::string bytes = JournalFile(state);
+    WriteBytes(kJournalFileName, bytes);
+    m_boxes.Clear();
+    EXPECT_TRUE(RecoverJournal()) << "kept aside, it is out of the next experiment's way";
+    EXPECT_EQ(ReadBytes("Brenzil-journal-damaged-" + std::to_string(++number) + ".bin"), bytes);
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_NE(LastBox().find("このフォルダの外"), std::string::npos) << LastBox();
+  }
+  for (const char* written : {"../x.csv", "../x-timing.csv", "a/b.csv", "a/b-timing.csv", ".csv"}) {
+    EXPECT_FALSE(fs::exists(written)) << written;
+  }
+  EXPECT_FALSE(fs::exists(outside + ".csv"));
+  EXPECT_FALSE(fs::exists(kJournalFileName));
+}
+
+// While another program holds the folder, a second one started there
+// recovers nothing and starts nothing, and says so; once the first has
+// ended (or was killed: the system frees its lock), it recovers as usual.
+TEST_F(RecoveryTest, ASecondProgramInTheFolderChangesNothingWhileTheFirstRuns) {
+  const std::string live = JournalFile(Journal("K24", 3));
+  WriteBytes(kJournalFileName, live);
+  platform::FileLock first;
+  ASSERT_EQ(first.Take(kFolderLockFileName), platform::FileLock::Result::Held);
+  const std::string anotherProgram = "別の Brenzil が実行中です:\n" + m_folder.Path().string() + "\n";
+
+  CMyApp second;
+  ASSERT_TRUE(second.InitInstance());
+  ASSERT_EQ(m_boxes.Texts().size(), 1u) << "start-up";
+  EXPECT_NE(LastBox().find(anotherProgram), std::string::npos) << LastBox();
+  AnswerSetUp("K25");
+  Start();
+  EXPECT_EQ(m_boxes.Texts().size(), 2u) << "Start";
+  EXPECT_NE(LastBox().find(anotherProgram), std::string::npos) << LastBox();
+  EXPECT_EQ(m_setUpDialogs, 0);
+  EXPECT_EQ(ReadBytes(kJournalFileName), live);
+  EXPECT_FALSE(fs::exists("K24.csv"));
+
+  first.Release();
+  AnswerSetUp("K25", false);
+  Start();
+  EXPECT_EQ(ResultLines("K24.csv").size(), 81u);
+  EXPECT_EQ(m_setUpDialogs, 1);
+  EXPECT_FALSE(fs::exists(kJournalFileName));
+  second.m_pMainWnd->PostMessage(WM_CLOSE);
+  EXPECT_EQ(second.Run(), 0);
+  second.ExitInstance();
 }
 
 }  // namespace

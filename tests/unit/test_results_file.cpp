@@ -166,11 +166,12 @@ TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
     const char* name;
     void (*block)(const fs::path&);
     bool (*stillThere)(const fs::path&);
+    const char* reason;  // the system's words, in the first message
   } blockers[] = {
       {"a folder of that name", [](const fs::path& p) { fs::create_directory(p); },
-       [](const fs::path& p) { return fs::is_directory(p) && fs::is_empty(p); }},
+       [](const fs::path& p) { return fs::is_directory(p) && fs::is_empty(p); }, "Is a directory"},
       {"a file that cannot be read (a dangling link)", [](const fs::path& p) { fs::create_symlink("gone", p); },
-       [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "gone"; }},
+       [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "gone"; }, "File exists"},
   };
   g_values.m_strSubjectId = "K01";
   for (const auto& blocker : blockers) {
@@ -181,7 +182,8 @@ TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
     EXPECT_TRUE(blocker.stillThere("K01.csv"));
     const fs::path fallback = m_dir.Path() / "K01-20150309-140327.csv";
     ASSERT_EQ(m_messages.Texts().size(), 2u);
-    EXPECT_EQ(m_messages.Texts()[0], kCannotOpen);
+    EXPECT_EQ(m_messages.Texts()[0],
+              std::string(kCannotOpen) + "\n" + (m_dir.Path() / "K01.csv").string() + "\n理由: " + blocker.reason);
     EXPECT_NE(m_messages.Texts()[1].find(fallback.string()), std::string::npos) << m_messages.Texts()[1];
     const std::string saved = ReadBytes(fallback);
 
@@ -209,7 +211,11 @@ TEST_F(ResultsFileTest, ExperimenterIsToldWhenNoFileCanBeWritten) {
   g_values.m_strSubjectId = std::string(300, 'K');  // longer than any file name may be
   EXPECT_FALSE(WriteResults());
   ASSERT_EQ(m_messages.Texts().size(), 2u);
-  EXPECT_EQ(m_messages.Texts()[0], kCannotOpen);
+  for (const std::string& box : m_messages.Texts()) {
+    EXPECT_NE(box.find(m_dir.Path().string() + "/KKK"), std::string::npos) << "the file is named: " << box;
+    EXPECT_TRUE(box.ends_with("理由: File name too long")) << box;
+  }
+  EXPECT_EQ(m_messages.Texts()[0].rfind(kCannotOpen, 0), 0u) << m_messages.Texts()[0];
   EXPECT_NE(m_messages.Texts()[1].find("保存できませんでした"), std::string::npos) << m_messages.Texts()[1];
   EXPECT_TRUE(fs::is_empty(m_dir.Path()));
 }

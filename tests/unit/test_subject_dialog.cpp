@@ -144,8 +144,24 @@ std::string Repeated(const std::string& piece, int times) {
 
 TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
   // "ソ" is 0x83 0x5C: its second byte is no backslash.
-  const std::string cases[] = {
-      "K01", "", "被験者01", "青いソファ", "a.b", "...", "K 01", "①", "ｶﾅ", std::string(232, 'K'), Repeated("被", 77)};
+  // Near the companion files' endings without being one of them.
+  const std::string cases[] = {"K01",
+                               "被験者01",
+                               "青いソファ",
+                               "a.b",
+                               "...",
+                               "K 01",
+                               " K01",
+                               "①",
+                               "ｶﾅ",
+                               "K01-timings",
+                               "timing",
+                               "K01-pilot2",
+                               "K01-2026121-143005",
+                               "K01-20261215-14300",
+                               "K01-20261215_143005",
+                               std::string(232, 'K'),
+                               Repeated("被", 77)};
   for (const std::string& typed : cases) {
     SCOPED_TRACE("subject ID \"" + typed + "\"");
     m_messages.Clear();
@@ -174,6 +190,20 @@ TEST_F(SubjectDialogTest, SubjectIdThatCannotNameTheResultsFileIsRefused) {
       {"한국", "シフトJIS"},
       {std::string(233, 'K'), "長すぎます"},
       {Repeated("被", 78), "長すぎます"},  // 234 bytes of UTF-8 in the file name
+      {"", "入力してください"},
+      {"   ", "入力してください"},
+      {" \t ", "入力してください"},
+      // Another subject's companion files: K01's timing log, pilot, practice
+      // and report, and the dated files K01's lines go to when K01.csv fails.
+      {"K01-timing", "-timing"},
+      {"K01-pilot", "-timing"},
+      {"K01-practice", "-timing"},
+      {"K01-report", "-timing"},
+      {"K01-Timing", "-timing"},
+      {"K01-pilot-timing", "-timing"},
+      {"K01-20261215-143005", "-日付-時刻"},
+      {"K01-20261215-143005-2", "-日付-時刻"},
+      {"-00000000-000000", "-日付-時刻"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("subject ID \"" + c.typed + "\"");

@@ -114,7 +114,8 @@ TEST_F(TimingLogTest, ALogThatCannotBeOpenedGoesIntoADatedFileBesideIt) {
   const std::string dated = ReadBytes("K07-timing-20261216-090507.csv");
   EXPECT_EQ(dated.substr(0, std::string(kHeader).size() + std::string(kTrial1).size()), std::string(kHeader) + kTrial1);
   ASSERT_EQ(m_messages.Texts().size(), 2u);
-  EXPECT_EQ(m_messages.Texts()[0], "タイミングログを開くことができません");
+  EXPECT_EQ(m_messages.Texts()[0], "タイミングログを開くことができません\n" +
+                                       (m_dir.Path() / "K07-timing.csv").string() + "\n理由: Is a directory");
 }
 
 // The cells of one line of the log (no cell here holds a comma).
