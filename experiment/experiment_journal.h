@@ -5,9 +5,6 @@
 // and g_displayTiming.
 #pragma once
 
-// What a pilot's files add to the subject ID: "<subject ID>-pilot.csv".
-inline constexpr char kPilotSuffix[] = "-pilot";
-
 // Before an experiment: the folder held (HoldFolder), and a journal an
 // earlier experiment left settled first (RecoverJournal). False, with a
 // message, while another program holds the folder or a journal is still in

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "experiment/experiment_journal.h"
+#include "experiment/results_file.h"
 #include "experiment/timing_log.h"
 #include "platform/cp932.h"
 

@@ -435,7 +435,7 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
     if (earlierExperiment) {
       const JournalState earlier = Journal("K20", 7);
       WriteResults("K20", earlier.Trials, WritingTimeOf(kStart));
-      WriteTimingLog("K20", earlier.Trials, earlier.Timings, {}, WritingTimeOf(kStart), "K20");
+      WriteTimingLog("K20", earlier.Trials, earlier.Timings, {}, {}, WritingTimeOf(kStart), "K20");
     }
     ASSERT_TRUE(WriteJournalFile(state));
     std::vector<Moment> moments;
