@@ -30,14 +30,15 @@
 //       through the X server and Qt, an upper bound on its reaching the
 //       server.
 //   BM_MarkerAtConfirmedOnset  on a display that confirms its frames (X
-//       Present on Xvfb): a frame queued for the next refresh, its
+//       Present on Xvfb), inside a timed section as the trials run: a frame
+//       queued for the next refresh, its
 //       confirmation awaited as the trial awaits the probe's, then the
 //       marker's key-down. Counters: ust_p50_us, ust_p99_us: from the
 //       frame's UST to the key-down handed to the X server (target p99 ≤
 //       100 µs); seen_p50_us, seen_p99_us: from the trial seeing the
 //       confirmation to the key-down.
 //   BM_QueuedTrials/busy  whole trials on the real 1 ms clock, as an
-//       experiment runs them, on a display that confirms its frames, with
+//       experiment runs them (inside a timed section), on a display that confirms its frames, with
 //       the machine as it is (busy 0) or two more threads spinning (busy 1:
 //       both cores busy); the left button pressed through XTest 0–3 ms after
 //       each probe marker. Counters: frames_ok_pct, the trials whose
@@ -309,6 +310,9 @@ void BM_MarkerAtConfirmedOnset(benchmark::State& state) {
     return;
   }
   std::vector<std::int64_t> fromUst, fromSeen;
+  // As the experiment runs its trials: Qt's event reader, which takes the
+  // server's events off the connection, at real-time priority.
+  BeginTimedSection();
   for (auto _ : state) {
     g_experimentWindow.QueueCanvas(0);
     while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
@@ -326,6 +330,7 @@ void BM_MarkerAtConfirmedOnset(benchmark::State& state) {
     DropQueue();
     state.ResumeTiming();
   }
+  EndTimedSection();
   ReportPercentiles(state, "ust", fromUst);
   ReportPercentiles(state, "seen", fromSeen);
 }
@@ -357,6 +362,7 @@ void BM_QueuedTrials(benchmark::State& state) {
     }
   });
   int trials = 0, framesOk = 0, rtOk = 0;
+  BeginTimedSection();
   std::int64_t framesMin = std::numeric_limits<std::int64_t>::max(), framesMax = 0, late = 0, rtDiffMax = 0;
   for (auto _ : state) {
     g_trials[0] = TrialRecord{};
@@ -380,6 +386,7 @@ void BM_QueuedTrials(benchmark::State& state) {
     rtDiffMax = std::max(rtDiffMax, std::abs(diff));
     state.ResumeTiming();
   }
+  EndTimedSection();
   SetPumpObserverForTesting({});
   state.counters["frames_ok_pct"] = 100.0 * framesOk / std::max(trials, 1);
   state.counters["pic_frames_min"] = static_cast<double>(framesMin);

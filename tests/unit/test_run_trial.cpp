@@ -616,8 +616,7 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
     // The count the clock had at the probe's confirmed onset.
     std::int32_t ticksAtProbe = -1;
     auto probeShown = [&ticksAtProbe] {
-      const std::int64_t now = platform::MonotonicNs();
-      ticksAtProbe = g_msTimer.Ticks() - MsTimer::TicksBetween(g_timings[0].ProbeOnset, now);
+      ticksAtProbe = MsTimer::TicksBetween(g_msTimer.MonotonicNsAt(0), g_timings[0].ProbeOnset);
     };
     EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                         {Phase::Probe, 0, {}, probeShown},
@@ -627,7 +626,7 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
     EXPECT_EQ(t.ProbeOnset - t.PicOnset, c.pictureFrames * frame.count()) << "the probe's confirmed onset";
     EXPECT_EQ(t.LateFrames, 0);
     // The clock counts from the picture's confirmed onset: the probe's is tick 3000.
-    EXPECT_NEAR(ticksAtProbe, 3000, 1);
+    EXPECT_EQ(ticksAtProbe, 3000);
     EXPECT_EQ(g_trials[0].Resp, 0);
   }
 }
