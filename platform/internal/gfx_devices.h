@@ -1,5 +1,6 @@
 // Inside the platform layer only: the graphics devices' own files and what
-// they share (platform/gfx_device.h is their face).
+// they share, defined in platform/gfx_shared.cpp (platform/gfx_device.h is
+// their face).
 #pragma once
 
 #include <QImage>
