@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -100,12 +101,12 @@ std::optional<std::string> WriteDatedCsvFile(const std::string& base, const Writ
 LinesWritten WriteExperimentLines(const std::string& base, const std::string& header, const std::string& lines,
                                   const WritingTime& time, const CsvFileMessages& messages) {
   if (AppendToCsvFile(base, header, lines)) return {LinesWritten::Place::NamedFile, platform::FullPath(base + ".csv")};
-  AfxMessageBox(messages.cannotOpen, MB_OK);
+  AfxMessageBox(platform::Tr(messages.cannotOpen), MB_OK);
   if (std::optional<std::string> dated = WriteDatedCsvFile(base, time, header, lines)) {
     const std::string path = platform::FullPath(*dated);
-    AfxMessageBox(messages.savedAt + path, MB_OK);
+    AfxMessageBox(platform::Tr(messages.savedAt) + path, MB_OK);
     return {LinesWritten::Place::DatedFile, path};
   }
-  AfxMessageBox(messages.notSaved, MB_OK);
+  AfxMessageBox(platform::Tr(messages.notSaved), MB_OK);
   return {};
 }

@@ -39,6 +39,8 @@ std::optional<std::string> WriteDatedCsvFile(const std::string& base, const Writ
                                              const std::string& header, const std::string& lines);
 
 // What the experimenter is told when a file cannot take an experiment's lines.
+// Marked for translation where they are written (platform::TrNoop), and
+// translated when shown.
 struct CsvFileMessages {
   std::string cannotOpen;  // the named file cannot be opened or written
   std::string savedAt;     // followed by the full path of the dated file

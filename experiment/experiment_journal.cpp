@@ -11,6 +11,7 @@
 #include "experiment/trial_timing.h"
 #include "platform/calendar.h"
 #include "platform/message_box.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -42,8 +43,9 @@ std::string CurrentFolder() {
 bool EarlierExperimentSaved() {
   if (RecoverJournal()) return true;
   AfxMessageBox(
-      "前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
-      "フォルダ: " +
+      platform::Tr(
+          "前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
+          "フォルダ: ") +
           CurrentFolder(),
       MB_OK | MB_ICONERROR);
   return false;
@@ -53,8 +55,8 @@ bool StartJournal(bool pilot) {
   g_finishedTrials = 0;
   g_pilot = pilot;
   if (WriteJournalFile(CurrentExperiment(platform::CurrentCalendarTime()))) return true;
-  AfxMessageBox("このフォルダにはファイルを書き込めないため、実験を始められません:\n" + CurrentFolder() +
-                    "\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。",
+  AfxMessageBox(platform::Tr("このフォルダにはファイルを書き込めないため、実験を始められません:\n") + CurrentFolder() +
+                    platform::Tr("\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。"),
                 MB_OK | MB_ICONERROR);
   return false;
 }

@@ -10,10 +10,11 @@
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
+#include "platform/translation.h"
 
 namespace {
 
-constexpr char kDamaged[] = "前回の実験のジャーナルが壊れていて、読み取れませんでした。\n";
+constexpr const char* kDamaged = platform::TrNoop("前回の実験のジャーナルが壊れていて、読み取れませんでした。\n");
 
 std::string SubjectText(const JournalState& state) {
   return platform::Utf8FromCp932(state.Subject).value_or(state.Subject);
@@ -35,38 +36,39 @@ void ClearUnfinishedTrials(JournalState& state) {
 }
 
 std::string OwedText(const JournalState& state) {
-  if (state.ResultsOwed && state.TimingOwed) return "結果とタイミングログ";
-  return state.ResultsOwed ? "結果" : "タイミングログ";
+  if (state.ResultsOwed && state.TimingOwed) return platform::Tr("結果とタイミングログ");
+  return state.ResultsOwed ? platform::Tr("結果") : platform::Tr("タイミングログ");
 }
 
 void TellWhereTheOwedLinesAre(const JournalState& state, bool kept) {
-  const std::string experiment =
-      "被験者 " + SubjectText(state) + " の実験（終了した試行 " + FinishedText(state) + "）の" + OwedText(state);
+  const std::string experiment = platform::Tr("被験者 ") + SubjectText(state) + platform::Tr(" の実験（終了した試行 ") +
+                                 FinishedText(state) + platform::Tr("）の") + OwedText(state);
   if (kept) {
-    AfxMessageBox(experiment + "は、ジャーナルに残してあります:\n" + platform::FullPath(kJournalFileName) +
-                  "\n次回の起動時、または次の実験を始めるときに、もう一度書き込みます。");
+    AfxMessageBox(experiment + platform::Tr("は、ジャーナルに残してあります:\n") +
+                  platform::FullPath(kJournalFileName) +
+                  platform::Tr("\n次回の起動時、または次の実験を始めるときに、もう一度書き込みます。"));
   } else {
-    AfxMessageBox(experiment + "は、ジャーナルにも残せませんでした。", MB_OK | MB_ICONERROR);
+    AfxMessageBox(experiment + platform::Tr("は、ジャーナルにも残せませんでした。"), MB_OK | MB_ICONERROR);
   }
 }
 
 void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& saved) {
-  std::string text =
-      "前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: " + SubjectText(state) +
-      "\n終了した試行: " + FinishedText(state);
-  if (!saved.results.path.empty()) text += "\n結果ファイル: " + saved.results.path;
-  if (!saved.timing.path.empty()) text += "\nタイミングログ: " + saved.timing.path;
+  std::string text = platform::Tr("前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: ") +
+                     SubjectText(state) + platform::Tr("\n終了した試行: ") + FinishedText(state);
+  if (!saved.results.path.empty()) text += platform::Tr("\n結果ファイル: ") + saved.results.path;
+  if (!saved.timing.path.empty()) text += platform::Tr("\nタイミングログ: ") + saved.timing.path;
   AfxMessageBox(text);
 }
 
 // True when the damaged journal is out of the way.
 bool KeepDamagedJournalAside() {
   if (std::optional<std::string> kept = KeepDamagedJournal()) {
-    AfxMessageBox(kDamaged + std::string("消さずに、次のファイルとして残してあります:\n") + *kept,
+    AfxMessageBox(platform::Tr(kDamaged) + platform::Tr("消さずに、次のファイルとして残してあります:\n") + *kept,
                   MB_OK | MB_ICONERROR);
     return true;
   }
-  AfxMessageBox(kDamaged + std::string("別の名前にすることもできなかったため、そのまま残してあります:\n") +
+  AfxMessageBox(platform::Tr(kDamaged) +
+                    platform::Tr("別の名前にすることもできなかったため、そのまま残してあります:\n") +
                     platform::FullPath(kJournalFileName),
                 MB_OK | MB_ICONERROR);
   return false;

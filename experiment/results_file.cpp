@@ -5,6 +5,7 @@
 
 #include "experiment/program_values.h"
 #include "platform/calendar.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ LinesWritten WriteResults(const std::string& subject, const TrialTable& table, c
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
                           const std::string& base) {
-  static const CsvFileMessages kMessages{"データファイルを開くことができません",
-                                         "この実験の結果は、次のファイルに保存しました:\n",
-                                         "この実験の結果は、どのファイルにも保存できませんでした。"};
+  static const CsvFileMessages kMessages{platform::TrNoop("データファイルを開くことができません"),
+                                         platform::TrNoop("この実験の結果は、次のファイルに保存しました:\n"),
+                                         platform::TrNoop("この実験の結果は、どのファイルにも保存できませんでした。")};
   return WriteExperimentLines(base, std::string(kResultsHeader) + "\n", DataLines(subject, time, table), time,
                               kMessages);
 }

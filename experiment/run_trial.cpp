@@ -15,16 +15,15 @@
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
+#include "platform/translation.h"
 
 namespace {
 
 constexpr std::uint32_t kContinueKey = VK_SPACE;
 constexpr std::uint32_t kAbortKey = VK_ESCAPE;
-constexpr std::int32_t kPictureInterval = 3000;  // ticks from picture onset to probe onset
-constexpr std::int32_t kBlankInterval = 1000;
 constexpr std::int32_t kTextHeight = 24;
 
-constexpr char kTimerFailedText[] = "タイマーを開始できません。実験を中止します。";
+constexpr const char* kTimerFailedText = platform::TrNoop("タイマーを開始できません。実験を中止します。");
 
 static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could not time reads as no stamp");
 static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no stamp");
@@ -104,9 +103,9 @@ void StampAnswer(TrialTiming& timing) {
 // escape aborted the wait; the record is then untouched. RT is the count
 // read after the pump that delivered the button, from the end of the picture
 // interval.
-bool AwaitAnswer(TrialRecord& record, TrialTiming& timing) {
+bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int32_t pictureInterval) {
   const CTouchWnd& window = g_experimentWindow;
-  std::int32_t rt = g_msTimer.Ticks() - kPictureInterval;
+  std::int32_t rt = g_msTimer.Ticks() - pictureInterval;
   for (;;) {
     if (StopAsked(window)) return false;
     if (window.m_nButtons & CTouchWnd::kLeftButton) {
@@ -120,7 +119,7 @@ bool AwaitAnswer(TrialRecord& record, TrialTiming& timing) {
       return true;
     }
     PumpMessages();
-    rt = g_msTimer.Ticks() - kPictureInterval;
+    rt = g_msTimer.Ticks() - pictureInterval;
   }
 }
 
@@ -134,14 +133,14 @@ void EndTrial() {
 
 }  // namespace
 
-bool RunTrial(int index) {
+bool RunTrial(int index, const TrialIntervals& intervals) {
   TrialRecord& record = g_trials[static_cast<std::size_t>(index)];
   TrialTiming& timing = g_timings[static_cast<std::size_t>(index)];
   timing = {};
 
   // Without a running clock the picture interval would never end.
   if (!g_msTimer.Start(IgnoreTick)) {
-    AfxMessageBox(kTimerFailedText, MB_ICONERROR);
+    AfxMessageBox(platform::Tr(kTimerFailedText), MB_ICONERROR);
     return false;
   }
   g_experimentWindow.m_nFontHeight = kTextHeight;
@@ -165,7 +164,7 @@ bool RunTrial(int index) {
   timing.SSent = picture.key;
   timing.TriggerPictureSent = picture.trigger;
   ComposeProbe(record.TgtSide);
-  PumpUntilTicks(kPictureInterval);
+  PumpUntilTicks(intervals.pictureMs);
 
   // Keys and buttons of the picture interval are forgotten: only input after
   // probe onset answers. The count goes on from picture onset.
@@ -175,13 +174,13 @@ bool RunTrial(int index) {
   const MarkerSent probe = SendMarker(Marker::Probe);
   timing.ESent = probe.key;
   timing.TriggerProbeSent = probe.trigger;
-  PilotSeesProbe(record.TgtSide, kPictureInterval);
-  const bool answered = AwaitAnswer(record, timing);
+  PilotSeesProbe(record.TgtSide, intervals.pictureMs);
+  const bool answered = AwaitAnswer(record, timing, intervals.pictureMs);
 
   g_msTimer.Reset();
   ShowScreen({});
   timing.BlankOnset = OnsetOfLastScreen();
-  PumpUntilTicks(kBlankInterval);
+  PumpUntilTicks(intervals.blankMs);
   EndTrial();
   return answered;
 }

@@ -1,15 +1,21 @@
 #include "experiment/subject_id.h"
 
 #include "platform/cp932.h"
+#include "platform/translation.h"
 
 namespace {
 
-constexpr char kNotCp932[] = "Subject ID に、シフトJIS で書けない文字が含まれています。別の文字で入力してください。";
-constexpr char kPathSeparator[] = "Subject ID に「/」「\\」「¥」は使えません。結果ファイルの名前になるためです。";
-constexpr char kComma[] = "Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。";
-constexpr char kControlCharacter[] = "Subject ID にタブなどの制御文字は使えません。";
-constexpr char kDotName[] = "Subject ID を「.」や「..」だけにすることはできません。";
-constexpr char kTooLong[] = "Subject ID が長すぎます。結果ファイルの名前にできるよう、短くしてください。";
+// Marked for translation here, translated where the message is shown.
+constexpr const char* kNotCp932 =
+    platform::TrNoop("Subject ID に、シフトJIS で書けない文字が含まれています。別の文字で入力してください。");
+constexpr const char* kPathSeparator =
+    platform::TrNoop("Subject ID に「/」「\\」「¥」は使えません。結果ファイルの名前になるためです。");
+constexpr const char* kComma =
+    platform::TrNoop("Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。");
+constexpr const char* kControlCharacter = platform::TrNoop("Subject ID にタブなどの制御文字は使えません。");
+constexpr const char* kDotName = platform::TrNoop("Subject ID を「.」や「..」だけにすることはできません。");
+constexpr const char* kTooLong =
+    platform::TrNoop("Subject ID が長すぎます。結果ファイルの名前にできるよう、短くしてください。");
 
 // A file name holds at most 255 bytes (of UTF-8, on Linux). The longest name
 // made from the ID is the dated file written when the subject's own file

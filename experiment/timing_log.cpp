@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/cp932.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -64,9 +65,10 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
 
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                             const DisplayTiming& display, const WritingTime& time, const std::string& base) {
-  static const CsvFileMessages kMessages{"タイミングログを開くことができません",
-                                         "この実験のタイミングログは、次のファイルに保存しました:\n",
-                                         "この実験のタイミングログは、どのファイルにも保存できませんでした。"};
+  static const CsvFileMessages kMessages{
+      platform::TrNoop("タイミングログを開くことができません"),
+      platform::TrNoop("この実験のタイミングログは、次のファイルに保存しました:\n"),
+      platform::TrNoop("この実験のタイミングログは、どのファイルにも保存できませんでした。")};
   return WriteExperimentLines(base + kTimingLogSuffix, kHeader, TimingLines(subject, time, table, timings, display),
                               time, kMessages);
 }

@@ -168,9 +168,9 @@ class RunTrialTest : public ::testing::Test {
   }
 
   // Runs the trial; the clock must be stopped after it, whatever happened.
-  bool Run(int index, std::vector<Act> script) {
-    Participant participant(std::move(script));
-    const bool result = RunTrial(index);
+  bool Run(int index, std::vector<Act> script, const TrialIntervals& intervals = {}) {
+    Participant participant(std::move(script), false, intervals.pictureMs);
+    const bool result = RunTrial(index, intervals);
     EXPECT_TRUE(participant.scriptDone()) << "the trial ended before the participant's last act";
     EXPECT_EQ(pt::LiveTimerEvents(), 0);
     EXPECT_EQ(pt::HeldTimerPeriods(), 0);
@@ -284,6 +284,25 @@ TEST_F(RunTrialTest, RtIsTheCountAfterTheAnsweringPumpLessThePictureInterval) {
       Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3412, {kLeftDown}, {}, /*stopClock=*/true}}));
   ASSERT_GE(m_stoppedAt, 3412);
   EXPECT_EQ(g_trials[0].RT, m_stoppedAt - 3000);
+}
+
+// A study's own intervals: the probe comes when its picture interval has
+// run, RT counts from there, and the blank lasts its own interval.
+TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
+  const TrialIntervals intervals{500, 200};
+  Prepare(0, 0);
+  std::int32_t probeSeenAt = -1;
+  EXPECT_TRUE(Run(0,
+                  {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                   {Phase::Probe, 0, {}, [&] { probeSeenAt = g_msTimer.Ticks(); }},
+                   {Phase::Probe, 612, {kLeftDown}, {}, /*stopClock=*/true}},
+                  intervals));
+  EXPECT_GE(probeSeenAt, 500);
+  ASSERT_GE(m_stoppedAt, 612);
+  EXPECT_EQ(g_trials[0].RT, m_stoppedAt - 500);
+  // The clock is stopped after the blank and keeps its count.
+  EXPECT_GE(g_msTimer.Ticks(), 200);
+  EXPECT_LT(g_msTimer.Ticks(), 1000) << "the blank lasted the default's 1000 ms";
 }
 
 TEST_F(RunTrialTest, BothButtonsInOnePassAnswerLeft) {
