@@ -1,10 +1,12 @@
 #include "experiment/experiment_driver.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display/display_timing.h"
 #include "display/picture_path.h"
+#include "experiment/catalogue_file.h"
 #include "experiment/experiment_journal.h"
 #include "experiment/picture_check.h"
 #include "experiment/pilot_participant.h"
@@ -69,7 +71,7 @@ void ReturnToMainFrame(CWnd& mainFrame) {
 // A new experiment's stamps start empty, and so does the description of its
 // display until the display is measured, once its window is up.
 void ClearTimingRecord() {
-  g_timings = {};
+  g_timings = TimingTable(g_trials.size());
   g_displayTiming = {};
 }
 
@@ -123,7 +125,7 @@ void RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& in
   ShowCursor(false);
   if (pilot) StartPilotParticipant(PilotSeed());
   BeginTimedSection();
-  for (int index = 0; index < kTrialCount; ++index) {
+  for (int index = 0; index < static_cast<int>(g_trials.size()); ++index) {
     PrepareTrial(index);
     const bool answered = RunTrial(index, intervals);
     ResetTextures();
@@ -138,10 +140,13 @@ void RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& in
 void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger, const StudySettings& study) {
   if (g_experimentRunning) return;
   g_experimentRunning = true;
-  if (EarlierExperimentSaved() && CheckStudySettings(study) && CheckPictures(g_catalogue) && OpenTriggerPort(trigger) &&
-      SetupExperiment() != 0) {
-    RunExperiment(mainFrame, kind, study);
-    ReturnToMainFrame(mainFrame);
+  if (EarlierExperimentSaved() && CheckStudySettings(study)) {
+    const std::optional<StudyCatalogue> catalogue = LoadCatalogue(study.cataloguePath);
+    if (catalogue && CheckPictures(*catalogue) && OpenTriggerPort(trigger) && SetupExperiment(*catalogue) != 0) {
+      g_study = {*catalogue, study.intervals};
+      RunExperiment(mainFrame, kind, study);
+      ReturnToMainFrame(mainFrame);
+    }
   }
   CloseTriggerPort();
   g_experimentRunning = false;

@@ -14,9 +14,9 @@ struct TriggerSettings;
 enum class ExperimentKind { Session, Pilot };
 
 // The Start (or Pilot) command: an earlier experiment's journal settled, the
-// study's settings `study` checked, the pictures checked, the trigger port `trigger` names opened, set-up, the journal,
-// the experiment window, the trials (the journal written after each), the results file and the timing log, and back to
-// the main frame. Does nothing while an experiment is already running.
+// study's settings `study` and its catalogue checked, the pictures checked, the trigger port `trigger` names opened,
+// set-up, the journal, the experiment window, the trials (the journal written after each), the results file and the
+// timing log, and back to the main frame. Does nothing while an experiment is already running.
 void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger,
                      const StudySettings& study = {});
 

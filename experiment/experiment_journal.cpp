@@ -7,6 +7,7 @@
 #include "experiment/journal_file.h"
 #include "experiment/program_values.h"
 #include "experiment/recovery.h"
+#include "experiment/study.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 #include "platform/calendar.h"
@@ -29,6 +30,7 @@ JournalState CurrentExperiment(std::time_t time) {
   state.Trials = g_trials;
   state.Timings = g_timings;
   state.Display = g_displayTiming;
+  state.Design = g_study;
   return state;
 }
 

@@ -3,14 +3,18 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
 constexpr std::string_view kMagic = "BRZJ";
-// Version 1 had no trigger stamps; its copies are still read (an experiment
-// that a crash stopped before the program was updated).
+// Version 1 had no trigger stamps, versions 1 and 2 no study (80 trials of
+// the built-in catalogue); their copies are still read (an experiment that a
+// crash stopped before the program was updated).
 constexpr std::uint32_t kFirstVersion = 1;
+constexpr std::uint32_t kFirstVersionWithStudy = 3;
 constexpr std::size_t kVersion1Stamps = 8;
+constexpr std::uint32_t kMostTrials = 4 * kMostCataloguePairs;
 // Magic, version, slot size, sequence and payload size before the payload;
 // the checksum after.
 constexpr std::size_t kHeaderSize = 20;
@@ -135,6 +139,46 @@ std::size_t StampCount(std::uint32_t version) {
   return version == kFirstVersion ? kVersion1Stamps : Stamps(kAny).size();
 }
 
+// The pair lists of a study, each with its categories, in the order the
+// study block holds them.
+template <typename Catalogue>
+auto PairLists(Catalogue& c) {
+  return std::array{std::pair{&c.critical, &c.criticalCategories}, std::pair{&c.filler, &c.fillerCategories},
+                    std::pair{&c.practice, &c.practiceCategories}};
+}
+
+void WriteStudy(Writer& out, const Study& study) {
+  out.I32(study.intervals.pictureMs);
+  out.I32(study.intervals.blankMs);
+  for (const auto& [pairs, categories] : PairLists(study.catalogue)) {
+    out.Text(categories->flagged);
+    out.Text(categories->other);
+    out.U32(static_cast<std::uint32_t>(pairs->size()));
+    for (const PicturePair& pair : *pairs) {
+      out.Text(pair.flagged);
+      out.Text(pair.other);
+    }
+  }
+}
+
+Study ReadStudy(Reader& in) {
+  Study study;
+  study.intervals.pictureMs = in.I32();
+  study.intervals.blankMs = in.I32();
+  for (const auto& [pairs, categories] : PairLists(study.catalogue)) {
+    categories->flagged = in.Text();
+    categories->other = in.Text();
+    const std::uint32_t count = in.U32();
+    if (count > kMostCataloguePairs) in.Fail();
+    pairs->clear();
+    for (std::uint32_t i = 0; i < count && count <= kMostCataloguePairs; ++i) {
+      std::string flagged = in.Text();
+      pairs->push_back({std::move(flagged), in.Text()});
+    }
+  }
+  return study;
+}
+
 std::string Payload(const JournalState& state) {
   Writer out;
   out.Text(state.Subject);
@@ -143,6 +187,7 @@ std::string Payload(const JournalState& state) {
   out.I32(state.Finished);
   out.U8(
       static_cast<std::uint8_t>((state.ResultsOwed ? kResultsOwedBit : 0) | (state.TimingOwed ? kTimingOwedBit : 0)));
+  out.U32(static_cast<std::uint32_t>(state.Trials.size()));
   for (const TrialRecord& record : state.Trials) WriteRecord(out, record);
   for (const TrialTiming& timing : state.Timings) {
     for (const std::int64_t* stamp : Stamps(timing)) out.I64(*stamp);
@@ -150,6 +195,7 @@ std::string Payload(const JournalState& state) {
   out.Text(state.Display.Device);
   out.U8(state.Display.WaitsForRefresh ? 1 : 0);
   out.F64(state.Display.RefreshMs);
+  WriteStudy(out, state.Design);
   return std::move(out.bytes());
 }
 
@@ -160,11 +206,17 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   state.ResultsBase = in.Text();
   state.Time = in.I64();
   state.Finished = in.I32();
-  if (state.Finished < 0 || state.Finished > kTrialCount) in.Fail();
   const std::uint8_t owed = in.U8();
   if ((owed & ~(kResultsOwedBit | kTimingOwedBit)) != 0) in.Fail();
   state.ResultsOwed = (owed & kResultsOwedBit) != 0;
   state.TimingOwed = (owed & kTimingOwedBit) != 0;
+  const std::uint32_t trials = version >= kFirstVersionWithStudy ? in.U32() : kTrialCount;
+  if (trials == 0 || trials > kMostTrials) in.Fail();
+  if (state.Finished < 0 || state.Finished > static_cast<std::int32_t>(trials)) in.Fail();
+  if (trials >= 1 && trials <= kMostTrials) {
+    state.Trials = TrialTable(trials);
+    state.Timings = TimingTable(trials);
+  }
   for (TrialRecord& record : state.Trials) record = ReadRecord(in);
   for (TrialTiming& timing : state.Timings) {
     const auto stamps = Stamps(timing);
@@ -173,6 +225,8 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   state.Display.Device = in.Text();
   state.Display.WaitsForRefresh = in.Flag();
   state.Display.RefreshMs = in.F64();
+  if (version >= kFirstVersionWithStudy) state.Design = ReadStudy(in);
+  if (state.Trials.size() != static_cast<std::size_t>(state.Design.catalogue.TrialCount())) in.Fail();
   if (!in.Finished()) return std::nullopt;
   return state;
 }

@@ -8,11 +8,11 @@
 // crash in the middle of a write spoils at most that copy and the other
 // still holds the state before it. The newest whole copy is the journal.
 //
-// Format, version 2, little-endian throughout:
+// Format, version 3, little-endian throughout:
 //   file      slot 0, slot 1: each a copy followed by zero bytes up to the
 //             slot size; a slot of zero bytes only is empty
 //   copy      "BRZJ"          4 bytes, the magic
-//             version         u32, 2 (1: read as well, see below)
+//             version         u32, 3 (1 and 2: read as well, see below)
 //             slot size       u32, half the file's size
 //             sequence        u32, the copy's place in the series of writes;
 //                             the copy lies in slot (sequence % 2)
@@ -22,15 +22,23 @@
 //                               text = u32 byte count + the bytes (at most 4096;
 //                                 a longer text is cut),
 //                               flags = u8 (bit 0 results owed, bit 1 timing owed),
+//                               the number of trials (u32, 1..400),
 //                               each TrialRecord's fields in order (i32 or text),
 //                               each TrialTiming's ten stamps (i64),
-//                               Display: text, u8 0/1, the double's IEEE bits (u64)
+//                               Display: text, u8 0/1, the double's IEEE bits (u64),
+//                               the study block (Design): the picture and the
+//                                 blank interval (i32 each), then for the
+//                                 critical, filler and practice pairs in turn
+//                                 their two category names (text) and their
+//                                 pairs (u32 count, at most 100, then each
+//                                 pair's flagged and other name, text)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
 // A file whose size is not twice the slot size of its copies, or that holds
 // no whole copy, is damaged. A copy read and written again gives the same
-// bytes. A copy of version 1 holds each trial's first eight stamps only (no
-// trigger stamps); it is read with the trigger stamps empty and written
-// again as version 2.
+// bytes. Copies of versions 1 and 2 hold 80 trials and no study block (the
+// built-in catalogue, 3000 and 1000 ms); a copy of version 1 holds each
+// trial's first eight stamps only (no trigger stamps), read as empty. Both
+// are written again as version 3.
 #pragma once
 
 #include <cstdint>
@@ -38,23 +46,25 @@
 #include <string>
 #include <string_view>
 
+#include "experiment/study.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 
 // The version this program writes.
-inline constexpr std::uint32_t kJournalVersion = 2;
+inline constexpr std::uint32_t kJournalVersion = 3;
 
 struct JournalState {
   std::uint32_t Sequence = 0;  // this copy's place in the series of writes
   std::string Subject;         // the subject ID, code page 932 bytes
   std::string ResultsBase;     // the results file's name without ".csv"
   std::int64_t Time = 0;       // calendar time of the last finished trial: the lines' date and time
-  std::int32_t Finished = 0;   // trials that have ended, 0..80; the others never ran
+  std::int32_t Finished = 0;   // trials that have ended, 0..trials; the others never ran
   bool ResultsOwed = true;     // the results lines are still to be written
   bool TimingOwed = true;      // the timing lines are still to be written
   TrialTable Trials;
-  TimingTable Timings;
+  TimingTable Timings;  // as many as Trials
   DisplayTiming Display;
+  Study Design;  // the catalogue and intervals the trials come from
 };
 
 // A slot size (a multiple of 4 KiB) that holds a copy of the state with

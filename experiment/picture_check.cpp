@@ -75,22 +75,34 @@ std::string PictureProblem(const std::string& path) {
   return problem;
 }
 
-}  // namespace
-
-std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue) {
+std::vector<std::string> ProblemsOf(const std::vector<std::string>& names) {
   std::vector<std::string> problems;
-  for (const std::string& name : catalogue.AllNames()) {
+  for (const std::string& name : names) {
     const std::string problem = PictureProblem(PicturePath(name));
     if (!problem.empty()) problems.push_back(PictureDisplayPath(name) + problem);
   }
   return problems;
 }
 
-bool CheckPictures(const StimulusCatalogue& catalogue) {
-  const std::vector<std::string> problems = FindUnusablePictures(catalogue);
+bool Check(const std::vector<std::string>& names) {
+  const std::vector<std::string> problems = ProblemsOf(names);
   if (problems.empty()) return true;
   std::string text = platform::Tr("次の画像が使えないため、実験を始められません。\n");
   for (const std::string& problem : problems) text += "\n" + problem;
   AfxMessageBox(text, MB_OK | MB_ICONERROR);
   return false;
 }
+
+}  // namespace
+
+std::vector<std::string> FindUnusablePictures(const StudyCatalogue& catalogue) {
+  return ProblemsOf(catalogue.AllNames());
+}
+
+std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue) {
+  return ProblemsOf(catalogue.AllNames());
+}
+
+bool CheckPictures(const StudyCatalogue& catalogue) { return Check(catalogue.AllNames()); }
+
+bool CheckPictures(const StimulusCatalogue& catalogue) { return Check(catalogue.AllNames()); }

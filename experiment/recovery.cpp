@@ -21,12 +21,12 @@ std::string SubjectText(const JournalState& state) {
 }
 
 std::string FinishedText(const JournalState& state) {
-  return std::to_string(state.Finished) + " / " + std::to_string(kTrialCount);
+  return std::to_string(state.Finished) + " / " + std::to_string(state.Trials.size());
 }
 
 // The trials that never ran read as after an escape: no answer, no stamps.
 void ClearUnfinishedTrials(JournalState& state) {
-  for (int p = state.Finished; p < kTrialCount; ++p) {
+  for (int p = state.Finished; p < static_cast<int>(state.Trials.size()); ++p) {
     TrialRecord& record = state.Trials[static_cast<std::size_t>(p)];
     record.Resp = -1;
     record.RT = 0;
@@ -87,7 +87,7 @@ SavedExperiment SaveOwedLines(JournalState state, bool recovering) {
   const WritingTime time = WritingTimeOf(static_cast<std::time_t>(state.Time));
   SavedExperiment saved;
   if (state.ResultsOwed) {
-    saved.results = WriteResults(state.Subject, state.Trials, time, FileBaseOf(state));
+    saved.results = WriteResults(state.Subject, state.Trials, time, FileBaseOf(state), state.Design.catalogue);
     state.ResultsOwed = saved.results.place == LinesWritten::Place::Nowhere;
   }
   if (state.TimingOwed) {

@@ -13,6 +13,12 @@ std::string OutOfBounds(const char* key, std::int32_t value, IntervalBounds boun
 
 }  // namespace
 
+Study g_study;
+
+bool operator==(const TrialIntervals& a, const TrialIntervals& b) {
+  return a.pictureMs == b.pictureMs && a.blankMs == b.blankMs;
+}
+
 std::string StudySettingOutOfBounds(const StudySettings& settings) {
   if (std::string bad = OutOfBounds("picture_ms", settings.intervals.pictureMs, kPictureMsBounds); !bad.empty())
     return bad;

@@ -1,6 +1,8 @@
-// A lab's own study, as Vorlith.ini describes it: how long the pictures and
-// the blank screen stay up. Absent keys keep the defaults, which are the
-// procedure as it has always run.
+// A lab's own study, as Vorlith.ini describes it: its picture pairs and how
+// long the pictures and the blank screen stay up. Absent keys keep the
+// defaults, which are the procedure as it has always run.
+//   catalogue   a catalogue file (experiment/catalogue_file.h); absent or
+//               empty: the built-in catalogue
 //   picture_ms  the picture interval, 100-10000 ms, default 3000; RT counts
 //               from its end
 //   blank_ms    the blank screen after the answer, 0-10000 ms, default 1000
@@ -8,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "experiment/study_catalogue.h"
 
 struct TrialIntervals {
   std::int32_t pictureMs = 3000;  // ticks from picture onset to probe onset
@@ -26,7 +30,19 @@ inline constexpr IntervalBounds kBlankMsBounds{0, 10000};
 
 struct StudySettings {
   TrialIntervals intervals;
+  std::string cataloguePath;  // UTF-8; empty: the built-in catalogue
 };
+
+// The design of the running (or last) experiment: what its files, its
+// journal and a recovery of it need to know.
+struct Study {
+  StudyCatalogue catalogue = BuiltInStudyCatalogue();
+  TrialIntervals intervals;
+  bool operator==(const Study&) const = default;
+};
+bool operator==(const TrialIntervals& a, const TrialIntervals& b);
+
+extern Study g_study;
 
 // The first setting out of its bounds, as "key = value (bounds)"; empty when
 // every one is within them.

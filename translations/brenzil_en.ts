@@ -345,6 +345,100 @@ Timing log: </translation>
         <source>～</source>
         <translation> to </translation>
     </message>
+    <message>
+        <source>「</source>
+        <translation> &quot;</translation>
+    </message>
+    <message>
+        <source>」</source>
+        <translation>&quot;</translation>
+    </message>
+    <message>
+        <source>%1 が空です</source>
+        <translation>%1 is empty</translation>
+    </message>
+    <message>
+        <source>にコンマは使えません（結果ファイルの列がずれます）</source>
+        <translation> cannot hold a comma (it would shift the columns of the results file)</translation>
+    </message>
+    <message>
+        <source>に制御文字は使えません</source>
+        <translation> cannot hold a control character</translation>
+    </message>
+    <message>
+        <source>に「/」「\」は使えません（stim フォルダの中の名前です）</source>
+        <translation> cannot hold &quot;/&quot; or &quot;\&quot; (it names a file in the stim folder)</translation>
+    </message>
+    <message>
+        <source>は画像の名前になりません</source>
+        <translation> cannot name a picture</translation>
+    </message>
+    <message>
+        <source>はシフトJIS で書けない文字を含みます（結果ファイルはシフトJIS です）</source>
+        <translation> holds a character that Shift-JIS cannot write (the results file is Shift-JIS)</translation>
+    </message>
+    <message>
+        <source>列が 5 つではありません（%1 列）</source>
+        <translation>not 5 cells (%1)</translation>
+    </message>
+    <message>
+        <source>種類「%1」は使えません（Critical、Filler、Practice のどれか）</source>
+        <translation>unknown type &quot;%1&quot; (Critical, Filler or Practice)</translation>
+    </message>
+    <message>
+        <source>Flagged と Other が同じ画像です</source>
+        <translation>Flagged and Other are the same picture</translation>
+    </message>
+    <message>
+        <source>FlaggedCategory と OtherCategory が同じです</source>
+        <translation>FlaggedCategory and OtherCategory are the same</translation>
+    </message>
+    <message>
+        <source>%1 行目と同じ組です</source>
+        <translation>the same pair as line %1</translation>
+    </message>
+    <message>
+        <source>Practice の組が多すぎます（%1 組まで）</source>
+        <translation>too many Practice pairs (at most %1)</translation>
+    </message>
+    <message>
+        <source>組が多すぎます（Critical と Filler で %1 組まで）</source>
+        <translation>too many pairs (at most %1 Critical and Filler pairs)</translation>
+    </message>
+    <message>
+        <source>Critical の行がありません（1 組は必要です）</source>
+        <translation>no Critical row (at least one pair is needed)</translation>
+    </message>
+    <message>
+        <source>%1 の行のカテゴリーが %2 行目と違います</source>
+        <translation>the categories of this %1 row differ from line %2</translation>
+    </message>
+    <message>
+        <source>UTF-8 でもシフトJIS でもありません</source>
+        <translation>neither UTF-8 nor Shift-JIS text</translation>
+    </message>
+    <message>
+        <source>見出しの行 Type,FlaggedCategory,Flagged,OtherCategory,Other がありません</source>
+        <translation>the header Type,FlaggedCategory,Flagged,OtherCategory,Other is missing</translation>
+    </message>
+    <message>
+        <source>ファイルがありません</source>
+        <translation>the file is missing</translation>
+    </message>
+    <message>
+        <source>ファイルを読み込めません</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>カタログファイルが使えないため、実験を始められません:
+</source>
+        <translation>The catalogue file cannot be used, so the experiment cannot start:
+</translation>
+    </message>
+    <message>
+        <source>%1 行目: </source>
+        <translation>line %1: </translation>
+    </message>
 </context>
 <context>
     <name>platform::platform</name>

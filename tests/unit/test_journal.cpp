@@ -208,10 +208,57 @@ TEST(JournalTest, AVersionOneJournalIsReadWithoutTriggerStampsAndWrittenAgainAsT
     EXPECT_EQ(read->Timings[p].TriggerProbeSent, kNoStamp) << "timing " << p;
   }
   const std::string again = FileOf(*read);
-  EXPECT_EQ(again.substr(4, 4), std::string("\x02\0\0\0", 4));
+  EXPECT_EQ(again.substr(4, 4), std::string("\x03\0\0\0", 4));
   const std::optional<JournalState> readAgain = ReadJournal(again);
   ASSERT_TRUE(readAgain.has_value());
   for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Stamps(readAgain->Timings[p]), Stamps(read->Timings[p]));
+}
+
+// A journal of version 2 (80 trials, no study), left by a crash before the
+// program was updated: the built-in catalogue's experiment with its default
+// intervals, written again as the current version.
+TEST(JournalTest, AVersionTwoJournalIsTheBuiltInStudyAndIsWrittenAgainAsTheCurrentVersion) {
+  const std::string file = ReadBytes(std::string(std::getenv("BRENZIL_TEST_DATA")) + "/journal-version-2.bin");
+  const std::optional<JournalState> read = ReadJournal(file);
+  ASSERT_TRUE(read.has_value());
+  const JournalState expected = FourTrialsIn();
+  EXPECT_EQ(read->Finished, expected.Finished);
+  ASSERT_EQ(read->Trials.size(), 80u);
+  for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Fields(read->Trials[p]), Fields(expected.Trials[p])) << p;
+  for (std::size_t p = 0; p < 4; ++p) EXPECT_EQ(Stamps(read->Timings[p]), Stamps(expected.Timings[p])) << p;
+  EXPECT_TRUE(read->Design == Study{});
+  const std::optional<JournalState> again = ReadJournal(FileOf(*read));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_TRUE(again->Design == Study{});
+}
+
+// A lab's study: its own count of trials, its catalogue and its intervals
+// come back as they went in; a count that does not match the catalogue's
+// design is damage.
+TEST(JournalTest, ALabsStudyComesBackWithItsOwnTrials) {
+  JournalState state;
+  state.Subject = "F01";
+  state.Design.intervals = {500, 200};
+  state.Design.catalogue.critical = {{"angry 1", "calm 1"}};
+  state.Design.catalogue.filler = {};
+  state.Design.catalogue.practice = {{"cup 1", "spoon 1"}};
+  state.Design.catalogue.criticalCategories = {"threat", "neutral"};
+  state.Design.catalogue.fillerCategories = {};
+  state.Design.catalogue.practiceCategories = {"cup", "spoon"};
+  RandomGenerator generator;
+  generator.Seed(3);
+  BuildTrialTable(state.Design.catalogue, generator, state.Trials);
+  state.Timings = TimingTable(state.Trials.size());
+  state.Finished = 4;
+  state.Trials[3].RT = 612;
+  const std::optional<JournalState> read = ReadJournal(FileOf(state));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(read->Design == state.Design);
+  ASSERT_EQ(read->Trials.size(), 4u);
+  for (std::size_t p = 0; p < 4; ++p) EXPECT_EQ(Fields(read->Trials[p]), Fields(state.Trials[p]));
+
+  state.Design.catalogue.critical.push_back({"angry 2", "calm 2"});
+  EXPECT_FALSE(ReadJournal(FileOf(state)).has_value()) << "4 trials cannot come from 2 pairs";
 }
 
 TEST(JournalTest, OtherFilesAreNotJournals) {

@@ -50,7 +50,9 @@ TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
   EXPECT_EQ(cancel, "Cancel");
 
   MessageBoxRecorder boxes;
-  EXPECT_FALSE(CheckStudySettings(StudySettings{TrialIntervals{50, 1000}}));
+  StudySettings tooShort;
+  tooShort.intervals.pictureMs = 50;
+  EXPECT_FALSE(CheckStudySettings(tooShort));
   ASSERT_EQ(boxes.Texts().size(), 1u);
   EXPECT_EQ(boxes.Texts()[0],
             "A setting in Vorlith.ini is out of its bounds, so the experiment cannot start:\n"

@@ -39,7 +39,9 @@ TEST(StudySettingsBounds, TheEdgesAreInsideAndOneBeyondIsNamed) {
   };
   for (const auto& [intervals, said] : cases) {
     SCOPED_TRACE(std::to_string(intervals.pictureMs) + "/" + std::to_string(intervals.blankMs));
-    EXPECT_EQ(StudySettingOutOfBounds(StudySettings{intervals}), said);
+    StudySettings settings;
+    settings.intervals = intervals;
+    EXPECT_EQ(StudySettingOutOfBounds(settings), said);
   }
 }
 
