@@ -51,5 +51,5 @@ struct StimulusCatalogue;
 
 // The built-in lists' pairs, in their order, with their categories.
 StudyCatalogue StudyCatalogueOf(const StimulusCatalogue& lists);
-// The built-in catalogue: g_catalogue's.
+// The built-in catalogue: the pairs of g_catalogue's lists.
 const StudyCatalogue& BuiltInStudyCatalogue();
