@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/settings_store.h"
+#include "app/study_settings.h"
 #include "app/trigger_settings.h"
 #include "experiment/experiment_driver.h"
 #include "experiment/program_values.h"
@@ -53,12 +54,12 @@ LRESULT CMainFrame::OnAbout(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnStart(WPARAM, LPARAM) {
-  RunStartCommand(*this, ExperimentKind::Session, TriggerSettingsFrom(g_settings));
+  RunStartCommand(*this, ExperimentKind::Session, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings));
   return 0;
 }
 
 LRESULT CMainFrame::OnPilot(WPARAM, LPARAM) {
-  RunStartCommand(*this, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings));
+  RunStartCommand(*this, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings));
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/system.h"
 #include "platform/text_file.h"
+#include "platform/translation.h"
 #include "res/resources.h"
 
 namespace {
@@ -21,16 +22,19 @@ namespace {
 // Start-up tells the experimenter once about a settings file that is there
 // but that exit will not overwrite; a missing file is nothing to tell.
 void ReportSettingsFile(SettingsStore::LoadResult result, const std::string& path) {
-  const std::string kept = "このファイルは終了時にも上書きしません。直すか削除すると、次回から設定が保存されます。";
+  const std::string kept =
+      platform::Tr("このファイルは終了時にも上書きしません。直すか削除すると、次回から設定が保存されます。");
   if (result == SettingsStore::LoadResult::Unreadable) {
     AfxMessageBox(
-        "設定ファイルを読み込めませんでした（読み取りの許可がない、ファイルではない、または読み取りエラー）:\n" +
-            platform::FullPath(path) + "\n\n既定の設定で始めます。" + kept,
+        platform::Tr(
+            "設定ファイルを読み込めませんでした（読み取りの許可がない、ファイルではない、または読み取りエラー）:\n") +
+            platform::FullPath(path) + platform::Tr("\n\n既定の設定で始めます。") + kept,
         MB_OK);
   } else if (result == SettingsStore::LoadResult::NotSettings) {
-    AfxMessageBox("設定ファイルに、設定ではない内容（ゼロのバイト、または 1023 バイトを超える行）があります:\n" +
-                      platform::FullPath(path) + "\n\n読み取れた設定だけを使います。" + kept,
-                  MB_OK);
+    AfxMessageBox(
+        platform::Tr("設定ファイルに、設定ではない内容（ゼロのバイト、または 1023 バイトを超える行）があります:\n") +
+            platform::FullPath(path) + platform::Tr("\n\n読み取れた設定だけを使います。") + kept,
+        MB_OK);
   }
 }
 
@@ -38,8 +42,9 @@ void ReportSettingsFile(SettingsStore::LoadResult result, const std::string& pat
 // when the program is ending by a signal or because its display has gone,
 // on standard error, where nothing waits for an answer.
 void ReportUnsavedSettings(const std::string& path, const std::string& failure) {
-  const std::string text = "設定ファイルを保存できませんでした。Subject ID と乱数初期値は、次回に引き継がれません:\n" +
-                           platform::FullPath(path) + kReasonLabel + failure;
+  const std::string text =
+      platform::Tr("設定ファイルを保存できませんでした。Subject ID と乱数初期値は、次回に引き継がれません:\n") +
+      platform::FullPath(path) + platform::Tr(kReasonLabel) + failure;
   if (GetSystemMetrics(SM_SHUTTINGDOWN) != 0) {
     std::fprintf(stderr, "brenzil: %s\n", text.c_str());
   } else {
@@ -47,9 +52,30 @@ void ReportUnsavedSettings(const std::string& path, const std::string& failure) 
   }
 }
 
+// The language the settings name ("ja" when absent).
+std::string LanguageOf(const SettingsStore& settings) {
+  std::string language = "ja";
+  settings.GetString("language", language);
+  return language;
+}
+
+// A language the program does not know is said once, in both; the texts
+// stay Japanese.
+void ReportUnknownLanguage(const std::string& language) {
+  // untranslated: no language is known here, so the message is in both.
+  AfxMessageBox("Vorlith.ini の language = " + language + " は使えません（ja または en）。日本語で表示します。\n" +
+                    "Vorlith.ini: language = " + language + " cannot be used (ja or en); the texts stay Japanese.",
+                MB_OK);
+}
+
 }  // namespace
 
 bool CMyApp::InitInstance() {
+  // The settings come first: the frame is built in the language they name.
+  const SettingsStore::LoadResult loaded = g_settings.Load("Vorlith");
+  const std::string language = LanguageOf(g_settings);
+  const bool languageKnown = platform::SetLanguage(language);
+  if (!languageKnown) platform::SetLanguage("ja");
   g_values.m_strWindowClassName = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
   m_pMainWnd = new CMainFrame;
   m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
@@ -57,7 +83,8 @@ bool CMyApp::InitInstance() {
   // A clock without 1 ms resolution has been reported by the check itself;
   // the program still starts.
   g_msTimer.Check();
-  ReportSettingsFile(g_settings.Load("Vorlith"), g_settings.m_strFileName);
+  ReportSettingsFile(loaded, g_settings.m_strFileName);
+  if (!languageKnown) ReportUnknownLanguage(language);
   g_settings.GetString("subject", g_values.m_strSubjectId);
   g_settings.GetInt("random_seed", g_values.m_nRandomSeed);
   g_values.m_nSeedUsed = SeedAtStartUp(g_random, g_values.m_nRandomSeed);

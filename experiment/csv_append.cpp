@@ -8,6 +8,7 @@
 #include "platform/durable_file.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // already (two failures within one second).
 constexpr int kDatedAttempts = 20;
 
-constexpr char kEveryDatedNameTaken[] = "日付の付いたファイル名が、すべて使われています";
+constexpr const char* kEveryDatedNameTaken = platform::TrNoop("日付の付いたファイル名が、すべて使われています");
 std::string Formatted(const char* format, int a, int b, int c) {
   char piece[64];
   std::snprintf(piece, sizeof piece, format, a, b, c);
@@ -87,24 +88,25 @@ std::optional<std::string> WriteDatedCsvFile(const ExperimentLines& file, const 
     if (platform::CreateFileDurably(path, bytes, failure)) return path;
     if (!platform::PathExists(path)) return std::nullopt;
   }
-  failure = kEveryDatedNameTaken;
+  failure = platform::Tr(kEveryDatedNameTaken);
   return std::nullopt;
 }
 
 LinesWritten WriteExperimentLines(const ExperimentLines& file, const WritingTime& time, NamedFile named) {
   const std::string path = platform::FullPath(CsvPath(file.base));
+  const std::string reasonLabel = platform::Tr(kReasonLabel);
   std::string failure;
   if (named == NamedFile::Append) {
     if (AppendToCsvFile(file, failure)) return {LinesWritten::Place::NamedFile, path};
-    AfxMessageBox(file.messages.cannotOpen + "\n" + path + kReasonLabel + failure, MB_OK);
+    AfxMessageBox(platform::Tr(file.messages.cannotOpen) + "\n" + path + reasonLabel + failure, MB_OK);
   }
   if (std::optional<std::string> dated = WriteDatedCsvFile(file, time, failure)) {
     const std::string datedPath = platform::FullPath(*dated);
-    AfxMessageBox(file.messages.savedAt + datedPath, MB_OK);
+    AfxMessageBox(platform::Tr(file.messages.savedAt) + datedPath, MB_OK);
     return {LinesWritten::Place::DatedFile, datedPath};
   }
-  AfxMessageBox(
-      file.messages.notSaved + "\n" + platform::FullPath(DatedPath(file.base, time, 1)) + kReasonLabel + failure,
-      MB_OK);
+  AfxMessageBox(platform::Tr(file.messages.notSaved) + "\n" + platform::FullPath(DatedPath(file.base, time, 1)) +
+                    reasonLabel + failure,
+                MB_OK);
   return {};
 }

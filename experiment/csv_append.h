@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/translation.h"
+
 // The date and time every line of one experiment carries.
 struct WritingTime {
   int year, month, day, hour, minute, second;
@@ -29,9 +31,11 @@ std::string FileSystemName(const std::string& subject);
 
 // Stands between a file's path and the system's words for why it failed,
 // in the messages that tell of a file that could not be written.
-inline constexpr char kReasonLabel[] = "\n理由: ";
+inline constexpr const char* kReasonLabel = platform::TrNoop("\n理由: ");
 
 // What the experimenter is told when a file cannot take an experiment's lines.
+// Marked for translation where they are written (platform::TrNoop), and
+// translated when shown.
 struct CsvFileMessages {
   std::string cannotOpen;  // the named file cannot be opened or written
   std::string savedAt;     // followed by the full path of the dated file

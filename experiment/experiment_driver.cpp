@@ -1,10 +1,12 @@
 #include "experiment/experiment_driver.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display/display_timing.h"
 #include "display/picture_path.h"
+#include "experiment/catalogue_file.h"
 #include "experiment/experiment_journal.h"
 #include "experiment/picture_check.h"
 #include "experiment/pilot_participant.h"
@@ -13,6 +15,7 @@
 #include "experiment/run_trial.h"
 #include "experiment/setup_experiment.h"
 #include "experiment/stimulus_catalogue.h"
+#include "experiment/study.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 #include "experiment/trigger_port.h"
@@ -21,6 +24,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
 #include "platform/timed_section.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -42,14 +46,15 @@ bool OpenExperimentWindow(CWnd& mainFrame) {
   const RECT screen{0, 0, g_values.m_nScreenWidth, g_values.m_nScreenHeight};
   if (!g_experimentWindow.CreateEx(0, g_values.m_strWindowClassName, "Experiment Window", WS_POPUP | WS_VISIBLE, screen,
                                    &mainFrame, 0)) {
-    AfxMessageBox("実験ウィンドウを作成できません。", MB_OK | MB_ICONERROR);
+    AfxMessageBox(platform::Tr("実験ウィンドウを作成できません。"), MB_OK | MB_ICONERROR);
     return false;
   }
   g_experimentWindow.ShowWindow(SW_SHOWMAXIMIZED);
   g_experimentWindow.UpdateWindow();
   if (!g_experimentWindow.InitDisplay()) {
     g_experimentWindow.DestroyWindow();
-    AfxMessageBox("実験画面を表示できません（グラフィックスの初期化に失敗しました）。", MB_OK | MB_ICONERROR);
+    AfxMessageBox(platform::Tr("実験画面を表示できません（グラフィックスの初期化に失敗しました）。"),
+                  MB_OK | MB_ICONERROR);
     return false;
   }
   return true;
@@ -66,7 +71,7 @@ void ReturnToMainFrame(CWnd& mainFrame) {
 // A new experiment's stamps start empty, and so does the description of its
 // display until the display is measured, once its window is up.
 void ClearTimingRecord() {
-  g_timings = {};
+  g_timings = TimingTable(g_trials.size());
   g_displayTiming = {};
 }
 
@@ -76,17 +81,18 @@ void ClearTimingRecord() {
 void ReportStandInPictures() {
   const std::vector<StandInPicture> standIns = TakeStandInPictures();
   if (standIns.empty()) return;
-  std::string text =
+  std::string text = platform::Tr(
       "次の試行では画像を読み込めなかったため、代わりに黒い画像を表示しました。"
-      "結果ファイルのこれらの試行の行は、その画面への反応です。\n";
+      "結果ファイルのこれらの試行の行は、その画面への反応です。\n");
   for (const StandInPicture& standIn : standIns)
-    text += "\n試行 " + std::to_string(standIn.trial) + "：" + PictureDisplayPath(standIn.name);
+    text +=
+        platform::Tr("\n試行 ") + std::to_string(standIn.trial) + platform::Tr("：") + PictureDisplayPath(standIn.name);
   AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
 // The experiment once set up: its journal, its window, the trials, and its
 // files, written through the journal so that nothing finished is lost.
-void RunExperiment(CWnd& mainFrame, ExperimentKind kind) {
+void RunExperiment(CWnd& mainFrame, ExperimentKind kind, const StudySettings& study) {
   ClearTimingRecord();
   if (!StartJournal(kind == ExperimentKind::Pilot)) return;
   if (!OpenExperimentWindow(mainFrame)) {
@@ -96,7 +102,7 @@ void RunExperiment(CWnd& mainFrame, ExperimentKind kind) {
   g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
   JournalFinishedTrials(0);  // with the display's description now
   if (kind == ExperimentKind::Pilot) g_experimentWindow.SetCornerMark(kPilotMark);
-  RunTrialLoop(mainFrame, kind);
+  RunTrialLoop(mainFrame, kind, study.intervals);
   SaveExperiment();
   ReportStandInPictures();
   ResetTextures();
@@ -112,15 +118,16 @@ std::uint32_t PilotSeed() {
 
 }  // namespace
 
-void RunTrialLoop(CWnd& mainFrame, ExperimentKind kind) {
+void RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& intervals) {
   const bool pilot = kind == ExperimentKind::Pilot;
-  MessageBox(&mainFrame, "キーを押すと始まります。", pilot ? "実験開始（パイロット）" : "実験開始", MB_OK);
+  MessageBox(&mainFrame, platform::Tr("キーを押すと始まります。"),
+             pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"), MB_OK);
   ShowCursor(false);
   if (pilot) StartPilotParticipant(PilotSeed());
   BeginTimedSection();
-  for (int index = 0; index < kTrialCount; ++index) {
+  for (int index = 0; index < static_cast<int>(g_trials.size()); ++index) {
     PrepareTrial(index);
-    const bool answered = RunTrial(index);
+    const bool answered = RunTrial(index, intervals);
     ResetTextures();
     JournalFinishedTrials(index + 1);
     if (!answered) break;
@@ -130,12 +137,16 @@ void RunTrialLoop(CWnd& mainFrame, ExperimentKind kind) {
   ShowCursor(true);
 }
 
-void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger) {
+void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger, const StudySettings& study) {
   if (g_experimentRunning) return;
   g_experimentRunning = true;
-  if (EarlierExperimentSaved() && CheckPictures(g_catalogue) && OpenTriggerPort(trigger) && SetupExperiment() != 0) {
-    RunExperiment(mainFrame, kind);
-    ReturnToMainFrame(mainFrame);
+  if (EarlierExperimentSaved() && CheckStudySettings(study)) {
+    const std::optional<StudyCatalogue> catalogue = LoadCatalogue(study.cataloguePath);
+    if (catalogue && CheckPictures(*catalogue) && OpenTriggerPort(trigger) && SetupExperiment(*catalogue) != 0) {
+      g_study = {*catalogue, study.intervals};
+      RunExperiment(mainFrame, kind, study);
+      ReturnToMainFrame(mainFrame);
+    }
   }
   CloseTriggerPort();
   g_experimentRunning = false;

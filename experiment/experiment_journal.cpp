@@ -7,10 +7,12 @@
 #include "experiment/program_values.h"
 #include "experiment/recovery.h"
 #include "experiment/results_file.h"
+#include "experiment/study.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 #include "platform/calendar.h"
 #include "platform/message_box.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ JournalState CurrentExperiment(std::time_t time) {
   state.Timings = g_timings;
   state.Display = g_displayTiming;
   state.Order = {g_values.m_nSeedUsed, g_values.m_nExperimentsSetUp};
+  state.Design = g_study;
   return state;
 }
 
@@ -38,8 +41,9 @@ bool EarlierExperimentSaved() {
   if (!HoldFolder()) return false;
   if (RecoverJournal()) return true;
   AfxMessageBox(
-      "前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
-      "フォルダ: " +
+      platform::Tr(
+          "前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
+          "フォルダ: ") +
           CurrentFolder(),
       MB_OK | MB_ICONERROR);
   return false;
@@ -49,8 +53,8 @@ bool StartJournal(bool pilot) {
   g_finishedTrials = 0;
   g_pilot = pilot;
   if (WriteJournalFile(CurrentExperiment(platform::CurrentCalendarTime()))) return true;
-  AfxMessageBox("このフォルダにはファイルを書き込めないため、実験を始められません:\n" + CurrentFolder() +
-                    "\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。",
+  AfxMessageBox(platform::Tr("このフォルダにはファイルを書き込めないため、実験を始められません:\n") + CurrentFolder() +
+                    platform::Tr("\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。"),
                 MB_OK | MB_ICONERROR);
   return false;
 }

@@ -6,12 +6,13 @@
 
 #include "platform/file_lock.h"
 #include "platform/message_box.h"
+#include "platform/translation.h"
 
 namespace {
 
-constexpr char kAnotherProgram[] =
+constexpr const char* kAnotherProgram = platform::TrNoop(
     "このフォルダでは、別の Brenzil が実行中です:\n%s\n"
-    "そのプログラムが終わるまで、このプログラムはこのフォルダで実験の復元も新しい実験も行いません。";
+    "そのプログラムが終わるまで、このプログラムはこのフォルダで実験の復元も新しい実験も行いません。");
 
 platform::FileLock g_lock;
 // The folder whose lock g_lock holds: a lock is the folder's, not the
@@ -40,6 +41,6 @@ bool HoldFolder() {
     case platform::FileLock::Result::Failed: return true;
     case platform::FileLock::Result::HeldElsewhere: break;
   }
-  AfxMessageBox(WithFolder(kAnotherProgram, folder), MB_OK | MB_ICONERROR);
+  AfxMessageBox(WithFolder(platform::Tr(kAnotherProgram), folder), MB_OK | MB_ICONERROR);
   return false;
 }

@@ -3,20 +3,27 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 #include "experiment/crc32.h"
 
 namespace {
 
 constexpr std::string_view kMagic = "BRZJ";
-// Version 1 had no trigger stamps, versions 1 and 2 no trial order's source;
-// their copies are still read (an experiment that a crash stopped before
-// the program was updated).
+// Version 1 had no trigger stamps, versions 1 and 2 no trial order's source,
+// versions 1 to 3 no study (80 trials of the built-in catalogue); their
+// copies are still read (an experiment that a crash stopped before the
+// program was updated).
 constexpr std::uint32_t kFirstVersion = 1;
 constexpr std::size_t kVersion1Stamps = 8;
 // Version 3 added the frames block, the trial order's source and the append
 // notes at the end of the payload.
 constexpr std::uint32_t kFirstVersion3 = 3;
+// Version 4 added the number of trials before the records and the study
+// block at the end. It is written only for a study other than the built-in
+// one with its default intervals, whose journal stays as version 3 wrote it.
+constexpr std::uint32_t kFirstVersionWithStudy = 4;
+constexpr std::uint32_t kMostTrials = 4 * kMostCataloguePairs;
 // Magic, version, slot size, sequence and payload size before the payload;
 // the checksum after.
 constexpr std::size_t kHeaderSize = 20;
@@ -184,7 +191,52 @@ void ReadAppendNotes(Reader& in, JournalState& state) {
   }
 }
 
-std::string Payload(const JournalState& state) {
+// The pair lists of a study, each with its categories, in the order the
+// study block holds them.
+template <typename Catalogue>
+auto PairLists(Catalogue& c) {
+  return std::array{std::pair{&c.critical, &c.criticalCategories}, std::pair{&c.filler, &c.fillerCategories},
+                    std::pair{&c.practice, &c.practiceCategories}};
+}
+
+void WriteStudy(Writer& out, const Study& study) {
+  out.I32(study.intervals.pictureMs);
+  out.I32(study.intervals.blankMs);
+  for (const auto& [pairs, categories] : PairLists(study.catalogue)) {
+    out.Text(categories->flagged);
+    out.Text(categories->other);
+    out.U32(static_cast<std::uint32_t>(pairs->size()));
+    for (const PicturePair& pair : *pairs) {
+      out.Text(pair.flagged);
+      out.Text(pair.other);
+    }
+  }
+}
+
+Study ReadStudy(Reader& in) {
+  Study study;
+  study.intervals.pictureMs = in.I32();
+  study.intervals.blankMs = in.I32();
+  for (const auto& [pairs, categories] : PairLists(study.catalogue)) {
+    categories->flagged = in.Text();
+    categories->other = in.Text();
+    const std::uint32_t count = in.U32();
+    if (count > kMostCataloguePairs) in.Fail();
+    pairs->clear();
+    for (std::uint32_t i = 0; i < count && count <= kMostCataloguePairs; ++i) {
+      std::string flagged = in.Text();
+      pairs->push_back({std::move(flagged), in.Text()});
+    }
+  }
+  return study;
+}
+
+// The version a state is written as.
+std::uint32_t VersionOf(const JournalState& state) {
+  return state.Design == Study{} ? kFirstVersion3 : kJournalVersion;
+}
+
+std::string Payload(const JournalState& state, std::uint32_t version) {
   Writer out;
   out.Text(state.Subject);
   out.Text(state.ResultsBase);
@@ -192,6 +244,7 @@ std::string Payload(const JournalState& state) {
   out.I32(state.Finished);
   out.U8(
       static_cast<std::uint8_t>((state.ResultsOwed ? kResultsOwedBit : 0) | (state.TimingOwed ? kTimingOwedBit : 0)));
+  if (version >= kFirstVersionWithStudy) out.U32(static_cast<std::uint32_t>(state.Trials.size()));
   for (const TrialRecord& record : state.Trials) WriteRecord(out, record);
   for (const TrialTiming& timing : state.Timings) {
     for (const std::int64_t* stamp : Stamps(timing)) out.I64(*stamp);
@@ -202,6 +255,7 @@ std::string Payload(const JournalState& state) {
   WriteFrames(out, state);
   WriteOrder(out, state);
   WriteAppendNotes(out, state);
+  if (version >= kFirstVersionWithStudy) WriteStudy(out, state.Design);
   return std::move(out.bytes());
 }
 
@@ -212,11 +266,17 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   state.ResultsBase = in.Text();
   state.Time = in.I64();
   state.Finished = in.I32();
-  if (state.Finished < 0 || state.Finished > kTrialCount) in.Fail();
   const std::uint8_t owed = in.U8();
   if ((owed & ~(kResultsOwedBit | kTimingOwedBit)) != 0) in.Fail();
   state.ResultsOwed = (owed & kResultsOwedBit) != 0;
   state.TimingOwed = (owed & kTimingOwedBit) != 0;
+  const std::uint32_t trials = version >= kFirstVersionWithStudy ? in.U32() : kTrialCount;
+  if (trials == 0 || trials > kMostTrials) in.Fail();
+  if (state.Finished < 0 || state.Finished > static_cast<std::int32_t>(trials)) in.Fail();
+  if (trials >= 1 && trials <= kMostTrials) {
+    state.Trials = TrialTable(trials);
+    state.Timings = TimingTable(trials);
+  }
   for (TrialRecord& record : state.Trials) record = ReadRecord(in);
   for (TrialTiming& timing : state.Timings) {
     const auto stamps = Stamps(timing);
@@ -230,16 +290,19 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
     ReadOrder(in, state);
     ReadAppendNotes(in, state);
   }
+  if (version >= kFirstVersionWithStudy) state.Design = ReadStudy(in);
+  if (state.Trials.size() != static_cast<std::size_t>(state.Design.catalogue.TrialCount())) in.Fail();
   if (!in.Finished()) return std::nullopt;
   return state;
 }
 
 // One copy of the state, without padding.
 std::string Copy(const JournalState& state, std::uint32_t slotSize) {
-  const std::string payload = Payload(state);
+  const std::uint32_t version = VersionOf(state);
+  const std::string payload = Payload(state, version);
   Writer out;
   out.bytes() = kMagic;
-  out.U32(kJournalVersion);
+  out.U32(version);
   out.U32(slotSize);
   out.U32(state.Sequence);
   out.U32(static_cast<std::uint32_t>(payload.size()));

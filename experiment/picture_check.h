@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "experiment/stimulus_catalogue.h"
+#include "experiment/study_catalogue.h"
 
 // The path (UTF-8, as "stim/<name>.jpg") of every picture of the catalogue
 // that cannot be used, each followed by the reason in brackets: missing,
@@ -16,8 +17,10 @@
 // limits: kLargestPictureWidth × kLargestPictureHeight, kSmallestPictureSide
 // on each side). Empty when all are fine. Never throws, never blocks on a
 // FIFO.
+std::vector<std::string> FindUnusablePictures(const StudyCatalogue& catalogue);
 std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue);
 
 // True when every picture is usable; otherwise tells the experimenter which
 // are not, in a message box, and returns false.
+bool CheckPictures(const StudyCatalogue& catalogue);
 bool CheckPictures(const StimulusCatalogue& catalogue);

@@ -12,34 +12,36 @@
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
+#include "platform/translation.h"
 
 namespace {
 
-constexpr char kDamaged[] = "前回の実験のジャーナルが壊れていて、読み取れませんでした。\n";
-constexpr char kNotInThisFolder[] =
+// Marked for translation here, translated where the message is shown.
+constexpr const char* kDamaged = platform::TrNoop("前回の実験のジャーナルが壊れていて、読み取れませんでした。\n");
+constexpr const char* kNotInThisFolder = platform::TrNoop(
     "前回の実験のジャーナルが、このフォルダの外か、ファイルの名前にできない名前を結果ファイルに指定していました。"
-    "そのため書き込まず、壊れたジャーナルとして扱います。\n";
-constexpr char kNewestCopyDamaged[] =
-    "\n\nジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行: ";
-constexpr char kAtMostOne[] = "最大 1";
-constexpr char kChangedSinceTheNote[] =
+    "そのため書き込まず、壊れたジャーナルとして扱います。\n");
+constexpr const char* kNewestCopyDamaged = platform::TrNoop(
+    "\n\nジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行: ");
+constexpr const char* kAtMostOne = platform::TrNoop("最大 1");
+constexpr const char* kChangedSinceTheNote = platform::TrNoop(
     "前回、このファイルへの書き込みが途中で止まったあと、ファイルが別のプログラムに変更されていました。"
-    "その内容を切り詰めないよう、ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n";
-constexpr char kCannotTakeBack[] =
+    "その内容を切り詰めないよう、ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n");
+constexpr const char* kCannotTakeBack = platform::TrNoop(
     "前回、このファイルへの書き込みが途中で止まりましたが、書きかけの行を取り除けませんでした。"
-    "ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n";
+    "ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n");
 
 std::string SubjectText(const JournalState& state) {
   return platform::Utf8FromCp932(state.Subject).value_or(state.Subject);
 }
 
 std::string FinishedText(const JournalState& state) {
-  return std::to_string(state.Finished) + " / " + std::to_string(kTrialCount);
+  return std::to_string(state.Finished) + " / " + std::to_string(state.Trials.size());
 }
 
 // The trials that never ran read as after an escape: no answer, no stamps.
 void ClearUnfinishedTrials(JournalState& state) {
-  for (int p = state.Finished; p < kTrialCount; ++p) {
+  for (int p = state.Finished; p < static_cast<int>(state.Trials.size()); ++p) {
     TrialRecord& record = state.Trials[static_cast<std::size_t>(p)];
     record.Resp = -1;
     record.RT = 0;
@@ -49,45 +51,45 @@ void ClearUnfinishedTrials(JournalState& state) {
 }
 
 std::string OwedText(const JournalState& state) {
-  if (state.ResultsOwed && state.TimingOwed) return "結果とタイミングログ";
-  return state.ResultsOwed ? "結果" : "タイミングログ";
+  if (state.ResultsOwed && state.TimingOwed) return platform::Tr("結果とタイミングログ");
+  return state.ResultsOwed ? platform::Tr("結果") : platform::Tr("タイミングログ");
 }
 
 void TellWhereTheOwedLinesAre(const JournalState& state, bool kept) {
-  const std::string experiment =
-      "被験者 " + SubjectText(state) + " の実験（終了した試行 " + FinishedText(state) + "）の" + OwedText(state);
+  const std::string experiment = platform::Tr("被験者 ") + SubjectText(state) + platform::Tr(" の実験（終了した試行 ") +
+                                 FinishedText(state) + platform::Tr("）の") + OwedText(state);
   if (kept) {
-    AfxMessageBox(experiment + "は、ジャーナルに残してあります:\n" + platform::FullPath(kJournalFileName) +
-                  "\n次回の起動時、または次の実験を始めるときに、もう一度書き込みます。");
+    AfxMessageBox(experiment + platform::Tr("は、ジャーナルに残してあります:\n") +
+                  platform::FullPath(kJournalFileName) +
+                  platform::Tr("\n次回の起動時、または次の実験を始めるときに、もう一度書き込みます。"));
   } else {
-    AfxMessageBox(experiment + "は、ジャーナルにも残せませんでした。", MB_OK | MB_ICONERROR);
+    AfxMessageBox(experiment + platform::Tr("は、ジャーナルにも残せませんでした。"), MB_OK | MB_ICONERROR);
   }
 }
 
 std::string LostTrialsText(const DamagedNewestCopy& damaged) {
-  return damaged.lostTrials ? std::to_string(*damaged.lostTrials) : kAtMostOne;
+  return damaged.lostTrials ? std::to_string(*damaged.lostTrials) : platform::Tr(kAtMostOne);
 }
 
 void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& saved,
                           const std::optional<DamagedNewestCopy>& damagedNewest) {
-  std::string text =
-      "前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: " + SubjectText(state) +
-      "\n終了した試行: " + FinishedText(state);
-  if (!saved.results.path.empty()) text += "\n結果ファイル: " + saved.results.path;
-  if (!saved.timing.path.empty()) text += "\nタイミングログ: " + saved.timing.path;
-  if (damagedNewest) text += kNewestCopyDamaged + LostTrialsText(*damagedNewest);
+  std::string text = platform::Tr("前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: ") +
+                     SubjectText(state) + platform::Tr("\n終了した試行: ") + FinishedText(state);
+  if (!saved.results.path.empty()) text += platform::Tr("\n結果ファイル: ") + saved.results.path;
+  if (!saved.timing.path.empty()) text += platform::Tr("\nタイミングログ: ") + saved.timing.path;
+  if (damagedNewest) text += platform::Tr(kNewestCopyDamaged) + LostTrialsText(*damagedNewest);
   AfxMessageBox(text);
 }
 
 // True when the damaged journal is out of the way. `why` begins the message.
 bool KeepDamagedJournalAside(const std::string& why) {
   if (std::optional<std::string> kept = KeepDamagedJournal()) {
-    AfxMessageBox(why + "消さずに、次のファイルとして残してあります:\n" + *kept, MB_OK | MB_ICONERROR);
+    AfxMessageBox(why + platform::Tr("消さずに、次のファイルとして残してあります:\n") + *kept, MB_OK | MB_ICONERROR);
     return true;
   }
-  AfxMessageBox(
-      why + "別の名前にすることもできなかったため、そのまま残してあります:\n" + platform::FullPath(kJournalFileName),
-      MB_OK | MB_ICONERROR);
+  AfxMessageBox(why + platform::Tr("別の名前にすることもできなかったため、そのまま残してあります:\n") +
+                    platform::FullPath(kJournalFileName),
+                MB_OK | MB_ICONERROR);
   return false;
 }
 
@@ -114,10 +116,11 @@ NamedFile TakeBackBegunAppend(const OwedFile& file) {
   switch (TakeBackToNote(path, file.note, appended, failure)) {
     case TakenBack::AsNoted: return NamedFile::Append;
     case TakenBack::Changed:
-      AfxMessageBox(kChangedSinceTheNote + platform::FullPath(path), MB_OK | MB_ICONERROR);
+      AfxMessageBox(platform::Tr(kChangedSinceTheNote) + platform::FullPath(path), MB_OK | MB_ICONERROR);
       break;
     case TakenBack::Failed:
-      AfxMessageBox(kCannotTakeBack + platform::FullPath(path) + kReasonLabel + failure, MB_OK | MB_ICONERROR);
+      AfxMessageBox(platform::Tr(kCannotTakeBack) + platform::FullPath(path) + platform::Tr(kReasonLabel) + failure,
+                    MB_OK | MB_ICONERROR);
       break;
   }
   return NamedFile::LeaveAlone;
@@ -141,7 +144,8 @@ SavedExperiment SaveOwedLines(JournalState state, bool recovering,
   const std::string base = FileBaseOf(state);
   SavedExperiment saved;
   OwedFile files[] = {
-      {state.ResultsOwed, state.ResultsNote, ResultsFileLines(state.Subject, state.Trials, time, base), saved.results},
+      {state.ResultsOwed, state.ResultsNote,
+       ResultsFileLines(state.Subject, state.Trials, time, base, state.Design.catalogue), saved.results},
       {state.TimingOwed, state.TimingNote,
        TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display, state.Order, time, base),
        saved.timing},
@@ -184,10 +188,10 @@ SavedExperiment SaveJournaledExperiment(JournalState state) { return SaveOwedLin
 bool RecoverJournal() {
   FoundJournal found = FindJournal();
   if (found.kind == FoundJournal::Kind::None) return true;
-  if (found.kind == FoundJournal::Kind::Damaged) return KeepDamagedJournalAside(kDamaged);
+  if (found.kind == FoundJournal::Kind::Damaged) return KeepDamagedJournalAside(platform::Tr(kDamaged));
   // Anyone can write a journal: its file names must be plain names in
   // this folder before anything is written under them.
-  if (!IsPlainFileBase(FileBaseOf(found.state))) return KeepDamagedJournalAside(kNotInThisFolder);
+  if (!IsPlainFileBase(FileBaseOf(found.state))) return KeepDamagedJournalAside(platform::Tr(kNotInThisFolder));
   ClearUnfinishedTrials(found.state);
   return !SaveOwedLines(std::move(found.state), true, found.damagedNewest).kept;
 }

@@ -4,32 +4,39 @@
 #include <string>
 
 #include "experiment/program_values.h"
+#include "experiment/study.h"
 #include "platform/calendar.h"
+#include "platform/translation.h"
 
 namespace {
 
-const char* CategoryOf(const TrialRecord& record, std::int32_t flag) {
-  return CategoryName(record.TrType != 0, flag != 0);
+const std::string& CategoryOf(const StudyCatalogue& catalogue, const TrialRecord& record, std::int32_t flag) {
+  const PairCategories& categories = catalogue.CategoriesOf(record.TrType != 0);
+  return flag != 0 ? categories.flagged : categories.other;
 }
 
-std::string DataLine(const std::string& subject, const WritingTime& time, const TrialRecord& r) {
+std::string DataLine(const std::string& subject, const WritingTime& time, const StudyCatalogue& catalogue,
+                     const TrialRecord& r) {
   return subject + "," + DateTimeColumns(time) + std::to_string(r.Trial) + "," + TrialTypeName(r.TrType != 0) + ", " +
-         std::to_string(r.TrNo) + ", " + CategoryOf(r, r.LStim) + "," + CategoryOf(r, r.RStim) + "," + r.LFile + "," +
-         r.RFile + "," + std::to_string(r.TgtSide) + "," + std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," +
-         std::to_string(r.Error) + "\n";
+         std::to_string(r.TrNo) + ", " + CategoryOf(catalogue, r, r.LStim) + "," + CategoryOf(catalogue, r, r.RStim) +
+         "," + r.LFile + "," + r.RFile + "," + std::to_string(r.TgtSide) + "," + std::to_string(r.Resp) + "," +
+         std::to_string(r.RT) + "," + std::to_string(r.Error) + "\n";
 }
 
-std::string DataLines(const std::string& subject, const WritingTime& time, const TrialTable& table) {
+std::string DataLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
+                      const StudyCatalogue& catalogue) {
   std::string lines;
-  for (const TrialRecord& record : table) lines += DataLine(subject, time, record);
+  for (const TrialRecord& record : table) lines += DataLine(subject, time, catalogue, record);
   return lines;
 }
 
 }  // namespace
 
 bool WriteResults() {
-  return WriteResults(g_values.m_strSubjectId, g_trials, WritingTimeOf(platform::CurrentCalendarTime())).place ==
-         LinesWritten::Place::NamedFile;
+  const std::string& subject = g_values.m_strSubjectId;
+  return WriteResults(subject, g_trials, WritingTimeOf(platform::CurrentCalendarTime()), FileSystemName(subject),
+                      g_study.catalogue)
+             .place == LinesWritten::Place::NamedFile;
 }
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time) {
@@ -37,15 +44,16 @@ LinesWritten WriteResults(const std::string& subject, const TrialTable& table, c
 }
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
-                          const std::string& base) {
-  return WriteExperimentLines(ResultsFileLines(subject, table, time, base), time);
+                          const std::string& base, const StudyCatalogue& catalogue) {
+  return WriteExperimentLines(ResultsFileLines(subject, table, time, base, catalogue), time);
 }
 
 ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& table, const WritingTime& time,
-                                 const std::string& base) {
+                                 const std::string& base, const StudyCatalogue& catalogue) {
   return {base,
           std::string(kResultsHeader) + "\n",
-          DataLines(subject, time, table),
-          {"データファイルを開くことができません", "この実験の結果は、次のファイルに保存しました:\n",
-           "この実験の結果は、どのファイルにも保存できませんでした。"}};
+          DataLines(subject, time, table, catalogue),
+          {platform::TrNoop("データファイルを開くことができません"),
+           platform::TrNoop("この実験の結果は、次のファイルに保存しました:\n"),
+           platform::TrNoop("この実験の結果は、どのファイルにも保存できませんでした。")}};
 }

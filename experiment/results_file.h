@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "experiment/csv_append.h"
+#include "experiment/study_catalogue.h"
 #include "experiment/trial_record.h"
 
 // The header line of every results file, without its line end.
@@ -18,8 +19,9 @@ inline constexpr std::string_view kResultsHeader =
 inline constexpr char kPilotSuffix[] = "-pilot";
 
 // The names the file gives a trial's type (TrType) and a picture's category
-// (LStim, RStim): a critical trial shows a sweet (flag 1) and an animal
-// (flag 0), a filler trial shoes (flag 1) and furniture (flag 0).
+// (LStim, RStim) with the built-in catalogue: a critical trial shows a sweet
+// (flag 1) and an animal (flag 0), a filler trial shoes (flag 1) and
+// furniture (flag 0). A lab's catalogue names its own categories.
 constexpr const char* TrialTypeName(bool critical) { return critical ? "Critical" : "Filler"; }
 constexpr const char* CategoryName(bool critical, bool flag) {
   if (critical) return flag ? "Sweet" : "Animal";
@@ -40,9 +42,10 @@ bool WriteResults();
 // with the same date, and a recovered experiment keeps its own), telling
 // where the lines went.
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time);
-// The same into "<base>.csv" (a pilot's "<subject ID>-pilot", say).
+// The same into "<base>.csv" (a pilot's "<subject ID>-pilot", say), the
+// categories named as `catalogue` names them.
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
-                          const std::string& base);
+                          const std::string& base, const StudyCatalogue& catalogue = BuiltInStudyCatalogue());
 // What WriteResults appends to "<base>.csv", and how it tells of a failure.
 ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& table, const WritingTime& time,
-                                 const std::string& base);
+                                 const std::string& base, const StudyCatalogue& catalogue = BuiltInStudyCatalogue());

@@ -16,16 +16,15 @@
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
+#include "platform/translation.h"
 
 namespace {
 
 constexpr std::uint32_t kContinueKey = VK_SPACE;
 constexpr std::uint32_t kAbortKey = VK_ESCAPE;
-constexpr std::int32_t kPictureInterval = 3000;  // ticks from picture onset to probe onset
-constexpr std::int32_t kBlankInterval = 1000;
 constexpr std::int32_t kTextHeight = 24;
 
-constexpr char kTimerFailedText[] = "タイマーを開始できません。実験を中止します。";
+constexpr const char* kTimerFailedText = platform::TrNoop("タイマーを開始できません。実験を中止します。");
 
 static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could not time reads as no stamp");
 static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no stamp");
@@ -73,7 +72,7 @@ std::int64_t ShowScreen(std::initializer_list<Placement> textures, TrialTiming& 
 }
 
 // The trial's clock counts from the picture screen's onset: the confirmed
-// one where the display confirms frames, so that tick 3000 is the probe's
+// one where the display confirms frames, so that the picture interval's end is the probe's
 // confirmed onset; elsewhere from the moment its present returned.
 void StartPictureClock(std::int64_t pictureOnset) {
   if (g_experimentWindow.ConfirmsFrames() && pictureOnset != kNoStamp) {
@@ -83,38 +82,39 @@ void StartPictureClock(std::int64_t pictureOnset) {
   }
 }
 
-// The picture interval in whole refreshes, to the nearest one (180 at
-// 60 Hz); 0 where the display does not know its refresh.
-std::int64_t PictureIntervalFrames() {
+// The picture interval in whole refreshes, to the nearest one (180 for
+// 3000 ms at 60 Hz); 0 where the display does not know its refresh.
+std::int64_t PictureIntervalFrames(std::int32_t pictureMs) {
   const double refreshNs = g_experimentWindow.RefreshNs();
   if (refreshNs <= 0.0) return 0;
-  return std::llround(static_cast<double>(MsTimer::NsOfTicks(kPictureInterval)) / refreshNs);
+  return std::llround(static_cast<double>(MsTimer::NsOfTicks(pictureMs)) / refreshNs);
 }
 
-// The composed probe screen queued for the refresh at picture onset +
-// 3000 ms, where the display can queue and counted the picture's refresh:
-// the pictures are then up exactly that long, however busy the machine.
-bool QueueProbe(std::int64_t pictureMsc) {
-  const std::int64_t frames = PictureIntervalFrames();
+// The composed probe screen queued for the refresh at picture onset + the
+// picture interval, where the display can queue and counted the picture's
+// refresh: the pictures are then up exactly that long, however busy the
+// machine.
+bool QueueProbe(std::int64_t pictureMsc, std::int32_t pictureMs) {
+  const std::int64_t frames = PictureIntervalFrames(pictureMs);
   return pictureMsc != platform::kUnknownMsc && frames > 0 && g_experimentWindow.QueueCanvas(pictureMsc + frames);
 }
 
 // Probe onset: the queued screen once the display has confirmed it; else
 // the composed canvas presented when the picture interval has run out.
-void ShowProbe(bool queued) {
+void ShowProbe(bool queued, std::int32_t pictureMs) {
   if (queued) {
     while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
     return;
   }
-  PumpUntilTicks(kPictureInterval);
+  PumpUntilTicks(pictureMs);
   g_experimentWindow.PresentCanvas();
 }
 
 // Where RT counts from: the probe's confirmed onset where the display
-// confirms frames, else tick 3000 of the clock.
-std::int64_t RtOrigin(std::int64_t probeOnset) {
+// confirms frames, else the clock's tick at the picture interval's end.
+std::int64_t RtOrigin(std::int64_t probeOnset, std::int32_t pictureMs) {
   if (g_experimentWindow.ConfirmsFrames() && probeOnset != kNoStamp) return probeOnset;
-  return g_msTimer.MonotonicNsAt(kPictureInterval);
+  return g_msTimer.MonotonicNsAt(pictureMs);
 }
 
 // The boxes cover the pictures on the canvas but are not shown yet: at probe
@@ -179,9 +179,9 @@ bool PressedBeforeProbe(const CTouchWnd& window, std::int64_t rtOrigin) {
 // Escape, then the left button, then the right, within one pass. False when
 // escape aborted the wait; the record is then untouched. RT counts from
 // `rtOrigin` (RtOrigin) to the press (RtOfPress).
-bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin) {
+bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin, std::int32_t pictureMs) {
   CTouchWnd& window = g_experimentWindow;
-  std::int32_t count = g_msTimer.Ticks() - kPictureInterval;
+  std::int32_t count = g_msTimer.Ticks() - pictureMs;
   for (;;) {
     if (StopAsked(window)) return false;
     if (PressedBeforeProbe(window, rtOrigin)) window.ResetInput();
@@ -196,7 +196,7 @@ bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin
       return true;
     }
     PumpMessages();
-    count = g_msTimer.Ticks() - kPictureInterval;
+    count = g_msTimer.Ticks() - pictureMs;
   }
 }
 
@@ -210,14 +210,14 @@ void EndTrial() {
 
 }  // namespace
 
-bool RunTrial(int index) {
+bool RunTrial(int index, const TrialIntervals& intervals) {
   TrialRecord& record = g_trials[static_cast<std::size_t>(index)];
   TrialTiming& timing = g_timings[static_cast<std::size_t>(index)];
   timing = {};
 
   // Without a running clock the picture interval would never end.
   if (!g_msTimer.Start(IgnoreTick)) {
-    AfxMessageBox(kTimerFailedText, MB_ICONERROR);
+    AfxMessageBox(platform::Tr(kTimerFailedText), MB_ICONERROR);
     return false;
   }
   g_experimentWindow.m_nFontHeight = kTextHeight;
@@ -240,11 +240,11 @@ bool RunTrial(int index) {
   timing.SSent = picture.key;
   timing.TriggerPictureSent = picture.trigger;
   ComposeProbe(record.TgtSide);
-  const bool queued = QueueProbe(pictureMsc);
+  const bool queued = QueueProbe(pictureMsc, intervals.pictureMs);
 
   // Keys and buttons of the picture interval are forgotten: only input after
   // probe onset answers. The count goes on from picture onset.
-  ShowProbe(queued);
+  ShowProbe(queued, intervals.pictureMs);
   g_experimentWindow.ResetInput();
   timing.ProbeOnset = Shown(timing);
   const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;
@@ -253,12 +253,13 @@ bool RunTrial(int index) {
   const MarkerSent probe = SendMarker(Marker::Probe);
   timing.ESent = probe.key;
   timing.TriggerProbeSent = probe.trigger;
-  PilotSeesProbe(record.TgtSide, kPictureInterval);
-  const bool answered = AwaitAnswer(record, timing, RtOrigin(timing.ProbeOnset));
+  PilotSeesProbe(record.TgtSide, intervals.pictureMs);
+  const bool answered =
+      AwaitAnswer(record, timing, RtOrigin(timing.ProbeOnset, intervals.pictureMs), intervals.pictureMs);
 
   g_msTimer.Reset();
   timing.BlankOnset = ShowScreen({}, timing);
-  PumpUntilTicks(kBlankInterval);
+  PumpUntilTicks(intervals.blankMs);
   EndTrial();
   return answered;
 }

@@ -2,7 +2,6 @@
 
 #include "experiment/program_values.h"
 #include "experiment/random_generator.h"
-#include "experiment/stimulus_catalogue.h"
 #include "experiment/subject_dialog.h"
 #include "experiment/trial_list.h"
 #include "platform/application.h"
@@ -17,7 +16,7 @@ CWnd* MainFrame() {
 
 }  // namespace
 
-int SetupExperiment() {
+int SetupExperiment(const StudyCatalogue& catalogue) {
   CWnd* mainFrame = MainFrame();
   CSubject dialog(mainFrame);
   dialog.m_strSubjectId = g_values.m_strSubjectId;
@@ -29,7 +28,7 @@ int SetupExperiment() {
   // The child presses keys during the trials; an open input method would
   // swallow them into its composition.
   ImmSetOpenStatus(mainFrame, false);
-  BuildTrialTable(g_catalogue, g_random, g_trials);
+  BuildTrialTable(catalogue, g_random, g_trials);
   ++g_values.m_nExperimentsSetUp;
   return 1;
 }

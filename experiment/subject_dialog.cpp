@@ -7,11 +7,13 @@
 #include "experiment/subject_id.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
+#include "platform/translation.h"
 #include "res/resources.h"
 
 namespace {
 
-constexpr char kSeedNotANumber[] = "乱数初期値には、-2147483648 から 2147483647 までの整数を入力してください。";
+constexpr const char* kSeedNotANumber =
+    platform::TrNoop("乱数初期値には、-2147483648 から 2147483647 までの整数を入力してください。");
 
 // The seed field is read as "%d" reads the first 63 characters of a field.
 constexpr std::size_t kSeedCharactersRead = 63;
@@ -63,7 +65,7 @@ void CSubject::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CSubject::Refuse(CDataExchange* pDX, int controlId, const std::string& message) {
-  AfxMessageBox(message, MB_OK);
+  AfxMessageBox(platform::Tr(message), MB_OK);
   GotoDlgCtrl(controlId);
   pDX->Fail();
 }

@@ -5,19 +5,26 @@
 #include "experiment/results_file.h"
 #include "experiment/timing_log.h"
 #include "platform/cp932.h"
+#include "platform/translation.h"
 
 namespace {
 
-constexpr char kNotCp932[] = "Subject ID に、シフトJIS で書けない文字が含まれています。別の文字で入力してください。";
-constexpr char kPathSeparator[] = "Subject ID に「/」「\\」「¥」は使えません。結果ファイルの名前になるためです。";
-constexpr char kComma[] = "Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。";
-constexpr char kControlCharacter[] = "Subject ID にタブなどの制御文字は使えません。";
-constexpr char kDotName[] = "Subject ID を「.」や「..」だけにすることはできません。";
-constexpr char kTooLong[] = "Subject ID が長すぎます。結果ファイルの名前にできるよう、短くしてください。";
-constexpr char kEmpty[] = "Subject ID を入力してください。空や空白だけの ID は、結果ファイルの名前にできません。";
-constexpr char kCompanionSuffix[] =
+// Marked for translation here, translated where the message is shown.
+constexpr const char* kNotCp932 =
+    platform::TrNoop("Subject ID に、シフトJIS で書けない文字が含まれています。別の文字で入力してください。");
+constexpr const char* kPathSeparator =
+    platform::TrNoop("Subject ID に「/」「\\」「¥」は使えません。結果ファイルの名前になるためです。");
+constexpr const char* kComma =
+    platform::TrNoop("Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。");
+constexpr const char* kControlCharacter = platform::TrNoop("Subject ID にタブなどの制御文字は使えません。");
+constexpr const char* kDotName = platform::TrNoop("Subject ID を「.」や「..」だけにすることはできません。");
+constexpr const char* kTooLong =
+    platform::TrNoop("Subject ID が長すぎます。結果ファイルの名前にできるよう、短くしてください。");
+constexpr const char* kEmpty =
+    platform::TrNoop("Subject ID を入力してください。空や空白だけの ID は、結果ファイルの名前にできません。");
+constexpr const char* kCompanionSuffix = platform::TrNoop(
     "Subject ID の終わりを「-timing」「-pilot」「-practice」「-report」や「-日付-時刻」（-20261215-143005 "
-    "など）にすることはできません。ほかの被験者のファイルと同じ名前になるためです。";
+    "など）にすることはできません。ほかの被験者のファイルと同じ名前になるためです。");
 
 // What the program adds to an ID for a subject's other files: the timing
 // log, a pilot's files, the practice's, the report's pages.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/cp932.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& tab
   return {base + kTimingLogSuffix,
           kHeader,
           TimingLines(subject, time, table, timings, display, order),
-          {"タイミングログを開くことができません", "この実験のタイミングログは、次のファイルに保存しました:\n",
-           "この実験のタイミングログは、どのファイルにも保存できませんでした。"}};
+          {platform::TrNoop("タイミングログを開くことができません"),
+           platform::TrNoop("この実験のタイミングログは、次のファイルに保存しました:\n"),
+           platform::TrNoop("この実験のタイミングログは、どのファイルにも保存できませんでした。")}};
 }

@@ -5,52 +5,45 @@
 
 namespace {
 
-// The design: four blocks of 20, each block one combination of probe side
-// and arrangement, each holding the 4 filler pairs, then the 16 critical ones.
-constexpr int kBlocks = 4;
-constexpr int kItemsPerBlock = StimulusCatalogue::kFillerPairs + StimulusCatalogue::kCriticalPairs;
-static_assert(kBlocks * kItemsPerBlock == kTrialCount);
+// The design: four blocks, each block one combination of probe side and
+// arrangement, each holding the filler pairs, then the critical ones.
+constexpr std::size_t kBlocks = 4;
 
-TrialRecord DesignRecord(const StimulusCatalogue& catalogue, int block, int item) {
+TrialRecord DesignRecord(const StudyCatalogue& catalogue, std::size_t block, std::size_t item) {
   TrialRecord record;
-  const std::string* flagged;  // the sweet or the shoes
-  const std::string* other;    // the animal or the furniture
-  if (item < StimulusCatalogue::kFillerPairs) {
-    record.TrType = 0;
-    record.TrNo = item + 1;
-    flagged = &catalogue.ShoeNames[item];
-    other = &catalogue.FurnitureNames[item];
-  } else {
-    int pair = item - StimulusCatalogue::kFillerPairs;
-    record.TrType = 1;
-    record.TrNo = pair + 1;
-    flagged = &catalogue.SweetNames[pair];
-    other = &catalogue.AnimalNames[pair];
-  }
+  const std::size_t fillers = catalogue.filler.size();
+  const bool filler = item < fillers;
+  const std::size_t pair = filler ? item : item - fillers;
+  const PicturePair& names = filler ? catalogue.filler[pair] : catalogue.critical[pair];
+  record.TrType = filler ? 0 : 1;
+  record.TrNo = static_cast<std::int32_t>(pair) + 1;
   // Blocks 0 and 2 probe the right side; blocks 0 and 1 show the flag-1
   // picture on the left.
   record.TgtSide = block % 2 == 0 ? 1 : 0;
-  bool flaggedLeft = block < 2;
+  const bool flaggedLeft = block < 2;
   record.LStim = flaggedLeft ? 1 : 0;
   record.RStim = 1 - record.LStim;
-  record.LFile = flaggedLeft ? *flagged : *other;
-  record.RFile = flaggedLeft ? *other : *flagged;
+  record.LFile = flaggedLeft ? names.flagged : names.other;
+  record.RFile = flaggedLeft ? names.other : names.flagged;
   return record;
 }
 
-void BuildDesign(const StimulusCatalogue& catalogue, TrialTable& table) {
-  for (int block = 0; block < kBlocks; ++block) {
-    for (int item = 0; item < kItemsPerBlock; ++item) {
-      table[block * kItemsPerBlock + item] = DesignRecord(catalogue, block, item);
+TrialTable Design(const StudyCatalogue& catalogue) {
+  const std::size_t itemsPerBlock = catalogue.filler.size() + catalogue.critical.size();
+  TrialTable table(kBlocks * itemsPerBlock);
+  for (std::size_t block = 0; block < kBlocks; ++block) {
+    for (std::size_t item = 0; item < itemsPerBlock; ++item) {
+      table[block * itemsPerBlock + item] = DesignRecord(catalogue, block, item);
     }
   }
+  return table;
 }
 
 // An exchange sort, kept as it is because the order of tied keys depends on
 // it: a record moves only past a strictly greater key.
 void SortByKeys(ShuffleKeys& keys, TrialTable& table) {
-  for (int i = 0; i < kTrialCount - 1; ++i) {
-    for (int j = i + 1; j < kTrialCount; ++j) {
+  for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+    for (std::size_t j = i + 1; j < table.size(); ++j) {
       if (keys[i] > keys[j]) {
         std::swap(keys[i], keys[j]);
         std::swap(table[i], table[j]);
@@ -60,8 +53,8 @@ void SortByKeys(ShuffleKeys& keys, TrialTable& table) {
 }
 
 void NumberAndClearResponses(TrialTable& table) {
-  for (int p = 0; p < kTrialCount; ++p) {
-    table[p].Trial = p + 1;
+  for (std::size_t p = 0; p < table.size(); ++p) {
+    table[p].Trial = static_cast<std::int32_t>(p) + 1;
     table[p].Resp = -1;
     table[p].RT = 0;
     table[p].Error = 0;
@@ -72,8 +65,8 @@ void NumberAndClearResponses(TrialTable& table) {
 
 // The products are exact in double precision, so keys tie only when
 // r1 * 32767 + r2 does.
-ShuffleKeys DrawShuffleKeys(RandomGenerator& generator) {
-  ShuffleKeys keys;
+ShuffleKeys DrawShuffleKeys(RandomGenerator& generator, std::size_t count) {
+  ShuffleKeys keys(count);
   for (double& key : keys) {
     int r1 = generator.Draw();
     int r2 = generator.Draw();
@@ -82,9 +75,14 @@ ShuffleKeys DrawShuffleKeys(RandomGenerator& generator) {
   return keys;
 }
 
+void BuildTrialTable(const StudyCatalogue& catalogue, RandomGenerator& generator, TrialTable& table) {
+  TrialTable design = Design(catalogue);
+  ShuffleKeys keys = DrawShuffleKeys(generator, design.size());
+  SortByKeys(keys, design);
+  NumberAndClearResponses(design);
+  table = std::move(design);
+}
+
 void BuildTrialTable(const StimulusCatalogue& catalogue, RandomGenerator& generator, TrialTable& table) {
-  BuildDesign(catalogue, table);
-  ShuffleKeys keys = DrawShuffleKeys(generator);
-  SortByKeys(keys, table);
-  NumberAndClearResponses(table);
+  BuildTrialTable(StudyCatalogueOf(catalogue), generator, table);
 }

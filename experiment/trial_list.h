@@ -1,17 +1,22 @@
-// The trial list of one experiment: the 80 trials of the design, put in a
-// random order drawn from the generator.
+// The trial list of one experiment: the trials of the design, four per pair
+// of the catalogue, put in a random order drawn from the generator.
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "experiment/random_generator.h"
 #include "experiment/stimulus_catalogue.h"
+#include "experiment/study_catalogue.h"
 #include "experiment/trial_record.h"
 
-// Rebuilds every record of the table: builds the design, draws 160 numbers
-// from the generator for 80 sort keys, sorts the records by their keys, and
-// numbers them 1..80 with no response yet (Resp -1, RT 0, Error 0). The same
-// generator state always gives the same table.
+// Rebuilds the table with the catalogue's design (4 × its critical and
+// filler pairs): builds the design, draws two numbers per trial from the
+// generator for the sort keys, sorts the records by their keys, and numbers
+// them from 1 with no response yet (Resp -1, RT 0, Error 0). The same
+// catalogue and generator state always give the same table; the built-in
+// catalogue gives its 80 trials from 160 draws.
+void BuildTrialTable(const StudyCatalogue& catalogue, RandomGenerator& generator, TrialTable& table);
+// The same for the built-in catalogue's lists.
 void BuildTrialTable(const StimulusCatalogue& catalogue, RandomGenerator& generator, TrialTable& table);
 
 // What an experiment's trial order was drawn from: the seed the generator
@@ -24,8 +29,8 @@ struct TrialOrderSource {
   std::int32_t ExperimentInRun = 0;
 };
 
-// The 80 sort keys, one per design record, from 160 draws: key k =
+// One sort key per design record, from two draws each: key k =
 // (r1 * 32767 + r2) / 2^30 for the draws r1, r2 made for it. Each lies in
 // [0, 1).
-using ShuffleKeys = std::array<double, kTrialCount>;
-ShuffleKeys DrawShuffleKeys(RandomGenerator& generator);
+using ShuffleKeys = std::vector<double>;
+ShuffleKeys DrawShuffleKeys(RandomGenerator& generator, std::size_t count = kTrialCount);

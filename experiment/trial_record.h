@@ -1,18 +1,20 @@
 // One trial, from the shuffled list through presentation to its line in the
-// results file, and the 80 trials of the current experiment.
+// results file, and the trials of the current experiment (80 with the
+// built-in catalogue, four per pair of a lab's own).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+
+#include "experiment/experiment_table.h"
 
 // The fields are named after the results file's columns. Copying copies the
 // names by value, so records never share a name.
 struct TrialRecord {
-  std::int32_t Trial = 0;    // position in the presentation order, 1..80
+  std::int32_t Trial = 0;    // position in the presentation order, 1..trials
   std::int32_t TrType = 0;   // 1 critical (sweet/animal), 0 filler (shoes/furniture)
-  std::int32_t TrNo = 0;     // pair number within the type: 1..16 or 1..4
-  std::int32_t LStim = 0;    // category flag of the left picture: 1 sweet/shoes
+  std::int32_t TrNo = 0;     // pair number within the type: 1..16 or 1..4 built in
+  std::int32_t LStim = 0;    // category flag of the left picture: 1 the flagged one (sweet/shoes)
   std::int32_t RStim = 0;    // category flag of the right picture, 1 - LStim
   std::string LFile;         // picture name on the left, code page 932
   std::string RFile;         // picture name on the right, code page 932
@@ -22,10 +24,8 @@ struct TrialRecord {
   std::int32_t Error = 0;    // 1 when the answer was opposite the probe
 };
 
-inline constexpr int kTrialCount = 80;
-
 // Entry p is the trial presented at position p + 1.
-using TrialTable = std::array<TrialRecord, kTrialCount>;
+using TrialTable = ExperimentTable<TrialRecord>;
 
 // The current experiment's trials; rebuilt by each completed set-up.
 extern TrialTable g_trials;

@@ -36,7 +36,7 @@ struct TrialTiming {
 };
 
 // Entry p belongs to the trial at position p of the trial table.
-using TimingTable = std::array<TrialTiming, kTrialCount>;
+using TimingTable = ExperimentTable<TrialTiming>;
 
 // The current experiment's stamps; cleared when an experiment starts.
 extern TimingTable g_timings;

@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/serial_port.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -83,20 +84,23 @@ class OpenPort {
 
 std::unique_ptr<OpenPort> g_port;
 
-constexpr char kCannotOpen[] = "トリガーポートを開けないため、実験を始められません。\nポート: ";
-constexpr char kFix[] =
+// Marked for translation here, translated where the message is shown.
+constexpr const char* kCannotOpen = platform::TrNoop("トリガーポートを開けないため、実験を始められません。\nポート: ");
+constexpr const char* kFix = platform::TrNoop(
     "\n\nVorlith.ini の trigger_port と trigger_ の設定を確かめてください"
-    "（トリガーを使わないときは trigger_port を空にします）。";
+    "（トリガーを使わないときは trigger_port を空にします）。");
 
 bool IsCode(std::int32_t code) { return code >= 1 && code <= 255; }
 
 // The first setting out of its range, named with its value; empty when all
 // are in range.
 std::string SettingOutOfRange(const TriggerSettings& s) {
-  if (s.baud <= 0) return "trigger_baud = " + std::to_string(s.baud) + "（1 以上のボーレート）";
-  if (!IsCode(s.pictureCode)) return "trigger_picture = " + std::to_string(s.pictureCode) + "（1～255 のコード）";
-  if (!IsCode(s.probeCode)) return "trigger_probe = " + std::to_string(s.probeCode) + "（1～255 のコード）";
-  if (s.pulseMs < 0) return "trigger_pulse_ms = " + std::to_string(s.pulseMs) + "（0 以上のミリ秒）";
+  if (s.baud <= 0) return "trigger_baud = " + std::to_string(s.baud) + platform::Tr("（1 以上のボーレート）");
+  if (!IsCode(s.pictureCode))
+    return "trigger_picture = " + std::to_string(s.pictureCode) + platform::Tr("（1～255 のコード）");
+  if (!IsCode(s.probeCode))
+    return "trigger_probe = " + std::to_string(s.probeCode) + platform::Tr("（1～255 のコード）");
+  if (s.pulseMs < 0) return "trigger_pulse_ms = " + std::to_string(s.pulseMs) + platform::Tr("（0 以上のミリ秒）");
   return {};
 }
 
@@ -106,13 +110,16 @@ bool OpenTriggerPort(const TriggerSettings& settings) {
   CloseTriggerPort();
   if (settings.port.empty()) return true;
   if (const std::string bad = SettingOutOfRange(settings); !bad.empty()) {
-    AfxMessageBox(kCannotOpen + settings.port + "\n設定が範囲外です: " + bad + kFix, MB_OK | MB_ICONERROR);
+    AfxMessageBox(
+        platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n設定が範囲外です: ") + bad + platform::Tr(kFix),
+        MB_OK | MB_ICONERROR);
     return false;
   }
   std::string reason;
   std::unique_ptr<platform::SerialPort> serial = platform::SerialPort::Open(settings.port, settings.baud, reason);
   if (!serial) {
-    AfxMessageBox(kCannotOpen + settings.port + "\n理由: " + reason + kFix, MB_OK | MB_ICONERROR);
+    AfxMessageBox(platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + reason + platform::Tr(kFix),
+                  MB_OK | MB_ICONERROR);
     return false;
   }
   g_port = std::make_unique<OpenPort>(std::move(serial), settings);

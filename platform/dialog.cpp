@@ -10,6 +10,7 @@
 
 #include "platform/internal/modal_loop.h"
 #include "platform/internal/qt_window.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class DialogNative final : public platform::NativeWindow {
  public:
   DialogNative(CDialog& owner, const DialogResource& resource, QWidget* parent)
       : NativeWindow(owner), m_dialog(new DialogWidget(owner, parent)) {
-    m_dialog->setWindowTitle(QString::fromStdString(resource.caption));
+    m_dialog->setWindowTitle(QString::fromStdString(platform::Tr(resource.caption)));
     m_dialog->setFont(QFont(QString::fromStdString(resource.fontFace), resource.fontPointSize));
     m_units = UnitsOf(m_dialog->font());
     for (const DialogControlResource& control : resource.controls) AddControl(owner, control);
@@ -94,7 +95,10 @@ class DialogNative final : public platform::NativeWindow {
 
  private:
   void AddControl(CDialog& owner, const DialogControlResource& control) {
-    const QString text = QString::fromStdString(control.text);
+    // The resource's texts are the program's own, shown in the chosen
+    // language; an edit field's text is the experimenter's.
+    const QString text =
+        QString::fromStdString(control.kind == ControlKind::Edit ? control.text : platform::Tr(control.text));
     QWidget* widget = nullptr;
     switch (control.kind) {
       case ControlKind::Edit: {

@@ -4,6 +4,8 @@
 #include <QSerialPort>
 #include <cerrno>
 
+#include "platform/translation.h"
+
 namespace platform {
 
 struct SerialPort::Port {
@@ -14,12 +16,12 @@ namespace {
 
 std::string ReasonOf(const QSerialPort& port) {
   switch (port.error()) {
-    case QSerialPort::DeviceNotFoundError: return "そのデバイスがありません（接続と名前を確かめてください）";
+    case QSerialPort::DeviceNotFoundError: return Tr("そのデバイスがありません（接続と名前を確かめてください）");
     case QSerialPort::PermissionError:
-      return "開く許可がないか、ほかのプログラムが使っています（dialout グループへの参加が必要なことがあります）";
-    case QSerialPort::OpenError: return "すでに開かれています";
-    case QSerialPort::UnsupportedOperationError: return "この設定（ボーレートなど）を受け付けません";
-    default: return "シリアルポートとして開けません（" + port.errorString().toStdString() + "）";
+      return Tr("開く許可がないか、ほかのプログラムが使っています（dialout グループへの参加が必要なことがあります）");
+    case QSerialPort::OpenError: return Tr("すでに開かれています");
+    case QSerialPort::UnsupportedOperationError: return Tr("この設定（ボーレートなど）を受け付けません");
+    default: return Tr("シリアルポートとして開けません（") + port.errorString().toStdString() + Tr("）");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "res/resources.h"
 
+#include "platform/translation.h"
+
 // The resources read like the templates they stand for, one control a line.
 // clang-format off
 const MenuResource& MainMenu() {
@@ -15,6 +17,7 @@ const MenuResource& MainMenu() {
 
 const DialogResource& AboutDialog() {
   static const DialogResource dialog{
+      // untranslated: a font face's name.
       102, "About this application", "ＭＳ Ｐゴシック", 9, 187, 59,
       {
           {ControlKind::DefPushButton, IDOK, "OK", 130, 7, 50, 14},
@@ -29,10 +32,10 @@ const DialogResource& SubjectDialog() {
       {
           {ControlKind::Edit, IDC_SUBJECT_ID, "", 60, 6, 108, 12},
           {ControlKind::DefPushButton, IDOK, "OK", 180, 6, 50, 14},
-          {ControlKind::PushButton, IDCANCEL, "キャンセル", 180, 24, 50, 14},
+          {ControlKind::PushButton, IDCANCEL, platform::TrNoop("キャンセル"), 180, 24, 50, 14},
           {ControlKind::StaticText, -1, "Subject ID:", 6, 6, 42, 12},
           {ControlKind::Edit, IDC_RANDOM_SEED, "", 60, 54, 48, 12},
-          {ControlKind::StaticText, -1, "乱数初期値", 6, 54, 54, 12},
+          {ControlKind::StaticText, -1, platform::TrNoop("乱数初期値"), 6, 54, 54, 12},
       }};
   return dialog;
 }

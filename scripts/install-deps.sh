@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev libxkbcommon-dev libgl-dev
+  qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev qt6-l10n-tools libxkbcommon-dev libgl-dev
   libturbojpeg0-dev libjpeg-turbo-progs
   libx11-dev libxtst-dev libxi-dev libxcb1-dev libxcb-present-dev libxcb-shm0-dev
   fonts-ipafont-gothic

@@ -104,9 +104,10 @@ inline void PrintTo(const MarkerSeen& m, std::ostream* out) {
 class Participant {
  public:
   // With `everyTrial` the script starts again with each trial, as for the
-  // trials of a whole experiment.
-  explicit Participant(std::vector<Act> script, bool everyTrial = false)
-      : m_script(std::move(script)), m_everyTrial(everyTrial) {
+  // trials of a whole experiment. `pictureInterval` is the trials' own.
+  explicit Participant(std::vector<Act> script, bool everyTrial = false,
+                       std::int32_t pictureInterval = kPictureInterval)
+      : m_script(std::move(script)), m_everyTrial(everyTrial), m_pictureInterval(pictureInterval) {
     SetPumpObserverForTesting([this](const MSG* taken) {
       if (TimerEventsStarted() != m_timerEventsSeen) NextTrial();
       taken != nullptr ? Watch(*taken) : ActIfDue();
@@ -132,7 +133,7 @@ class Participant {
   }
 
   void ActIfDue() {
-    if (m_phase == Phase::Probe && g_msTimer.Ticks() < kPictureInterval) EnterBlank();
+    if (m_phase == Phase::Probe && g_msTimer.Ticks() < m_pictureInterval) EnterBlank();
     // An act waits for its phase, in this trial or a later one.
     if (!scriptDone()) {
       const Act& act = m_script[m_next];
@@ -180,6 +181,7 @@ class Participant {
 
   std::vector<Act> m_script;
   bool m_everyTrial;
+  std::int32_t m_pictureInterval;
   std::size_t m_next = 0;
   Phase m_phase = Phase::Fixation;
   int m_timerEventsSeen = TimerEventsStarted();

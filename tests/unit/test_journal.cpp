@@ -243,7 +243,8 @@ TEST(JournalTest, ADamagedNewestCopyIsToldWithTheTrialsItCost) {
 
 // Journals of earlier versions, left by a crash before the program was
 // updated: version 1 has no trigger stamps, versions 1 and 2 neither the
-// frames block nor the trial order's source. Their experiment is read whole,
+// frames block, the trial order's source nor a study (they are the built-in
+// one). Their experiment is read whole,
 // with what the version lacks empty or not known, and written again as the
 // current version. Both files hold FourTrialsIn().
 TEST(JournalTest, AnEarlierVersionIsReadWithWhatItLacksEmptyAndWrittenAgainAsTheCurrentVersion) {
@@ -270,13 +271,44 @@ TEST(JournalTest, AnEarlierVersionIsReadWithWhatItLacksEmptyAndWrittenAgainAsThe
       EXPECT_EQ(read->Timings[p].LateFrames, kNoCount) << "timing " << p;
     }
     EXPECT_EQ(read->Order.ExperimentInRun, 0) << "not known before version 3";
+    EXPECT_TRUE(read->Design == Study{}) << "the built-in study with its default intervals";
     EXPECT_FALSE(read->ResultsNote.Started || read->TimingNote.Started) << "an earlier version notes no append";
     const std::string again = FileOf(*read);
     EXPECT_EQ(again.substr(4, 4), std::string("\x03\0\0\0", 4));
     const std::optional<JournalState> readAgain = ReadJournal(again);
     ASSERT_TRUE(readAgain.has_value());
     for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Stamps(readAgain->Timings[p]), Stamps(read->Timings[p]));
+    EXPECT_TRUE(readAgain->Design == Study{});
   }
+}
+
+// A lab's study: its own count of trials, its catalogue and its intervals
+// come back as they went in; a count that does not match the catalogue's
+// design is damage.
+TEST(JournalTest, ALabsStudyComesBackWithItsOwnTrials) {
+  JournalState state;
+  state.Subject = "F01";
+  state.Design.intervals = {500, 200};
+  state.Design.catalogue.critical = {{"angry 1", "calm 1"}};
+  state.Design.catalogue.filler = {};
+  state.Design.catalogue.practice = {{"cup 1", "spoon 1"}};
+  state.Design.catalogue.criticalCategories = {"threat", "neutral"};
+  state.Design.catalogue.fillerCategories = {};
+  state.Design.catalogue.practiceCategories = {"cup", "spoon"};
+  RandomGenerator generator;
+  generator.Seed(3);
+  BuildTrialTable(state.Design.catalogue, generator, state.Trials);
+  state.Timings = TimingTable(state.Trials.size());
+  state.Finished = 4;
+  state.Trials[3].RT = 612;
+  const std::optional<JournalState> read = ReadJournal(FileOf(state));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(read->Design == state.Design);
+  ASSERT_EQ(read->Trials.size(), 4u);
+  for (std::size_t p = 0; p < 4; ++p) EXPECT_EQ(Fields(read->Trials[p]), Fields(state.Trials[p]));
+
+  state.Design.catalogue.critical.push_back({"angry 2", "calm 2"});
+  EXPECT_FALSE(ReadJournal(FileOf(state)).has_value()) << "4 trials cannot come from 2 pairs";
 }
 
 TEST(JournalTest, OtherFilesAreNotJournals) {

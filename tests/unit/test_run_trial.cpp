@@ -169,9 +169,9 @@ class RunTrialTest : public ::testing::Test {
   }
 
   // Runs the trial; the clock must be stopped after it, whatever happened.
-  bool Run(int index, std::vector<Act> script) {
-    Participant participant(std::move(script));
-    const bool result = RunTrial(index);
+  bool Run(int index, std::vector<Act> script, const TrialIntervals& intervals = {}) {
+    Participant participant(std::move(script), false, intervals.pictureMs);
+    const bool result = RunTrial(index, intervals);
     EXPECT_TRUE(participant.scriptDone()) << "the trial ended before the participant's last act";
     EXPECT_EQ(pt::LiveTimerEvents(), 0);
     EXPECT_EQ(pt::HeldTimerPeriods(), 0);
@@ -294,6 +294,27 @@ TEST_F(RunTrialTest, RtCountsFromTick3000ToThePressItselfNotToThePollThatFoundIt
   EXPECT_GE(g_trials[0].RT, ticksAtPress - 3000);
   EXPECT_LE(g_trials[0].RT, ticksAtPress - 3000 + 400) << "the poll's 800 ticks stay out of RT";
   EXPECT_GE(g_timings[0].PressSeen - g_timings[0].Press, 40'000'000);
+}
+
+// A study's own intervals: the probe comes when its picture interval has
+// run, RT counts from there, and the blank lasts its own interval.
+TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
+  const TrialIntervals intervals{500, 200};
+  Prepare(0, 0);
+  std::int32_t probeSeenAt = -1;
+  std::int32_t ticksAtPress = -1;
+  EXPECT_TRUE(Run(0,
+                  {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                   {Phase::Probe, 0, {}, [&] { probeSeenAt = g_msTimer.Ticks(); }},
+                   {Phase::Probe, 612, {kLeftDown}, [&] { ticksAtPress = g_msTimer.Ticks(); }}},
+                  intervals));
+  EXPECT_GE(probeSeenAt, 500);
+  ASSERT_GE(ticksAtPress, 612);
+  EXPECT_GE(g_trials[0].RT, ticksAtPress - 500);
+  EXPECT_LE(g_trials[0].RT, ticksAtPress - 500 + 400);
+  // The clock is stopped after the blank and keeps its count.
+  EXPECT_GE(g_msTimer.Ticks(), 200);
+  EXPECT_LT(g_msTimer.Ticks(), 1000) << "the blank lasted the default's 1000 ms";
 }
 
 TEST_F(RunTrialTest, BothButtonsInOnePassAnswerLeft) {

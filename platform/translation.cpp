@@ -1,0 +1,42 @@
+#include "platform/translation.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// The one context that lupdate gives every text: the namespace of Tr.
+constexpr char kContext[] = "platform";
+
+std::unique_ptr<QTranslator>& Installed() {
+  static std::unique_ptr<QTranslator> translator;
+  return translator;
+}
+
+void RemoveTranslation() {
+  if (!Installed()) return;
+  QCoreApplication::removeTranslator(Installed().get());
+  Installed().reset();
+}
+
+}  // namespace
+
+std::string Tr(const char* text) { return QCoreApplication::translate(kContext, text).toStdString(); }
+
+std::string Tr(const std::string& text) { return Tr(text.c_str()); }
+
+bool SetLanguage(std::string_view language) {
+  RemoveTranslation();
+  if (language == "ja") return true;
+  if (language != "en") return false;
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QStringLiteral(":/i18n/brenzil_en.qm"))) return false;
+  QCoreApplication::installTranslator(translator.get());
+  Installed() = std::move(translator);
+  return true;
+}
+
+}  // namespace platform

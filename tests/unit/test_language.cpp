@@ -1,0 +1,94 @@
+// The experimenter's texts in English (language = en in Vorlith.ini) through
+// Qt's translator and the compiled translations/brenzil_en.ts: the set-up
+// dialog, a message pieced together from several texts, the choice read at
+// start-up, and a language the program does not know.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/my_app.h"
+#include "app/settings_store.h"
+#include "experiment/study.h"
+#include "experiment/subject_dialog.h"
+#include "message_box_recorder.h"
+#include "platform/dialog.h"
+#include "platform/translation.h"
+#include "res/resources.h"
+#include "temp_dir.h"
+#include "testing/hooks.h"
+
+namespace {
+
+class LanguageTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    platform::SetLanguage("ja");
+    platform::testing::SetDialogDriver({});
+    g_settings = SettingsStore{};
+  }
+};
+
+TEST_F(LanguageTest, JapaneseIsTheTextAsWrittenAndEnglishItsTranslation) {
+  ASSERT_TRUE(platform::SetLanguage("en"));
+  EXPECT_EQ(platform::Tr("キーを押すと始まります。"), "Press a key to begin.");
+  EXPECT_EQ(platform::Tr("a text without a translation"), "a text without a translation");
+  ASSERT_TRUE(platform::SetLanguage("ja"));
+  EXPECT_EQ(platform::Tr("キーを押すと始まります。"), "キーを押すと始まります。");
+  EXPECT_FALSE(platform::SetLanguage("fr"));
+  EXPECT_EQ(platform::Tr("キーを押すと始まります。"), "キーを押すと始まります。");
+}
+
+TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
+  ASSERT_TRUE(platform::SetLanguage("en"));
+  std::string cancel;
+  platform::testing::SetDialogDriver([&](CDialog& dialog) {
+    cancel = dialog.GetDlgItemText(IDCANCEL);
+    dialog.ClickButton(IDCANCEL);
+  });
+  CSubject dialog(nullptr);
+  dialog.DoModal();
+  EXPECT_EQ(cancel, "Cancel");
+
+  MessageBoxRecorder boxes;
+  StudySettings tooShort;
+  tooShort.intervals.pictureMs = 50;
+  EXPECT_FALSE(CheckStudySettings(tooShort));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0],
+            "A setting in Vorlith.ini is out of its bounds, so the experiment cannot start:\n"
+            "picture_ms = 50 (100 to 10000 ms)");
+}
+
+struct StartUpCase {
+  const char* name;
+  const char* file;
+  const char* start;  // what the start message says then
+  int boxes;          // messages at start-up
+};
+
+class LanguageAtStartUp : public LanguageTest, public ::testing::WithParamInterface<StartUpCase> {};
+
+TEST_P(LanguageAtStartUp, ComesFromTheSettingsFile) {
+  const StartUpCase& c = GetParam();
+  TempWorkingDir folder;
+  WriteBytes("Vorlith.ini", c.file);
+  MessageBoxRecorder boxes;
+  CMyApp app;
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(platform::Tr("キーを押すと始まります。"), c.start);
+  ASSERT_EQ(static_cast<int>(boxes.Texts().size()), c.boxes);
+  if (c.boxes == 1) {
+    EXPECT_NE(boxes.Texts()[0].find("language = fr"), std::string::npos) << boxes.Texts()[0];
+  }
+  app.m_pMainWnd->PostMessage(WM_CLOSE);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LanguageAtStartUp,
+                         ::testing::Values(StartUpCase{"Absent", "subject = S01\r\n", "キーを押すと始まります。", 0},
+                                           StartUpCase{"English", "language = en\r\n", "Press a key to begin.", 0},
+                                           StartUpCase{"Unknown", "language = fr\r\n", "キーを押すと始まります。", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

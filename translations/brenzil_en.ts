@@ -1,0 +1,538 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>platform</name>
+    <message>
+        <source>実験ウィンドウを作成できません。</source>
+        <translation>The experiment window cannot be created.</translation>
+    </message>
+    <message>
+        <source>実験画面を表示できません（グラフィックスの初期化に失敗しました）。</source>
+        <translation>The experiment screen cannot be shown (the graphics could not be initialised).</translation>
+    </message>
+    <message>
+        <source>次の試行では画像を読み込めなかったため、代わりに黒い画像を表示しました。結果ファイルのこれらの試行の行は、その画面への反応です。
+</source>
+        <translation>These trials could not load a picture and showed a black picture in its place. Their lines in the results file are answers to that screen.
+</translation>
+    </message>
+    <message>
+        <source>
+試行 </source>
+        <translation>
+Trial </translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>キーを押すと始まります。</source>
+        <translation>Press a key to begin.</translation>
+    </message>
+    <message>
+        <source>実験開始（パイロット）</source>
+        <translation>Start of the experiment (pilot)</translation>
+    </message>
+    <message>
+        <source>実験開始</source>
+        <translation>Start of the experiment</translation>
+    </message>
+    <message>
+        <source>前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。
+フォルダ: </source>
+        <translation>The journal of an earlier experiment is still here, so no new experiment can start (overwriting it would lose its records).
+Folder: </translation>
+    </message>
+    <message>
+        <source>このフォルダにはファイルを書き込めないため、実験を始められません:
+</source>
+        <translation>No files can be written in this folder, so the experiment cannot start:
+</translation>
+    </message>
+    <message>
+        <source>
+書き込みができ、ディスクに空きのあるフォルダで起動し直してください。</source>
+        <translation>
+Start Brenzil again in a folder that can be written, on a disk with free space.</translation>
+    </message>
+    <message>
+        <source>（ファイルがありません）</source>
+        <translation> (missing)</translation>
+    </message>
+    <message>
+        <source>（ファイルを読み込めません）</source>
+        <translation> (cannot be read)</translation>
+    </message>
+    <message>
+        <source>（JPEG として読めません）</source>
+        <translation> (not a readable JPEG)</translation>
+    </message>
+    <message>
+        <source>（CMYK の JPEG は使えません。RGB で保存し直してください）</source>
+        <translation> (a CMYK JPEG cannot be used; save it again as RGB)</translation>
+    </message>
+    <message>
+        <source> ピクセル</source>
+        <translation> pixels</translation>
+    </message>
+    <message>
+        <source>（大きすぎます：ファイルが </source>
+        <translation> (too large: the file is over </translation>
+    </message>
+    <message>
+        <source> MB を超えています）</source>
+        <translation> MB)</translation>
+    </message>
+    <message>
+        <source>（大きすぎます：</source>
+        <translation> (too large: </translation>
+    </message>
+    <message>
+        <source>。幅 </source>
+        <translation>; at most </translation>
+    </message>
+    <message>
+        <source> × 高さ </source>
+        <translation> × </translation>
+    </message>
+    <message>
+        <source> ピクセルまでです）</source>
+        <translation> pixels wide × high)</translation>
+    </message>
+    <message>
+        <source>（小さすぎます：</source>
+        <translation> (too small: </translation>
+    </message>
+    <message>
+        <source>。幅・高さとも </source>
+        <translation>; at least </translation>
+    </message>
+    <message>
+        <source> ピクセル以上が必要です）</source>
+        <translation> pixels wide and high are needed)</translation>
+    </message>
+    <message>
+        <source>次の画像が使えないため、実験を始められません。
+</source>
+        <translation>These pictures cannot be used, so the experiment cannot start.
+</translation>
+    </message>
+    <message>
+        <source>前回の実験のジャーナルが壊れていて、読み取れませんでした。
+</source>
+        <translation>The journal of the last experiment is damaged and could not be read.
+</translation>
+    </message>
+    <message>
+        <source>結果とタイミングログ</source>
+        <translation>results and timing log</translation>
+    </message>
+    <message>
+        <source>結果</source>
+        <translation>results</translation>
+    </message>
+    <message>
+        <source>タイミングログ</source>
+        <translation>timing log</translation>
+    </message>
+    <message>
+        <source>データファイルを開くことができません</source>
+        <translation>The data file cannot be opened</translation>
+    </message>
+    <message>
+        <source>この実験の結果は、次のファイルに保存しました:
+</source>
+        <translation>The results of this experiment were saved in this file:
+</translation>
+    </message>
+    <message>
+        <source>この実験の結果は、どのファイルにも保存できませんでした。</source>
+        <translation>The results of this experiment could not be saved in any file.</translation>
+    </message>
+    <message>
+        <source>タイマーを開始できません。実験を中止します。</source>
+        <translation>The timer cannot start. The experiment stops.</translation>
+    </message>
+    <message>
+        <source> ミリ秒）</source>
+        <translation> ms)</translation>
+    </message>
+    <message>
+        <source>Vorlith.ini の設定が範囲外のため、実験を始められません:
+</source>
+        <translation>A setting in Vorlith.ini is out of its bounds, so the experiment cannot start:
+</translation>
+    </message>
+    <message>
+        <source>乱数初期値には、-2147483648 から 2147483647 までの整数を入力してください。</source>
+        <translation>Enter a whole number from -2147483648 to 2147483647 as the random seed.</translation>
+    </message>
+    <message>
+        <source>Subject ID に、シフトJIS で書けない文字が含まれています。別の文字で入力してください。</source>
+        <translation>The Subject ID holds a character that Shift-JIS cannot write. Please use other characters.</translation>
+    </message>
+    <message>
+        <source>Subject ID に「/」「\」「¥」は使えません。結果ファイルの名前になるためです。</source>
+        <translation>The Subject ID cannot hold &quot;/&quot;, &quot;\&quot; or &quot;¥&quot;: it becomes the name of the results file.</translation>
+    </message>
+    <message>
+        <source>Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。</source>
+        <translation>The Subject ID cannot hold &quot;,&quot; (a comma): it would shift the columns of the results file.</translation>
+    </message>
+    <message>
+        <source>Subject ID にタブなどの制御文字は使えません。</source>
+        <translation>The Subject ID cannot hold a tab or another control character.</translation>
+    </message>
+    <message>
+        <source>Subject ID を「.」や「..」だけにすることはできません。</source>
+        <translation>The Subject ID cannot be just &quot;.&quot; or &quot;..&quot;.</translation>
+    </message>
+    <message>
+        <source>Subject ID が長すぎます。結果ファイルの名前にできるよう、短くしてください。</source>
+        <translation>The Subject ID is too long. Please shorten it so that it can name the results file.</translation>
+    </message>
+    <message>
+        <source>タイミングログを開くことができません</source>
+        <translation>The timing log cannot be opened</translation>
+    </message>
+    <message>
+        <source>この実験のタイミングログは、次のファイルに保存しました:
+</source>
+        <translation>The timing log of this experiment was saved in this file:
+</translation>
+    </message>
+    <message>
+        <source>この実験のタイミングログは、どのファイルにも保存できませんでした。</source>
+        <translation>The timing log of this experiment could not be saved in any file.</translation>
+    </message>
+    <message>
+        <source>トリガーポートを開けないため、実験を始められません。
+ポート: </source>
+        <translation>The trigger port cannot be opened, so the experiment cannot start.
+Port: </translation>
+    </message>
+    <message>
+        <source>
+
+Vorlith.ini の trigger_port と trigger_ の設定を確かめてください（トリガーを使わないときは trigger_port を空にします）。</source>
+        <translation>
+
+Check trigger_port and the trigger_ settings in Vorlith.ini (without a trigger box, leave trigger_port empty).</translation>
+    </message>
+    <message>
+        <source>
+設定が範囲外です: </source>
+        <translation>
+A setting is out of range: </translation>
+    </message>
+    <message>
+        <source>
+理由: </source>
+        <translation>
+Reason: </translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>乱数初期値</source>
+        <translation>Random seed</translation>
+    </message>
+    <message>
+        <source>このファイルは終了時にも上書きしません。直すか削除すると、次回から設定が保存されます。</source>
+        <translation>This file will not be overwritten at exit either. Mend or delete it, and settings are saved again from the next run.</translation>
+    </message>
+    <message>
+        <source>設定ファイルを読み込めませんでした（読み取りの許可がない、ファイルではない、または読み取りエラー）:
+</source>
+        <translation>The settings file could not be read (no permission to read it, not a file, or a read error):
+</translation>
+    </message>
+    <message>
+        <source>
+
+既定の設定で始めます。</source>
+        <translation>
+
+Brenzil starts with the default settings. </translation>
+    </message>
+    <message>
+        <source>設定ファイルに、設定ではない内容（ゼロのバイト、または 1023 バイトを超える行）があります:
+</source>
+        <translation>The settings file holds something that is not a setting (a zero byte, or a line longer than 1023 bytes):
+</translation>
+    </message>
+    <message>
+        <source>
+
+読み取れた設定だけを使います。</source>
+        <translation>
+
+Only the settings that could be read are used. </translation>
+    </message>
+    <message>
+        <source>被験者 </source>
+        <translation>Subject </translation>
+    </message>
+    <message>
+        <source> の実験（終了した試行 </source>
+        <translation>, experiment with finished trials </translation>
+    </message>
+    <message>
+        <source>）の</source>
+        <translation>: the </translation>
+    </message>
+    <message>
+        <source>は、ジャーナルに残してあります:
+</source>
+        <translation> stay in the journal:
+</translation>
+    </message>
+    <message>
+        <source>
+次回の起動時、または次の実験を始めるときに、もう一度書き込みます。</source>
+        <translation>
+They are written again at the next start of Brenzil, or when the next experiment starts.</translation>
+    </message>
+    <message>
+        <source>は、ジャーナルにも残せませんでした。</source>
+        <translation> could not be kept in the journal either.</translation>
+    </message>
+    <message>
+        <source>前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。
+被験者: </source>
+        <translation>The last experiment stopped before its end. Its records were restored from the journal.
+Subject: </translation>
+    </message>
+    <message>
+        <source>
+終了した試行: </source>
+        <translation>
+Finished trials: </translation>
+    </message>
+    <message>
+        <source>
+結果ファイル: </source>
+        <translation>
+Results file: </translation>
+    </message>
+    <message>
+        <source>
+タイミングログ: </source>
+        <translation>
+Timing log: </translation>
+    </message>
+    <message>
+        <source>（1 以上のボーレート）</source>
+        <translation> (a baud rate of 1 or more)</translation>
+    </message>
+    <message>
+        <source>（1～255 のコード）</source>
+        <translation> (a code from 1 to 255)</translation>
+    </message>
+    <message>
+        <source>（0 以上のミリ秒）</source>
+        <translation> (0 ms or more)</translation>
+    </message>
+    <message>
+        <source>（</source>
+        <translation> (</translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation> to </translation>
+    </message>
+    <message>
+        <source>「</source>
+        <translation> &quot;</translation>
+    </message>
+    <message>
+        <source>」</source>
+        <translation>&quot;</translation>
+    </message>
+    <message>
+        <source>%1 が空です</source>
+        <translation>%1 is empty</translation>
+    </message>
+    <message>
+        <source>にコンマは使えません（結果ファイルの列がずれます）</source>
+        <translation> cannot hold a comma (it would shift the columns of the results file)</translation>
+    </message>
+    <message>
+        <source>に制御文字は使えません</source>
+        <translation> cannot hold a control character</translation>
+    </message>
+    <message>
+        <source>に「/」「\」は使えません（stim フォルダの中の名前です）</source>
+        <translation> cannot hold &quot;/&quot; or &quot;\&quot; (it names a file in the stim folder)</translation>
+    </message>
+    <message>
+        <source>は画像の名前になりません</source>
+        <translation> cannot name a picture</translation>
+    </message>
+    <message>
+        <source>はシフトJIS で書けない文字を含みます（結果ファイルはシフトJIS です）</source>
+        <translation> holds a character that Shift-JIS cannot write (the results file is Shift-JIS)</translation>
+    </message>
+    <message>
+        <source>列が 5 つではありません（%1 列）</source>
+        <translation>not 5 cells (%1)</translation>
+    </message>
+    <message>
+        <source>種類「%1」は使えません（Critical、Filler、Practice のどれか）</source>
+        <translation>unknown type &quot;%1&quot; (Critical, Filler or Practice)</translation>
+    </message>
+    <message>
+        <source>Flagged と Other が同じ画像です</source>
+        <translation>Flagged and Other are the same picture</translation>
+    </message>
+    <message>
+        <source>FlaggedCategory と OtherCategory が同じです</source>
+        <translation>FlaggedCategory and OtherCategory are the same</translation>
+    </message>
+    <message>
+        <source>%1 行目と同じ組です</source>
+        <translation>the same pair as line %1</translation>
+    </message>
+    <message>
+        <source>Practice の組が多すぎます（%1 組まで）</source>
+        <translation>too many Practice pairs (at most %1)</translation>
+    </message>
+    <message>
+        <source>組が多すぎます（Critical と Filler で %1 組まで）</source>
+        <translation>too many pairs (at most %1 Critical and Filler pairs)</translation>
+    </message>
+    <message>
+        <source>Critical の行がありません（1 組は必要です）</source>
+        <translation>no Critical row (at least one pair is needed)</translation>
+    </message>
+    <message>
+        <source>%1 の行のカテゴリーが %2 行目と違います</source>
+        <translation>the categories of this %1 row differ from line %2</translation>
+    </message>
+    <message>
+        <source>UTF-8 でもシフトJIS でもありません</source>
+        <translation>neither UTF-8 nor Shift-JIS text</translation>
+    </message>
+    <message>
+        <source>見出しの行 Type,FlaggedCategory,Flagged,OtherCategory,Other がありません</source>
+        <translation>the header Type,FlaggedCategory,Flagged,OtherCategory,Other is missing</translation>
+    </message>
+    <message>
+        <source>ファイルがありません</source>
+        <translation>the file is missing</translation>
+    </message>
+    <message>
+        <source>ファイルを読み込めません</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>カタログファイルが使えないため、実験を始められません:
+</source>
+        <translation>The catalogue file cannot be used, so the experiment cannot start:
+</translation>
+    </message>
+    <message>
+        <source>%1 行目: </source>
+        <translation>line %1: </translation>
+    </message>
+    <message>
+        <source>設定ファイルを保存できませんでした。Subject ID と乱数初期値は、次回に引き継がれません:
+</source>
+        <translation>The settings file could not be saved. The Subject ID and the random seed will not be kept for next time:
+</translation>
+    </message>
+    <message>
+        <source>日付の付いたファイル名が、すべて使われています</source>
+        <translation>every dated file name is taken</translation>
+    </message>
+    <message>
+        <source>このフォルダでは、別の Brenzil が実行中です:
+%s
+そのプログラムが終わるまで、このプログラムはこのフォルダで実験の復元も新しい実験も行いません。</source>
+        <translation>Another Brenzil is running in this folder:
+%s
+Until that program ends, this one neither recovers an experiment nor starts a new one in this folder.</translation>
+    </message>
+    <message>
+        <source>前回の実験のジャーナルが、このフォルダの外か、ファイルの名前にできない名前を結果ファイルに指定していました。そのため書き込まず、壊れたジャーナルとして扱います。
+</source>
+        <translation>The last experiment's journal named a results file outside this folder, or a name that cannot be a file's name. Nothing was written from it; it is treated as a damaged journal.
+</translation>
+    </message>
+    <message>
+        <source>
+
+ジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行: </source>
+        <translation>
+
+The journal's newest record was damaged, so the one before it was used. Trials lost by that: </translation>
+    </message>
+    <message>
+        <source>最大 1</source>
+        <translation>at most 1</translation>
+    </message>
+    <message>
+        <source>前回、このファイルへの書き込みが途中で止まったあと、ファイルが別のプログラムに変更されていました。その内容を切り詰めないよう、ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:
+</source>
+        <translation>Last time, writing to this file stopped part-way, and another program has changed the file since. So as not to cut its contents, the file is left as it is, and this experiment's lines are saved in a dated file:
+</translation>
+    </message>
+    <message>
+        <source>前回、このファイルへの書き込みが途中で止まりましたが、書きかけの行を取り除けませんでした。ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:
+</source>
+        <translation>Last time, writing to this file stopped part-way, and the half-written lines could not be taken out. The file is left as it is, and this experiment's lines are saved in a dated file:
+</translation>
+    </message>
+    <message>
+        <source>消さずに、次のファイルとして残してあります:
+</source>
+        <translation>It was not deleted; it is kept as this file:
+</translation>
+    </message>
+    <message>
+        <source>別の名前にすることもできなかったため、そのまま残してあります:
+</source>
+        <translation>It could not be renamed either, so it stays where it is:
+</translation>
+    </message>
+    <message>
+        <source>Subject ID を入力してください。空や空白だけの ID は、結果ファイルの名前にできません。</source>
+        <translation>Enter a Subject ID. An empty ID, or one of spaces only, cannot name the results file.</translation>
+    </message>
+    <message>
+        <source>Subject ID の終わりを「-timing」「-pilot」「-practice」「-report」や「-日付-時刻」（-20261215-143005 など）にすることはできません。ほかの被験者のファイルと同じ名前になるためです。</source>
+        <translation>A Subject ID cannot end in "-timing", "-pilot", "-practice", "-report" or "-date-time" (such as -20261215-143005): its files would have the names of another subject's.</translation>
+    </message>
+</context>
+<context>
+    <name>std</name>
+    <message>
+        <source>そのデバイスがありません（接続と名前を確かめてください）</source>
+        <translation>there is no such device (check the connection and the name)</translation>
+    </message>
+    <message>
+        <source>開く許可がないか、ほかのプログラムが使っています（dialout グループへの参加が必要なことがあります）</source>
+        <translation>no permission to open it, or another program uses it (the user may need to join the dialout group)</translation>
+    </message>
+    <message>
+        <source>すでに開かれています</source>
+        <translation>it is already open</translation>
+    </message>
+    <message>
+        <source>この設定（ボーレートなど）を受け付けません</source>
+        <translation>it does not accept these settings (the baud rate or others)</translation>
+    </message>
+    <message>
+        <source>シリアルポートとして開けません（</source>
+        <translation>it cannot be opened as a serial port (</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+</context>
+</TS>
