@@ -147,7 +147,7 @@ SavedExperiment SaveOwedLines(JournalState state, bool recovering,
       {state.ResultsOwed, state.ResultsNote,
        ResultsFileLines(state.Subject, state.Trials, time, base, state.Design.catalogue), saved.results},
       {state.TimingOwed, state.TimingNote,
-       TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display, state.Order, time, base),
+       TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display, state.Order, time, base, state.Design),
        saved.timing},
   };
   NamedFile named[std::size(files)];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "experiment/study_cell.h"
 #include "platform/cp932.h"
 #include "platform/translation.h"
 
@@ -13,6 +14,20 @@ constexpr char kHeader[] =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
     "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
     "LateFrames,SeedUsed,ExperimentInRun\n";
+
+// A lab's study: the header with the Study column, and the cell after a
+// comma; the built-in study: neither.
+std::string HeaderFor(const Study& study) {
+  if (IsBuiltInStudy(study)) return kHeader;
+  std::string header(kHeader);
+  header.insert(header.size() - 1, std::string(",") + kStudyColumn);
+  return header;
+}
+
+std::string StudyCells(const Study& study) {
+  if (IsBuiltInStudy(study)) return "";
+  return "," + CsvCell(StudyCellText(study));
+}
 
 std::string Decimal(double value, int decimals) {
   char text[64];
@@ -71,12 +86,13 @@ std::string OrderCells(const TrialOrderSource& order) {
 }  // namespace
 
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
-                        const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order) {
+                        const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order,
+                        const Study& study) {
   const std::int64_t origin = timings[0].FixOnset;
   const std::string originCell = origin == kNoStamp ? "" : Decimal(static_cast<double>(origin) / 1e9, 6);
   const std::string shared = DateTimeColumns(time);
   const std::string displayCells = DisplayCells(display);
-  const std::string orderCells = OrderCells(order);
+  const std::string orderCells = OrderCells(order) + StudyCells(study);
   std::string lines;
   for (std::size_t i = 0; i < table.size(); ++i) {
     lines += subject + "," + shared + std::to_string(table[i].Trial) + "," + displayCells + originCell + "," +
@@ -87,16 +103,16 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
 
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                             const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
-                            const std::string& base) {
-  return WriteExperimentLines(TimingLogLines(subject, table, timings, display, order, time, base), time);
+                            const std::string& base, const Study& study) {
+  return WriteExperimentLines(TimingLogLines(subject, table, timings, display, order, time, base, study), time);
 }
 
 ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                                const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
-                               const std::string& base) {
+                               const std::string& base, const Study& study) {
   return {base + kTimingLogSuffix,
-          kHeader,
-          TimingLines(subject, time, table, timings, display, order),
+          HeaderFor(study),
+          TimingLines(subject, time, table, timings, display, order, study),
           {platform::TrNoop("タイミングログを開くことができません"),
            platform::TrNoop("この実験のタイミングログは、次のファイルに保存しました:\n"),
            platform::TrNoop("この実験のタイミングログは、どのファイルにも保存できませんでした。")}};

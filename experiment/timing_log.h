@@ -16,18 +16,30 @@
 // The last two columns, SeedUsed and ExperimentInRun, say what the trial
 // order was drawn from (TrialOrderSource), on every line of the experiment;
 // both are empty where the place is not known.
+//
+// A lab's study (a catalogue file, or intervals of its own) adds one more
+// column after them, Study (experiment/study_cell.h): the flagged and the
+// other category of each type of trial and the intervals, the same on every
+// line. A new log of a lab's study says so in its header (",Study" at its
+// end); the built-in study with its default intervals writes neither the
+// cell nor the header's column, so its log is what it always was. Appended
+// to a log begun by the other kind, the lines keep their own form: a reader
+// takes the cell after ExperimentInRun as Study wherever a line has one,
+// whatever the header says.
 #pragma once
 
 #include <string>
 
 #include "experiment/csv_append.h"
+#include "experiment/study.h"
 #include "experiment/trial_list.h"
 #include "experiment/trial_record.h"
 #include "experiment/trial_timing.h"
 
 // The lines of one experiment, as they go into the file.
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
-                        const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order);
+                        const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order,
+                        const Study& study = {});
 
 // What the timing log adds to the results file's name: "<base>-timing.csv"
 // beside "<base>.csv".
@@ -40,9 +52,9 @@ inline constexpr char kTimingLogSuffix[] = "-timing";
 // file does; tells where they went.
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                             const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
-                            const std::string& base);
+                            const std::string& base, const Study& study = {});
 // What WriteTimingLog appends to "<base>-timing.csv", and how it tells of a
 // failure.
 ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                                const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
-                               const std::string& base);
+                               const std::string& base, const Study& study);

@@ -27,7 +27,7 @@ std::string_view FirstLine(std::string_view bytes) {
 FileKind KindOf(const std::string& path, std::string_view bytes) {
   const std::string_view header = FirstLine(bytes);
   if (NameEndsWith(path, kTimingLogSuffix)) return IsTimingLogHeader(header) ? FileKind::TimingLog : FileKind::Results;
-  if (header == SummaryHeader().substr(0, SummaryHeader().size() - 1)) return FileKind::Summary;
+  if (IsSummaryHeader(header)) return FileKind::Summary;
   if (header != kResultsHeader) return FileKind::Results;
   if (NameEndsWith(path, kPracticeSuffix)) return FileKind::Practice;
   if (NameEndsWith(path, kPilotSuffix)) return FileKind::Pilot;

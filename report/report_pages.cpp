@@ -48,8 +48,8 @@ platform::Histogram Distributions(const ExperimentReport& report) {
           "trials",
           low,
           width,
-          {{"probe where the sweet was", Counted(sweet, low, width, bins), kSweetColour},
-           {"probe where the animal was", Counted(animal, low, width, bins), kAnimalColour}}};
+          {{"probe " + ProbeWhere(report, true), Counted(sweet, low, width, bins), kSweetColour},
+           {"probe " + ProbeWhere(report, false), Counted(animal, low, width, bins), kAnimalColour}}};
 }
 
 platform::PointChart AcrossTrials(const ExperimentReport& report) {

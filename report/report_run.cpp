@@ -32,25 +32,48 @@ void Tell(RunState& run, const std::string& file, const std::vector<ReadProblem>
   if (!problems.empty()) run.failed = true;
 }
 
-// The file's bytes, or nothing when it cannot be read (said on err).
-std::optional<std::string> Bytes(RunState& run, const std::string& path) {
+// The file's bytes, or nothing with what kept them from being read.
+std::optional<std::string> BytesOf(const std::string& path, std::vector<ReadProblem>& problems) {
   std::string bytes;
   const platform::ReadStatus status = platform::ReadFileBytes(path, bytes);
   if (status == platform::ReadStatus::Read) return bytes;
-  Tell(run, path, {{0, status == platform::ReadStatus::Missing ? "no such file" : "the file cannot be read"}});
+  problems.push_back({0, status == platform::ReadStatus::Missing ? "no such file" : "the file cannot be read"});
   return std::nullopt;
 }
 
-// The timing log beside the file, when one is there and reads whole.
-std::optional<TimingLogContents> TimingLogBeside(RunState& run, const std::string& path) {
-  const std::string logPath = TimingLogPathFor(path);
-  if (!platform::PathExists(logPath)) return std::nullopt;
-  const std::optional<std::string> bytes = Bytes(run, logPath);
-  if (!bytes) return std::nullopt;
-  TimingLogContents log = ReadTimingLog(*bytes);
-  Tell(run, logPath, log.problems);
-  if (!log.problems.empty()) return std::nullopt;
-  return log;
+// The file's bytes, or nothing when it cannot be read (said on err).
+std::optional<std::string> Bytes(RunState& run, const std::string& path) {
+  std::vector<ReadProblem> problems;
+  std::optional<std::string> bytes = BytesOf(path, problems);
+  Tell(run, path, problems);
+  return bytes;
+}
+
+// The timing log beside a results file, as far as it reads: its lines name
+// the lab studies the results file's lines are read with.
+struct LogBeside {
+  std::string path;
+  bool there = false;
+  TimingLogContents log;
+};
+
+LogBeside ReadLogBeside(const std::string& resultsPath) {
+  LogBeside beside{TimingLogPathFor(resultsPath), false, {}};
+  if (!platform::PathExists(beside.path)) return beside;
+  beside.there = true;
+  if (const std::optional<std::string> bytes = BytesOf(beside.path, beside.log.problems)) {
+    beside.log = ReadTimingLog(*bytes);
+  }
+  return beside;
+}
+
+// The timing log beside the file, when one is there and reads whole; what
+// is wrong with it is said.
+std::optional<TimingLogContents> WholeLog(RunState& run, const LogBeside& beside) {
+  if (!beside.there) return std::nullopt;
+  Tell(run, beside.path, beside.log.problems);
+  if (!beside.log.problems.empty()) return std::nullopt;
+  return beside.log;
 }
 
 // A pilot's halves count only when asked for: the stand-in's answers say
@@ -87,10 +110,11 @@ void WritePdf(RunState& run, const std::string& path, const std::vector<platform
 }
 
 void ReportResults(RunState& run, const std::string& path, const std::string& bytes, bool pilot) {
-  const ResultsFileContents contents = ReadResults(bytes);
+  const LogBeside beside = ReadLogBeside(path);
+  const ResultsFileContents contents = ReadResults(bytes, StudiesOf(beside.log));
   Tell(run, path, contents.problems);
   if (!contents.problems.empty()) return;
-  const std::optional<TimingLogContents> log = TimingLogBeside(run, path);
+  const std::optional<TimingLogContents> log = WholeLog(run, beside);
   std::vector<platform::PdfPage> pages;
   for (const Experiment& experiment : contents.experiments) {
     ExperimentReport report{

@@ -22,12 +22,13 @@ std::string RtRow(const char* label, const Description& d) {
                  Cell(d.sd).c_str());
 }
 
-void AddRtRows(const Analysis& a, std::vector<std::string>& lines) {
+void AddRtRows(const ExperimentReport& report, std::vector<std::string>& lines) {
+  const Analysis& a = report.analysis;
   lines.push_back(Printed("%-28s %4s %9s %9s %9s", "RT of correct answers (ms)", "n", "mean", "median", "SD"));
-  lines.push_back(RtRow("Probe where the sweet was", a.atSweet));
+  lines.push_back(RtRow(("Probe " + ProbeWhere(report, true)).c_str(), a.atSweet));
   lines.push_back(RtRow("  probe left", a.cells[0][0]));
   lines.push_back(RtRow("  probe right", a.cells[0][1]));
-  lines.push_back(RtRow("Probe where the animal was", a.atAnimal));
+  lines.push_back(RtRow(("Probe " + ProbeWhere(report, false)).c_str(), a.atAnimal));
   lines.push_back(RtRow("  probe left", a.cells[1][0]));
   lines.push_back(RtRow("  probe right", a.cells[1][1]));
   lines.push_back(RtRow("Filler trials", a.filler));
@@ -45,17 +46,53 @@ void AddTimingRows(const ExperimentReport& report, std::vector<std::string>& lin
   }
   lines.push_back(Printed("Picture durations (ms): min %s, median %s, max %s", Cell(t.picMin).c_str(),
                           Cell(t.picMedian).c_str(), Cell(t.picMax).c_str()));
-  lines.push_back(Printed("  %d of %d beyond %.1f ms (3000 ms and one refresh)", t.picLong, t.picCount, t.picLimitMs));
+  lines.push_back(
+      Printed("  %d of %d beyond %.1f ms (%d ms and one refresh)", t.picLong, t.picCount, t.picLimitMs, t.pictureMs));
   if (t.framesCount > 0) {
     lines.push_back(Printed("Pictures in refreshes: min %s, max %s (%d trials); refreshes missed: %s",
                             Number(t.picFramesMin, 0).c_str(), Number(t.picFramesMax, 0).c_str(), t.framesCount,
                             Number(t.lateFrames, 0).c_str()));
   }
-  lines.push_back("Sweet bias from the probe's real onset (RTOnset): " + Signed(t.onsetBias.whole));
+  lines.push_back(BiasName(report) + " from the probe's real onset (RTOnset): " + Signed(t.onsetBias.whole));
   lines.push_back("Display: " + t.display);
 }
 
+// The bias as a difference: "(animal - sweet)", "(neutral - threat)".
+std::string BiasDifference(const ExperimentReport& report) {
+  if (SweetsAgainstAnimals(report)) return "(animal - sweet)";
+  const PairCategories& critical = report.experiment->study.critical;
+  return "(" + critical.other + " - " + critical.flagged + ")";
+}
+
+std::string Categories(const char* type, const PairCategories& categories) {
+  return std::string(type) + " " + categories.flagged + " against " + categories.other;
+}
+
+// A lab's study in one line: its categories (flagged first) and intervals.
+std::string StudyLine(const StudyOutline& study) {
+  std::string line = "Study: " + Categories("Critical", study.critical);
+  if (!study.filler.flagged.empty()) line += ", " + Categories("Filler", study.filler);
+  if (!study.practice.flagged.empty()) line += ", " + Categories("Practice", study.practice);
+  return line + Printed("; pictures %d ms, blank %d ms", study.intervals.pictureMs, study.intervals.blankMs);
+}
+
 }  // namespace
+
+bool SweetsAgainstAnimals(const ExperimentReport& report) {
+  return report.experiment->study.critical == BuiltInStudyOutline().critical;
+}
+
+const std::string& Toward(const ExperimentReport& report) { return report.experiment->study.critical.flagged; }
+
+std::string ProbeWhere(const ExperimentReport& report, bool flagged) {
+  if (SweetsAgainstAnimals(report)) return flagged ? "where the sweet was" : "where the animal was";
+  const PairCategories& critical = report.experiment->study.critical;
+  return "at " + (flagged ? critical.flagged : critical.other);
+}
+
+std::string BiasName(const ExperimentReport& report) {
+  return SweetsAgainstAnimals(report) ? "Sweet bias" : "Bias toward " + Toward(report);
+}
 
 std::string Number(double value, int decimals) { return std::isfinite(value) ? Printed("%.*f", decimals, value) : ""; }
 
@@ -77,11 +114,12 @@ std::vector<std::string> ReportTable(const ExperimentReport& report) {
   lines.push_back(Printed("Removed: %d faster than %g ms, %d slower than %g ms, %d beyond %g SD of the mean",
                           a.removed.tooFast, report.limits.minRt, a.removed.tooSlow, report.limits.maxRt,
                           a.removed.beyondSd, report.limits.sdLimit));
+  if (report.experiment->study != BuiltInStudyOutline()) lines.push_back(StudyLine(report.experiment->study));
   lines.push_back("");
-  AddRtRows(a, lines);
+  AddRtRows(report, lines);
   lines.push_back("");
-  lines.push_back("Sweet bias (animal - sweet): " + Signed(a.bias.whole) + "  (odd half " + Signed(a.bias.oddHalf) +
-                  ", even half " + Signed(a.bias.evenHalf) + ")");
+  lines.push_back(BiasName(report) + " " + BiasDifference(report) + ": " + Signed(a.bias.whole) + "  (odd half " +
+                  Signed(a.bias.oddHalf) + ", even half " + Signed(a.bias.evenHalf) + ")");
   AddTimingRows(report, lines);
   return lines;
 }

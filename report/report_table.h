@@ -21,6 +21,19 @@ struct ExperimentReport {
   bool pilot = false;  // from a pilot's file: the stand-in participant answered
 };
 
+// Whether the experiment's critical trials set sweets against animals, as
+// the built-in catalogue's do: its table, page and summary row then speak of
+// the sweet bias as they always have; a lab's study names its own categories.
+bool SweetsAgainstAnimals(const ExperimentReport& report);
+// The flagged critical category, as the results file names it ("Sweet" for
+// the built-in catalogue): what the bias is toward.
+const std::string& Toward(const ExperimentReport& report);
+// Where the probe was on a critical trial, after "probe ": "where the sweet
+// was", "where the animal was"; for a lab's study "at threat", "at neutral".
+std::string ProbeWhere(const ExperimentReport& report, bool flagged);
+// "Sweet bias", or for a lab's study "Bias toward threat".
+std::string BiasName(const ExperimentReport& report);
+
 // "Pilot" or "Session": the summary's Kind, and the mark on a pilot's page.
 const char* KindName(const ExperimentReport& report);
 

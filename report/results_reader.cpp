@@ -19,22 +19,27 @@ struct Category {
   bool flagOne;
 };
 
-Category CategoryOf(const std::string& name, bool critical) {
-  const bool flagOne = name == CategoryName(critical, true);
-  return {flagOne || name == CategoryName(critical, false), flagOne};
+Category CategoryOf(const std::string& name, const PairCategories& categories) {
+  const bool flagOne = name == categories.flagged;
+  return {flagOne || name == categories.other, flagOne};
 }
 
 std::string Quoted(const std::string& cell) { return "\"" + cell + "\""; }
 
+bool IsBuiltIn(const StudyOutline& study) { return study == BuiltInStudyOutline(); }
+
 // Reads the integer cells of a line; the name of the first bad one, if any.
-std::optional<std::string> ReadIntegers(const std::vector<std::string>& cells, std::size_t at, ResultLine& line) {
+// The built-in catalogue has 16 pairs of a type at most, a lab's 100.
+std::optional<std::string> ReadIntegers(const std::vector<std::string>& cells, std::size_t at,
+                                        const StudyOutline& study, ResultLine& line) {
   struct Field {
     const char* name;
     std::size_t offset;
     int* value;
     int low, high;
   };
-  const Field fields[] = {{"Trial", 0, &line.Trial, 1, 1 << 30}, {"TrNo", 2, &line.TrNo, 1, 16},
+  const int mostPairs = IsBuiltIn(study) ? 16 : kMostCataloguePairs;
+  const Field fields[] = {{"Trial", 0, &line.Trial, 1, 1 << 30}, {"TrNo", 2, &line.TrNo, 1, mostPairs},
                           {"TgtSide", 7, &line.TgtSide, 0, 1},   {"Resp", 8, &line.Resp, -1, 1},
                           {"RT", 9, &line.RT, 0, 1 << 30},       {"Error", 10, &line.Error, 0, 1}};
   for (const Field& field : fields) {
@@ -46,20 +51,35 @@ std::optional<std::string> ReadIntegers(const std::vector<std::string>& cells, s
   return std::nullopt;
 }
 
+// Why a category name is not one of the trial's: the categories come from
+// the timing log's Study cell for a lab's study, and are the built-in ones
+// without it.
+std::string UnknownCategory(const std::string& name, const char* column, const StudyOutline& study, bool critical) {
+  const std::string said = "unknown category name " + Quoted(name) + " in " + column;
+  if (IsBuiltIn(study)) {
+    return said + " (a lab study's categories are read from the Study cell of the timing log beside the file)";
+  }
+  const PairCategories& categories = critical ? study.critical : study.filler;
+  return said + ": the timing log's Study cell gives " + Quoted(categories.flagged) + " and " +
+         Quoted(categories.other) + " for " + TrialTypeName(critical) + " trials";
+}
+
 // The line's cells from Trial on into `line`; what is wrong, if anything.
-std::optional<std::string> ReadTrialCells(const std::vector<std::string>& cells, std::size_t at, ResultLine& line) {
+std::optional<std::string> ReadTrialCells(const std::vector<std::string>& cells, std::size_t at,
+                                          const StudyOutline& study, ResultLine& line) {
   const std::string& type = cells[at + 1];
   line.critical = type == TrialTypeName(true);
   if (!line.critical && type != TrialTypeName(false)) return "unknown trial type " + Quoted(type);
-  const Category left = CategoryOf(cells[at + 3], line.critical);
-  const Category right = CategoryOf(cells[at + 4], line.critical);
-  if (!left.known) return "unknown category name " + Quoted(cells[at + 3]) + " in LStim";
-  if (!right.known) return "unknown category name " + Quoted(cells[at + 4]) + " in RStim";
+  const PairCategories& categories = line.critical ? study.critical : study.filler;
+  const Category left = CategoryOf(cells[at + 3], categories);
+  const Category right = CategoryOf(cells[at + 4], categories);
+  if (!left.known) return UnknownCategory(cells[at + 3], "LStim", study, line.critical);
+  if (!right.known) return UnknownCategory(cells[at + 4], "RStim", study, line.critical);
   if (left.flagOne == right.flagOne) return "LStim and RStim are both " + Quoted(cells[at + 3]);
   line.flagOneLeft = left.flagOne;
   line.LFile = cells[at + 5];
   line.RFile = cells[at + 6];
-  return ReadIntegers(cells, at, line);
+  return ReadIntegers(cells, at, study, line);
 }
 
 std::string SubjectOf(const std::vector<std::string>& cells) {
@@ -75,19 +95,22 @@ bool SameExperiment(const Experiment& experiment, const std::vector<std::string>
          !experiment.trials.empty() && experiment.trials.back().Trial < trial;
 }
 
-std::optional<std::string> ReadDataLine(const TextLine& text, std::vector<Experiment>& experiments) {
+std::optional<std::string> ReadDataLine(const TextLine& text, const StudyOutlines& studies,
+                                        std::vector<Experiment>& experiments) {
   const std::vector<std::string> cells = SplitCells(text.text);
   if (cells.size() < kColumns) {
     return "the line holds " + std::to_string(cells.size()) + " of the " + std::to_string(kColumns) +
            " columns: it is cut short";
   }
   const std::size_t at = cells.size() - kColumnsAfterSubject + 2;  // the Trial cell
+  const std::string subject = SubjectOf(cells);
+  const auto lab = studies.find({subject, cells[at - 2], cells[at - 1]});
+  const StudyOutline& study = lab == studies.end() ? BuiltInStudyOutline() : lab->second;
   ResultLine line;
   line.lineNumber = text.number;
-  if (std::optional<std::string> problem = ReadTrialCells(cells, at, line)) return problem;
-  const std::string subject = SubjectOf(cells);
+  if (std::optional<std::string> problem = ReadTrialCells(cells, at, study, line)) return problem;
   if (experiments.empty() || !SameExperiment(experiments.back(), cells, at, subject, line.Trial)) {
-    experiments.push_back({subject, cells[at - 2], cells[at - 1], text.number, {}});
+    experiments.push_back({subject, cells[at - 2], cells[at - 1], text.number, {}, study});
   }
   experiments.back().trials.push_back(std::move(line));
   return std::nullopt;
@@ -107,7 +130,7 @@ DecodedText DecodeCp932(std::string_view bytes) {
   return {"", FirstBadLine(bytes)};
 }
 
-ResultsFileContents ReadResults(std::string_view bytes) {
+ResultsFileContents ReadResults(std::string_view bytes, const StudyOutlines& studies) {
   ResultsFileContents contents;
   if (bytes.empty()) return {{}, {{0, "the file is empty"}}};
   const DecodedText decoded = DecodeCp932(bytes);
@@ -118,7 +141,7 @@ ResultsFileContents ReadResults(std::string_view bytes) {
   }
   const std::size_t complete = text.lines.size() - (text.cutShort ? 1 : 0);
   for (std::size_t i = 1; i < complete; ++i) {
-    if (std::optional<std::string> problem = ReadDataLine(text.lines[i], contents.experiments)) {
+    if (std::optional<std::string> problem = ReadDataLine(text.lines[i], studies, contents.experiments)) {
       contents.problems.push_back({text.lines[i].number, *problem});
     }
   }

@@ -69,7 +69,9 @@ const std::vector<Column> kColumns = {
     {"FillerMeanRT", Rt(&Analysis::filler, &Description::mean)},
     {"FillerMedianRT", Rt(&Analysis::filler, &Description::median)},
     {"FillerSdRT", Rt(&Analysis::filler, &Description::sd)},
-    {"SweetBias", Bias(&SweetBias::whole)},
+    // A lab's bias is in Bias: a script that reads SweetBias never takes it for a sweet bias.
+    {"SweetBias",
+     [](const ExperimentReport& r) { return SweetsAgainstAnimals(r) ? Number(r.analysis.bias.whole, 2) : ""; }},
     {"SweetBiasOdd", Bias(&SweetBias::oddHalf)},
     {"SweetBiasEven", Bias(&SweetBias::evenHalf)},
     {"PicDurationMin", Timing([](const TimingSummary& t) { return Number(t.picMin, 3); })},
@@ -81,6 +83,9 @@ const std::vector<Column> kColumns = {
     {"PicFramesMin", Timing([](const TimingSummary& t) { return Number(t.picFramesMin, 0); })},
     {"PicFramesMax", Timing([](const TimingSummary& t) { return Number(t.picFramesMax, 0); })},
     {"LateFrames", Timing([](const TimingSummary& t) { return Number(t.lateFrames, 0); })},
+    // Last, so that scripts that read the columns by their place keep working.
+    {"Toward", [](const ExperimentReport& r) { return CsvCell(Toward(r)); }},
+    {"Bias", Bias(&SweetBias::whole)},
 };
 
 }  // namespace
@@ -89,6 +94,12 @@ std::string SummaryHeader() {
   std::string line;
   for (const Column& column : kColumns) line += std::string(line.empty() ? "" : ",") + column.name;
   return line + "\n";
+}
+
+bool IsSummaryHeader(std::string_view line) {
+  const std::string header = SummaryHeader();
+  const std::string_view current = std::string_view(header).substr(0, header.size() - 1);
+  return line == current || line == current.substr(0, current.find(",Toward,"));
 }
 
 std::string SummaryRow(const ExperimentReport& report) {

@@ -25,6 +25,7 @@ constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 struct Positions {
   std::array<std::size_t, kUsed> used;
   std::array<std::size_t, kOptionalCount> optional;
+  std::size_t experimentInRun;  // the Study cell follows it
 };
 
 std::size_t PositionOf(const std::vector<std::string>& names, const char* name) {
@@ -41,6 +42,7 @@ std::optional<std::string> FindColumns(std::string_view header, Positions& posit
     if (positions.used[c] == kAbsent) return std::string(kNames[c]);
   }
   for (std::size_t c = 0; c < kOptionalCount; ++c) positions.optional[c] = PositionOf(names, kOptionalNames[c]);
+  positions.experimentInRun = PositionOf(names, "ExperimentInRun");
   return std::nullopt;
 }
 
@@ -48,6 +50,17 @@ std::optional<std::string> FindColumns(std::string_view header, Positions& posit
 bool ReadTime(const std::string& cell, double& value) {
   value = kNaN;
   return cell.empty() || ParseDecimal(cell, value);
+}
+
+// The Study cell right after ExperimentInRun, where the line has one.
+std::optional<std::string> ReadStudyCell(const std::vector<std::string>& cells, std::size_t experimentInRun,
+                                         TimingRow& row) {
+  if (experimentInRun == kAbsent || experimentInRun + 1 >= cells.size()) return std::nullopt;
+  const std::string& cell = cells[experimentInRun + 1];
+  if (cell.empty()) return std::nullopt;
+  row.study = ::ReadStudyCell(cell);
+  if (!row.study) return std::string(kStudyColumn) + " is \"" + cell + "\", which the program never writes";
+  return std::nullopt;
 }
 
 // The optional columns that the header names.
@@ -63,7 +76,7 @@ std::optional<std::string> ReadFrameCells(const std::vector<std::string>& cells,
     double& value = c == kPicFrames ? row.picFrames : row.lateFrames;
     if (!ReadTime(cells[at[c]], value)) return std::string(kOptionalNames[c]) + " is \"" + cells[at[c]] + "\"";
   }
-  return std::nullopt;
+  return ReadStudyCell(cells, positions.experimentInRun, row);
 }
 
 std::optional<std::string> ReadRow(std::string_view text, const Positions& positions, TimingRow& row) {
@@ -83,7 +96,8 @@ std::optional<std::string> ReadRow(std::string_view text, const Positions& posit
          kNaN,
          "",
          kNaN,
-         kNaN};
+         kNaN,
+         std::nullopt};
   if (!ParseInteger(cells[at[kTrial]], row.trial)) return "Trial is \"" + cells[at[kTrial]] + "\"";
   for (const Column c : {kRefreshMs, kPicDuration, kRTOnset}) {
     double& value = c == kRefreshMs ? row.refreshMs : c == kPicDuration ? row.picDuration : row.rtOnset;
@@ -117,6 +131,14 @@ TimingLogContents ReadTimingLog(std::string_view bytes) {
     contents.problems.push_back({text.lines.back().number, "the last line has no line end: it is cut short"});
   }
   return contents;
+}
+
+StudyOutlines StudiesOf(const TimingLogContents& log) {
+  StudyOutlines studies;
+  for (const TimingRow& row : log.rows) {
+    if (row.study) studies.try_emplace({row.subject, row.date, row.time}, *row.study);
+  }
+  return studies;
 }
 
 bool IsTimingLogHeader(std::string_view line) {

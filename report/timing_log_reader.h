@@ -2,13 +2,19 @@
 // ("<name>-timing.csv" beside "<name>.csv"): code page 932 text, CR LF line
 // ends, a header naming the columns. Columns are found by their names, so a
 // log with columns added at the end (or in another order) reads the same.
+// A lab's study (experiment/study_cell.h) has its Study cell right after
+// ExperimentInRun on every line, whether the header names the column or not
+// (lines appended to a log begun by the built-in study); a line without it
+// is of the built-in study, whatever the header says.
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "experiment/study_cell.h"
 #include "report/results_reader.h"
 
 namespace report {
@@ -29,6 +35,8 @@ struct TimingRow {
   std::string onsetSource;
   double picFrames = std::numeric_limits<double>::quiet_NaN();
   double lateFrames = std::numeric_limits<double>::quiet_NaN();
+  // A lab's study, from the Study cell; nullopt: the built-in study.
+  std::optional<StudyOutline> study;
 };
 
 struct TimingLogContents {
@@ -37,6 +45,10 @@ struct TimingLogContents {
 };
 
 TimingLogContents ReadTimingLog(std::string_view bytes);
+
+// The lab studies the log's lines name, by subject, date and time: what the
+// results file's lines of those experiments are read with.
+StudyOutlines StudiesOf(const TimingLogContents& log);
 
 // True when the line names every column the report reads from a timing log.
 bool IsTimingLogHeader(std::string_view line);

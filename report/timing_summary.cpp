@@ -64,7 +64,8 @@ TimingSummary SummariseTiming(const Experiment& experiment, const Analysis& anal
   const TimingRow& first = *rows.begin()->second;
   summary.found = true;
   summary.display = DisplayLine(first);
-  summary.picLimitMs = kPictureMs + (std::isfinite(first.refreshMs) ? first.refreshMs : kUnmeasuredRefreshMs);
+  summary.pictureMs = experiment.study.intervals.pictureMs;
+  summary.picLimitMs = summary.pictureMs + (std::isfinite(first.refreshMs) ? first.refreshMs : kUnmeasuredRefreshMs);
   std::vector<double> durations, onsets;
   std::vector<const TimingRow*> found;
   for (const ResultLine& trial : experiment.trials) {

@@ -11,10 +11,10 @@
 
 namespace report {
 
-// A picture interval counts as long beyond 3000 ms and one refresh; where
-// the refresh was not measured (the raster device), one refresh of a 60 Hz
+// A picture interval counts as long beyond the study's picture interval
+// (3000 ms unless a lab's study says otherwise) and one refresh; where the
+// refresh was not measured (the raster device), one refresh of a 60 Hz
 // screen.
-inline constexpr double kPictureMs = 3000;
 inline constexpr double kUnmeasuredRefreshMs = 1000.0 / 60;
 
 struct TimingSummary {
@@ -23,6 +23,7 @@ struct TimingSummary {
   int picCount = 0;  // trials with a picture duration
   int picLong = 0;   // of them, beyond the limit
   double picLimitMs;
+  int pictureMs = 0;    // the study's picture interval
   SweetBias onsetBias;  // from RTOnset, over the trials the cleaning kept
   std::string display;  // the device, its refresh and the onsets' clock, in words
   // Where the display counted its refreshes: the pictures in refreshes
