@@ -12,14 +12,21 @@
 namespace report {
 namespace {
 
+// The halves of the experiments whose bias is toward one category: a
+// reliability is over experiments of one design.
+struct BiasHalves {
+  std::string bias;  // "sweet bias", "bias toward threat"
+  std::vector<double> oddHalves, evenHalves;
+  int pilotsLeftOut = 0;  // pilots with both halves, not counted in the reliability
+};
+
 // What the run gathers over all files.
 struct RunState {
   const ReportOptions& options;
   std::ostream& out;
   std::ostream& err;
   std::string summary;
-  std::vector<double> oddHalves, evenHalves;
-  int pilotsLeftOut = 0;  // pilots with both halves, not counted in the reliability
+  std::vector<BiasHalves> biases;  // in the order they were first met
   bool failed = false;
 };
 
@@ -76,16 +83,31 @@ std::optional<TimingLogContents> WholeLog(RunState& run, const LogBeside& beside
   return beside.log;
 }
 
+// "sweet bias" for "Sweet bias", "bias toward threat" for "Bias toward threat".
+std::string InASentence(std::string bias) {
+  bias[0] = static_cast<char>(bias[0] - 'A' + 'a');
+  return bias;
+}
+
+BiasHalves& HalvesOf(RunState& run, const ExperimentReport& report) {
+  const std::string bias = InASentence(BiasName(report));
+  for (BiasHalves& halves : run.biases) {
+    if (halves.bias == bias) return halves;
+  }
+  return run.biases.emplace_back(BiasHalves{bias, {}, {}, 0});
+}
+
 // A pilot's halves count only when asked for: the stand-in's answers say
 // nothing of how reliable the bias is in children.
 void CountHalves(RunState& run, const ExperimentReport& report) {
+  BiasHalves& halves = HalvesOf(run, report);
   if (!std::isfinite(report.analysis.bias.oddHalf) || !std::isfinite(report.analysis.bias.evenHalf)) return;
   if (report.pilot && !run.options.includePilots) {
-    ++run.pilotsLeftOut;
+    ++halves.pilotsLeftOut;
     return;
   }
-  run.oddHalves.push_back(report.analysis.bias.oddHalf);
-  run.evenHalves.push_back(report.analysis.bias.evenHalf);
+  halves.oddHalves.push_back(report.analysis.bias.oddHalf);
+  halves.evenHalves.push_back(report.analysis.bias.evenHalf);
 }
 
 void Record(RunState& run, const ExperimentReport& report, std::vector<platform::PdfPage>& pages) {
@@ -145,28 +167,35 @@ void ReportFile(RunState& run, const std::string& path) {
   }
 }
 
-std::string PilotsLeftOut(const RunState& run) {
-  if (run.pilotsLeftOut == 0) return "";
-  return "; " + std::to_string(run.pilotsLeftOut) + (run.pilotsLeftOut == 1 ? " pilot" : " pilots") +
+std::string PilotsLeftOut(const BiasHalves& halves) {
+  if (halves.pilotsLeftOut == 0) return "";
+  return "; " + std::to_string(halves.pilotsLeftOut) + (halves.pilotsLeftOut == 1 ? " pilot" : " pilots") +
          " left out (--include-pilots counts them)";
 }
 
-void TellReliability(RunState& run) {
-  const std::size_t n = run.oddHalves.size();
-  const double r = Correlation(run.oddHalves, run.evenHalves);
-  char line[256];
+void TellReliability(RunState& run, const BiasHalves& halves) {
+  const std::size_t n = halves.oddHalves.size();
+  const double r = Correlation(halves.oddHalves, halves.evenHalves);
+  char line[512];
   if (std::isfinite(r)) {
     std::snprintf(line, sizeof line,
-                  "Split-half reliability of the sweet bias over %zu experiments: r = %.3f between the odd and "
+                  "Split-half reliability of the %s over %zu experiments: r = %.3f between the odd and "
                   "even halves, Spearman-Brown %.3f",
-                  n, r, SpearmanBrown(r));
+                  halves.bias.c_str(), n, r, SpearmanBrown(r));
   } else {
     std::snprintf(line, sizeof line,
-                  "Split-half reliability of the sweet bias: needs 3 or more experiments whose halves differ "
+                  "Split-half reliability of the %s: needs 3 or more experiments whose halves differ "
                   "(%zu counted)",
-                  n);
+                  halves.bias.c_str(), n);
   }
-  run.out << line << PilotsLeftOut(run) << "\n";
+  run.out << line << PilotsLeftOut(halves) << "\n";
+}
+
+// One reliability for each bias the experiments measured; the sweet bias's
+// when none was measured.
+void TellReliabilities(RunState& run) {
+  if (run.biases.empty()) return TellReliability(run, {"sweet bias", {}, {}, 0});
+  for (const BiasHalves& halves : run.biases) TellReliability(run, halves);
 }
 
 }  // namespace
@@ -174,7 +203,7 @@ void TellReliability(RunState& run) {
 std::string PdfPathFor(const std::string& resultsPath) { return PathBeside(resultsPath, "-report.pdf"); }
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
-  RunState run{options, out, err, SummaryHeader(), {}, {}, 0, false};
+  RunState run{options, out, err, SummaryHeader(), {}, false};
   for (const std::string& path : options.files) ReportFile(run, path);
   if (!options.summaryPath.empty()) {
     if (platform::ReplaceTextFile(options.summaryPath, run.summary)) {
@@ -183,7 +212,7 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
       Tell(run, options.summaryPath, {{0, "the summary cannot be written"}});
     }
   }
-  TellReliability(run);
+  TellReliabilities(run);
   return run.failed ? 1 : 0;
 }
 

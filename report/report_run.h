@@ -14,7 +14,9 @@
 // file gets its PDF, "<name>-report.pdf" beside "<name>.csv". With one: only
 // the summary file is written (the PDFs of many files take long).
 // Either way, `out` ends with the split-half reliability of the sweet bias
-// over all experiments reported.
+// over all experiments reported; where a lab's studies are among them, one
+// line for each bias measured (toward each flagged category), over the
+// experiments that measured it.
 #pragma once
 
 #include <ostream>

@@ -303,6 +303,35 @@ TEST_F(RecoveryTest, RecoveredLinesGoToTheDatedFileWhenTheResultsFileCannotBeOpe
   EXPECT_NE(LastBox().find("3 / 80"), std::string::npos) << LastBox();
 }
 
+// A lab's experiment recovered from its journal writes the lines it would
+// have written itself: its categories in the results, its Study cell in the
+// timing log.
+TEST_F(RecoveryTest, ALabsStudyIsRecoveredWithItsStudyCell) {
+  JournalState state = Journal("F01", 2);
+  state.Design.catalogue.critical = {{"angry 1", "calm 1"}};
+  state.Design.catalogue.filler = {};
+  state.Design.catalogue.criticalCategories = {"threat", "neutral"};
+  state.Design.catalogue.fillerCategories = {};
+  state.Design.intervals = {1000, 1000};
+  RandomGenerator generator;
+  generator.Seed(3);
+  BuildTrialTable(state.Design.catalogue, generator, state.Trials);
+  state.Timings = TimingTable(state.Trials.size());
+  WriteBytes(kJournalFileName, JournalFile(state));
+  EXPECT_TRUE(RecoverJournal());
+  const WritingTime time = WritingTimeOf(kStart + 2 * 60);
+  const ExperimentLines expected =
+      TimingLogLines("F01", state.Trials, state.Timings, state.Display, state.Order, time, "F01", state.Design);
+  EXPECT_EQ(ReadBytes("F01-timing.csv"), WithCrLf(expected.header + expected.lines));
+  const std::vector<std::string> lines = ResultLines("F01-timing.csv");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_TRUE(lines[0].ends_with(",ExperimentInRun,Study")) << lines[0];
+  for (std::size_t row = 1; row <= 4; ++row) {
+    EXPECT_TRUE(lines[row].ends_with(",\"picture_ms=1000,blank_ms=1000,Critical=threat,neutral\"")) << lines[row];
+  }
+  EXPECT_NE(ReadBytes("F01.csv").find("threat"), std::string::npos);
+}
+
 TEST_F(RecoveryTest, ADamagedJournalIsKeptUnderAnotherNameAndReported) {
   const std::string whole = JournalFile(Journal("K12", 3));
   std::string changed = whole;

@@ -154,7 +154,12 @@ TEST_F(CatalogueExperiment, RunsFourTrialsPerPairAndNamesItsCategories) {
     EXPECT_TRUE(flaggedLeft || flaggedRight) << lines[row];
     EXPECT_EQ(Answer(lines[row]).substr(0, 2), "0,") << lines[row];
   }
-  EXPECT_EQ(ResultLines("F01-timing.csv").size(), 5u);
+  const std::vector<std::string> timing = ResultLines("F01-timing.csv");
+  ASSERT_EQ(timing.size(), 5u);
+  EXPECT_TRUE(timing[0].ends_with(",ExperimentInRun,Study")) << timing[0];
+  for (std::size_t row = 1; row <= 4; ++row) {
+    EXPECT_TRUE(timing[row].ends_with(",\"picture_ms=3000,blank_ms=1000,Critical=threat,neutral\"")) << timing[row];
+  }
   ExpectBackAtTheMainFrame();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/study_cell.h"
 #include "experiment/timing_log.h"
 #include "message_box_recorder.h"
 #include "temp_dir.h"
@@ -159,6 +160,101 @@ TEST_F(TimingLogTest, AConfirmingDisplayNamesItsClockAndTheRefreshesItCounted) {
     EXPECT_EQ(cell(e.line, "LateFrames"), e.lateFrames);
   }
   EXPECT_EQ(cell(1, "RefreshMs"), "16.667");
+}
+
+// A lab's study: threat against neutral faces, chairs against lamps, 1 s
+// pictures and a half-second blank.
+Study FacesStudy() {
+  Study study;
+  study.catalogue.critical = {{"angry 1", "calm 1"}};
+  study.catalogue.filler = {{"chair 1", "lamp 1"}};
+  study.catalogue.criticalCategories = {"threat", "neutral"};
+  study.catalogue.fillerCategories = {"chair", "lamp"};
+  study.intervals = {1000, 500};
+  return study;
+}
+
+constexpr char kFacesCell[] = ",\"picture_ms=1000,blank_ms=500,Critical=threat,neutral,Filler=chair,lamp\"";
+
+// The line without its CR LF, with the Study cell after it.
+std::string WithStudy(const std::string& line) { return line.substr(0, line.size() - 2) + kFacesCell + "\r\n"; }
+
+// A lab's study ends every line with its Study cell, and a new log's header
+// with ",Study". Appended to a log begun by the other kind of study, each
+// experiment's lines keep their own form and the header stays.
+TEST_F(TimingLogTest, ALabsStudyEndsEveryLineWithItsStudyCell) {
+  const std::string header(kHeader);
+  const std::string labHeader = header.substr(0, header.size() - 2) + ",Study\r\n";
+  std::string labLines = WithStudy(kTrial1) + WithStudy(kTrial2);
+  std::string builtInLines = std::string(kTrial1) + kTrial2;
+  for (int trial = 3; trial <= kTrialCount; ++trial) {
+    const std::string line = NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1", ",49374,2");
+    labLines += WithStudy(line);
+    builtInLines += line;
+  }
+  const auto writeLab = [] {
+    return WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07", FacesStudy());
+  };
+  const auto writeBuiltIn = [] { return WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07"); };
+
+  ASSERT_EQ(writeLab().place, kNamedFile);
+  EXPECT_EQ(ReadBytes("K07-timing.csv"), labHeader + labLines);
+  ASSERT_EQ(writeBuiltIn().place, kNamedFile);
+  EXPECT_EQ(ReadBytes("K07-timing.csv"), labHeader + labLines + builtInLines);
+
+  std::filesystem::remove("K07-timing.csv");
+  ASSERT_EQ(writeBuiltIn().place, kNamedFile);
+  ASSERT_EQ(writeLab().place, kNamedFile);
+  EXPECT_EQ(ReadBytes("K07-timing.csv"), header + builtInLines + labLines);
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// The Study cell's text for studies of every shape, and what it reads back
+// as. Names may hold "=", ">", ";", quotes and Japanese (code page 932).
+TEST(StudyCell, SaysTheCategoriesFlaggedFirstAndTheIntervals) {
+  Study builtInOneSecond;
+  builtInOneSecond.intervals.pictureMs = 1000;
+  Study criticalAndPractice = FacesStudy();
+  criticalAndPractice.catalogue.filler.clear();
+  criticalAndPractice.catalogue.fillerCategories = {};
+  criticalAndPractice.catalogue.practice = {{"cup 1", "spoon 1"}};
+  criticalAndPractice.catalogue.practiceCategories = {"cup", "spoon"};
+  criticalAndPractice.intervals = {3000, 1000};
+  Study oddNames = FacesStudy();
+  oddNames.catalogue.criticalCategories = {"a=b>c;d", "\"calm\""};
+  oddNames.catalogue.fillerCategories = {"\x88\xD6\x8E\x71", "Critical=x"};  // 椅子
+  const struct {
+    const char* what;
+    Study study;
+    std::string text;
+  } cases[] = {
+      {"built-in pairs, pictures of its own", builtInOneSecond,
+       "picture_ms=1000,blank_ms=1000,Critical=Sweet,Animal,Filler=Shoes,Furniture"},
+      {"critical and practice pairs", criticalAndPractice,
+       "picture_ms=3000,blank_ms=1000,Critical=threat,neutral,Practice=cup,spoon"},
+      {"critical and filler pairs", FacesStudy(),
+       "picture_ms=1000,blank_ms=500,Critical=threat,neutral,Filler=chair,lamp"},
+      {"names with signs and Japanese", oddNames,
+       "picture_ms=1000,blank_ms=500,Critical=a=b>c;d,\"calm\",Filler=\x88\xD6\x8E\x71,Critical=x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(IsBuiltInStudy(c.study));
+    EXPECT_EQ(StudyCellText(c.study), c.text);
+    EXPECT_EQ(ReadStudyCell(c.text), OutlineOf(c.study));
+  }
+  EXPECT_TRUE(IsBuiltInStudy(Study{}));
+}
+
+TEST(StudyCell, TextsTheProgramNeverWritesAreRefused) {
+  for (const char* text :
+       {"", "picture_ms=1000", "picture_ms=1000,blank_ms=500", "picture_ms=x,blank_ms=500,Critical=a,b",
+        "blank_ms=500,picture_ms=1000,Critical=a,b", "picture_ms=1000,blank_ms=500,Filler=a,b",
+        "picture_ms=1000,blank_ms=500,Critical=a", "picture_ms=1000,blank_ms=500,Critical=a,b,Critical=c,d",
+        "picture_ms=1000,blank_ms=500,Critical=a,b,Practice=c,d,Filler=e,f", "picture_ms=1000,blank_ms=500,Critical=,b",
+        "picture_ms=1000,blank_ms=500,Critical=a,", "picture_ms=1000,blank_ms=500,Critical=a,b,Colour=c,d"}) {
+    EXPECT_FALSE(ReadStudyCell(text).has_value()) << text;
+  }
 }
 
 }  // namespace
