@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include "answered_table.h"
 #include "command_output.h"
 #include "experiment/results_file.h"
 #include "experiment/timing_log.h"
+#include "report/csv_cells.h"
 #include "report/report_run.h"
 #include "report_lines.h"
 #include "temp_dir.h"
@@ -253,9 +256,144 @@ TEST(ReportRun, SummaryOverAllFiles) {
       0u)
       << row;
   EXPECT_NE(row.find(",110.00,110.00,120.00,"), std::string::npos) << row;
+  EXPECT_TRUE(header.ends_with(",LateFrames,Toward,Bias\r")) << header;
+  EXPECT_TRUE(row.ends_with(",Sweet,110.00\r")) << "the built-in catalogue's bias is toward its sweets: " << row;
   int rows = 1;
   while (std::getline(summary, row)) rows += !row.empty();
   EXPECT_EQ(rows, 3);
+}
+
+// A lab's study: threat against neutral faces, chairs against lamps, 1 s
+// pictures, a half-second blank.
+Study FacesStudy() {
+  Study study;
+  study.catalogue.critical = {{"angry 1", "calm 1"}};
+  study.catalogue.filler = {{"chair 1", "lamp 1"}};
+  study.catalogue.criticalCategories = {"threat", "neutral"};
+  study.catalogue.fillerCategories = {"chair", "lamp"};
+  study.intervals = {1000, 500};
+  return study;
+}
+
+// The twelve trials' lines with the faces study's categories.
+std::string FacesLines(const std::string& time) {
+  std::string lines = TwelveTrialLines(time);
+  for (const auto& [from, to] : {std::pair{" Sweet,", " threat,"},
+                                 {"Sweet,L", "threat,L"},
+                                 {" Animal,", " neutral,"},
+                                 {"Animal,L", "neutral,L"},
+                                 {" Shoes,", " chair,"},
+                                 {"Shoes,L", "chair,L"},
+                                 {" Furniture,", " lamp,"},
+                                 {"Furniture,L", "lamp,L"}}) {
+    for (std::size_t at; (at = lines.find(from)) != std::string::npos;) lines.replace(at, std::string(from).size(), to);
+  }
+  return lines;
+}
+
+// The twelve trials' timing lines at `time`, pictures up 1000.5 ms, by the
+// program's own writer.
+void WriteTwelveTimingLines(const WritingTime& time, const Study& study) {
+  TrialTable table(12);
+  TimingTable timings(12);
+  for (int i = 0; i < 12; ++i) {
+    table[i].Trial = i + 1;
+    timings[i].FixOnset = 1'000'000'000 + i * 10'000'000'000LL;
+    timings[i].PicOnset = timings[i].FixOnset + 1'000'000;
+    timings[i].ProbeOnset = timings[i].PicOnset + 1'000'500'000;
+  }
+  ASSERT_EQ(WriteTimingLog("K01", table, timings, {"raster", false, 0}, {1, 1}, time, "K01", study).place,
+            LinesWritten::Place::NamedFile);
+}
+
+// The summary's cells of the row `row` (from 1) under their column names.
+std::map<std::string, std::string> SummaryCells(const std::string& summary, std::size_t row) {
+  std::istringstream lines(summary);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(lines, line);)
+    rows.push_back(report::SplitCells(line.substr(0, line.find('\r'))));
+  std::map<std::string, std::string> cells;
+  for (std::size_t c = 0; c < rows.at(0).size(); ++c) cells[rows[0][c]] = rows.at(row).at(c);
+  return cells;
+}
+
+// The subject's experiment with the built-in catalogue at 9:00, then one of a
+// lab's study at 10:00, whose timing lines are appended to the log the
+// first began (its header has no Study column). Each is reported for its
+// own categories: the lab's as the bias toward its flagged category, +110 ms
+// as the built-in one's (the same trials, renamed), with a reliability of
+// its own; its pictures are measured against its own 1000 ms.
+TEST(ReportRun, ALabsStudyIsReportedForItsOwnCategories) {
+  TempWorkingDir folder;
+  WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("09:00:00") + FacesLines("10:00:00"));
+  WriteTwelveTimingLines({2026, 12, 16, 9, 0, 0}, Study{});
+  WriteTwelveTimingLines({2026, 12, 16, 10, 0, 0}, FacesStudy());
+  const std::string log = ReadBytes("K01-timing.csv");
+  ASSERT_TRUE(log.substr(0, log.find("\r\n")).ends_with(",ExperimentInRun")) << "the built-in study began the log";
+
+  const RunResult run = RunWith({"--sd", "2", "K01.csv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::size_t lab = run.out.find("K01  2026/12/16 10:00:00");
+  ASSERT_NE(lab, std::string::npos) << run.out;
+  const std::string builtIn = run.out.substr(0, lab), faces = run.out.substr(lab);
+  EXPECT_NE(builtIn.find("Sweet bias (animal - sweet): +110.0 ms"), std::string::npos) << builtIn;
+  EXPECT_EQ(builtIn.find("Study:"), std::string::npos) << builtIn;
+  for (const char* says :
+       {"Study: Critical threat against neutral, Filler chair against lamp; pictures 1000 ms, "
+        "blank 500 ms",
+        "Probe at threat ", "Probe at neutral ",
+        "Bias toward threat (neutral - threat): +110.0 ms  (odd half +110.0 ms, even half +120.0 ms)",
+        "0 of 12 beyond 1016.7 ms (1000 ms and one refresh)",
+        "Bias toward threat from the probe's real onset (RTOnset):",
+        "Split-half reliability of the sweet bias: needs 3 or more",
+        "Split-half reliability of the bias toward threat: needs 3 or more"}) {
+    EXPECT_NE(faces.find(says), std::string::npos) << says << "\n" << faces;
+  }
+  const std::string page = CommandOutput("pdftotext -f 2 -l 2 K01-report.pdf -");
+  for (const char* says : {"Bias toward threat (neutral - threat)", "probe at threat", "probe at neutral"})
+    EXPECT_NE(page.find(says), std::string::npos) << says << "\n" << page;
+
+  ASSERT_EQ(RunWith({"--sd", "2", "--summary", "all.csv", "K01.csv"}).status, 0);
+  const std::string summary = ReadBytes("all.csv");
+  std::map<std::string, std::string> row = SummaryCells(summary, 1);
+  EXPECT_EQ(row["Toward"], "Sweet");
+  EXPECT_EQ(row["Bias"], "110.00");
+  EXPECT_EQ(row["SweetBias"], "110.00");
+  row = SummaryCells(summary, 2);
+  EXPECT_EQ(row["Toward"], "threat");
+  EXPECT_EQ(row["Bias"], "110.00");
+  EXPECT_EQ(row["SweetBias"], "") << "a lab's bias is no sweet bias";
+  EXPECT_EQ(row["ProbeSweetMeanRT"], "410.00") << "the flagged category plays the sweet's part";
+  EXPECT_EQ(row["PicDurationLong"], "0");
+}
+
+// Results whose categories are not their study's are named with the line
+// and what the study says, as other bad input is: a lab's file without its
+// timing log, and a file whose log's Study cell names other categories.
+TEST(ReportRun, CategoriesThatAreNotTheStudysAreNamed) {
+  const struct {
+    const char* what;
+    std::string results;
+    bool labLog;
+    const char* says;
+  } cases[] = {
+      {"a lab's results, no timing log", FacesLines("10:00:00"), false,
+       "K01.csv, line 2: unknown category name \"threat\" in LStim (a lab study's categories are read from the Study "
+       "cell of the timing log beside the file)\n"},
+      {"the built-in categories, a lab's log", TwelveTrialLines("10:00:00"), true,
+       "K01.csv, line 2: unknown category name \"Sweet\" in LStim: the timing log's Study cell gives \"threat\" and "
+       "\"neutral\" for Critical trials\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempWorkingDir folder;
+    WriteBytes("K01.csv", ResultsHeaderLine() + c.results);
+    if (c.labLog) WriteTwelveTimingLines({2026, 12, 16, 10, 0, 0}, FacesStudy());
+    const RunResult run = RunWith({"K01.csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.says) << run.err;
+    EXPECT_FALSE(std::filesystem::exists("K01-report.pdf"));
+  }
 }
 
 }  // namespace
