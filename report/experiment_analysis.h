@@ -1,6 +1,8 @@
 // What one experiment found: counts of answers, the reaction times of
 // correct answers after the usual dot-probe cleaning, and the attention
-// bias for sweets.
+// bias for sweets. In a lab's study the flagged critical category plays the
+// sweet's part and the other one the animal's: the same numbers are its
+// bias toward the flagged category.
 //
 // Cleaning, in this order, over the correct answers of all 80 trials:
 // answers faster than `minRt` or slower than `maxRt` go; then those further

@@ -469,6 +469,13 @@ TEST(ReportRun, TheProgramsWholeFolder) {
   EXPECT_NE(run.out.find("Skipped run/all.csv: a summary of this report"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("over 4 experiments"), std::string::npos) << run.out;
 
+  // A summary an earlier report wrote, before the Toward and Bias columns.
+  const std::string older = ReadBytes("run/all.csv");
+  WriteBytes("run/older.csv", older.substr(0, older.find(",Toward,Bias")) + "\r\n");
+  run = RunWith(intoTheFolder());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Skipped run/older.csv: a summary of this report"), std::string::npos) << run.out;
+
   WriteBytes("run/notes.csv", "what the child said\r\n");
   run = RunWith(intoTheFolder());
   EXPECT_EQ(run.status, 1);
