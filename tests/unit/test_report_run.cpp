@@ -17,6 +17,7 @@
 #include "command_output.h"
 #include "experiment/results_file.h"
 #include "experiment/timing_log.h"
+#include "lab_study.h"
 #include "report/csv_cells.h"
 #include "report/report_run.h"
 #include "report_lines.h"
@@ -261,18 +262,6 @@ TEST(ReportRun, SummaryOverAllFiles) {
   int rows = 1;
   while (std::getline(summary, row)) rows += !row.empty();
   EXPECT_EQ(rows, 3);
-}
-
-// A lab's study: threat against neutral faces, chairs against lamps, 1 s
-// pictures, a half-second blank.
-Study FacesStudy() {
-  Study study;
-  study.catalogue.critical = {{"angry 1", "calm 1"}};
-  study.catalogue.filler = {{"chair 1", "lamp 1"}};
-  study.catalogue.criticalCategories = {"threat", "neutral"};
-  study.catalogue.fillerCategories = {"chair", "lamp"};
-  study.intervals = {1000, 500};
-  return study;
 }
 
 // The twelve trials' lines with the faces study's categories.

@@ -13,6 +13,7 @@
 
 #include "experiment/study_cell.h"
 #include "experiment/timing_log.h"
+#include "lab_study.h"
 #include "message_box_recorder.h"
 #include "temp_dir.h"
 
@@ -160,18 +161,6 @@ TEST_F(TimingLogTest, AConfirmingDisplayNamesItsClockAndTheRefreshesItCounted) {
     EXPECT_EQ(cell(e.line, "LateFrames"), e.lateFrames);
   }
   EXPECT_EQ(cell(1, "RefreshMs"), "16.667");
-}
-
-// A lab's study: threat against neutral faces, chairs against lamps, 1 s
-// pictures and a half-second blank.
-Study FacesStudy() {
-  Study study;
-  study.catalogue.critical = {{"angry 1", "calm 1"}};
-  study.catalogue.filler = {{"chair 1", "lamp 1"}};
-  study.catalogue.criticalCategories = {"threat", "neutral"};
-  study.catalogue.fillerCategories = {"chair", "lamp"};
-  study.intervals = {1000, 500};
-  return study;
 }
 
 constexpr char kFacesCell[] = ",\"picture_ms=1000,blank_ms=500,Critical=threat,neutral,Filler=chair,lamp\"";
