@@ -13,8 +13,19 @@ constexpr std::string_view kCriticalKey = "Critical";
 constexpr std::string_view kFillerKey = "Filler";
 constexpr std::string_view kPracticeKey = "Practice";
 
-std::string Entry(std::string_view key, const PairCategories& categories) {
-  return "," + std::string(key) + "=" + categories.flagged + "," + categories.other;
+// Appended piece by piece: GCC 12 at -O3 takes "," + std::string(...) for an
+// overlapping copy (-Wrestrict, a false alarm).
+void AddEntry(std::string& text, std::string_view key, std::string_view value) {
+  text += key;
+  text += '=';
+  text += value;
+}
+
+void AddCategories(std::string& text, std::string_view key, const PairCategories& categories) {
+  text += ',';
+  AddEntry(text, key, categories.flagged);
+  text += ',';
+  text += categories.other;
 }
 
 std::vector<std::string_view> Pieces(std::string_view text) {
@@ -60,11 +71,13 @@ bool IsBuiltInStudy(const Study& study) { return study == Study{}; }
 
 std::string StudyCellText(const Study& study) {
   const StudyCatalogue& c = study.catalogue;
-  std::string text = std::string(kPictureKey) + "=" + std::to_string(study.intervals.pictureMs) + "," +
-                     std::string(kBlankKey) + "=" + std::to_string(study.intervals.blankMs) +
-                     Entry(kCriticalKey, c.criticalCategories);
-  if (!c.filler.empty()) text += Entry(kFillerKey, c.fillerCategories);
-  if (!c.practice.empty()) text += Entry(kPracticeKey, c.practiceCategories);
+  std::string text;
+  AddEntry(text, kPictureKey, std::to_string(study.intervals.pictureMs));
+  text += ',';
+  AddEntry(text, kBlankKey, std::to_string(study.intervals.blankMs));
+  AddCategories(text, kCriticalKey, c.criticalCategories);
+  if (!c.filler.empty()) AddCategories(text, kFillerKey, c.fillerCategories);
+  if (!c.practice.empty()) AddCategories(text, kPracticeKey, c.practiceCategories);
   return text;
 }
 

@@ -20,13 +20,18 @@ constexpr char kHeader[] =
 std::string HeaderFor(const Study& study) {
   if (IsBuiltInStudy(study)) return kHeader;
   std::string header(kHeader);
-  header.insert(header.size() - 1, std::string(",") + kStudyColumn);
+  header.pop_back();
+  header += ',';
+  header += kStudyColumn;
+  header += '\n';
   return header;
 }
 
 std::string StudyCells(const Study& study) {
   if (IsBuiltInStudy(study)) return "";
-  return "," + CsvCell(StudyCellText(study));
+  std::string cells(1, ',');  // appended apart, as in OrderCells
+  cells += CsvCell(StudyCellText(study));
+  return cells;
 }
 
 std::string Decimal(double value, int decimals) {
