@@ -4,7 +4,8 @@
 # (8 trials), 1000 ms pictures, and language = en. The experimenter starts it
 # (the set-up dialog and the start message in English), a child answers two
 # trials, Esc stops it at the third fixation; the results file holds the 8
-# trials with the catalogue's own categories. The screenshots of the dialog
+# trials with the catalogue's own categories, its timing log the Study cell,
+# and brenzil-report names the bias toward angry. The screenshots of the dialog
 # and of an English message box stay in the work folder to be looked at.
 #   bash test_study.sh BRENZIL BRENZIL_STIMULI WORKDIR
 source "$(dirname "$0")/lib.sh"
@@ -48,6 +49,16 @@ done
 [ "$(csv_cell "$results" 2 12)" = 1 ] || fail "trial 2 answered right, Resp is $(csv_cell "$results" 2 12)"
 [ "$(csv_cell "$results" 3 12)" = -1 ] || fail "trial 3 was stopped, Resp is $(csv_cell "$results" 3 12)"
 [ "$(wc -l <"$work/F01-timing.csv")" -eq 9 ] || fail "the timing log has not 8 trials"
+study='"picture_ms=1000,blank_ms=1000,Critical=angry,neutral,Filler=chair,lamp"'
+[ "$(grep -c ",$study"$'\r'\$ "$work/F01-timing.csv")" -eq 8 ] || fail "the timing lines do not end with the Study cell $study"
+
+# The report reads the flagged category from the timing log's Study cell.
+report="$(dirname "$stimuli")/brenzil-report"
+"$report" "$results" >"$work/report.log" 2>&1 || fail "the report failed: $(cat "$work/report.log")"
+grep -q "^  Bias toward angry (neutral - angry): " "$work/report.log" || fail "the report names no bias toward angry"
+"$report" --summary "$work/summary.csv" "$results" >/dev/null 2>&1 || fail "the report's summary failed"
+[ "$(head -n 1 "$work/summary.csv" | tr -d '\r' | awk -F, '{print $(NF-1)}')" = Toward ] || fail "no Toward column"
+[ "$(sed -n 2p "$work/summary.csv" | tr -d '\r' | awk -F, '{print $(NF-1)}')" = angry ] || fail "Toward is not angry"
 
 # A catalogue that cannot be used: an English message box names its line.
 printf 'Type,FlaggedCategory,Flagged,OtherCategory,Other\r\nCritical,angry,angry 1,neutral,\r\n' >"$work/faces.csv"
