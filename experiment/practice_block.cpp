@@ -90,9 +90,11 @@ bool CheckPracticePairs(const StudyCatalogue& catalogue, const StudySettings& se
 LinesWritten WritePracticeFile(const std::string& subject, const TrialTable& table, const WritingTime& time, bool pilot,
                                const StudyCatalogue& catalogue) {
   const std::string base = ResultsFileBase(subject, pilot) + kPracticeSuffix;
+  const std::string answered = AnsweredLines(subject, table, time, base, catalogue);
+  if (answered.empty()) return {};
   const ExperimentLines lines{base,
                               std::string(kResultsHeader) + "\n",
-                              AnsweredLines(subject, table, time, base, catalogue),
+                              answered,
                               {platform::TrNoop("練習試行のファイルを開くことができません"),
                                platform::TrNoop("練習試行の結果は、次のファイルに保存しました:\n"),
                                platform::TrNoop("練習試行の結果は、どのファイルにも保存できませんでした。")}};

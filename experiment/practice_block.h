@@ -45,6 +45,7 @@ bool CheckPracticePairs(const StudyCatalogue& catalogue, const StudySettings& se
 // pilot's "<subject ID>-pilot-practice.csv") under the results header,
 // dated `time`, with the categories `catalogue` (a PracticeCatalogue) names.
 // Where that file cannot be written, the experimenter is told and they go
-// to a dated file beside it, as the results do.
+// to a dated file beside it, as the results do. With no trial answered
+// nothing is written.
 LinesWritten WritePracticeFile(const std::string& subject, const TrialTable& table, const WritingTime& time, bool pilot,
                                const StudyCatalogue& catalogue);

@@ -106,6 +106,29 @@ TEST(PracticeSeed, AFixedMixOfTheTypedSeedGivesTheSameOrderAndNeighboursAnother)
     EXPECT_EQ(std::tie(a[p].LFile, a[p].TgtSide), std::tie(b[p].LFile, b[p].TgtSide));
 }
 
+// The two faces differ in their mouths, not only in their colours: seen
+// as black and not black alone, as a child who does not tell green from
+// grey sees them, they are still two faces.
+TEST(FeedbackFace, TheTwoFacesDifferInShapeAsWellAsColour) {
+  TextureTable textures;
+  ASSERT_TRUE(textures.ResetTextures(16, 16));
+  const int smiling = CreateFaceTexture(textures, Face::Smiling);
+  const int neutral = CreateFaceTexture(textures, Face::Neutral);
+  ASSERT_NE(smiling, -1);
+  ASSERT_NE(neutral, -1);
+  const auto pixel = [&textures](int index, int x, int y) {
+    const TextureEntry& entry = *textures.Entry(index);
+    return entry.texture.words[static_cast<std::size_t>(y * entry.texture.pitch / 4 + x)] & 0xFFFFFFu;
+  };
+  EXPECT_EQ(pixel(smiling, kFaceSize / 2, kFaceSize / 2), kSmilingFaceColour);
+  EXPECT_EQ(pixel(neutral, kFaceSize / 2, kFaceSize / 2), kNeutralFaceColour);
+  int shapeDiffers = 0;
+  for (int y = 0; y < kFaceSize; ++y) {
+    for (int x = 0; x < kFaceSize; ++x) shapeDiffers += (pixel(smiling, x, y) == 0) != (pixel(neutral, x, y) == 0);
+  }
+  EXPECT_GT(shapeDiffers, 500) << "the faces differ only in colour";
+}
+
 // The canvas's pixel at the centre of the screen, without its top byte.
 std::uint32_t CanvasCentre() {
   const TextureEntry* canvas = g_experimentWindow.m_textures.Entry(0);
@@ -191,6 +214,17 @@ TEST_F(PracticeBlock, RunsItsTrialsIntoItsOwnFileWithAFaceAfterEachAnswerThenThe
   }
   EXPECT_EQ(m_afterAnswer[4], 0u) << "the experiment's trials show no face";
   EXPECT_EQ(m_afterAnswer[5], 0u);
+  ExpectBackAtTheMainFrame();
+}
+
+TEST_F(PracticeBlock, EscapeAtTheFirstPracticeFixationLeavesNoFileAtAll) {
+  g_settings.SetString("practice_trials", "4");
+  AnswerSetUp("K06");
+  Participant child(Script(/*escapeAt=*/1), /*everyTrial=*/true);
+  Start();
+  EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kStartBoxText});
+  for (const char* file : {"K06-practice.csv", "K06.csv", "K06-timing.csv", kJournalFileName})
+    EXPECT_FALSE(std::filesystem::exists(file)) << file;
   ExpectBackAtTheMainFrame();
 }
 
