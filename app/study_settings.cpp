@@ -7,6 +7,7 @@ StudySettings StudySettingsFrom(const SettingsStore& settings) {
   StudySettings s;
   settings.GetInt("picture_ms", s.intervals.pictureMs);
   settings.GetInt("blank_ms", s.intervals.blankMs);
+  settings.GetInt("practice_trials", s.practiceTrials);
   // The path as Linux names files: the settings file is Shift-JIS text.
   if (settings.GetString("catalogue", s.cataloguePath))
     s.cataloguePath = platform::Utf8FromCp932(s.cataloguePath).value_or(s.cataloguePath);

@@ -1,5 +1,7 @@
 #include "experiment/experiment_driver.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,11 +9,15 @@
 #include "display/display_timing.h"
 #include "display/picture_path.h"
 #include "experiment/catalogue_file.h"
+#include "experiment/csv_append.h"
 #include "experiment/experiment_journal.h"
+#include "experiment/feedback_face.h"
 #include "experiment/picture_check.h"
 #include "experiment/pilot_participant.h"
+#include "experiment/practice_block.h"
 #include "experiment/prepare_trial.h"
 #include "experiment/program_values.h"
+#include "experiment/random_generator.h"
 #include "experiment/run_trial.h"
 #include "experiment/setup_experiment.h"
 #include "experiment/stimulus_catalogue.h"
@@ -20,6 +26,7 @@
 #include "experiment/trial_timing.h"
 #include "experiment/trigger_port.h"
 #include "input/touch_wnd.h"
+#include "platform/calendar.h"
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
@@ -85,13 +92,24 @@ void ReportStandInPictures() {
       "次の試行では画像を読み込めなかったため、代わりに黒い画像を表示しました。"
       "結果ファイルのこれらの試行の行は、その画面への反応です。\n");
   for (const StandInPicture& standIn : standIns)
-    text +=
-        platform::Tr("\n試行 ") + std::to_string(standIn.trial) + platform::Tr("：") + PictureDisplayPath(standIn.name);
+    text += (standIn.practice ? platform::Tr("\n練習試行 ") : platform::Tr("\n試行 ")) + std::to_string(standIn.trial) +
+            platform::Tr("：") + PictureDisplayPath(standIn.name);
   AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
-// The experiment once set up: its journal, its window, the trials, and its
-// files, written through the journal so that nothing finished is lost.
+// The practice block's trials, from a generator of their own seeded from
+// the typed seed: the experiment's order has been drawn from g_random
+// already, and practice never draws from it.
+TrialTable PracticeTrials(int trials) {
+  RandomGenerator generator;
+  generator.Seed(PracticeSeed(g_values.m_nRandomSeed));
+  return BuildPracticeTable(g_study.catalogue, trials, generator);
+}
+
+// The experiment once set up: its journal, its window, the practice, the
+// trials, and its files, written through the journal so that nothing
+// finished is lost. Stopped in practice, no trial of the experiment ran and
+// nothing is owed: its journal goes.
 void RunExperiment(CWnd& mainFrame, ExperimentKind kind, const StudySettings& study) {
   ClearTimingRecord();
   if (!StartJournal(kind == ExperimentKind::Pilot)) return;
@@ -102,8 +120,11 @@ void RunExperiment(CWnd& mainFrame, ExperimentKind kind, const StudySettings& st
   g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
   JournalFinishedTrials(0);  // with the display's description now
   if (kind == ExperimentKind::Pilot) g_experimentWindow.SetCornerMark(kPilotMark);
-  RunTrialLoop(mainFrame, kind, study.intervals);
-  SaveExperiment();
+  if (RunTrialLoop(mainFrame, kind, study.intervals, PracticeTrials(study.practiceTrials))) {
+    SaveExperiment();
+  } else {
+    DiscardJournal();
+  }
   ReportStandInPictures();
   ResetTextures();
 }
@@ -116,25 +137,52 @@ std::uint32_t PilotSeed() {
   return static_cast<std::uint32_t>(platform::MonotonicNs());
 }
 
+// The table's trials in order with the cursor hidden, until the last or
+// the first that did not end with an answer; `ended(n)` once n trials have
+// ended, before the next begins. True when every trial was answered.
+bool RunTrials(TrialTable& trials, TimingTable& timings, const TrialIntervals& intervals, AnswerFeedback feedback,
+               const std::function<void(int)>& ended) {
+  ShowCursor(false);
+  BeginTimedSection();
+  bool answered = true;
+  for (std::size_t index = 0; answered && index < trials.size(); ++index) {
+    PrepareTrial(trials[index], feedback);
+    answered = RunTrial(trials[index], timings[index], intervals, feedback);
+    ResetTextures();
+    ended(static_cast<int>(index) + 1);
+  }
+  EndTimedSection();
+  ShowCursor(true);
+  return answered;
+}
+
+// The practice trials, each answer followed by its face; their lines
+// written as soon as the block ends, so that nothing later can lose them;
+// then the experimenter's word that the real trials begin. Their stamps
+// are not kept. False when escape stopped the block.
+bool RunPractice(CWnd& mainFrame, bool pilot, const TrialIntervals& intervals, TrialTable& practice) {
+  TimingTable timings(practice.size());
+  const bool completed = RunTrials(practice, timings, intervals, AnswerFeedback::Face, [](int) {});
+  WritePracticeFile(g_values.m_strSubjectId, practice, WritingTimeOf(platform::CurrentCalendarTime()), pilot,
+                    PracticeCatalogue(g_study.catalogue));
+  if (completed) {
+    MessageBox(&mainFrame, platform::Tr("練習はおしまいです。キーを押すと本番が始まります。"),
+               pilot ? platform::Tr("本番開始（パイロット）") : platform::Tr("本番開始"), MB_OK);
+  }
+  return completed;
+}
+
 }  // namespace
 
-void RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& intervals) {
+bool RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& intervals, TrialTable practice) {
   const bool pilot = kind == ExperimentKind::Pilot;
   MessageBox(&mainFrame, platform::Tr("キーを押すと始まります。"),
              pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"), MB_OK);
-  ShowCursor(false);
   if (pilot) StartPilotParticipant(PilotSeed());
-  BeginTimedSection();
-  for (int index = 0; index < static_cast<int>(g_trials.size()); ++index) {
-    PrepareTrial(index);
-    const bool answered = RunTrial(index, intervals);
-    ResetTextures();
-    JournalFinishedTrials(index + 1);
-    if (!answered) break;
-  }
-  EndTimedSection();
+  const bool practised = practice.size() == 0 || RunPractice(mainFrame, pilot, intervals, practice);
+  if (practised) RunTrials(g_trials, g_timings, intervals, AnswerFeedback::None, JournalFinishedTrials);
   StopPilotParticipant();
-  ShowCursor(true);
+  return practised;
 }
 
 void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger, const StudySettings& study) {
@@ -142,7 +190,8 @@ void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings
   g_experimentRunning = true;
   if (EarlierExperimentSaved() && CheckStudySettings(study)) {
     const std::optional<StudyCatalogue> catalogue = LoadCatalogue(study.cataloguePath);
-    if (catalogue && CheckPictures(*catalogue) && OpenTriggerPort(trigger) && SetupExperiment(*catalogue) != 0) {
+    if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue) && OpenTriggerPort(trigger) &&
+        SetupExperiment(*catalogue) != 0) {
       g_study = {*catalogue, study.intervals};
       RunExperiment(mainFrame, kind, study);
       ReturnToMainFrame(mainFrame);

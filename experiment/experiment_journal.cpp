@@ -24,7 +24,7 @@ bool g_pilot = false;
 JournalState CurrentExperiment(std::time_t time) {
   JournalState state;
   state.Subject = g_values.m_strSubjectId;
-  state.ResultsBase = FileSystemName(state.Subject) + (g_pilot ? kPilotSuffix : "");
+  state.ResultsBase = ResultsFileBase(state.Subject, g_pilot);
   state.Time = time;
   state.Finished = g_finishedTrials;
   state.Trials = g_trials;

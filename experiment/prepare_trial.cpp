@@ -1,10 +1,12 @@
 #include "experiment/prepare_trial.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display/dx_wnd.h"
 #include "display/picture_path.h"
 #include "experiment/trial_layout.h"
 #include "experiment/trial_record.h"
@@ -24,6 +26,9 @@ static_assert(kLargestPictureHeight == kCanvasHeight, "a picture must fit the ca
 
 constexpr std::int32_t kFixationSize = 100;
 constexpr RECT kFixationRect{590, 462, 590 + kFixationSize, 462 + kFixationSize};
+constexpr std::int32_t kFaceLeft = (CDXWnd::kVirtualWidth - kFaceSize) / 2;
+constexpr std::int32_t kFaceTop = (kCanvasHeight - kFaceSize) / 2;
+constexpr RECT kFaceRect{kFaceLeft, kFaceTop, kFaceLeft + kFaceSize, kFaceTop + kFaceSize};
 
 // A picture that cannot be read (removed or damaged after the check at
 // Start) is replaced by a black texture of this size: the trial keeps its
@@ -48,7 +53,7 @@ std::vector<StandInPicture> g_standIns;
 int LoadPicture(TextureTable& textures, const TrialRecord& trial, const std::string& name) {
   const int index = textures.LoadTexture(PicturePath(name));
   if (index != -1) return index;
-  g_standIns.push_back({trial.Trial, name});
+  g_standIns.push_back({trial.Trial, name, trial.TrType == kPracticeTrial});
   return textures.CreateBlankTexture(kStandInWidth, kStandInHeight);
 }
 
@@ -68,8 +73,9 @@ RECT PictureRect(std::int32_t left, PictureSize size) {
 
 }  // namespace
 
-void PrepareTrial(int index) {
-  const TrialRecord& trial = g_trials[index];
+void PrepareTrial(int index) { PrepareTrial(g_trials[static_cast<std::size_t>(index)], AnswerFeedback::None); }
+
+void PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback) {
   TextureTable& textures = g_experimentWindow.m_textures;
 
   g_layout.LTex = LoadPicture(textures, trial, trial.LFile);
@@ -92,6 +98,11 @@ void PrepareTrial(int index) {
 
   g_experimentWindow.DrawTextToTexture(g_layout.FixTex, kFixationCross, nullptr, kSymbolFormat);
   g_experimentWindow.DrawTextToTexture(g_layout.TgtTex, kProbeStar, nullptr, kSymbolFormat);
+
+  const bool faces = feedback == AnswerFeedback::Face;
+  g_layout.SmilingTex = faces ? CreateFaceTexture(textures, Face::Smiling) : -1;
+  g_layout.NeutralTex = faces ? CreateFaceTexture(textures, Face::Neutral) : -1;
+  g_layout.FaceRect = kFaceRect;
 }
 
 std::vector<StandInPicture> TakeStandInPictures() { return std::exchange(g_standIns, {}); }

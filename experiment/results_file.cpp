@@ -11,13 +11,18 @@
 namespace {
 
 const std::string& CategoryOf(const StudyCatalogue& catalogue, const TrialRecord& record, std::int32_t flag) {
-  const PairCategories& categories = catalogue.CategoriesOf(record.TrType != 0);
+  const PairCategories& categories =
+      record.TrType == kPracticeTrial ? catalogue.practiceCategories : catalogue.CategoriesOf(record.TrType != 0);
   return flag != 0 ? categories.flagged : categories.other;
+}
+
+const char* TypeNameOf(const TrialRecord& record) {
+  return record.TrType == kPracticeTrial ? kPracticeTypeName : TrialTypeName(record.TrType != 0);
 }
 
 std::string DataLine(const std::string& subject, const WritingTime& time, const StudyCatalogue& catalogue,
                      const TrialRecord& r) {
-  return subject + "," + DateTimeColumns(time) + std::to_string(r.Trial) + "," + TrialTypeName(r.TrType != 0) + ", " +
+  return subject + "," + DateTimeColumns(time) + std::to_string(r.Trial) + "," + TypeNameOf(r) + ", " +
          std::to_string(r.TrNo) + ", " + CategoryOf(catalogue, r, r.LStim) + "," + CategoryOf(catalogue, r, r.RStim) +
          "," + r.LFile + "," + r.RFile + "," + std::to_string(r.TgtSide) + "," + std::to_string(r.Resp) + "," +
          std::to_string(r.RT) + "," + std::to_string(r.Error) + "\n";
@@ -31,6 +36,10 @@ std::string DataLines(const std::string& subject, const WritingTime& time, const
 }
 
 }  // namespace
+
+std::string ResultsFileBase(const std::string& subject, bool pilot) {
+  return FileSystemName(subject) + (pilot ? kPilotSuffix : "");
+}
 
 bool WriteResults() {
   const std::string& subject = g_values.m_strSubjectId;

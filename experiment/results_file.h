@@ -17,16 +17,27 @@ inline constexpr std::string_view kResultsHeader =
 // What a pilot's files add to the subject's name: "<subject ID>-pilot.csv",
 // and its timing log "<subject ID>-pilot-timing.csv".
 inline constexpr char kPilotSuffix[] = "-pilot";
+// What the practice block's file adds to the subject's name (after a
+// pilot's suffix in a pilot): "<subject ID>-practice.csv",
+// "<subject ID>-pilot-practice.csv". It is in the results format.
+inline constexpr char kPracticeSuffix[] = "-practice";
 
 // The names the file gives a trial's type (TrType) and a picture's category
 // (LStim, RStim) with the built-in catalogue: a critical trial shows a sweet
 // (flag 1) and an animal (flag 0), a filler trial shoes (flag 1) and
-// furniture (flag 0). A lab's catalogue names its own categories.
+// furniture (flag 0). A lab's catalogue names its own categories. Practice
+// trials, only ever in the practice file, are "Practice", their categories
+// those of the pairs they were drawn from.
 constexpr const char* TrialTypeName(bool critical) { return critical ? "Critical" : "Filler"; }
+inline constexpr char kPracticeTypeName[] = "Practice";
 constexpr const char* CategoryName(bool critical, bool flag) {
   if (critical) return flag ? "Sweet" : "Animal";
   return flag ? "Shoes" : "Furniture";
 }
+
+// The base of a subject's results file: "<subject ID>" as a file name, and
+// "-pilot" after it for a pilot.
+std::string ResultsFileBase(const std::string& subject, bool pilot);
 
 // Writes the lines of the current trial table, all dated with the moment
 // the call starts. True when they went into the subject's file.

@@ -200,6 +200,15 @@ bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin
   }
 }
 
+// The face for the answer just recorded, up for kFaceMs on the trial's
+// clock; input meanwhile is forgotten with the blank's.
+void ShowFace(const TrialRecord& record, TrialTiming& timing) {
+  g_msTimer.Reset();
+  const int face = record.Error == 0 ? g_layout.SmilingTex : g_layout.NeutralTex;
+  ShowScreen({{face, g_layout.FaceRect}}, timing);
+  PumpUntilTicks(kFaceMs);
+}
+
 // The clock runs only during a trial; input left over from it reaches no
 // window.
 void EndTrial() {
@@ -211,8 +220,11 @@ void EndTrial() {
 }  // namespace
 
 bool RunTrial(int index, const TrialIntervals& intervals) {
-  TrialRecord& record = g_trials[static_cast<std::size_t>(index)];
-  TrialTiming& timing = g_timings[static_cast<std::size_t>(index)];
+  return RunTrial(g_trials[static_cast<std::size_t>(index)], g_timings[static_cast<std::size_t>(index)], intervals,
+                  AnswerFeedback::None);
+}
+
+bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback) {
   timing = {};
 
   // Without a running clock the picture interval would never end.
@@ -256,6 +268,7 @@ bool RunTrial(int index, const TrialIntervals& intervals) {
   PilotSeesProbe(record.TgtSide, intervals.pictureMs);
   const bool answered =
       AwaitAnswer(record, timing, RtOrigin(timing.ProbeOnset, intervals.pictureMs), intervals.pictureMs);
+  if (answered && feedback == AnswerFeedback::Face) ShowFace(record, timing);
 
   g_msTimer.Reset();
   timing.BlankOnset = ShowScreen({}, timing);

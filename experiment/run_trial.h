@@ -2,12 +2,20 @@
 // blank; marker keystrokes at picture and probe onset.
 #pragma once
 
+#include "experiment/feedback_face.h"
 #include "experiment/study.h"
+#include "experiment/trial_record.h"
+#include "experiment/trial_timing.h"
 
-// Runs the prepared trial at `index` (0..79) of g_trials, with the picture
-// and blank intervals given (3000 and 1000 ms by default), and records its
-// answer, and its stamps into g_timings. True when it ended with an answer,
-// false when escape aborted it (or the program was asked to end, which
-// stops a trial the same way), or when the clock could not start (the experimenter has been told; the
-// record is untouched and nothing was shown).
+// Runs the prepared trial `record`, with the picture and blank intervals
+// given, and records its answer into it and its stamps into `timing`. With
+// AnswerFeedback::Face an answer is followed by the face that says how it
+// went (experiment/feedback_face.h), for kFaceMs, before the blank. True
+// when it ended with an answer, false when escape aborted it (or the
+// program was asked to end, which stops a trial the same way), or when the
+// clock could not start (the experimenter has been told; the record is
+// untouched and nothing was shown).
+bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback);
+// The same for the trial at `index` (0..79) of g_trials, its stamps into
+// g_timings, with no face: 3000 and 1000 ms by default.
 bool RunTrial(int index, const TrialIntervals& intervals = {});

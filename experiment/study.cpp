@@ -5,10 +5,14 @@
 
 namespace {
 
-std::string OutOfBounds(const char* key, std::int32_t value, IntervalBounds bounds) {
+// The unit a setting's bounds are given in, closing the bracket.
+constexpr const char* kMilliseconds = platform::TrNoop(" ミリ秒）");
+constexpr const char* kTrials = platform::TrNoop(" 試行）");
+
+std::string OutOfBounds(const char* key, std::int32_t value, IntervalBounds bounds, const char* unit) {
   if (value >= bounds.least && value <= bounds.most) return {};
   return std::string(key) + " = " + std::to_string(value) + platform::Tr("（") + std::to_string(bounds.least) +
-         platform::Tr("～") + std::to_string(bounds.most) + platform::Tr(" ミリ秒）");
+         platform::Tr("～") + std::to_string(bounds.most) + platform::Tr(unit);
 }
 
 }  // namespace
@@ -20,9 +24,13 @@ bool operator==(const TrialIntervals& a, const TrialIntervals& b) {
 }
 
 std::string StudySettingOutOfBounds(const StudySettings& settings) {
-  if (std::string bad = OutOfBounds("picture_ms", settings.intervals.pictureMs, kPictureMsBounds); !bad.empty())
+  if (std::string bad = OutOfBounds("picture_ms", settings.intervals.pictureMs, kPictureMsBounds, kMilliseconds);
+      !bad.empty())
     return bad;
-  return OutOfBounds("blank_ms", settings.intervals.blankMs, kBlankMsBounds);
+  if (std::string bad = OutOfBounds("blank_ms", settings.intervals.blankMs, kBlankMsBounds, kMilliseconds);
+      !bad.empty())
+    return bad;
+  return OutOfBounds("practice_trials", settings.practiceTrials, kPracticeTrialsBounds, kTrials);
 }
 
 bool CheckStudySettings(const StudySettings& settings) {

@@ -6,6 +6,9 @@
 //   picture_ms  the picture interval, 100-10000 ms, default 3000; RT counts
 //               from its end
 //   blank_ms    the blank screen after the answer, 0-10000 ms, default 1000
+//   practice_trials
+//               practice trials before the experiment's first, 0-40,
+//               default 0 (experiment/practice_block.h)
 #pragma once
 
 #include <cstdint>
@@ -27,10 +30,14 @@ struct IntervalBounds {
 // be trusted to hold exactly; over 10 s a child no longer watches.
 inline constexpr IntervalBounds kPictureMsBounds{100, 10000};
 inline constexpr IntervalBounds kBlankMsBounds{0, 10000};
+// Forty practice trials last about three minutes with 3 s pictures: more
+// tires a child before the trials that count.
+inline constexpr IntervalBounds kPracticeTrialsBounds{0, 40};
 
 struct StudySettings {
   TrialIntervals intervals;
   std::string cataloguePath;  // UTF-8; empty: the built-in catalogue
+  std::int32_t practiceTrials = 0;
 };
 
 // The design of the running (or last) experiment: what its files, its

@@ -28,7 +28,7 @@ constexpr const char* kCompanionSuffix = platform::TrNoop(
 
 // What the program adds to an ID for a subject's other files: the timing
 // log, a pilot's files, the practice's, the report's pages.
-constexpr std::string_view kCompanionSuffixes[] = {kTimingLogSuffix, kPilotSuffix, "-practice", "-report"};
+constexpr std::string_view kCompanionSuffixes[] = {kTimingLogSuffix, kPilotSuffix, kPracticeSuffix, "-report"};
 
 // A file name holds at most 255 bytes (of UTF-8, on Linux). The longest name
 // made from the ID is the dated file written when the subject's own file

@@ -11,9 +11,14 @@ struct TrialLayout {
   int FixTex = -1;    // 100 x 100, the fixation cross at its centre
   int TgtTex = -1;    // the probe box, as large as the picture on the probe side
   int BlankTex = -1;  // the blank box, as large as the other picture
-  RECT LRect;         // canvas pixels, right and bottom exclusive
+  // Practice trials only (-1 otherwise): the faces shown after the answer,
+  // on the probe's side and on the other (experiment/feedback_face.h).
+  int SmilingTex = -1;
+  int NeutralTex = -1;
+  RECT LRect;  // canvas pixels, right and bottom exclusive
   RECT RRect;
   RECT FixRect;
+  RECT FaceRect;  // centred on the canvas, where the fixation cross is
 };
 
 extern TrialLayout g_layout;

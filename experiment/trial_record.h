@@ -12,7 +12,7 @@
 // names by value, so records never share a name.
 struct TrialRecord {
   std::int32_t Trial = 0;    // position in the presentation order, 1..trials
-  std::int32_t TrType = 0;   // 1 critical (sweet/animal), 0 filler (shoes/furniture)
+  std::int32_t TrType = 0;   // 1 critical (sweet/animal), 0 filler (shoes/furniture), kPracticeTrial
   std::int32_t TrNo = 0;     // pair number within the type: 1..16 or 1..4 built in
   std::int32_t LStim = 0;    // category flag of the left picture: 1 the flagged one (sweet/shoes)
   std::int32_t RStim = 0;    // category flag of the right picture, 1 - LStim
@@ -23,6 +23,11 @@ struct TrialRecord {
   std::int32_t RT = 0;       // reaction time in ms from probe onset; 0 no answer
   std::int32_t Error = 0;    // 1 when the answer was opposite the probe
 };
+
+// The TrType of a practice trial (experiment/practice_block.h). Practice
+// trials live in a table of their own and never in g_trials, the journal or
+// the timing log.
+inline constexpr std::int32_t kPracticeTrial = 2;
 
 // Entry p is the trial presented at position p + 1.
 using TrialTable = ExperimentTable<TrialRecord>;

@@ -21,7 +21,4 @@ FileKind KindOf(const std::string& path, std::string_view bytes);
 // "<name>.csv" for the timing log "<name>-timing.csv".
 std::string ResultsFileOf(const std::string& timingLogPath);
 
-// What the names of practice files end in before ".csv".
-inline constexpr char kPracticeSuffix[] = "-practice";
-
 }  // namespace report

@@ -507,6 +507,52 @@ The journal's newest record was damaged, so the one before it was used. Trials l
         <source>Subject ID の終わりを「-timing」「-pilot」「-practice」「-report」や「-日付-時刻」（-20261215-143005 など）にすることはできません。ほかの被験者のファイルと同じ名前になるためです。</source>
         <translation>A Subject ID cannot end in "-timing", "-pilot", "-practice", "-report" or "-date-time" (such as -20261215-143005): its files would have the names of another subject's.</translation>
     </message>
+    <message>
+        <source>
+練習試行 </source>
+        <translation>
+Practice trial </translation>
+    </message>
+    <message>
+        <source>練習はおしまいです。キーを押すと本番が始まります。</source>
+        <translation>The practice is over. Press a key to start the real trials.</translation>
+    </message>
+    <message>
+        <source>本番開始（パイロット）</source>
+        <translation>Start of the real trials (pilot)</translation>
+    </message>
+    <message>
+        <source>本番開始</source>
+        <translation>Start of the real trials</translation>
+    </message>
+    <message>
+        <source>練習試行に使う組がないため、実験を始められません（practice_trials = </source>
+        <translation>There are no picture pairs to practise with, so the experiment cannot start (practice_trials = </translation>
+    </message>
+    <message>
+        <source>）。カタログファイルに Practice か Filler の行を加えるか、Vorlith.ini の practice_trials を 0 にしてください:
+</source>
+        <translation>). Add Practice or Filler rows to the catalogue file, or set practice_trials in Vorlith.ini to 0:
+</translation>
+    </message>
+    <message>
+        <source>練習試行のファイルを開くことができません</source>
+        <translation>The practice file cannot be opened</translation>
+    </message>
+    <message>
+        <source>練習試行の結果は、次のファイルに保存しました:
+</source>
+        <translation>The practice trials were saved in this file:
+</translation>
+    </message>
+    <message>
+        <source>練習試行の結果は、どのファイルにも保存できませんでした。</source>
+        <translation>The practice trials could not be saved in any file.</translation>
+    </message>
+    <message>
+        <source> 試行）</source>
+        <translation> trials)</translation>
+    </message>
 </context>
 <context>
     <name>std</name>
