@@ -228,25 +228,38 @@ TEST_F(PracticeBlock, EscapeAtTheFirstPracticeFixationLeavesNoFileAtAll) {
   ExpectBackAtTheMainFrame();
 }
 
-TEST_F(PracticeBlock, EscapeInPracticeKeepsItsAnswersAndEndsTheExperimentBeforeItsFirstTrial) {
+// Escape, or the program asked to end (a signal), in the third practice
+// trial's response wait, after two answered.
+TEST_F(PracticeBlock, StoppedInPracticeItKeepsItsAnswersAndEndsTheExperimentBeforeItsFirstTrial) {
   g_settings.SetString("practice_trials", "4");
-  AnswerSetUp("K02");
-  // Two practice trials answered; escape in the third's response wait.
-  std::vector<Act> script = Script(/*escapeAt=*/0);
-  script[1].look = [this] {
-    if (m_fixations == 3) g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-  };
-  Participant child(script, /*everyTrial=*/true);
-  Start();
+  for (const bool bySignal : {false, true}) {
+    const std::string subject = bySignal ? "K08" : "K02";
+    SCOPED_TRACE(bySignal ? "ended by a signal" : "escape");
+    m_fixations = 0;
+    m_boxes.Clear();
+    AnswerSetUp(subject);
+    std::vector<Act> script = Script(/*escapeAt=*/0);
+    script[1].look = [this, bySignal] {
+      if (m_fixations != 3) return;
+      if (bySignal) {
+        platform::testing::SetSessionEndingForTesting(true);
+      } else {
+        g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+      }
+    };
+    Participant child(script, /*everyTrial=*/true);
+    Start();
+    platform::testing::SetSessionEndingForTesting(false);
 
-  EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kStartBoxText});
-  EXPECT_EQ(ResultLines("K02-practice.csv").size(), 3u) << "the two answered practice trials";
-  EXPECT_EQ(m_fixations, 3) << "a trial ran after escape";
-  EXPECT_EQ(child.markers().size(), 4u * 3u) << "the markers of the three practice trials only";
-  EXPECT_FALSE(std::filesystem::exists("K02.csv"));
-  EXPECT_FALSE(std::filesystem::exists("K02-timing.csv"));
-  EXPECT_FALSE(std::filesystem::exists(kJournalFileName)) << "the next start would recover an experiment";
-  ExpectBackAtTheMainFrame();
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kStartBoxText});
+    EXPECT_EQ(ResultLines(subject + "-practice.csv").size(), 3u) << "the two answered practice trials";
+    EXPECT_EQ(m_fixations, 3) << "a trial ran after the stop";
+    EXPECT_EQ(child.markers().size(), 4u * 3u) << "the markers of the three practice trials only";
+    EXPECT_FALSE(std::filesystem::exists(subject + ".csv"));
+    EXPECT_FALSE(std::filesystem::exists(subject + "-timing.csv"));
+    EXPECT_FALSE(std::filesystem::exists(kJournalFileName)) << "the next start would recover an experiment";
+    ExpectBackAtTheMainFrame();
+  }
 }
 
 TEST_F(PracticeBlock, APilotsPracticeGoesToThePilotsPracticeFile) {
