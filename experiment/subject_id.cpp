@@ -31,10 +31,14 @@ constexpr const char* kCompanionSuffix = platform::TrNoop(
 constexpr std::string_view kCompanionSuffixes[] = {kTimingLogSuffix, kPilotSuffix, kPracticeSuffix, "-report"};
 
 // A file name holds at most 255 bytes (of UTF-8, on Linux). The longest name
-// made from the ID is the dated file written when the subject's own file
-// cannot be opened, "<ID>-YYYYMMDD-hhmmss-NN.csv": an ID that does not fit
-// there would leave a session with nowhere to go.
-constexpr std::size_t kLongestIdBytes = 255 - std::string_view("-YYYYMMDD-hhmmss-NN.csv").size();
+// made from the ID is the dated file written when a pilot's practice file
+// cannot be opened, "<ID>-pilot-practice-YYYYMMDD-hhmmss-NN.csv": an ID that
+// does not fit there would leave those lines with nowhere to go.
+constexpr std::size_t kLongestIdBytes = 255 - std::string_view(kPilotSuffix).size() -
+                                        std::string_view(kPracticeSuffix).size() -
+                                        std::string_view("-YYYYMMDD-hhmmss-NN.csv").size();
+static_assert(std::string_view(kPracticeSuffix).size() >= std::string_view(kTimingLogSuffix).size(),
+              "the practice file's name is the longest made from an ID");
 
 bool IsControlCharacter(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 

@@ -299,7 +299,7 @@ TEST_F(RunTrialTest, RtCountsFromTick3000ToThePressItselfNotToThePollThatFoundIt
 // A study's own intervals: the probe comes when its picture interval has
 // run, RT counts from there, and the blank lasts its own interval.
 TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
-  const TrialIntervals intervals{500, 200};
+  const TrialIntervals intervals{500, 1500};
   Prepare(0, 0);
   std::int32_t probeSeenAt = -1;
   std::int32_t ticksAtPress = -1;
@@ -312,9 +312,9 @@ TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
   ASSERT_GE(ticksAtPress, 612);
   EXPECT_GE(g_trials[0].RT, ticksAtPress - 500);
   EXPECT_LE(g_trials[0].RT, ticksAtPress - 500 + 400);
-  // The clock is stopped after the blank and keeps its count.
-  EXPECT_GE(g_msTimer.Ticks(), 200);
-  EXPECT_LT(g_msTimer.Ticks(), 1000) << "the blank lasted the default's 1000 ms";
+  // The clock is stopped after the blank and keeps its count: the blank
+  // lasted its own 1500 ms, not the default's 1000.
+  EXPECT_GE(g_msTimer.Ticks(), 1500);
 }
 
 TEST_F(RunTrialTest, BothButtonsInOnePassAnswerLeft) {

@@ -134,8 +134,9 @@ TEST_F(SubjectDialogTest, RefusedSeedCanBeCorrected) {
   EXPECT_EQ(m_messages.Texts().size(), 1u);
 }
 
-// The longest subject ID leaves room in a file name for the dated results
-// file: 232 bytes of UTF-8.
+// The longest subject ID leaves room in a file name for the dated file of a
+// pilot's practice, "<ID>-pilot-practice-YYYYMMDD-hhmmss-NN.csv": 217 bytes
+// of UTF-8.
 std::string Repeated(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;
@@ -160,8 +161,8 @@ TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
                                "K01-2026121-143005",
                                "K01-20261215-14300",
                                "K01-20261215_143005",
-                               std::string(232, 'K'),
-                               Repeated("被", 77)};
+                               std::string(217, 'K'),
+                               Repeated("被", 72)};
   for (const std::string& typed : cases) {
     SCOPED_TRACE("subject ID \"" + typed + "\"");
     m_messages.Clear();
@@ -188,8 +189,8 @@ TEST_F(SubjectDialogTest, SubjectIdThatCannotNameTheResultsFileIsRefused) {
       {"..", "「.」"},
       {"K😀", "シフトJIS"},
       {"한국", "シフトJIS"},
-      {std::string(233, 'K'), "長すぎます"},
-      {Repeated("被", 78), "長すぎます"},  // 234 bytes of UTF-8 in the file name
+      {std::string(218, 'K'), "長すぎます"},
+      {Repeated("被", 73), "長すぎます"},  // 219 bytes of UTF-8 in the file name
       {"", "入力してください"},
       {"   ", "入力してください"},
       {" \t ", "入力してください"},
