@@ -195,16 +195,22 @@ enter_subject() {
   # too, the moment it opens.
   timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key Return
-  # The experimenter presses Return until the start message goes: without a
-  # window manager, a key that comes while the box is still taking the focus
-  # can be lost, and a person simply presses again.
+  dismiss_message "$caption"
+}
+
+# The experimenter presses Return until the message box of that caption
+# goes, and the experiment window has the focus again: without a window
+# manager, a key that comes while the box is still taking the focus can be
+# lost, and a person simply presses again.
+dismiss_message() {
+  local caption="$1"
   wait_for_window "$caption" >/dev/null
   for _ in $(seq 20); do
     xdotool key Return
     sleep 0.3
     xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 || break
   done
-  xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 && fail "the start message does not go away"
+  xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 && fail "the message \"$caption\" does not go away"
   wait_for_window "Experiment Window" >/dev/null
   # The main frame, active again once the box has closed, hands the focus on
   # to the experiment window.
