@@ -1,8 +1,8 @@
 // The study's settings as Vorlith.ini keeps them (the keys are listed in
-// experiment/study.h).
+// experiment/design/study.h).
 #pragma once
 
-#include "experiment/study.h"
+#include "experiment/design/study.h"
 
 class SettingsStore;
 

@@ -1,8 +1,8 @@
 // The trigger port's settings as Vorlith.ini keeps them (the keys are listed
-// in experiment/trigger_port.h).
+// in experiment/trial/trigger_port.h).
 #pragma once
 
-#include "experiment/trigger_port.h"
+#include "experiment/trial/trigger_port.h"
 
 class SettingsStore;
 

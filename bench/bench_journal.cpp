@@ -22,17 +22,17 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "experiment/append_note.h"
-#include "experiment/csv_append.h"
-#include "experiment/experiment_journal.h"
-#include "experiment/journal.h"
-#include "experiment/program_values.h"
-#include "experiment/random_generator.h"
-#include "experiment/results_file.h"
-#include "experiment/stimulus_catalogue.h"
-#include "experiment/trial_list.h"
-#include "experiment/trial_record.h"
-#include "experiment/trial_timing.h"
+#include "experiment/design/program_values.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/design/trial_list.h"
+#include "experiment/design/trial_record.h"
+#include "experiment/design/trial_timing.h"
+#include "experiment/files/append_note.h"
+#include "experiment/files/csv_append.h"
+#include "experiment/files/journal.h"
+#include "experiment/files/results_file.h"
+#include "experiment/session/experiment_journal.h"
 
 namespace {
 

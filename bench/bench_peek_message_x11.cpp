@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "experiment/message_pump.h"
+#include "experiment/trial/message_pump.h"
 #include "input/touch_wnd.h"
 #include "platform/frame_window.h"
 #include "platform/message_queue.h"

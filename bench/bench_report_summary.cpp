@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "experiment/results_file.h"
-#include "experiment/timing_log.h"
+#include "experiment/files/results_file.h"
+#include "experiment/files/timing_log.h"
 #include "report/report_run.h"
 #include "tests/unit/answered_table.h"
 

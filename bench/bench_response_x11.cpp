@@ -63,12 +63,12 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "experiment/marker_keys.h"
-#include "experiment/message_pump.h"
-#include "experiment/run_trial.h"
-#include "experiment/trial_layout.h"
-#include "experiment/trial_record.h"
-#include "experiment/trial_timing.h"
+#include "experiment/design/trial_record.h"
+#include "experiment/design/trial_timing.h"
+#include "experiment/trial/marker_keys.h"
+#include "experiment/trial/message_pump.h"
+#include "experiment/trial/run_trial.h"
+#include "experiment/trial/trial_layout.h"
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
 #include "platform/message_queue.h"

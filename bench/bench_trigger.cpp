@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "experiment/trigger_port.h"
+#include "experiment/trial/trigger_port.h"
 #include "platform/text_raster.h"
 #include "tests/unit/pseudo_terminal.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "experiment/journal.h"
+#include "experiment/files/journal.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

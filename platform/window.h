@@ -81,9 +81,8 @@ class CWnd {
   // What the window system does with a message no handler took: WM_CLOSE
   // destroys the window; everything else is ignored and yields 0.
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-  // Makes the Qt side of the window: a bare display surface for WS_POPUP,
-  // otherwise a frame. Derived kinds of window (frames with menus, dialogs)
-  // make their own.
+  // Makes the Qt side of the window: a bare display surface (a pop-up).
+  // Derived kinds of window (frames with menus, dialogs) make their own.
   virtual std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner);
 
  private:

@@ -1,7 +1,7 @@
 #include "report/file_kinds.h"
 
-#include "experiment/results_file.h"
-#include "experiment/timing_log.h"
+#include "experiment/files/results_file.h"
+#include "experiment/files/timing_log.h"
 #include "report/summary_csv.h"
 #include "report/timing_log_reader.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "experiment/results_file.h"
+#include "experiment/files/results_file.h"
 #include "platform/cp932.h"
 #include "report/csv_cells.h"
 

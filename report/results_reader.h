@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "experiment/study_cell.h"
+#include "experiment/files/study_cell.h"
 
 namespace report {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "experiment/csv_append.h"
+#include "experiment/files/csv_append.h"
 
 namespace report {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "experiment/timing_log.h"
+#include "experiment/files/timing_log.h"
 #include "report/csv_cells.h"
 
 namespace report {

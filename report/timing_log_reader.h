@@ -2,7 +2,7 @@
 // ("<name>-timing.csv" beside "<name>.csv"): code page 932 text, CR LF line
 // ends, a header naming the columns. Columns are found by their names, so a
 // log with columns added at the end (or in another order) reads the same.
-// A lab's study (experiment/study_cell.h) has its Study cell right after
+// A lab's study (experiment/files/study_cell.h) has its Study cell right after
 // ExperimentInRun on every line, whether the header names the column or not
 // (lines appended to a log begun by the built-in study); a line without it
 // is of the built-in study, whatever the header says.
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "experiment/study_cell.h"
+#include "experiment/files/study_cell.h"
 #include "report/results_reader.h"
 
 namespace report {

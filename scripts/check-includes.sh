@@ -1,15 +1,6 @@
 #!/bin/bash
-# The include rules the build checks (ctest -L include-check):
-# - only platform/ includes Qt or X11 headers, or the platform layer's inside
-#   (platform/internal/), and only in its sources and its inside: the face
-#   (platform/*.h) that the rest of the program includes names neither;
-#   the test seams' header may include the inside for the records it shares
-#   with the services;
-# - no program file includes the test seams (testing/); platform/testing.cpp,
-#   the seams' Qt side, is built only into the tests' library;
-# - includes go one way: nothing below app/ (the experiment, display, input,
-#   the resources, the platform, the report) includes app/.
-# Prints each offending line and fails when there is one.
+# The include rules the build checks (ctest -L include-check). Each prints
+# its offending lines under its own heading; any offence fails the check.
 #   bash check-includes.sh [SOURCE_DIR]
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
@@ -20,24 +11,55 @@ program=(app display input experiment res report tools platform)
 # Folders that app/ builds on.
 below_app=(display input experiment res report platform)
 
-qt_or_x11='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]|qt|X11/|xcb/)'
-inside='^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/internal/'
-seams='^[[:space:]]*#[[:space:]]*include[[:space:]]*"testing/'
-app='^[[:space:]]*#[[:space:]]*include[[:space:]]*"app/'
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*'
+qt_or_x11="$include<(Q[A-Za-z]|qt|X11/|xcb/|GL/)"
+xlib="$include<X11/"
+platform_inside="$include\"platform/[a-z0-9_]+/"
+seams="$include\"testing/"
+app="$include\"app/"
+experiment_room() { echo "$include\"experiment/(${1})/"; }
 
 existing() { for dir in "$@"; do [ -d "$dir" ] && echo "$dir"; done; }
 sources() { find $(existing "$@") -type f \( -name '*.h' -o -name '*.cpp' \) | sort; }
+# The lines of the given files that match the pattern, "file:line:text".
+offending() {
+  local pattern="$1"
+  shift
+  [ $# -eq 0 ] || grep -nE "$pattern" "$@"
+}
 
-found=$(
-  sources "${outside[@]}" | xargs grep -nE "$qt_or_x11"
-  ls platform/*.h | xargs grep -nE "$qt_or_x11"
-  ls platform/*.h | xargs grep -nE "$inside"
-  sources "${outside[@]}" | grep -v '^testing/' | xargs grep -nE "$inside"
-  sources "${program[@]}" | grep -vx 'platform/testing.cpp' | xargs grep -nE "$seams"
-  sources "${below_app[@]}" | xargs grep -nE "$app"
-)
-if [ -n "$found" ]; then
-  echo "Only platform/ may include Qt, X11 or platform/internal/, no program file the test seams, and nothing below app/ includes app/:"
+status=0
+rule() {
+  local heading="$1" found
+  found=$(sed '/^$/d' <<<"$2")
+  [ -z "$found" ] && return
+  echo "$heading"
   echo "$found"
-  exit 1
-fi
+  status=1
+}
+
+mapfile -t outside_files < <(sources "${outside[@]}")
+mapfile -t face < <(ls platform/*.h)
+
+rule "Only platform/ includes Qt, X11, xcb or GL headers, and its face (platform/*.h) names none:" \
+  "$(offending "$qt_or_x11" "${outside_files[@]}" "${face[@]}")"
+rule "Xlib is included in platform/x11/ only:" \
+  "$(offending "$xlib" $(sources platform | grep -v '^platform/x11/'))"
+rule "Outside platform/, only its face (platform/*.h) is included; the seams' header may take the records it shares:" \
+  "$(offending "$platform_inside" "${face[@]}" $(printf '%s\n' "${outside_files[@]}" | grep -v '^testing/'))
+$(offending "$include\"platform/[a-z0-9_]+/" testing/*.h | grep -v '"platform/testing/')"
+rule "No program file includes the test seams (testing/); the seams' Qt side is built into the tests' library only:" \
+  "$(offending "$seams" $(sources "${program[@]}" | grep -v '^platform/testing/'))"
+rule "Nothing below app/ includes app/:" \
+  "$(offending "$app" $(sources "${below_app[@]}"))"
+rule "The experiment's design includes no other part of the experiment:" \
+  "$(offending "$(experiment_room 'files|trial|session')" $(sources experiment/design))"
+rule "The experiment's files include only each other and the design:" \
+  "$(offending "$(experiment_room 'trial|session')" $(sources experiment/files))"
+rule "One trial includes only its own parts and the design:" \
+  "$(offending "$(experiment_room 'files|session')" $(sources experiment/trial))"
+rule "The report reads the experiment's files and design only:" \
+  "$(offending "$(experiment_room 'trial|session')" $(sources report))"
+rule "Every experiment file lives in a room (design, trial, files, session):" \
+  "$(find experiment -maxdepth 1 -type f)"
+exit $status

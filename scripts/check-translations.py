@@ -29,7 +29,7 @@ JAPANESE = re.compile(r"[\u3000-\u30ff\u3400-\u9fff\uff00-\uffef]")
 LITERAL = re.compile(r'"(?:[^"\\\n]|\\.)*"')
 MARKED = re.compile(r"\b(?:Tr|TrNoop)\(\s*$")
 # Files of names, not texts.
-EXEMPT_FILES = {"experiment/stimulus_catalogue.cpp"}
+EXEMPT_FILES = {"experiment/design/stimulus_catalogue.cpp"}
 
 
 def untranslated_by_lupdate(source_dir, lupdate):

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "experiment/append_note.h"
+#include "experiment/files/append_note.h"
 #include "platform/gfx_device.h"
-#include "platform/internal/seam_records.h"
 #include "platform/mm_timer.h"
+#include "platform/testing/seam_records.h"
 #include "platform/touch.h"
 #include "platform/win_types.h"
 
@@ -122,7 +122,7 @@ void SetSessionEndingForTesting(bool ending);
 
 }  // namespace platform::testing
 
-// --- The trial's pump (experiment/message_pump.h).
+// --- The trial's pump (experiment/trial/message_pump.h).
 
 // The observer sees each message PumpMessages takes, before it is
 // dispatched, and then null just before the pump returns. What the observer
@@ -131,7 +131,7 @@ void SetSessionEndingForTesting(bool ending);
 using PumpObserver = std::function<void(const MSG* taken)>;
 void SetPumpObserverForTesting(PumpObserver observer);
 
-// --- Writing an experiment's lines (experiment/append_note.h).
+// --- Writing an experiment's lines (experiment/files/append_note.h).
 
 // The observer sees each step of writing an experiment's lines into its
 // files, at the moment the disk holds what a crash there would leave: for

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "experiment/stimulus_catalogue.h"
+#include "experiment/design/stimulus_catalogue.h"
 #include "platform/cp932.h"
 #include "platform/jpeg_encoder.h"
 #include "platform/text_raster.h"

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "experiment/random_generator.h"
-#include "experiment/trial_list.h"
-#include "experiment/trial_timing.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/trial_list.h"
+#include "experiment/design/trial_timing.h"
 
 // An experiment answered throughout, 300 to 900 ms, a few errors; each seed
 // gives its own order and answers.

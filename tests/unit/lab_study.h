@@ -2,7 +2,7 @@
 // chairs against lamps, one pair each, 1 s pictures and a half-second blank.
 #pragma once
 
-#include "experiment/study.h"
+#include "experiment/design/study.h"
 
 inline Study FacesStudy() {
   Study study;

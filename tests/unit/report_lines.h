@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "experiment/results_file.h"
+#include "experiment/files/results_file.h"
 #include "report/results_reader.h"
 
 // Where the probe of a made-up trial is: on a critical trial, where the sweet

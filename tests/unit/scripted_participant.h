@@ -14,8 +14,8 @@
 #include <ostream>
 #include <vector>
 
-#include "experiment/marker_keys.h"
-#include "experiment/message_pump.h"
+#include "experiment/trial/marker_keys.h"
+#include "experiment/trial/message_pump.h"
 #include "input/ms_timer.h"
 #include "input/touch_wnd.h"
 #include "platform/mm_timer.h"

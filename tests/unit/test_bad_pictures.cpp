@@ -15,8 +15,8 @@
 
 #include "display/picture_path.h"
 #include "display/texture_table.h"
-#include "experiment/picture_check.h"
-#include "experiment/stimulus_catalogue.h"
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/session/picture_check.h"
 #include "message_box_recorder.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/jpeg_encoder.h"

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "experiment/results_file.h"
+#include "experiment/files/results_file.h"
 #include "message_box_recorder.h"
 #include "temp_dir.h"
 

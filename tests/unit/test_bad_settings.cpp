@@ -15,7 +15,7 @@
 
 #include "app/my_app.h"
 #include "app/settings_store.h"
-#include "experiment/program_values.h"
+#include "experiment/design/program_values.h"
 #include "message_box_recorder.h"
 #include "platform/message_queue.h"
 #include "temp_dir.h"

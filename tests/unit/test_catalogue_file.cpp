@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "experiment/catalogue_file.h"
+#include "experiment/design/catalogue_file.h"
 #include "message_box_recorder.h"
 #include "platform/cp932.h"
 #include "temp_dir.h"

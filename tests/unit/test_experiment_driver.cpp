@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "experiment/experiment_driver.h"
-#include "experiment/journal_file.h"
-#include "experiment/trial_list.h"
-#include "experiment/trial_record.h"
+#include "experiment/design/trial_list.h"
+#include "experiment/design/trial_record.h"
+#include "experiment/files/journal_file.h"
+#include "experiment/session/experiment_driver.h"
 #include "experiment_fixture.h"
 #include "input/ms_timer.h"
 #include "platform/gfx_device.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <tuple>
 
-#include "experiment/journal.h"
-#include "experiment/journal_file.h"
-#include "experiment/random_generator.h"
-#include "experiment/stimulus_catalogue.h"
-#include "experiment/trial_list.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/design/trial_list.h"
+#include "experiment/files/journal.h"
+#include "experiment/files/journal_file.h"
 #include "platform/cp932.h"
 #include "temp_dir.h"
 

@@ -8,8 +8,8 @@
 
 #include "app/my_app.h"
 #include "app/settings_store.h"
-#include "experiment/study.h"
-#include "experiment/subject_dialog.h"
+#include "experiment/design/study.h"
+#include "experiment/session/subject_dialog.h"
 #include "message_box_recorder.h"
 #include "platform/dialog.h"
 #include "platform/translation.h"

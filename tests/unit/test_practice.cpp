@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/settings_store.h"
-#include "experiment/feedback_face.h"
-#include "experiment/journal_file.h"
-#include "experiment/practice_block.h"
-#include "experiment/random_generator.h"
-#include "experiment/results_file.h"
-#include "experiment/trial_record.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/trial_record.h"
+#include "experiment/files/journal_file.h"
+#include "experiment/files/results_file.h"
+#include "experiment/session/practice_block.h"
+#include "experiment/trial/feedback_face.h"
 #include "experiment_fixture.h"
 #include "scripted_participant.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "experiment/prepare_trial.h"
-#include "experiment/trial_layout.h"
-#include "experiment/trial_record.h"
+#include "experiment/design/trial_record.h"
+#include "experiment/trial/prepare_trial.h"
+#include "experiment/trial/trial_layout.h"
 #include "input/touch_wnd.h"
 #include "platform/cp932.h"
 #include "platform/jpeg_encoder.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "experiment/random_generator.h"
+#include "experiment/design/random_generator.h"
 #include "platform/calendar.h"
 #include "testing/hooks.h"
 

@@ -4,9 +4,9 @@
 // the files the report must refuse, each named with its line.
 #include <gtest/gtest.h>
 
-#include "experiment/random_generator.h"
-#include "experiment/results_file.h"
-#include "experiment/trial_list.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/trial_list.h"
+#include "experiment/files/results_file.h"
 #include "report/results_reader.h"
 #include "report_lines.h"
 #include "temp_dir.h"

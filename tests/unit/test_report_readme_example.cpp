@@ -13,7 +13,7 @@
 
 #include "answered_table.h"
 #include "command_output.h"
-#include "experiment/results_file.h"
+#include "experiment/files/results_file.h"
 #include "report/csv_cells.h"
 #include "report/report_run.h"
 #include "temp_dir.h"

@@ -15,8 +15,8 @@
 
 #include "answered_table.h"
 #include "command_output.h"
-#include "experiment/results_file.h"
-#include "experiment/timing_log.h"
+#include "experiment/files/results_file.h"
+#include "experiment/files/timing_log.h"
 #include "lab_study.h"
 #include "report/csv_cells.h"
 #include "report/report_run.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "experiment/program_values.h"
-#include "experiment/random_generator.h"
-#include "experiment/results_file.h"
-#include "experiment/stimulus_catalogue.h"
-#include "experiment/trial_list.h"
+#include "experiment/design/program_values.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/design/trial_list.h"
+#include "experiment/files/results_file.h"
 #include "local_time.h"
 #include "message_box_recorder.h"
 #include "platform/calendar.h"

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "experiment/program_values.h"
-#include "experiment/random_generator.h"
-#include "experiment/setup_experiment.h"
-#include "experiment/stimulus_catalogue.h"
-#include "experiment/trial_list.h"
+#include "experiment/design/program_values.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/design/trial_list.h"
+#include "experiment/session/setup_experiment.h"
 #include "message_box_recorder.h"
 #include "platform/cp932.h"
 #include "platform/dialog.h"

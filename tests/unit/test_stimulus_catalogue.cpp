@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "experiment/stimulus_catalogue.h"
-#include "experiment/trial_record.h"
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/design/trial_record.h"
 #include "platform/cp932.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/settings_store.h"
-#include "experiment/random_generator.h"
-#include "experiment/study_catalogue.h"
-#include "experiment/trial_list.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/study_catalogue.h"
+#include "experiment/design/trial_list.h"
 #include "experiment_fixture.h"
 #include "platform/cp932.h"
 #include "scripted_participant.h"

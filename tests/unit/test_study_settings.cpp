@@ -10,7 +10,7 @@
 
 #include "app/settings_store.h"
 #include "app/study_settings.h"
-#include "experiment/study.h"
+#include "experiment/design/study.h"
 #include "experiment_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "experiment/subject_dialog.h"
+#include "experiment/session/subject_dialog.h"
 #include "message_box_recorder.h"
 #include "platform/cp932.h"
 #include "res/resources.h"

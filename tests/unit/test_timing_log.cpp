@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "experiment/study_cell.h"
-#include "experiment/timing_log.h"
+#include "experiment/files/study_cell.h"
+#include "experiment/files/timing_log.h"
 #include "lab_study.h"
 #include "message_box_recorder.h"
 #include "temp_dir.h"

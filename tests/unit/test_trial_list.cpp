@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "experiment/random_generator.h"
-#include "experiment/stimulus_catalogue.h"
-#include "experiment/trial_list.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/design/trial_list.h"
 #include "trial_table_checks.h"
 
 namespace {

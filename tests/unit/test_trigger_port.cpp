@@ -13,8 +13,8 @@
 #include "app/my_app.h"
 #include "app/settings_store.h"
 #include "app/trigger_settings.h"
-#include "experiment/marker_keys.h"
-#include "experiment/trigger_port.h"
+#include "experiment/trial/marker_keys.h"
+#include "experiment/trial/trigger_port.h"
 #include "experiment_fixture.h"
 #include "pseudo_terminal.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <tuple>
 
-#include "experiment/stimulus_catalogue.h"
-#include "experiment/trial_record.h"
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/design/trial_record.h"
 #include "platform/cp932.h"
 
 struct ExpectedRow {

@@ -1,0 +1,44 @@
+// A lab's own catalogue file: `catalogue = <path>` in Vorlith.ini names a
+// CSV file as a spreadsheet saves it (UTF-8 with or without a byte-order
+// mark, or code page 932; CR LF or LF line ends) with the header
+//   Type,FlaggedCategory,Flagged,OtherCategory,Other
+// and one row per pair, e.g.
+//   Critical,threat,angry face 1,neutral,neutral face 1
+//   Filler,chair,chair 1,lamp,lamp 1
+//   Practice,cup,cup 1,spoon,spoon 1
+// Flagged and Other are the pictures' file names in stim/ without ".jpg";
+// the categories are what the results file's LStim and RStim cells say. All
+// rows of one type share their two categories. Blank rows are skipped.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "experiment/design/study_catalogue.h"
+
+struct CatalogueProblem {
+  int line;  // 1-based line of the file; 0 for the file as a whole
+  std::string reason;
+  bool operator==(const CatalogueProblem&) const = default;
+};
+
+struct CatalogueRead {
+  std::optional<StudyCatalogue> catalogue;  // when there is no problem
+  std::vector<CatalogueProblem> problems;   // in line order
+};
+
+// The catalogue in a file's bytes. Names and categories must be code page
+// 932 text (the results file's encoding) without commas (its separator),
+// path separators, control characters, or "." and ".." as a whole.
+CatalogueRead ReadCatalogueText(std::string_view bytes);
+
+// The catalogue file at `path` (UTF-8), or its problems, a file that cannot
+// be read among them.
+CatalogueRead ReadCatalogueFile(const std::string& path);
+
+// Checked at Start like the pictures: the catalogue of `path`, or, with a
+// message naming the file and each problem's line and reason, nullopt: no
+// experiment may start then. An empty path is the built-in catalogue.
+std::optional<StudyCatalogue> LoadCatalogue(const std::string& path);

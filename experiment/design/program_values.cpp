@@ -1,0 +1,3 @@
+#include "experiment/design/program_values.h"
+
+ProgramValues g_values;

@@ -1,0 +1,61 @@
+// A lab's own study, as Vorlith.ini describes it: its picture pairs and how
+// long the pictures and the blank screen stay up. Absent keys keep the
+// defaults, which are the procedure as it has always run.
+//   catalogue   a catalogue file (experiment/design/catalogue_file.h); absent or
+//               empty: the built-in catalogue
+//   picture_ms  the picture interval, 100-10000 ms, default 3000; RT counts
+//               from its end
+//   blank_ms    the blank screen after the answer, 0-10000 ms, default 1000
+//   practice_trials
+//               practice trials before the experiment's first, 0-40,
+//               default 0 (experiment/session/practice_block.h)
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "experiment/design/study_catalogue.h"
+
+struct TrialIntervals {
+  std::int32_t pictureMs = 3000;  // ticks from picture onset to probe onset
+  std::int32_t blankMs = 1000;    // ticks of the blank screen after the answer
+};
+
+struct IntervalBounds {
+  std::int32_t least;
+  std::int32_t most;
+};
+
+// Under 100 ms a picture is a handful of refreshes, which the display cannot
+// be trusted to hold exactly; over 10 s a child no longer watches.
+inline constexpr IntervalBounds kPictureMsBounds{100, 10000};
+inline constexpr IntervalBounds kBlankMsBounds{0, 10000};
+// Forty practice trials last about three minutes with 3 s pictures: more
+// tires a child before the trials that count.
+inline constexpr IntervalBounds kPracticeTrialsBounds{0, 40};
+
+struct StudySettings {
+  TrialIntervals intervals;
+  std::string cataloguePath;  // UTF-8; empty: the built-in catalogue
+  std::int32_t practiceTrials = 0;
+};
+
+// The design of the running (or last) experiment: what its files, its
+// journal and a recovery of it need to know.
+struct Study {
+  StudyCatalogue catalogue = BuiltInStudyCatalogue();
+  TrialIntervals intervals;
+  bool operator==(const Study&) const = default;
+};
+bool operator==(const TrialIntervals& a, const TrialIntervals& b);
+
+extern Study g_study;
+
+// The first setting out of its bounds, as "key = value (bounds)"; empty when
+// every one is within them.
+std::string StudySettingOutOfBounds(const StudySettings& settings);
+
+// Checked at Start, before the set-up dialog: false, with a message naming
+// Vorlith.ini, the setting and its bounds, when a setting is out of them; no
+// experiment may start then.
+bool CheckStudySettings(const StudySettings& settings);

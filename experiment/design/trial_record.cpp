@@ -1,0 +1,3 @@
+#include "experiment/design/trial_record.h"
+
+TrialTable g_trials;

@@ -1,0 +1,46 @@
+#include "experiment/files/folder_lock.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "platform/file_lock.h"
+#include "platform/message_box.h"
+#include "platform/translation.h"
+
+namespace {
+
+constexpr const char* kAnotherProgram = platform::TrNoop(
+    "このフォルダでは、別の Brenzil が実行中です:\n%s\n"
+    "そのプログラムが終わるまで、このプログラムはこのフォルダで実験の復元も新しい実験も行いません。");
+
+platform::FileLock g_lock;
+// The folder whose lock g_lock holds: a lock is the folder's, not the
+// program's, so a program that has moved to another folder asks again.
+std::string g_lockedFolder;
+
+std::string WithFolder(std::string_view text, const std::string& folder) {
+  const std::size_t at = text.find("%s");
+  return std::string(text.substr(0, at)) + folder + std::string(text.substr(at + 2));
+}
+
+}  // namespace
+
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? "." : folder.string();
+}
+
+bool HoldFolder() {
+  const std::string folder = CurrentFolder();
+  if (g_lock.Held() && g_lockedFolder == folder) return true;
+  g_lockedFolder = folder;
+  switch (g_lock.Take(kFolderLockFileName)) {
+    case platform::FileLock::Result::Held:
+    case platform::FileLock::Result::Failed: return true;
+    case platform::FileLock::Result::HeldElsewhere: break;
+  }
+  AfxMessageBox(WithFolder(platform::Tr(kAnotherProgram), folder), MB_OK | MB_ICONERROR);
+  return false;
+}

@@ -1,0 +1,68 @@
+#include "experiment/files/results_file.h"
+
+#include <cstdint>
+#include <string>
+
+#include "experiment/design/program_values.h"
+#include "experiment/design/study.h"
+#include "platform/calendar.h"
+#include "platform/translation.h"
+
+namespace {
+
+const std::string& CategoryOf(const StudyCatalogue& catalogue, const TrialRecord& record, std::int32_t flag) {
+  const PairCategories& categories =
+      record.TrType == kPracticeTrial ? catalogue.practiceCategories : catalogue.CategoriesOf(record.TrType != 0);
+  return flag != 0 ? categories.flagged : categories.other;
+}
+
+const char* TypeNameOf(const TrialRecord& record) {
+  return record.TrType == kPracticeTrial ? kPracticeTypeName : TrialTypeName(record.TrType != 0);
+}
+
+std::string DataLine(const std::string& subject, const WritingTime& time, const StudyCatalogue& catalogue,
+                     const TrialRecord& r) {
+  return subject + "," + DateTimeColumns(time) + std::to_string(r.Trial) + "," + TypeNameOf(r) + ", " +
+         std::to_string(r.TrNo) + ", " + CategoryOf(catalogue, r, r.LStim) + "," + CategoryOf(catalogue, r, r.RStim) +
+         "," + r.LFile + "," + r.RFile + "," + std::to_string(r.TgtSide) + "," + std::to_string(r.Resp) + "," +
+         std::to_string(r.RT) + "," + std::to_string(r.Error) + "\n";
+}
+
+std::string DataLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
+                      const StudyCatalogue& catalogue) {
+  std::string lines;
+  for (const TrialRecord& record : table) lines += DataLine(subject, time, catalogue, record);
+  return lines;
+}
+
+}  // namespace
+
+std::string ResultsFileBase(const std::string& subject, bool pilot) {
+  return FileSystemName(subject) + (pilot ? kPilotSuffix : "");
+}
+
+bool WriteResults() {
+  const std::string& subject = g_values.m_strSubjectId;
+  return WriteResults(subject, g_trials, WritingTimeOf(platform::CurrentCalendarTime()), FileSystemName(subject),
+                      g_study.catalogue)
+             .place == LinesWritten::Place::NamedFile;
+}
+
+LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time) {
+  return WriteResults(subject, table, time, FileSystemName(subject));
+}
+
+LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
+                          const std::string& base, const StudyCatalogue& catalogue) {
+  return WriteExperimentLines(ResultsFileLines(subject, table, time, base, catalogue), time);
+}
+
+ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& table, const WritingTime& time,
+                                 const std::string& base, const StudyCatalogue& catalogue) {
+  return {base,
+          std::string(kResultsHeader) + "\n",
+          DataLines(subject, time, table, catalogue),
+          {platform::TrNoop("データファイルを開くことができません"),
+           platform::TrNoop("この実験の結果は、次のファイルに保存しました:\n"),
+           platform::TrNoop("この実験の結果は、どのファイルにも保存できませんでした。")}};
+}

@@ -1,0 +1,124 @@
+#include "experiment/files/timing_log.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "experiment/files/study_cell.h"
+#include "platform/cp932.h"
+#include "platform/translation.h"
+
+namespace {
+
+constexpr char kHeader[] =
+    "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
+    "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
+    "LateFrames,SeedUsed,ExperimentInRun\n";
+
+// A lab's study: the header with the Study column, and the cell after a
+// comma; the built-in study: neither.
+std::string HeaderFor(const Study& study) {
+  if (IsBuiltInStudy(study)) return kHeader;
+  std::string header(kHeader);
+  header.pop_back();
+  header += ',';
+  header += kStudyColumn;
+  header += '\n';
+  return header;
+}
+
+std::string StudyCells(const Study& study) {
+  if (IsBuiltInStudy(study)) return "";
+  std::string cells(1, ',');  // appended apart, as in OrderCells
+  cells += CsvCell(StudyCellText(study));
+  return cells;
+}
+
+std::string Decimal(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// Milliseconds from `from` to `to`, or an empty cell when either is missing.
+std::string Span(std::int64_t from, std::int64_t to) {
+  if (from == kNoStamp || to == kNoStamp) return "";
+  return Decimal(static_cast<double>(to - from) / 1e6, 3);
+}
+
+// A renderer's name may hold a comma ("llvmpipe (LLVM 15.0.6, 256 bits)"):
+// such a cell is quoted.
+std::string DeviceCell(const std::string& device) {
+  return CsvCell(platform::Cp932FromUtf8(device).value_or("unknown"));
+}
+
+// The columns that are the same on every line of the experiment.
+std::string DisplayCells(const DisplayTiming& display) {
+  return DeviceCell(display.Device) + "," + (display.WaitsForRefresh ? Decimal(display.RefreshMs, 3) : "") + "," +
+         (display.WaitsForRefresh ? "1" : "0") + ",";
+}
+
+// A count of refreshes, or an empty cell where the display counts none.
+std::string CountCell(std::int64_t count) { return count == kNoCount ? "" : std::to_string(count); }
+
+// Which clock the onsets are on, and the refreshes the display counted.
+std::string FrameCells(const TrialTiming& t, const DisplayTiming& display) {
+  return std::string(OnsetSourceName(display.Onsets)) + "," + CountCell(t.PicFrames) + "," + CountCell(t.LateFrames);
+}
+
+std::string StampCells(const TrialTiming& t, std::int64_t origin) {
+  std::string cells;
+  for (const std::int64_t stamp :
+       {t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen, t.BlankOnset}) {
+    cells += Span(origin, stamp) + ",";
+  }
+  return cells + Span(t.PicOnset, t.ProbeOnset) + "," + Span(t.ProbeOnset, t.Press) + "," +
+         Span(origin, t.TriggerPictureSent) + "," + Span(origin, t.TriggerProbeSent);
+}
+
+// What the order was drawn from, after a comma: empty cells when unknown.
+std::string OrderCells(const TrialOrderSource& order) {
+  if (order.ExperimentInRun == 0) return ",,";
+  // Appended piece by piece: GCC 12 at -O3 takes "," + std::to_string(...)
+  // for an overlapping copy (-Wrestrict, a false alarm).
+  std::string cells(1, ',');
+  cells += std::to_string(order.SeedUsed);
+  cells += ',';
+  cells += std::to_string(order.ExperimentInRun);
+  return cells;
+}
+
+}  // namespace
+
+std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
+                        const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order,
+                        const Study& study) {
+  const std::int64_t origin = timings[0].FixOnset;
+  const std::string originCell = origin == kNoStamp ? "" : Decimal(static_cast<double>(origin) / 1e9, 6);
+  const std::string shared = DateTimeColumns(time);
+  const std::string displayCells = DisplayCells(display);
+  const std::string orderCells = OrderCells(order) + StudyCells(study);
+  std::string lines;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    lines += subject + "," + shared + std::to_string(table[i].Trial) + "," + displayCells + originCell + "," +
+             StampCells(timings[i], origin) + "," + FrameCells(timings[i], display) + orderCells + "\n";
+  }
+  return lines;
+}
+
+LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                            const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
+                            const std::string& base, const Study& study) {
+  return WriteExperimentLines(TimingLogLines(subject, table, timings, display, order, time, base, study), time);
+}
+
+ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                               const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
+                               const std::string& base, const Study& study) {
+  return {base + kTimingLogSuffix,
+          HeaderFor(study),
+          TimingLines(subject, time, table, timings, display, order, study),
+          {platform::TrNoop("タイミングログを開くことができません"),
+           platform::TrNoop("この実験のタイミングログは、次のファイルに保存しました:\n"),
+           platform::TrNoop("この実験のタイミングログは、どのファイルにも保存できませんでした。")}};
+}

@@ -1,0 +1,60 @@
+// The timing log: beside the results file, "<subject ID>-timing.csv" gets one
+// line per trial of each experiment (all 80, as the results file does), with
+// when each screen was really shown, when the markers went out and when the
+// answer really came. Code page 932 text, CR LF line ends, a header when the
+// file is new. Subject, Date, Time and Trial are those of the results file's
+// line of the same trial, so the two files join on them.
+//
+// Every stamp is on CLOCK_MONOTONIC. Origin is the experiment's first
+// fixation onset in seconds (six decimals), so that other recordings on the
+// same machine can be aligned; every other time is in milliseconds (three
+// decimals) after Origin. A cell of what did not happen is empty. Where the
+// display confirms its frames (OnsetSource "present" or "oml") the onsets
+// are the display's own stamps of the refreshes that showed the screens,
+// and PicFrames and LateFrames count those refreshes.
+//
+// The last two columns, SeedUsed and ExperimentInRun, say what the trial
+// order was drawn from (TrialOrderSource), on every line of the experiment;
+// both are empty where the place is not known.
+//
+// A lab's study (a catalogue file, or intervals of its own) adds one more
+// column after them, Study (experiment/files/study_cell.h): the flagged and the
+// other category of each type of trial and the intervals, the same on every
+// line. A new log of a lab's study says so in its header (",Study" at its
+// end); the built-in study with its default intervals writes neither the
+// cell nor the header's column, so its log is what it always was. Appended
+// to a log begun by the other kind, the lines keep their own form: a reader
+// takes the cell after ExperimentInRun as Study wherever a line has one,
+// whatever the header says.
+#pragma once
+
+#include <string>
+
+#include "experiment/design/study.h"
+#include "experiment/design/trial_list.h"
+#include "experiment/design/trial_record.h"
+#include "experiment/design/trial_timing.h"
+#include "experiment/files/csv_append.h"
+
+// The lines of one experiment, as they go into the file.
+std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
+                        const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order,
+                        const Study& study = {});
+
+// What the timing log adds to the results file's name: "<base>-timing.csv"
+// beside "<base>.csv".
+inline constexpr char kTimingLogSuffix[] = "-timing";
+
+// Appends the experiment's lines to "<base>-timing.csv", beside the results
+// file "<base>.csv" ("<subject ID>-timing.csv", or a pilot's
+// "<subject ID>-pilot-timing.csv"); when that file cannot take them, tells
+// the experimenter and keeps them in a dated file beside it, as the results
+// file does; tells where they went.
+LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                            const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
+                            const std::string& base, const Study& study = {});
+// What WriteTimingLog appends to "<base>-timing.csv", and how it tells of a
+// failure.
+ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& table, const TimingTable& timings,
+                               const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
+                               const std::string& base, const Study& study);

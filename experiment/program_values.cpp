@@ -1,3 +1,0 @@
-#include "experiment/program_values.h"
-
-ProgramValues g_values;

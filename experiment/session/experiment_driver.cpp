@@ -1,0 +1,202 @@
+#include "experiment/session/experiment_driver.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/display_timing.h"
+#include "display/picture_path.h"
+#include "experiment/design/catalogue_file.h"
+#include "experiment/design/program_values.h"
+#include "experiment/design/random_generator.h"
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/design/study.h"
+#include "experiment/design/trial_record.h"
+#include "experiment/design/trial_timing.h"
+#include "experiment/files/csv_append.h"
+#include "experiment/session/experiment_journal.h"
+#include "experiment/session/picture_check.h"
+#include "experiment/session/practice_block.h"
+#include "experiment/session/setup_experiment.h"
+#include "experiment/trial/feedback_face.h"
+#include "experiment/trial/pilot_participant.h"
+#include "experiment/trial/prepare_trial.h"
+#include "experiment/trial/run_trial.h"
+#include "experiment/trial/trigger_port.h"
+#include "input/touch_wnd.h"
+#include "platform/calendar.h"
+#include "platform/message_box.h"
+#include "platform/monotonic_clock.h"
+#include "platform/system.h"
+#include "platform/timed_section.h"
+#include "platform/translation.h"
+
+namespace {
+
+// True from the Start command until the main frame is ready again. The
+// trials pump the thread's messages, so a second Start (a menu command or a
+// click that reaches the main frame) could otherwise begin an experiment
+// inside the running one.
+bool g_experimentRunning = false;
+
+// In a corner of the letter-box bars while a pilot runs.
+constexpr char kPilotMark[] = "PILOT";
+
+void ResetTextures() { g_experimentWindow.m_textures.ResetTextures(CDXWnd::kVirtualWidth, CDXWnd::kVirtualHeight); }
+
+// The experiment window, as large as the screen, shown and painted, with its
+// display ready. The size is given explicitly: without a window manager
+// nothing would make a pop-up window full-screen.
+bool OpenExperimentWindow(CWnd& mainFrame) {
+  const RECT screen{0, 0, g_values.m_nScreenWidth, g_values.m_nScreenHeight};
+  if (!g_experimentWindow.CreateEx(0, g_values.m_strWindowClassName, "Experiment Window", WS_POPUP | WS_VISIBLE, screen,
+                                   &mainFrame, 0)) {
+    AfxMessageBox(platform::Tr("実験ウィンドウを作成できません。"), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  g_experimentWindow.ShowWindow(SW_SHOWMAXIMIZED);
+  g_experimentWindow.UpdateWindow();
+  if (!g_experimentWindow.InitDisplay()) {
+    g_experimentWindow.DestroyWindow();
+    AfxMessageBox(platform::Tr("実験画面を表示できません（グラフィックスの初期化に失敗しました）。"),
+                  MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+// The main frame takes the keys again and repaints; the experiment window
+// must be gone first, or the frame would pass the focus on to it.
+void ReturnToMainFrame(CWnd& mainFrame) {
+  if (g_experimentWindow.HasWindow()) g_experimentWindow.DestroyWindow();
+  mainFrame.SetFocus();
+  mainFrame.InvalidateRect(true);
+}
+
+// A new experiment's stamps start empty, and so does the description of its
+// display until the display is measured, once its window is up.
+void ClearTimingRecord() {
+  g_timings = TimingTable(g_trials.size());
+  g_displayTiming = {};
+}
+
+// A trial whose picture could not be loaded showed a black stand-in, and its
+// results line looks like any other: the experimenter hears which trials
+// they were, once the results are written.
+void ReportStandInPictures() {
+  const std::vector<StandInPicture> standIns = TakeStandInPictures();
+  if (standIns.empty()) return;
+  std::string text = platform::Tr(
+      "次の試行では画像を読み込めなかったため、代わりに黒い画像を表示しました。"
+      "結果ファイルのこれらの試行の行は、その画面への反応です。\n");
+  for (const StandInPicture& standIn : standIns)
+    text += (standIn.practice ? platform::Tr("\n練習試行 ") : platform::Tr("\n試行 ")) + std::to_string(standIn.trial) +
+            platform::Tr("：") + PictureDisplayPath(standIn.name);
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+// The practice block's trials, from a generator of their own seeded from
+// the typed seed: the experiment's order has been drawn from g_random
+// already, and practice never draws from it.
+TrialTable PracticeTrials(int trials) {
+  RandomGenerator generator;
+  generator.Seed(PracticeSeed(g_values.m_nRandomSeed));
+  return BuildPracticeTable(g_study.catalogue, trials, generator);
+}
+
+// The experiment once set up: its journal, its window, the practice, the
+// trials, and its files, written through the journal so that nothing
+// finished is lost. Stopped in practice, no trial of the experiment ran and
+// nothing is owed: its journal goes.
+void RunExperiment(CWnd& mainFrame, ExperimentKind kind, const StudySettings& study) {
+  ClearTimingRecord();
+  if (!StartJournal(kind == ExperimentKind::Pilot)) return;
+  if (!OpenExperimentWindow(mainFrame)) {
+    DiscardJournal();
+    return;
+  }
+  g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
+  JournalFinishedTrials(0);  // with the display's description now
+  if (kind == ExperimentKind::Pilot) g_experimentWindow.SetCornerMark(kPilotMark);
+  if (RunTrialLoop(mainFrame, kind, study.intervals, PracticeTrials(study.practiceTrials))) {
+    SaveExperiment();
+  } else {
+    DiscardJournal();
+  }
+  ReportStandInPictures();
+  ResetTextures();
+}
+
+// The stand-in's pauses and reaction times differ from pilot to pilot
+// unless a seed was typed; its generator is its own, so the trial order's
+// draws are untouched either way.
+std::uint32_t PilotSeed() {
+  if (g_values.m_nRandomSeed != 0) return static_cast<std::uint32_t>(g_values.m_nRandomSeed);
+  return static_cast<std::uint32_t>(platform::MonotonicNs());
+}
+
+// The table's trials in order with the cursor hidden, until the last or
+// the first that did not end with an answer; `ended(n)` once n trials have
+// ended, before the next begins. True when every trial was answered.
+bool RunTrials(TrialTable& trials, TimingTable& timings, const TrialIntervals& intervals, AnswerFeedback feedback,
+               const std::function<void(int)>& ended) {
+  ShowCursor(false);
+  BeginTimedSection();
+  bool answered = true;
+  for (std::size_t index = 0; answered && index < trials.size(); ++index) {
+    PrepareTrial(trials[index], feedback);
+    answered = RunTrial(trials[index], timings[index], intervals, feedback);
+    ResetTextures();
+    ended(static_cast<int>(index) + 1);
+  }
+  EndTimedSection();
+  ShowCursor(true);
+  return answered;
+}
+
+// The practice trials, each answer followed by its face; their lines
+// written as soon as the block ends, so that nothing later can lose them;
+// then the experimenter's word that the real trials begin. Their stamps
+// are not kept. False when escape stopped the block.
+bool RunPractice(CWnd& mainFrame, bool pilot, const TrialIntervals& intervals, TrialTable& practice) {
+  TimingTable timings(practice.size());
+  const bool completed = RunTrials(practice, timings, intervals, AnswerFeedback::Face, [](int) {});
+  WritePracticeFile(g_values.m_strSubjectId, practice, WritingTimeOf(platform::CurrentCalendarTime()), pilot,
+                    PracticeCatalogue(g_study.catalogue));
+  if (completed) {
+    MessageBox(&mainFrame, platform::Tr("練習はおしまいです。キーを押すと本番が始まります。"),
+               pilot ? platform::Tr("本番開始（パイロット）") : platform::Tr("本番開始"), MB_OK);
+  }
+  return completed;
+}
+
+}  // namespace
+
+bool RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& intervals, TrialTable practice) {
+  const bool pilot = kind == ExperimentKind::Pilot;
+  MessageBox(&mainFrame, platform::Tr("キーを押すと始まります。"),
+             pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"), MB_OK);
+  if (pilot) StartPilotParticipant(PilotSeed());
+  const bool practised = practice.size() == 0 || RunPractice(mainFrame, pilot, intervals, practice);
+  if (practised) RunTrials(g_trials, g_timings, intervals, AnswerFeedback::None, JournalFinishedTrials);
+  StopPilotParticipant();
+  return practised;
+}
+
+void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger, const StudySettings& study) {
+  if (g_experimentRunning) return;
+  g_experimentRunning = true;
+  if (EarlierExperimentSaved() && CheckStudySettings(study)) {
+    const std::optional<StudyCatalogue> catalogue = LoadCatalogue(study.cataloguePath);
+    if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue) && OpenTriggerPort(trigger) &&
+        SetupExperiment(*catalogue) != 0) {
+      g_study = {*catalogue, study.intervals};
+      RunExperiment(mainFrame, kind, study);
+      ReturnToMainFrame(mainFrame);
+    }
+  }
+  CloseTriggerPort();
+  g_experimentRunning = false;
+}

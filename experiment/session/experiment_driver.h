@@ -1,0 +1,39 @@
+// One whole experiment, from the set-up dialog to the results file.
+#pragma once
+
+#include "experiment/design/study.h"
+#include "experiment/design/trial_record.h"
+
+class CWnd;
+struct TriggerSettings;
+
+// A session with a child, or a pilot: the same experiment on the real
+// screen, run unattended by a stand-in participant
+// (experiment/trial/pilot_participant.h), a mark in the letter-box bars saying so,
+// its lines going to "<subject ID>-pilot.csv" and its timing log to
+// "<subject ID>-pilot-timing.csv", never to the subject's own files.
+enum class ExperimentKind { Session, Pilot };
+
+// The Start (or Pilot) command: an earlier experiment's journal settled, the
+// study's settings `study` and its catalogue checked, the pictures checked, the trigger port `trigger` names opened,
+// set-up, the journal, the experiment window, the practice block (study.practiceTrials, drawn from a generator of
+// its own), the trials (the journal written after each), the results file and the timing log, and back to the main
+// frame. Does nothing while an experiment is already running.
+void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger,
+                     const StudySettings& study = {});
+
+// The start message box, then the practice block when `practice` holds
+// trials (see below), then the trials with the cursor hidden, until the
+// last trial or the first one that escape aborted; the journal is written
+// after each trial, before the next one begins. Each trial runs with the
+// given picture and blank intervals.
+//
+// The practice block runs its trials as the experiment's, each answer
+// followed by its face, and touches neither g_trials, g_timings nor the
+// journal. When it ends, the practice file gets the trials answered
+// (WritePracticeFile), at once, and a message box lets the experimenter
+// tell the child that the real game begins. Escape in practice (or the
+// program asked to end) stops the whole experiment there: false, and no
+// trial of the experiment has run. True otherwise.
+bool RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& intervals = {},
+                  TrialTable practice = TrialTable(0));

@@ -1,0 +1,26 @@
+// The pictures of the catalogue, checked before an experiment starts: a
+// picture that is missing, cannot be decoded, or has a size the layout
+// cannot show would otherwise show up only in the middle of a session, in
+// front of a child.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "experiment/design/stimulus_catalogue.h"
+#include "experiment/design/study_catalogue.h"
+
+// The path (UTF-8, as "stim/<name>.jpg") of every picture of the catalogue
+// that cannot be used, each followed by the reason in brackets: missing,
+// cannot be read (not a regular file, no permission, a loop of links), not a
+// JPEG or broken, CMYK, too large or too small (with its size and the
+// limits: kLargestPictureWidth × kLargestPictureHeight, kSmallestPictureSide
+// on each side). Empty when all are fine. Never throws, never blocks on a
+// FIFO.
+std::vector<std::string> FindUnusablePictures(const StudyCatalogue& catalogue);
+std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue);
+
+// True when every picture is usable; otherwise tells the experimenter which
+// are not, in a message box, and returns false.
+bool CheckPictures(const StudyCatalogue& catalogue);
+bool CheckPictures(const StimulusCatalogue& catalogue);

@@ -1,0 +1,71 @@
+#include "experiment/session/subject_dialog.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "experiment/files/subject_id.h"
+#include "platform/cp932.h"
+#include "platform/message_box.h"
+#include "platform/translation.h"
+#include "res/resources.h"
+
+namespace {
+
+constexpr const char* kSeedNotANumber =
+    platform::TrNoop("乱数初期値には、-2147483648 から 2147483647 までの整数を入力してください。");
+
+// The seed field is read as "%d" reads the first 63 characters of a field.
+constexpr std::size_t kSeedCharactersRead = 63;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// As "%d" reads it: leading blanks skipped, an optional sign, the digits;
+// whatever follows them is ignored ("12abc" is 12). Unlike "%d", a number
+// beyond the 32-bit range is refused instead of coming out as some other
+// number.
+std::optional<std::int32_t> ParseSeed(std::string_view field) {
+  field = field.substr(0, kSeedCharactersRead);
+  std::size_t start = 0;
+  while (start < field.size() && IsBlank(field[start])) ++start;
+  // from_chars takes "-" but not "+"; "+" must be followed by a digit.
+  if (start < field.size() && field[start] == '+') {
+    ++start;
+    if (start == field.size() || !IsDigit(field[start])) return std::nullopt;
+  }
+  std::int32_t value = 0;
+  if (std::from_chars(field.data() + start, field.data() + field.size(), value).ec != std::errc()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+CSubject::CSubject(CWnd* parent) : CDialog(SubjectDialog(), parent) {}
+
+void CSubject::DoDataExchange(CDataExchange* pDX) {
+  if (!pDX->m_bSaveAndValidate) {
+    SetDlgItemText(IDC_SUBJECT_ID, platform::Utf8FromCp932(m_strSubjectId).value_or(m_strSubjectId));
+    SetDlgItemText(IDC_RANDOM_SEED, std::to_string(m_nRandomSeed));
+    return;
+  }
+  // Both fields are checked before either value is kept.
+  const std::optional<std::string> subjectId = platform::Cp932FromUtf8(GetDlgItemText(IDC_SUBJECT_ID));
+  if (std::optional<std::string> problem = SubjectIdProblem(subjectId)) {
+    Refuse(pDX, IDC_SUBJECT_ID, *problem);
+    return;
+  }
+  const std::optional<std::int32_t> seed = ParseSeed(GetDlgItemText(IDC_RANDOM_SEED));
+  if (!seed) {
+    Refuse(pDX, IDC_RANDOM_SEED, kSeedNotANumber);
+    return;
+  }
+  m_strSubjectId = *subjectId;
+  m_nRandomSeed = *seed;
+}
+
+void CSubject::Refuse(CDataExchange* pDX, int controlId, const std::string& message) {
+  AfxMessageBox(platform::Tr(message), MB_OK);
+  GotoDlgCtrl(controlId);
+  pDX->Fail();
+}

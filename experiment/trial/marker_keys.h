@@ -1,0 +1,32 @@
+// The markers, the one place that knows their codes and sends them: at
+// picture onset and at probe onset, a code byte to the trigger port of an
+// EEG amplifier or eye tracker (experiment/trial/trigger_port.h), when one is
+// open, and a keystroke into the system's keyboard input, where a recording
+// program running alongside sees it: the S key at picture onset, the E key
+// at probe onset.
+#pragma once
+
+#include <cstdint>
+
+enum class Marker : std::uint8_t {
+  Picture = 0x53,  // virtual-key code of S
+  Probe = 0x45,    // virtual-key code of E
+};
+
+// The marker's virtual-key code.
+constexpr std::uint8_t MarkerKey(Marker marker) { return static_cast<std::uint8_t>(marker); }
+
+// When a marker went out, in nanoseconds of CLOCK_MONOTONIC, each taken just
+// before its write: no device or program can see the marker before that
+// moment. -1: not sent (no trigger port is open).
+struct MarkerSent {
+  std::int64_t trigger = -1;  // the code byte handed to the trigger port
+  std::int64_t key = -1;      // the key-down handed to the X server
+};
+
+// Writes the marker's code to the trigger port first (the faster path, a
+// byte to a driver), then sends the marker's key-down, sleeps 10 ms, sends
+// its key-up, sleeps 10 ms (about 20 ms in all; nothing is dispatched
+// meanwhile). Returns once the key-up's pause is over; the key-down was
+// flushed to the X server at once.
+MarkerSent SendMarker(Marker marker);

@@ -1,0 +1,108 @@
+#include "experiment/trial/prepare_trial.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/dx_wnd.h"
+#include "display/picture_path.h"
+#include "experiment/design/trial_record.h"
+#include "experiment/trial/trial_layout.h"
+#include "input/touch_wnd.h"
+
+TrialLayout g_layout;
+
+namespace {
+
+// The canvas height that pictures are centred in, and the column the right
+// picture ends at: one short of the canvas's right edge, so canvas column
+// 1279 is never covered.
+constexpr std::int32_t kCanvasHeight = 1024;
+constexpr std::int32_t kRightPictureEdge = 1279;
+static_assert(kLargestPictureWidth == kRightPictureEdge / 2, "two pictures side by side must not overlap");
+static_assert(kLargestPictureHeight == kCanvasHeight, "a picture must fit the canvas's height");
+
+constexpr std::int32_t kFixationSize = 100;
+constexpr RECT kFixationRect{590, 462, 590 + kFixationSize, 462 + kFixationSize};
+constexpr std::int32_t kFaceLeft = (CDXWnd::kVirtualWidth - kFaceSize) / 2;
+constexpr std::int32_t kFaceTop = (kCanvasHeight - kFaceSize) / 2;
+constexpr RECT kFaceRect{kFaceLeft, kFaceTop, kFaceLeft + kFaceSize, kFaceTop + kFaceSize};
+
+// A picture that cannot be read (removed or damaged after the check at
+// Start) is replaced by a black texture of this size: the trial keeps its
+// five textures at their usual indexes, and the probe box on that side is
+// still there to be answered.
+constexpr std::int32_t kStandInWidth = 400;
+constexpr std::int32_t kStandInHeight = 300;
+
+constexpr UINT kSymbolFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+const std::string kFixationCross = "\x81\x7B";  // "＋" in code page 932
+const std::string kProbeStar = "\x81\x96";      // "＊"
+
+struct PictureSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// The trials that showed a stand-in, for the experimenter to hear of once
+// the results are written: their results lines look like any other.
+std::vector<StandInPicture> g_standIns;
+
+int LoadPicture(TextureTable& textures, const TrialRecord& trial, const std::string& name) {
+  const int index = textures.LoadTexture(PicturePath(name));
+  if (index != -1) return index;
+  g_standIns.push_back({trial.Trial, name, trial.TrType == kPracticeTrial});
+  return textures.CreateBlankTexture(kStandInWidth, kStandInHeight);
+}
+
+// No size for an index that names no entry (even the stand-in could not be
+// made): the boxes made from it fail too, and the copies of a trial skip
+// indexes that name nothing.
+PictureSize SizeOf(const TextureTable& textures, int index) {
+  const TextureEntry* entry = textures.Entry(index);
+  if (entry == nullptr) return {};
+  return {entry->width, entry->height};
+}
+
+// Vertically centred; the odd pixel goes below when 1024 - height is odd.
+RECT PictureRect(std::int32_t left, PictureSize size) {
+  return {left, (kCanvasHeight - size.height) / 2, left + size.width, (kCanvasHeight + size.height) / 2};
+}
+
+}  // namespace
+
+void PrepareTrial(int index) { PrepareTrial(g_trials[static_cast<std::size_t>(index)], AnswerFeedback::None); }
+
+void PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback) {
+  TextureTable& textures = g_experimentWindow.m_textures;
+
+  g_layout.LTex = LoadPicture(textures, trial, trial.LFile);
+  const PictureSize left = SizeOf(textures, g_layout.LTex);
+  g_layout.LRect = PictureRect(0, left);
+
+  g_layout.RTex = LoadPicture(textures, trial, trial.RFile);
+  const PictureSize right = SizeOf(textures, g_layout.RTex);
+  g_layout.RRect = PictureRect(kRightPictureEdge - right.width, right);
+
+  g_layout.FixTex = textures.CreateBlankTexture(kFixationSize, kFixationSize);
+  g_layout.FixRect = kFixationRect;
+
+  // Each box is exactly as large as the picture it will cover.
+  const bool probeOnLeft = trial.TgtSide == 0;
+  const PictureSize probeSide = probeOnLeft ? left : right;
+  const PictureSize otherSide = probeOnLeft ? right : left;
+  g_layout.TgtTex = textures.CreateBlankTexture(probeSide.width, probeSide.height);
+  g_layout.BlankTex = textures.CreateBlankTexture(otherSide.width, otherSide.height);
+
+  g_experimentWindow.DrawTextToTexture(g_layout.FixTex, kFixationCross, nullptr, kSymbolFormat);
+  g_experimentWindow.DrawTextToTexture(g_layout.TgtTex, kProbeStar, nullptr, kSymbolFormat);
+
+  const bool faces = feedback == AnswerFeedback::Face;
+  g_layout.SmilingTex = faces ? CreateFaceTexture(textures, Face::Smiling) : -1;
+  g_layout.NeutralTex = faces ? CreateFaceTexture(textures, Face::Neutral) : -1;
+  g_layout.FaceRect = kFaceRect;
+}
+
+std::vector<StandInPicture> TakeStandInPictures() { return std::exchange(g_standIns, {}); }

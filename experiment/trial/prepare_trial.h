@@ -1,0 +1,41 @@
+// Trial preparation: the trial's pictures, boxes and fixation cross loaded
+// and drawn into the experiment window's texture table, and their places on
+// the canvas, before the trial's first screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "experiment/design/trial_record.h"
+#include "experiment/trial/feedback_face.h"
+
+// The picture sizes the layout shows whole. The left picture starts at
+// canvas column 0 and the right one ends at column 1279, so two pictures at
+// most 1279 / 2 = 639 wide never overlap; both are centred in the canvas's
+// 1024 rows. The probe box is as large as its picture and holds the star
+// "＊" at its centre, whose character cell at the display's text height of
+// 24 pixels is at most 24 × 24.
+inline constexpr std::int32_t kLargestPictureWidth = 639;
+inline constexpr std::int32_t kLargestPictureHeight = 1024;
+inline constexpr std::int32_t kSmallestPictureSide = 24;
+
+// Fills g_layout for `trial`, and with AnswerFeedback::Face makes the two
+// faces too, after the trial's five textures. Expects the table to hold only
+// the canvas. A picture that cannot be loaded is replaced by a black
+// stand-in of the usual size and remembered (see TakeStandInPictures); the
+// trial goes on.
+void PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback);
+// The same for the trial at `index` (0..79) of g_trials, without faces.
+void PrepareTrial(int index);
+
+// A picture that a trial showed as a black stand-in.
+struct StandInPicture {
+  std::int32_t trial = 0;  // the trial's number, as in the results file's Trial column
+  std::string name;        // the picture's name (code page 932), as in the catalogue
+  bool practice = false;   // a practice trial: its number is in the practice file
+};
+
+// The stand-ins of the trials prepared since the last call, in the order
+// they were prepared; the list is emptied.
+std::vector<StandInPicture> TakeStandInPictures();

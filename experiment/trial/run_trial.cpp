@@ -1,0 +1,278 @@
+#include "experiment/trial/run_trial.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "experiment/design/trial_record.h"
+#include "experiment/design/trial_timing.h"
+#include "experiment/trial/marker_keys.h"
+#include "experiment/trial/message_pump.h"
+#include "experiment/trial/pilot_participant.h"
+#include "experiment/trial/trial_layout.h"
+#include "input/ms_timer.h"
+#include "input/touch_wnd.h"
+#include "platform/message_box.h"
+#include "platform/monotonic_clock.h"
+#include "platform/system.h"
+#include "platform/translation.h"
+
+namespace {
+
+constexpr std::uint32_t kContinueKey = VK_SPACE;
+constexpr std::uint32_t kAbortKey = VK_ESCAPE;
+constexpr std::int32_t kTextHeight = 24;
+
+constexpr const char* kTimerFailedText = platform::TrNoop("タイマーを開始できません。実験を中止します。");
+
+static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could not time reads as no stamp");
+static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no stamp");
+
+void IgnoreTick(std::int32_t) {}
+
+void PumpUntilTicks(std::int32_t ticks) {
+  while (g_msTimer.Ticks() < ticks) PumpMessages();
+}
+
+// A texture and the canvas position of its top-left pixel.
+struct Placement {
+  int index;
+  const RECT& at;
+};
+
+// The screen just shown: its onset (the display's confirmed one where it
+// confirms frames, else when its present completed; kNoStamp when the
+// display could not tell). Where the display counts refreshes, the
+// refreshes it came later than its target are added to the trial's count:
+// a missed frame is recorded, never hidden.
+std::int64_t Shown(TrialTiming& timing) {
+  const platform::PresentTimes shown = g_experimentWindow.LastPresent();
+  if (shown.msc != platform::kUnknownMsc) {
+    if (timing.LateFrames == kNoCount) timing.LateFrames = 0;
+    if (shown.targetMsc != platform::kUnknownMsc && shown.msc > shown.targetMsc)
+      timing.LateFrames += shown.msc - shown.targetMsc;
+  }
+  return shown.completedNs;
+}
+
+// A fresh screen: the cleared canvas with the textures at their places,
+// then shown; returns its onset (see Shown). The canvas stays locked while
+// it is composed, so that it is uploaded once, when the screen is complete,
+// and not after every copy.
+std::int64_t ShowScreen(std::initializer_list<Placement> textures, TrialTiming& timing) {
+  TextureTable& table = g_experimentWindow.m_textures;
+  {
+    ScopedTextureLock canvas(table, 0);
+    table.ClearCanvas();
+    for (const Placement& p : textures) table.CopyToCanvas(p.index, p.at.left, p.at.top);
+  }
+  g_experimentWindow.PresentCanvas();
+  return Shown(timing);
+}
+
+// The trial's clock counts from the picture screen's onset: the confirmed
+// one where the display confirms frames, so that the picture interval's end is the probe's
+// confirmed onset; elsewhere from the moment its present returned.
+void StartPictureClock(std::int64_t pictureOnset) {
+  if (g_experimentWindow.ConfirmsFrames() && pictureOnset != kNoStamp) {
+    g_msTimer.ResetAt(pictureOnset);
+  } else {
+    g_msTimer.Reset();
+  }
+}
+
+// The picture interval in whole refreshes, to the nearest one (180 for
+// 3000 ms at 60 Hz); 0 where the display does not know its refresh.
+std::int64_t PictureIntervalFrames(std::int32_t pictureMs) {
+  const double refreshNs = g_experimentWindow.RefreshNs();
+  if (refreshNs <= 0.0) return 0;
+  return std::llround(static_cast<double>(MsTimer::NsOfTicks(pictureMs)) / refreshNs);
+}
+
+// The composed probe screen queued for the refresh at picture onset + the
+// picture interval, where the display can queue and counted the picture's
+// refresh: the pictures are then up exactly that long, however busy the
+// machine.
+bool QueueProbe(std::int64_t pictureMsc, std::int32_t pictureMs) {
+  const std::int64_t frames = PictureIntervalFrames(pictureMs);
+  return pictureMsc != platform::kUnknownMsc && frames > 0 && g_experimentWindow.QueueCanvas(pictureMsc + frames);
+}
+
+// Probe onset: the queued screen once the display has confirmed it; else
+// the composed canvas presented when the picture interval has run out.
+void ShowProbe(bool queued, std::int32_t pictureMs) {
+  if (queued) {
+    while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
+    return;
+  }
+  PumpUntilTicks(pictureMs);
+  g_experimentWindow.PresentCanvas();
+}
+
+// Where RT counts from: the probe's confirmed onset where the display
+// confirms frames, else the clock's tick at the picture interval's end.
+std::int64_t RtOrigin(std::int64_t probeOnset, std::int32_t pictureMs) {
+  if (g_experimentWindow.ConfirmsFrames() && probeOnset != kNoStamp) return probeOnset;
+  return g_msTimer.MonotonicNsAt(pictureMs);
+}
+
+// The boxes cover the pictures on the canvas but are not shown yet: at probe
+// onset only the present is left to do.
+void ComposeProbe(std::int32_t tgtSide) {
+  TextureTable& table = g_experimentWindow.m_textures;
+  ScopedTextureLock canvas(table, 0);
+  const int leftBox = tgtSide == 0 ? g_layout.TgtTex : g_layout.BlankTex;
+  const int rightBox = tgtSide == 0 ? g_layout.BlankTex : g_layout.TgtTex;
+  table.CopyToCanvas(leftBox, g_layout.LRect.left, g_layout.LRect.top);
+  table.CopyToCanvas(rightBox, g_layout.RRect.left, g_layout.RRect.top);
+}
+
+// Escape, or the program asked to end (a shutdown, a kill): either way the
+// experiment stops as the experimenter would stop it.
+bool StopAsked(const CTouchWnd& window) { return window.m_nKey == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
+
+// True for space or either button, false for escape. The state is tested
+// before the first pump.
+bool AwaitContinue() {
+  const CTouchWnd& window = g_experimentWindow;
+  for (;;) {
+    if (window.m_nKey == kContinueKey) return true;
+    if (StopAsked(window)) return false;
+    if (window.m_nButtons != 0) return true;
+    PumpMessages();
+  }
+}
+
+// `side` 0 left, 1 right. `Error` is only ever set: a correct answer keeps
+// the 0 of set-up.
+void RecordAnswer(TrialRecord& record, std::int32_t side, std::int32_t rt) {
+  record.Resp = side;
+  record.RT = rt;
+  if (record.TgtSide == 1 - side) record.Error = 1;
+}
+
+// The press that answered: when it reached the program and when the poll
+// found it.
+void StampAnswer(TrialTiming& timing) {
+  timing.PressSeen = platform::MonotonicNs();
+  timing.Press = g_experimentWindow.m_nPressNs;
+}
+
+// RT of the press found now: whole milliseconds from `rtOrigin` to the
+// press's own stamp, so that the program's own delays (a poll that found it
+// late) stay out; a press without a stamp counts as `count`, the clock's
+// count after the pump that delivered it, less the picture interval.
+std::int32_t RtOfPress(std::int64_t rtOrigin, std::int32_t count) {
+  const std::int64_t press = g_experimentWindow.m_nPressNs;
+  if (press == kNoStamp || rtOrigin == kNoStamp) return count;
+  return MsTimer::TicksBetween(rtOrigin, press);
+}
+
+// A press that happened before the probe's onset but was delivered after
+// it belongs to the picture interval, whose input is forgotten.
+bool PressedBeforeProbe(const CTouchWnd& window, std::int64_t rtOrigin) {
+  return window.m_nButtons != 0 && window.m_nPressNs != kNoStamp && rtOrigin != kNoStamp &&
+         window.m_nPressNs < rtOrigin;
+}
+
+// Escape, then the left button, then the right, within one pass. False when
+// escape aborted the wait; the record is then untouched. RT counts from
+// `rtOrigin` (RtOrigin) to the press (RtOfPress).
+bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin, std::int32_t pictureMs) {
+  CTouchWnd& window = g_experimentWindow;
+  std::int32_t count = g_msTimer.Ticks() - pictureMs;
+  for (;;) {
+    if (StopAsked(window)) return false;
+    if (PressedBeforeProbe(window, rtOrigin)) window.ResetInput();
+    if (window.m_nButtons & CTouchWnd::kLeftButton) {
+      StampAnswer(timing);
+      RecordAnswer(record, 0, RtOfPress(rtOrigin, count));
+      return true;
+    }
+    if (window.m_nButtons & CTouchWnd::kRightButton) {
+      StampAnswer(timing);
+      RecordAnswer(record, 1, RtOfPress(rtOrigin, count));
+      return true;
+    }
+    PumpMessages();
+    count = g_msTimer.Ticks() - pictureMs;
+  }
+}
+
+// The face for the answer just recorded, up for kFaceMs on the trial's
+// clock; input meanwhile is forgotten with the blank's.
+void ShowFace(const TrialRecord& record, TrialTiming& timing) {
+  g_msTimer.Reset();
+  const int face = record.Error == 0 ? g_layout.SmilingTex : g_layout.NeutralTex;
+  ShowScreen({{face, g_layout.FaceRect}}, timing);
+  PumpUntilTicks(kFaceMs);
+}
+
+// The clock runs only during a trial; input left over from it reaches no
+// window.
+void EndTrial() {
+  g_msTimer.Stop();
+  g_experimentWindow.ResetInput();
+  FlushInput();
+}
+
+}  // namespace
+
+bool RunTrial(int index, const TrialIntervals& intervals) {
+  return RunTrial(g_trials[static_cast<std::size_t>(index)], g_timings[static_cast<std::size_t>(index)], intervals,
+                  AnswerFeedback::None);
+}
+
+bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback) {
+  timing = {};
+
+  // Without a running clock the picture interval would never end.
+  if (!g_msTimer.Start(IgnoreTick)) {
+    AfxMessageBox(platform::Tr(kTimerFailedText), MB_ICONERROR);
+    return false;
+  }
+  g_experimentWindow.m_nFontHeight = kTextHeight;
+  g_experimentWindow.ResetInput();
+
+  timing.FixOnset = ShowScreen({{g_layout.FixTex, g_layout.FixRect}}, timing);
+  PilotSeesFixation();
+  const bool continued = AwaitContinue();
+  g_experimentWindow.ResetInput();
+  if (!continued) {
+    // The fixation cross stays on the screen.
+    EndTrial();
+    return false;
+  }
+
+  timing.PicOnset = ShowScreen({{g_layout.LTex, g_layout.LRect}, {g_layout.RTex, g_layout.RRect}}, timing);
+  const std::int64_t pictureMsc = g_experimentWindow.LastPresent().msc;
+  StartPictureClock(timing.PicOnset);
+  const MarkerSent picture = SendMarker(Marker::Picture);
+  timing.SSent = picture.key;
+  timing.TriggerPictureSent = picture.trigger;
+  ComposeProbe(record.TgtSide);
+  const bool queued = QueueProbe(pictureMsc, intervals.pictureMs);
+
+  // Keys and buttons of the picture interval are forgotten: only input after
+  // probe onset answers. The count goes on from picture onset.
+  ShowProbe(queued, intervals.pictureMs);
+  g_experimentWindow.ResetInput();
+  timing.ProbeOnset = Shown(timing);
+  const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;
+  if (pictureMsc != platform::kUnknownMsc && probeMsc != platform::kUnknownMsc)
+    timing.PicFrames = probeMsc - pictureMsc;
+  const MarkerSent probe = SendMarker(Marker::Probe);
+  timing.ESent = probe.key;
+  timing.TriggerProbeSent = probe.trigger;
+  PilotSeesProbe(record.TgtSide, intervals.pictureMs);
+  const bool answered =
+      AwaitAnswer(record, timing, RtOrigin(timing.ProbeOnset, intervals.pictureMs), intervals.pictureMs);
+  if (answered && feedback == AnswerFeedback::Face) ShowFace(record, timing);
+
+  g_msTimer.Reset();
+  timing.BlankOnset = ShowScreen({}, timing);
+  PumpUntilTicks(intervals.blankMs);
+  EndTrial();
+  return answered;
+}

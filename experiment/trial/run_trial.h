@@ -1,0 +1,21 @@
+// One trial on the experiment window: fixation, pictures, probe, answer,
+// blank; marker keystrokes at picture and probe onset.
+#pragma once
+
+#include "experiment/design/study.h"
+#include "experiment/design/trial_record.h"
+#include "experiment/design/trial_timing.h"
+#include "experiment/trial/feedback_face.h"
+
+// Runs the prepared trial `record`, with the picture and blank intervals
+// given, and records its answer into it and its stamps into `timing`. With
+// AnswerFeedback::Face an answer is followed by the face that says how it
+// went (experiment/trial/feedback_face.h), for kFaceMs, before the blank. True
+// when it ended with an answer, false when escape aborted it (or the
+// program was asked to end, which stops a trial the same way), or when the
+// clock could not start (the experimenter has been told; the record is
+// untouched and nothing was shown).
+bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback);
+// The same for the trial at `index` (0..79) of g_trials, its stamps into
+// g_timings, with no face: 3000 and 1000 ms by default.
+bool RunTrial(int index, const TrialIntervals& intervals = {});

@@ -1,0 +1,131 @@
+#include "experiment/trial/trigger_port.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/message_box.h"
+#include "platform/monotonic_clock.h"
+#include "platform/serial_port.h"
+#include "platform/translation.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC
+
+// The open port, its codes, and the 0 a pulse still owes. The pulse's thread
+// waits for the moment the 0 is due and writes it; the mutex keeps a code
+// and a 0 from being written at once, and in their order.
+class OpenPort {
+ public:
+  OpenPort(std::unique_ptr<platform::SerialPort> serial, const TriggerSettings& settings)
+      : m_serial(std::move(serial)),
+        m_picture(static_cast<std::uint8_t>(settings.pictureCode)),
+        m_probe(static_cast<std::uint8_t>(settings.probeCode)),
+        m_pulse(settings.pulseMs) {
+    if (m_pulse.count() > 0) m_zeroWriter = std::thread([this] { WriteZerosWhenDue(); });
+  }
+
+  ~OpenPort() {
+    {
+      std::lock_guard lock(m_mutex);
+      WriteOwedZero();
+      m_closing = true;
+    }
+    m_wake.notify_one();
+    if (m_zeroWriter.joinable()) m_zeroWriter.join();
+  }
+
+  std::int64_t Send(Marker marker) {
+    std::unique_lock lock(m_mutex);
+    WriteOwedZero();
+    const std::int64_t sent = platform::MonotonicNs();
+    if (!m_serial->WriteByte(marker == Marker::Picture ? m_picture : m_probe)) return kNoTrigger;
+    if (m_pulse.count() == 0) return sent;
+    m_zeroDue = Clock::now() + m_pulse;
+    lock.unlock();
+    m_wake.notify_one();
+    return sent;
+  }
+
+ private:
+  // With the mutex held.
+  void WriteOwedZero() {
+    if (!m_zeroDue) return;
+    m_serial->WriteByte(0);
+    m_zeroDue.reset();
+  }
+
+  void WriteZerosWhenDue() {
+    std::unique_lock lock(m_mutex);
+    while (!m_closing) {
+      if (!m_zeroDue) {
+        m_wake.wait(lock);
+      } else if (Clock::now() < *m_zeroDue) {
+        m_wake.wait_until(lock, *m_zeroDue);
+      } else {
+        WriteOwedZero();
+      }
+    }
+  }
+
+  std::unique_ptr<platform::SerialPort> m_serial;
+  const std::uint8_t m_picture, m_probe;
+  const std::chrono::milliseconds m_pulse;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::optional<Clock::time_point> m_zeroDue;
+  bool m_closing = false;
+  std::thread m_zeroWriter;
+};
+
+std::unique_ptr<OpenPort> g_port;
+
+// Marked for translation here, translated where the message is shown.
+constexpr const char* kCannotOpen = platform::TrNoop("トリガーポートを開けないため、実験を始められません。\nポート: ");
+constexpr const char* kFix = platform::TrNoop(
+    "\n\nVorlith.ini の trigger_port と trigger_ の設定を確かめてください"
+    "（トリガーを使わないときは trigger_port を空にします）。");
+
+bool IsCode(std::int32_t code) { return code >= 1 && code <= 255; }
+
+// The first setting out of its range, named with its value; empty when all
+// are in range.
+std::string SettingOutOfRange(const TriggerSettings& s) {
+  if (s.baud <= 0) return "trigger_baud = " + std::to_string(s.baud) + platform::Tr("（1 以上のボーレート）");
+  if (!IsCode(s.pictureCode))
+    return "trigger_picture = " + std::to_string(s.pictureCode) + platform::Tr("（1～255 のコード）");
+  if (!IsCode(s.probeCode))
+    return "trigger_probe = " + std::to_string(s.probeCode) + platform::Tr("（1～255 のコード）");
+  if (s.pulseMs < 0) return "trigger_pulse_ms = " + std::to_string(s.pulseMs) + platform::Tr("（0 以上のミリ秒）");
+  return {};
+}
+
+}  // namespace
+
+bool OpenTriggerPort(const TriggerSettings& settings) {
+  CloseTriggerPort();
+  if (settings.port.empty()) return true;
+  if (const std::string bad = SettingOutOfRange(settings); !bad.empty()) {
+    AfxMessageBox(
+        platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n設定が範囲外です: ") + bad + platform::Tr(kFix),
+        MB_OK | MB_ICONERROR);
+    return false;
+  }
+  std::string reason;
+  std::unique_ptr<platform::SerialPort> serial = platform::SerialPort::Open(settings.port, settings.baud, reason);
+  if (!serial) {
+    AfxMessageBox(platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + reason + platform::Tr(kFix),
+                  MB_OK | MB_ICONERROR);
+    return false;
+  }
+  g_port = std::make_unique<OpenPort>(std::move(serial), settings);
+  return true;
+}
+
+void CloseTriggerPort() { g_port.reset(); }
+
+std::int64_t SendTrigger(Marker marker) { return g_port ? g_port->Send(marker) : kNoTrigger; }

@@ -1,0 +1,48 @@
+// The trigger port: a serial port (a USB serial adapter to the trigger box of
+// an EEG amplifier or an eye tracker) that takes one byte per event. At
+// picture and probe onset the marker service (experiment/trial/marker_keys.h)
+// writes the marker's code here first, then types the marker key. With a
+// pulse length, a 0 follows each code that many milliseconds later, written
+// by a thread of the port's own so that the trial never waits for it.
+//
+// Settings in Vorlith.ini; a file without them has no trigger port:
+//   trigger_port      the device path, e.g. /dev/ttyUSB0; empty or absent: off
+//   trigger_baud      bits per second, default 115200
+//   trigger_picture   the picture onset's code, 1-255, default 83 (S)
+//   trigger_probe     the probe onset's code, 1-255, default 69 (E)
+//   trigger_pulse_ms  0 (default): the code stays on the line; otherwise a 0
+//                     is written that many ms after each code
+// GUI thread only, but for the pulse's own thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "experiment/trial/marker_keys.h"
+
+struct TriggerSettings {
+  std::string port;  // UTF-8; empty: no trigger port
+  std::int32_t baud = 115200;
+  std::int32_t pictureCode = MarkerKey(Marker::Picture);
+  std::int32_t probeCode = MarkerKey(Marker::Probe);
+  std::int32_t pulseMs = 0;
+};
+
+// Opens the port the settings name, when they name one, before an
+// experiment. False, with a message naming the port (or the setting) and
+// the reason, when the port cannot be opened or a setting is out of range:
+// no experiment may start then, or the amplifier would record no events.
+bool OpenTriggerPort(const TriggerSettings& settings);
+
+// After the experiment: a 0 still owed by a pulse is written now, then the
+// port is closed. Nothing happens when none is open.
+void CloseTriggerPort();
+
+// A trigger that was not written: no port is open, or the port refused it.
+inline constexpr std::int64_t kNoTrigger = -1;
+
+// Writes the marker's code. A 0 still owed by the previous code's pulse is
+// written first, so that codes and zeros always alternate. Returns
+// CLOCK_MONOTONIC in nanoseconds taken just before the code was written, or
+// kNoTrigger.
+std::int64_t SendTrigger(Marker marker);

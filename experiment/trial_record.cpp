@@ -1,3 +1,0 @@
-#include "experiment/trial_record.h"
-
-TrialTable g_trials;

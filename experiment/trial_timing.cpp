@@ -1,4 +1,0 @@
-#include "experiment/trial_timing.h"
-
-TimingTable g_timings;
-DisplayTiming g_displayTiming;

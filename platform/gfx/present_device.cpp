@@ -1,0 +1,344 @@
+// The software device that presents through the X Present extension: each
+// frame is drawn into an X pixmap (shared memory where the server offers
+// shared pixmaps, so that a full-screen frame is not copied through the
+// socket) and queued with PresentPixmap for a refresh; the server's
+// CompleteNotify event gives the UST and MSC of the refresh that showed it.
+// It talks on Qt's own X connection, where the windows are; the Present
+// events come through a queue of their own (xcb's special events), which
+// Qt's event reader never takes.
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/present.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/gfx/gfx_devices.h"
+#include "platform/monotonic_clock.h"
+
+namespace platform {
+namespace {
+
+// One frame shown, one queued and one being drawn: a queued frame's pixmap
+// stays untouched until the server has shown it and let it go.
+constexpr int kBuffers = 3;
+// A queued frame that the server has not confirmed a second after its
+// refresh was due will not be: its onset is unknown.
+constexpr std::int64_t kGiveUpNs = 1'000'000'000;
+// How long a present waits for a pixmap the server still holds.
+constexpr std::int64_t kBufferWaitNs = 200'000'000;
+
+xcb_connection_t* QtConnection() {
+  if (qGuiApp == nullptr) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+bool HasPresent(xcb_connection_t* connection) {
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_present_id);
+  if (extension == nullptr || !extension->present) return false;
+  xcb_present_query_version_reply_t* version = xcb_present_query_version_reply(
+      connection, xcb_present_query_version(connection, XCB_PRESENT_MAJOR_VERSION, XCB_PRESENT_MINOR_VERSION), nullptr);
+  const bool ok = version != nullptr && version->major_version >= 1;
+  std::free(version);
+  return ok;
+}
+
+bool ServerSharesPixmaps(xcb_connection_t* connection) {
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+  if (extension == nullptr || !extension->present) return false;
+  xcb_shm_query_version_reply_t* version =
+      xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
+  const bool ok = version != nullptr && version->shared_pixmaps;
+  std::free(version);
+  return ok;
+}
+
+// One frame's pixels and the pixmap the server reads them from.
+struct Buffer {
+  xcb_pixmap_t pixmap = 0;
+  xcb_shm_seg_t segment = 0;  // 0: the pixels go up with PutImage
+  void* shared = nullptr;     // the shared memory, when there is a segment
+  std::vector<std::uint32_t> own;
+  std::uint32_t* pixels = nullptr;
+  bool busy = false;  // queued or on the screen: the server may still read it
+};
+
+class PresentDevice final : public GfxDevice {
+ public:
+  PresentDevice(xcb_connection_t* connection, xcb_window_t window) : m_c(connection), m_window(window) {}
+  ~PresentDevice() override {
+    if (m_special != nullptr) {
+      xcb_present_select_input(m_c, m_eventId, m_window, 0);
+      xcb_unregister_for_special_event(m_c, m_special);
+    }
+    FreeBuffers();
+    if (m_gc != 0) xcb_free_gc(m_c, m_gc);
+    xcb_flush(m_c);
+  }
+
+  bool Init(int width, int height) {
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, m_window), nullptr);
+    if (geometry == nullptr) return false;
+    m_depth = geometry->depth;
+    std::free(geometry);
+    if (m_depth != 24 && m_depth != 32) return false;
+    m_sharedPixmaps = ServerSharesPixmaps(m_c);
+    m_eventId = xcb_generate_id(m_c);
+    m_special = xcb_register_for_special_xge(m_c, &xcb_present_id, m_eventId, nullptr);
+    xcb_present_select_input(m_c, m_eventId, m_window,
+                             XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY | XCB_PRESENT_EVENT_MASK_IDLE_NOTIFY);
+    return MakeBuffers(width, height);
+  }
+
+  DeviceKind Kind() const override { return DeviceKind::Ref; }
+  std::string Description() const override { return "X Present"; }
+  OnsetSource Source() const override { return OnsetSource::Present; }
+  double RefreshNs() const override { return m_clock.RefreshNs(); }
+
+  bool SetViewport(int width, int height) override {
+    return (width == m_width && height == m_height) || MakeBuffers(width, height);
+  }
+  ResetResult Reset(int width, int height) override {
+    const ResetResult forced = TakeForcedResetResult();
+    if (forced != ResetResult::Ok) return forced;
+    return SetViewport(width, height) ? ResetResult::Ok : ResetResult::Failed;
+  }
+
+  void UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height) override {
+    m_frame.UploadCanvas(pixels, pitch, width, height);
+  }
+  void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) override {
+    m_frame.SetOverlay(pixels, width, height, x, y);
+  }
+
+  // The next refresh after the server's current one, as the server counts
+  // it: a frame it shows later than that is late.
+  bool Present(const CanvasTransform& transform) override {
+    const std::int64_t current = CurrentMsc();
+    if (!Queue(transform, current == kUnknownMsc ? 0 : current + 1)) {
+      m_last = {};
+      return false;
+    }
+    while (!QueuedFrameShown()) std::this_thread::yield();
+    return m_last.completedNs != kUnknownTime;
+  }
+
+  PresentTimes LastPresent() const override { return m_last; }
+
+  bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) override {
+    Buffer* buffer = FreeBuffer();
+    if (buffer == nullptr || !m_frame.HasCanvas()) return false;
+    QImage pixels(reinterpret_cast<uchar*>(buffer->pixels), m_width, m_height, m_width * 4, QImage::Format_RGB32);
+    m_frame.Draw(pixels, pixels.rect(), transform);
+    Upload(*buffer);
+    buffer->busy = true;
+    const std::int64_t handedOver = MonotonicNs();
+    xcb_present_pixmap(m_c, m_window, buffer->pixmap, ++m_serial, 0, 0, 0, 0, 0, 0, 0, XCB_PRESENT_OPTION_NONE,
+                       static_cast<std::uint64_t>(targetMsc), 0, 0, 0, nullptr);
+    xcb_flush(m_c);
+    const std::int64_t due = m_clock.DueNs(targetMsc);
+    m_pending = Pending{m_serial, targetMsc == 0 ? kUnknownMsc : targetMsc, handedOver,
+                        (due == kUnknownTime || due < handedOver ? handedOver : due) + kGiveUpNs};
+    return true;
+  }
+
+  bool QueuedFrameShown() override {
+    if (!m_pending) return true;
+    ReadEvents();
+    if (!m_pending) return true;
+    if (MonotonicNs() < m_pending->giveUpNs) return false;
+    m_last = {m_pending->handedOverNs, kUnknownTime, kUnknownMsc, m_pending->targetMsc};
+    m_pending.reset();
+    return true;
+  }
+
+ private:
+  struct Pending {
+    std::uint32_t serial;
+    std::int64_t targetMsc;
+    std::int64_t handedOverNs;
+    std::int64_t giveUpNs;
+  };
+
+  void ReadEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_special_event(m_c, m_special)) {
+      const auto* present = reinterpret_cast<const xcb_present_generic_event_t*>(event);
+      if (present->evtype == XCB_PRESENT_EVENT_COMPLETE_NOTIFY)
+        Completed(*reinterpret_cast<const xcb_present_complete_notify_event_t*>(event));
+      if (present->evtype == XCB_PRESENT_EVENT_IDLE_NOTIFY)
+        Idle(*reinterpret_cast<const xcb_present_idle_notify_event_t*>(event));
+      std::free(event);
+    }
+  }
+
+  // The server's own count of the refresh under way: a NotifyMSC for no
+  // particular refresh is answered at once with it. kUnknownMsc when no
+  // answer comes.
+  std::int64_t CurrentMsc() {
+    m_asked = {++m_serial, kUnknownMsc};
+    xcb_present_notify_msc(m_c, m_window, m_asked.serial, 0, 0, 0);
+    xcb_flush(m_c);
+    const std::int64_t giveUp = MonotonicNs() + kBufferWaitNs;
+    while (m_asked.msc == kUnknownMsc && MonotonicNs() < giveUp) {
+      ReadEvents();
+      if (m_asked.msc == kUnknownMsc) std::this_thread::yield();
+    }
+    return m_asked.msc;
+  }
+
+  void Completed(const xcb_present_complete_notify_event_t& event) {
+    if (event.kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC && event.serial == m_asked.serial)
+      m_asked.msc = static_cast<std::int64_t>(event.msc);
+    if (event.kind != XCB_PRESENT_COMPLETE_KIND_PIXMAP) return;
+    const auto ustNs = static_cast<std::int64_t>(event.ust) * 1000;
+    const auto msc = static_cast<std::int64_t>(event.msc);
+    m_clock.Confirmed(ustNs, msc);
+    if (!m_pending || event.serial != m_pending->serial) return;
+    // A skipped frame was replaced by a later one before its refresh: never shown.
+    const bool shown = event.mode != XCB_PRESENT_COMPLETE_MODE_SKIP;
+    m_last = {m_pending->handedOverNs, shown ? ustNs : kUnknownTime, shown ? msc : kUnknownMsc, m_pending->targetMsc};
+    m_pending.reset();
+  }
+
+  void Idle(const xcb_present_idle_notify_event_t& event) {
+    for (Buffer& buffer : m_buffers)
+      if (buffer.pixmap == event.pixmap) buffer.busy = false;
+  }
+
+  Buffer* FreeBuffer() {
+    const std::int64_t giveUp = MonotonicNs() + kBufferWaitNs;
+    for (;;) {
+      ReadEvents();
+      for (Buffer& buffer : m_buffers)
+        if (!buffer.busy && buffer.pixmap != 0) return &buffer;
+      if (MonotonicNs() > giveUp) return nullptr;
+      std::this_thread::yield();
+    }
+  }
+
+  // A pixmap in shared memory already holds the pixels; another gets them
+  // in requests that each fit the server's limit.
+  void Upload(Buffer& buffer) {
+    if (buffer.segment != 0) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 4;
+    const std::size_t limit = std::size_t{xcb_get_maximum_request_length(m_c)} * 4 - 64;
+    const int rowsPerRequest = std::max(1, static_cast<int>(limit / rowBytes));
+    for (int y = 0; y < m_height; y += rowsPerRequest) {
+      const int rows = std::min(rowsPerRequest, m_height - y);
+      xcb_put_image(
+          m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, buffer.pixmap, m_gc, static_cast<std::uint16_t>(m_width),
+          static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(y), 0, m_depth,
+          static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
+          reinterpret_cast<const std::uint8_t*>(buffer.pixels + std::size_t{static_cast<unsigned>(y)} * m_width));
+    }
+  }
+
+  bool MakeBuffers(int width, int height) {
+    FreeBuffers();
+    if (width <= 0 || height <= 0) return false;
+    m_width = width;
+    m_height = height;
+    for (Buffer& buffer : m_buffers) {
+      buffer.pixmap = xcb_generate_id(m_c);
+      if (!m_sharedPixmaps || !MakeSharedPixmap(buffer)) MakeOwnPixmap(buffer);
+    }
+    if (m_gc == 0) {
+      m_gc = xcb_generate_id(m_c);
+      xcb_create_gc(m_c, m_gc, m_buffers[0].pixmap, 0, nullptr);
+    }
+    xcb_flush(m_c);
+    return true;
+  }
+
+  bool MakeSharedPixmap(Buffer& buffer) {
+    const std::size_t bytes = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+      shmctl(id, IPC_RMID, nullptr);
+      return false;
+    }
+    const xcb_shm_seg_t segment = xcb_generate_id(m_c);
+    xcb_generic_error_t* error =
+        xcb_request_check(m_c, xcb_shm_attach_checked(m_c, segment, static_cast<std::uint32_t>(id), 0));
+    // The segment goes once both sides have let it go.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr) {
+      std::free(error);
+      shmdt(memory);
+      return false;
+    }
+    xcb_shm_create_pixmap(m_c, buffer.pixmap, m_window, static_cast<std::uint16_t>(m_width),
+                          static_cast<std::uint16_t>(m_height), m_depth, segment, 0);
+    buffer.segment = segment;
+    buffer.shared = memory;
+    buffer.pixels = static_cast<std::uint32_t*>(memory);
+    return true;
+  }
+
+  void MakeOwnPixmap(Buffer& buffer) {
+    xcb_create_pixmap(m_c, m_depth, buffer.pixmap, m_window, static_cast<std::uint16_t>(m_width),
+                      static_cast<std::uint16_t>(m_height));
+    buffer.own.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+    buffer.pixels = buffer.own.data();
+  }
+
+  void FreeBuffers() {
+    for (Buffer& buffer : m_buffers) {
+      if (buffer.pixmap != 0) xcb_free_pixmap(m_c, buffer.pixmap);
+      if (buffer.segment != 0) xcb_shm_detach(m_c, buffer.segment);
+      if (buffer.shared != nullptr) shmdt(buffer.shared);
+      buffer = Buffer{};
+    }
+  }
+
+  xcb_connection_t* m_c;
+  xcb_window_t m_window;
+  std::uint32_t m_eventId = 0;
+  xcb_special_event_t* m_special = nullptr;
+  xcb_gcontext_t m_gc = 0;
+  std::uint8_t m_depth = 24;
+  bool m_sharedPixmaps = false;
+  int m_width = 0, m_height = 0;
+  std::array<Buffer, kBuffers> m_buffers;
+  SoftwareFrame m_frame;
+  std::uint32_t m_serial = 0;
+  std::optional<Pending> m_pending;
+  struct {
+    std::uint32_t serial;
+    std::int64_t msc;
+  } m_asked{0, kUnknownMsc};
+  PresentTimes m_last;
+  FrameClock m_clock;
+};
+
+}  // namespace
+
+bool XServerHasPresent() {
+  xcb_connection_t* connection = QtConnection();
+  return connection != nullptr && HasPresent(connection);
+}
+
+std::unique_ptr<GfxDevice> CreateXPresentDevice(QWindow& window, int width, int height) {
+  xcb_connection_t* connection = QtConnection();
+  if (connection == nullptr || !HasPresent(connection)) return nullptr;
+  EnsureSurfaceType(window, QSurface::RasterSurface);
+  auto device = std::make_unique<PresentDevice>(connection, static_cast<xcb_window_t>(window.winId()));
+  if (!device->Init(width, height)) return nullptr;
+  return device;
+}
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/events/message_queue_internal.h"
+#include "platform/events/session_end.h"
+#include "platform/message_queue.h"
+#include "platform/window/qt_window.h"
+#include "platform/x11/xtest_keys.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+// True from the application object's start-up to the end of its exit.
+bool g_appRunning = false;
+
+// Brenzil needs X11 for injected marker keys and dependable presentation, so
+// it asks for the xcb platform unless the user named another one.
+bool PrepareDisplayPlatform() {
+  const char* requested = std::getenv("QT_QPA_PLATFORM");
+  if (requested != nullptr && *requested != '\0') return true;
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    std::fprintf(stderr,
+                 "brenzil: no X11 display. Brenzil shows the experiment in a window and needs an X server\n"
+                 "(Xorg, or XWayland in a Wayland session). Start it from a graphical session, or set\n"
+                 "DISPLAY. On a machine without a screen, run it under Xvfb: xvfb-run -a -s \"-screen 0 "
+                 "1920x1080x24\" brenzil\n");
+    return false;
+  }
+  if (!platform::X11DisplayReachable()) {
+    std::fprintf(stderr, "brenzil: cannot connect to the X server of DISPLAY=%s. Is the graphical session running?\n",
+                 display);
+    return false;
+  }
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  return true;
+}
+
+// A window destroyed by the program's own handlers hands its Qt objects to
+// deleteLater, which Qt honours only inside a QEventLoop; this loop is not
+// one, so without this an experiment's window and dialogs would live on,
+// hidden, until the program ends. Called only from the application's loop,
+// where no handler is running and so no Qt object in use can go.
+void DeleteDestroyedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The window system may end the process itself: Qt's xcb platform (and
+// Xlib) call exit() when the connection to the X server breaks. The static
+// objects' destructors would then release windows and OpenGL contexts of a
+// display that is gone, and crash. Instead the application's own exit runs,
+// which needs no display (the clock stops, the settings are saved), and the
+// process ends at once, before those destructors. What an experiment had
+// finished is already on the disk in its journal.
+void EndAfterTheDisplayIsGone() {
+  if (!g_appRunning) return;
+  g_appRunning = false;
+  platform::MarkSessionEnding();
+  if (g_app != nullptr) g_app->ExitInstance();
+  std::_Exit(1);
+}
+
+// The thread's loop ends when the main window goes.
+void QuitWhenMainWindowGoes(CWnd* destroyed) {
+  if (g_app != nullptr && g_app->m_pMainWnd == destroyed) PostQuitMessage(0);
+}
+
+}  // namespace
+
+CWinApp::CWinApp() {
+  g_app = this;
+  platform::SetWindowDestroyedObserver(QuitWhenMainWindowGoes);
+}
+CWinApp::~CWinApp() {
+  if (g_app != this) return;
+  g_app = nullptr;
+  platform::SetWindowDestroyedObserver(nullptr);
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+int CWinApp::Run() {
+  int exitCode = 0;
+  for (;;) {
+    MSG msg;
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        exitCode = static_cast<int>(msg.wParam);
+        break;
+      }
+      DispatchMessage(&msg);
+      continue;
+    }
+    DeleteDestroyedWindows();
+    platform::ProcessQtEvents(true);
+  }
+  DeleteDestroyedWindows();
+  // The main window's object is the framework's once its window is gone.
+  if (m_pMainWnd != nullptr && !m_pMainWnd->HasWindow()) {
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+  }
+  return exitCode;
+}
+
+std::string AfxGetAppName() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+std::string AfxRegisterWndClass(UINT classStyle, StockCursor, StockBrush) {
+  // Every window of the program paints a black background under an arrow
+  // cursor, so the class needs no record beyond its name.
+  return "BrenzilWindow:" + std::to_string(classStyle);
+}
+
+int AfxWinMain(int argc, char** argv) {
+  if (!PrepareDisplayPlatform()) return 1;
+  // Every size the program reads is in physical pixels.
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+  QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
+  QApplication qtApp(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  platform::ListenForSessionEnd();
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return 1;
+  g_appRunning = true;
+  std::atexit(EndAfterTheDisplayIsGone);
+  int exitCode = 0;
+  if (app->InitInstance()) exitCode = app->Run();
+  g_appRunning = false;
+  const int exitInstanceCode = app->ExitInstance();
+  return exitCode != 0 ? exitCode : exitInstanceCode;
+}

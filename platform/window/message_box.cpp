@@ -1,0 +1,55 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "platform/application.h"
+#include "platform/testing/seam_records.h"
+#include "platform/window/modal_loop.h"
+#include "platform/window/qt_window.h"
+
+namespace {
+
+std::function<int(const platform::testing::MessageBoxCall&)>& Responder() {
+  static std::function<int(const platform::testing::MessageBoxCall&)> responder;
+  return responder;
+}
+
+}  // namespace
+
+namespace platform::testing {
+void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder) { Responder() = std::move(responder); }
+}  // namespace platform::testing
+
+namespace {
+
+// Shows the box and waits in its own loop until the user closes it.
+int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
+  const QMessageBox::Icon icon = (type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
+  QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
+                                              QMessageBox::Ok, platform::OwnerWidgetOf(owner));
+  box->setAttribute(Qt::WA_DeleteOnClose, false);
+  box->setWindowModality(Qt::ApplicationModal);
+  bool closed = false;
+  QObject::connect(box, &QMessageBox::finished, [&closed] { closed = true; });
+  box->show();
+  box->raise();
+  box->activateWindow();
+  platform::RunModalLoop([&closed] { return closed; });
+  delete box;
+  return IDOK;
+}
+
+}  // namespace
+
+int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
+  const int result = Responder() ? Responder()({text, caption, type}) : ShowMessageBox(owner, text, caption, type);
+  platform::ActivateOwner(owner);
+  return result;
+}
+
+int AfxMessageBox(const std::string& text, UINT type) {
+  CWinApp* app = AfxGetApp();
+  return MessageBox(app != nullptr ? app->m_pMainWnd : nullptr, text, AfxGetAppName(), type);
+}

@@ -1,0 +1,86 @@
+#include "platform/system.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <ctime>
+
+#include "platform/events/message_queue_internal.h"
+#include "platform/events/session_end.h"
+#include "platform/events/touch_internal.h"
+#include "platform/window/qt_window.h"
+#include "platform/x11/xtest_keys.h"
+
+int GetDeviceCaps(int index) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return 0;
+  const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
+  if (index == HORZRES) return pixels.width();
+  if (index == VERTRES) return pixels.height();
+  return 0;
+}
+
+int GetSystemMetrics(int index) {
+  if (index == SM_DIGITIZER) return platform::HasTouchScreen() ? NID_READY : 0;
+  if (index == SM_SHUTTINGDOWN) return platform::SessionEnding() ? 1 : 0;
+  return 0;
+}
+
+int ShowCursor(bool show) {
+  static int displayCount = 0;
+  const int before = displayCount;
+  displayCount += show ? 1 : -1;
+  if (before >= 0 && displayCount < 0) QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  if (before < 0 && displayCount >= 0) QGuiApplication::restoreOverrideCursor();
+  return displayCount;
+}
+
+void ImmSetOpenStatus(CWnd* wnd, bool open) {
+  if (wnd != nullptr && wnd->Native() != nullptr) wnd->Native()->SetInputMethodEnabled(open);
+}
+
+void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintptr_t /*extraInfo*/) {
+  const bool down = (flags & KEYEVENTF_KEYUP) == 0;
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    platform::InjectKeyX11(vk, down);
+    return;
+  }
+  // Without an X server the key goes where a typed key would go.
+  if (CWnd* focused = GetFocusWindow()) focused->PostMessage(down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+}
+
+namespace {
+
+struct ButtonChange {
+  DWORD flag;
+  unsigned xButton;  // 1 left, 3 right
+  bool down;
+  UINT message;
+  WPARAM keys;
+};
+constexpr ButtonChange kButtonChanges[] = {
+    {MOUSEEVENTF_LEFTDOWN, 1, true, WM_LBUTTONDOWN, MK_LBUTTON},
+    {MOUSEEVENTF_LEFTUP, 1, false, WM_LBUTTONUP, 0},
+    {MOUSEEVENTF_RIGHTDOWN, 3, true, WM_RBUTTONDOWN, MK_RBUTTON},
+    {MOUSEEVENTF_RIGHTUP, 3, false, WM_RBUTTONUP, 0},
+};
+
+}  // namespace
+
+void mouse_event(DWORD flags, DWORD /*dx*/, DWORD /*dy*/, DWORD /*data*/, std::uintptr_t /*extraInfo*/) {
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  for (const ButtonChange& change : kButtonChanges) {
+    if ((flags & change.flag) == 0) continue;
+    if (x11) {
+      platform::InjectButtonX11(change.xButton, change.down);
+    } else if (CWnd* focused = GetFocusWindow()) {
+      // Without an X server the press goes where the keys go.
+      focused->PostMessage(change.message, change.keys, 0);
+    }
+  }
+}
+
+void Sleep(DWORD milliseconds) {
+  timespec delay{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&delay, &delay) != 0) {
+  }
+}
