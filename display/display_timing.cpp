@@ -56,17 +56,6 @@ double ConfirmedRefreshMs(CDXWnd& window) {
   return static_cast<double>(last.completedNs - first.completedNs) / static_cast<double>(last.msc - first.msc) / 1e6;
 }
 
-}  // namespace
-
-const char* OnsetSourceName(platform::OnsetSource source) {
-  switch (source) {
-    case platform::OnsetSource::Present: return "present";
-    case platform::OnsetSource::Oml: return "oml";
-    case platform::OnsetSource::HandedOver: return "handed-over";
-  }
-  return "handed-over";
-}
-
 // Presents that wait for a refresh complete on the refresh's beat: a pause
 // between them makes each interval a whole number of refreshes (half an
 // interval's pause: one or two; one and a quarter: two or three). Presents
@@ -89,6 +78,17 @@ bool LockedToRefresh(CDXWnd& window, double& refreshMs) {
     }
   }
   return true;
+}
+
+}  // namespace
+
+const char* OnsetSourceName(platform::OnsetSource source) {
+  switch (source) {
+    case platform::OnsetSource::Present: return "present";
+    case platform::OnsetSource::Oml: return "oml";
+    case platform::OnsetSource::HandedOver: return "handed-over";
+  }
+  return "handed-over";
 }
 
 DisplayTiming MeasureDisplayTiming(CDXWnd& window) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/jpeg_decoder.h"
+#include "testing/texture_seams.h"
 
 TextureTable::TextureTable() = default;
 

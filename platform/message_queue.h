@@ -18,8 +18,6 @@ LRESULT DispatchMessage(const MSG* msg);
 const MSG* GetCurrentMessage();
 // Posts WM_QUIT to the thread: the application's loop ends.
 void PostQuitMessage(int exitCode);
-// Posts a message to the thread itself (hwnd null).
-bool PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 // Dispatches every queued message, in arrival order, and returns as soon as
 // the queue is empty. Never waits. A WM_QUIT is not dispatched: it is queued

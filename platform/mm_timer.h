@@ -60,7 +60,7 @@ MMRESULT timeKillEvent(UINT timerId);
 // second of the timer, so counts × 1000 ÷ frequency are the timer's
 // milliseconds, the unit of every delay above. With the real millisecond the
 // counter is CLOCK_MONOTONIC in nanoseconds and the frequency 10^9; a test
-// millisecond (SetTimerPeriodForTesting, testing/hooks.h) keeps the nanoseconds and
+// millisecond (SetTimerPeriodForTesting, testing/timer_seams.h) keeps the nanoseconds and
 // makes the frequency 1000 × its length in nanoseconds, so that the counter
 // and the events of a test agree on what a millisecond is. Neither call takes
 // a lock or fails (both return true); the counter costs one clock_gettime.

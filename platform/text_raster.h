@@ -40,17 +40,6 @@ struct TextStyle {
 std::vector<std::uint32_t> RenderText(const std::string& text, const TextStyle& style, UINT format, int layoutWidth,
                                       int layoutHeight, const RECT& area);
 
-// What the font of a style turned out to be: its family and its cell height.
-struct TextFontFacts {
-  std::string family;  // UTF-8
-  int cellHeight = 0;  // ascent + descent in pixels
-};
-TextFontFacts DescribeTextFont(const TextStyle& style);
-
-// True when the style's font itself holds a glyph for the character (not a
-// fallback face, not the missing-glyph box).
-bool TextFontHasCharacter(const TextStyle& style, char32_t character);
-
 // Fonts live in a GUI application object. A program without windows (a
 // command-line tool) keeps one of these alive while it draws text; it runs Qt
 // on the offscreen platform, so no display is needed.

@@ -16,6 +16,9 @@ qt_or_x11="$include<(Q[A-Za-z]|qt|X11/|xcb/|GL/)"
 xlib="$include<X11/"
 platform_inside="$include\"platform/[a-z0-9_]+/"
 seams="$include\"testing/"
+# An offending line of a service's seams, as `offending` prints it.
+service_seams_line=":[0-9]+:${include#^}\"testing/[a-z0-9_]+_seams\.h\""
+seams_qt_side="$include\"platform/testing/"
 app="$include\"app/"
 experiment_room() { echo "$include\"experiment/(${1})/"; }
 
@@ -45,11 +48,13 @@ rule "Only platform/ includes Qt, X11, xcb or GL headers, and its face (platform
   "$(offending "$qt_or_x11" "${outside_files[@]}" "${face[@]}")"
 rule "Xlib is included in platform/x11/ only:" \
   "$(offending "$xlib" $(sources platform | grep -v '^platform/x11/'))"
-rule "Outside platform/, only its face (platform/*.h) is included; the seams' header may take the records it shares:" \
-  "$(offending "$platform_inside" "${face[@]}" $(printf '%s\n' "${outside_files[@]}" | grep -v '^testing/'))
-$(offending "$include\"platform/[a-z0-9_]+/" testing/*.h | grep -v '"platform/testing/')"
-rule "No program file includes the test seams (testing/); the seams' Qt side is built into the tests' library only:" \
-  "$(offending "$seams" $(sources "${program[@]}" | grep -v '^platform/testing/'))"
+rule "Outside platform/, only its face (platform/*.h) is included:" \
+  "$(offending "$platform_inside" "${face[@]}" "${outside_files[@]}")"
+mapfile -t program_files < <(sources "${program[@]}" | grep -v '^platform/testing/')
+rule "A program source includes a service's own seams (testing/*_seams.h) and no other testing/ header; no program header includes seams; no program file includes the seams' Qt side (platform/testing/):" \
+  "$(offending "$seams" $(printf '%s\n' "${program_files[@]}" | grep '\.cpp$') | grep -vE "$service_seams_line")
+$(offending "$seams" $(printf '%s\n' "${program_files[@]}" | grep '\.h$'))
+$(offending "$seams_qt_side" "${program_files[@]}")"
 rule "Nothing below app/ includes app/:" \
   "$(offending "$app" $(sources "${below_app[@]}"))"
 rule "The experiment's design includes no other part of the experiment:" \

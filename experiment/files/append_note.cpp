@@ -6,11 +6,9 @@
 #include "experiment/files/crc32.h"
 #include "platform/durable_file.h"
 #include "platform/text_file.h"
+#include "testing/append_seams.h"
 
 namespace {
-
-// The test seam's observer (testing/hooks.h).
-using AppendObserver = std::function<void(AppendStep, const std::string&, std::string_view)>;
 
 AppendObserver& Observer() {
   static AppendObserver observer;

@@ -5,11 +5,9 @@
 
 #include "experiment/trial/pilot_participant.h"
 #include "platform/message_queue.h"
+#include "testing/pump_seams.h"
 
 namespace {
-
-// The test seam's observer (testing/hooks.h).
-using PumpObserver = std::function<void(const MSG* taken)>;
 
 PumpObserver& Observer() {
   static PumpObserver observer;

@@ -6,6 +6,7 @@
 
 #include "platform/events/message_queue_internal.h"
 #include "platform/monotonic_clock.h"
+#include "testing/queue_seams.h"
 
 namespace {
 

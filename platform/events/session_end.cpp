@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "platform/message_queue.h"
+#include "testing/session_end_seams.h"
 
 namespace {
 

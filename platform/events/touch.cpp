@@ -7,6 +7,7 @@
 
 #include "platform/events/touch_internal.h"
 #include "platform/window/qt_window.h"
+#include "testing/touch_seams.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/gfx/gfx_devices.h"
 #include "platform/monotonic_clock.h"
 #include "platform/window/native_window.h"
+#include "testing/gfx_seams.h"
 
 namespace platform {
 namespace {

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/cp932.h"
+#include "testing/text_seams.h"
 
 namespace platform {
 namespace {

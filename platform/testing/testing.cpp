@@ -1,4 +1,4 @@
-#include "testing/hooks.h"
+#include "testing/app_seams.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -12,6 +12,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/window/native_window.h"
 #include "platform/x11/xtest_keys.h"
+#include "testing/gfx_seams.h"
 
 namespace platform::testing {
 

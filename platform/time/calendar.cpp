@@ -1,5 +1,7 @@
 #include "platform/calendar.h"
 
+#include "testing/calendar_seams.h"
+
 namespace platform {
 namespace {
 std::optional<std::time_t> g_fixedTime;  // GUI thread only, like its callers

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "platform/monotonic_clock.h"
-#include "platform/testing/seam_records.h"
+#include "testing/timer_seams.h"
 
 namespace {
 

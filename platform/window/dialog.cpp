@@ -11,6 +11,7 @@
 #include "platform/translation.h"
 #include "platform/window/modal_loop.h"
 #include "platform/window/qt_window.h"
+#include "testing/app_seams.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "platform/message_queue.h"
 #include "platform/window.h"
+#include "testing/queue_seams.h"
 
 namespace {
 
