@@ -49,7 +49,7 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 std::string ProgramText(std::string_view fileBytes) {
   if (!fileBytes.starts_with(kUtf8ByteOrderMark)) return std::string(fileBytes);
   fileBytes.remove_prefix(kUtf8ByteOrderMark.size());
-  return platform::Cp932FromUtf8(fileBytes).value_or(std::string(fileBytes));
+  return platform::Cp932FromUtf8OrAsIs(fileBytes);
 }
 
 // The next piece of the text as one read into the line buffer takes it: up

@@ -10,6 +10,6 @@ StudySettings StudySettingsFrom(const SettingsStore& settings) {
   settings.GetInt("practice_trials", s.practiceTrials);
   // The path as Linux names files: the settings file is Shift-JIS text.
   if (settings.GetString("catalogue", s.cataloguePath))
-    s.cataloguePath = platform::Utf8FromCp932(s.cataloguePath).value_or(s.cataloguePath);
+    s.cataloguePath = platform::Utf8FromCp932OrAsIs(s.cataloguePath);
   return s;
 }

@@ -6,7 +6,7 @@
 TriggerSettings TriggerSettingsFrom(const SettingsStore& settings) {
   TriggerSettings s;
   // The path as Linux names files: the settings file is Shift-JIS text.
-  if (settings.GetString("trigger_port", s.port)) s.port = platform::Utf8FromCp932(s.port).value_or(s.port);
+  if (settings.GetString("trigger_port", s.port)) s.port = platform::Utf8FromCp932OrAsIs(s.port);
   settings.GetInt("trigger_baud", s.baud);
   settings.GetInt("trigger_picture", s.pictureCode);
   settings.GetInt("trigger_probe", s.probeCode);

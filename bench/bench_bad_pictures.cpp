@@ -14,6 +14,7 @@
 
 #include "display/texture_table.h"
 #include "platform/jpeg_encoder.h"
+#include "tests/unit/temp_dir.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ BENCHMARK(BM_RefuseDeclaredGiant)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::string pattern = (std::filesystem::temp_directory_path() / "brenzil-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 1;
-  const std::filesystem::path folder = pattern;
+  const std::filesystem::path folder = MakeTempFolder(std::filesystem::temp_directory_path(), "brenzil-bench-");
   g_bomb = (folder / "bomb.jpg").string();
   const bool written = WriteBomb(g_bomb);
   if (written) benchmark::RunSpecifiedBenchmarks();

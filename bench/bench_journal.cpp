@@ -14,7 +14,6 @@
 // CRC-32, for a file that already holds 1, 10 or 100 experiments (about 7 KB
 // each). No target: it runs once per experiment, after the trials.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +32,7 @@
 #include "experiment/files/journal.h"
 #include "experiment/files/results_file.h"
 #include "experiment/session/experiment_journal.h"
+#include "tests/unit/temp_dir.h"
 
 namespace {
 
@@ -51,29 +51,14 @@ void FillTheCurrentExperiment() {
   g_displayTiming = {"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
 }
 
-// A fresh folder under the current one for as long as it lives.
-class FolderOnThisDisk {
+// A fresh folder under the current one, made current for as long as it lives.
+class FolderOnThisDisk : public TempWorkingDir {
  public:
-  FolderOnThisDisk() : m_previous(std::filesystem::current_path()) {
-    std::string pattern = (m_previous / "bench-journal-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-    std::filesystem::current_path(m_path);
-  }
-  ~FolderOnThisDisk() {
-    std::filesystem::current_path(m_previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  FolderOnThisDisk(const FolderOnThisDisk&) = delete;
-  FolderOnThisDisk& operator=(const FolderOnThisDisk&) = delete;
-
- private:
-  std::filesystem::path m_previous;
-  std::filesystem::path m_path;
+  FolderOnThisDisk() : TempWorkingDir(std::filesystem::current_path(), "bench-journal-") {}
 };
 
 void BM_WriteJournalAfterTrial(benchmark::State& state) {
-  FolderOnThisDisk folder;
+  const FolderOnThisDisk folder;
   FillTheCurrentExperiment();
   std::vector<std::int64_t> samples;
   int trial = 0;
@@ -101,7 +86,7 @@ void BM_EncodeJournal(benchmark::State& state) {
 BENCHMARK(BM_EncodeJournal)->Unit(benchmark::kMicrosecond);
 
 void BM_NoteBeforeAppend(benchmark::State& state) {
-  FolderOnThisDisk folder;
+  const FolderOnThisDisk folder;
   FillTheCurrentExperiment();
   const ExperimentLines results = ResultsFileLines("K01", g_trials, WritingTimeOf(0), "K01");
   std::string failure;

@@ -22,6 +22,7 @@
 #include "res/resources.h"
 #include "testing/hooks.h"
 #include "tests/unit/process_usage.h"
+#include "tests/unit/temp_dir.h"
 
 namespace {
 
@@ -50,10 +51,7 @@ void AnswerEverything() {
 }
 
 void BM_ExperimentsInOneRun(benchmark::State& state) {
-  std::string folder = (std::filesystem::temp_directory_path() / "brenzil-bench-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) return state.SkipWithError("no temporary folder");
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
+  const TempWorkingDir folder(std::filesystem::temp_directory_path(), "brenzil-bench-");
   if (!WriteAllPictures()) return state.SkipWithError("the pictures could not be written");
   AnswerEverything();
   CMainFrame frame;
@@ -72,8 +70,6 @@ void BM_ExperimentsInOneRun(benchmark::State& state) {
   state.counters["fds_growth"] = OpenFiles() - settledFiles;
   SetPumpObserverForTesting({});
   frame.DestroyWindow();
-  std::filesystem::current_path(before);
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ExperimentsInOneRun)->Iterations(100)->Unit(benchmark::kMillisecond);
 

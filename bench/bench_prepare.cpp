@@ -23,6 +23,7 @@
 #include "display/texture_table.h"
 #include "platform/jpeg_encoder.h"
 #include "platform/text_raster.h"
+#include "tests/unit/temp_dir.h"
 
 namespace {
 
@@ -132,9 +133,7 @@ BENCHMARK(BM_DrawSymbols)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   platform::HeadlessTextContext text(argc, argv);
   benchmark::Initialize(&argc, argv);
-  std::string pattern = (std::filesystem::temp_directory_path() / "brenzil-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 1;
-  g_folder = pattern;
+  g_folder = MakeTempFolder(std::filesystem::temp_directory_path(), "brenzil-bench-");
   for (int i = 0; i < 2; ++i) {
     g_pictures[i] = (g_folder / ("picture" + std::to_string(i) + ".jpg")).string();
     if (!WritePicture(g_pictures[i], 1u + static_cast<std::uint32_t>(i))) return 1;

@@ -3,7 +3,6 @@
 // summary file; once without and once with a timing log beside every file.
 // Target: 1000 files in 2 s or less.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "experiment/files/timing_log.h"
 #include "report/report_run.h"
 #include "tests/unit/answered_table.h"
+#include "tests/unit/temp_dir.h"
 
 namespace {
 
@@ -22,12 +22,7 @@ constexpr int kFiles = 1000;
 // A folder of kFiles subjects' results files (and their timing logs).
 class Folder {
  public:
-  explicit Folder(bool timingLogs)
-      : m_previous(std::filesystem::current_path()),
-        m_path(std::filesystem::temp_directory_path() /
-               ("brenzil-bench-report-" + std::to_string(::getpid()) + (timingLogs ? "-logs" : ""))) {
-    std::filesystem::create_directories(m_path);
-    std::filesystem::current_path(m_path);
+  explicit Folder(bool timingLogs) : m_folder(std::filesystem::temp_directory_path(), "brenzil-bench-report-") {
     const WritingTime time{2026, 12, 16, 10, 0, 0};
     for (int i = 0; i < kFiles; ++i) {
       const std::string subject = std::string("K").append(std::to_string(i));
@@ -37,14 +32,10 @@ class Folder {
       m_files.push_back(subject + ".csv");
     }
   }
-  ~Folder() {
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_path);
-  }
   const std::vector<std::string>& Files() const { return m_files; }
 
  private:
-  std::filesystem::path m_previous, m_path;
+  TempWorkingDir m_folder;
   std::vector<std::string> m_files;
 };
 

@@ -2,7 +2,6 @@
 // from bytes already in memory. Target: well under 1 s (it took about 30 s
 // when every line looked its key up among all entries before it).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "app/settings_store.h"
+#include "tests/unit/temp_dir.h"
 
 namespace {
 
@@ -22,19 +22,13 @@ std::string ManyLines() {
 }
 
 void BM_SettingsLoadFromDisk(benchmark::State& state) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("brenzil-bench-settings-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
+  const TempWorkingDir folder(std::filesystem::temp_directory_path(), "brenzil-bench-settings-");
   std::ofstream("Vorlith.ini", std::ios::binary) << ManyLines();
   for (auto _ : state) {
     SettingsStore store;
     store.Load("Vorlith");
     benchmark::DoNotOptimize(store.m_nCount);
   }
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
   state.counters["lines"] = kLines;
 }
 BENCHMARK(BM_SettingsLoadFromDisk)->Unit(benchmark::kMillisecond);

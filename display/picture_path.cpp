@@ -26,6 +26,4 @@ std::string PicturePath(const std::string& name) {
   return raw;
 }
 
-std::string PictureDisplayPath(const std::string& name) {
-  return PathInStim(platform::Utf8FromCp932(name).value_or(name));
-}
+std::string PictureDisplayPath(const std::string& name) { return PathInStim(platform::Utf8FromCp932OrAsIs(name)); }

@@ -17,6 +17,13 @@ std::optional<std::string> Cp932FromUtf8(std::string_view utf8);
 // nullopt when the bytes are not valid code page 932 text.
 std::optional<std::string> Utf8FromCp932(std::string_view cp932);
 
+// The same crossings for text that must go on even where it fails: text
+// that cannot be converted comes back as it is (a name already typed in
+// UTF-8, bytes in neither encoding), so that a file is still found by the
+// bytes it was named with and a message still shows something.
+std::string Utf8FromCp932OrAsIs(std::string_view cp932);
+std::string Cp932FromUtf8OrAsIs(std::string_view utf8);
+
 // True for the first byte of a double-byte character. Its second byte may be
 // any of 0x40..0x7E, 0x80..0xFC, so it can equal "\" (0x5C): text must be
 // stepped through by whole characters, never byte by byte.

@@ -12,11 +12,25 @@
 
 namespace platform {
 
+// Why a port could not be opened.
+enum class SerialPortFailure {
+  NoSuchDevice,     // nothing at the path
+  NoPermission,     // no permission to open it, or another program holds it
+  AlreadyOpen,      // this program has it open already
+  SettingsRefused,  // it refuses the baud rate or the framing
+  Other,            // the system's own words say what
+};
+
+struct SerialPortError {
+  SerialPortFailure failure = SerialPortFailure::Other;
+  std::string systemText;  // the system's own description, UTF-8
+};
+
 class SerialPort {
  public:
   // The port at `device` (a path), at `baud` bits per second. Null when it
-  // cannot be opened; `reason` then says why, in Japanese.
-  static std::unique_ptr<SerialPort> Open(const std::string& device, std::int32_t baud, std::string& reason);
+  // cannot be opened; `error` then says why.
+  static std::unique_ptr<SerialPort> Open(const std::string& device, std::int32_t baud, SerialPortError& error);
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;

@@ -12,14 +12,24 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The columns read, by the names the log's writer gives them.
 enum Column { kSubject, kDate, kTime, kTrial, kDevice, kRefreshMs, kWaitsForRefresh, kPicDuration, kRTOnset, kUsed };
-constexpr std::array<const char*, kUsed> kNames = {
-    "Subject", "Date", "Time", "Trial", "Device", "RefreshMs", "WaitsForRefresh", "PicDuration", "RTOnset"};
+constexpr std::array<std::string_view, kUsed> kNames = {TimingLogColumnName(TimingLogColumn::Subject),
+                                                        TimingLogColumnName(TimingLogColumn::Date),
+                                                        TimingLogColumnName(TimingLogColumn::Time),
+                                                        TimingLogColumnName(TimingLogColumn::Trial),
+                                                        TimingLogColumnName(TimingLogColumn::Device),
+                                                        TimingLogColumnName(TimingLogColumn::RefreshMs),
+                                                        TimingLogColumnName(TimingLogColumn::WaitsForRefresh),
+                                                        TimingLogColumnName(TimingLogColumn::PicDuration),
+                                                        TimingLogColumnName(TimingLogColumn::RTOnset)};
 
 // Columns that logs of displays that confirm their frames added; a log
 // without them reads as before.
 enum Optional { kOnsetSource, kPicFrames, kLateFrames, kOptionalCount };
-constexpr std::array<const char*, kOptionalCount> kOptionalNames = {"OnsetSource", "PicFrames", "LateFrames"};
+constexpr std::array<std::string_view, kOptionalCount> kOptionalNames = {
+    TimingLogColumnName(TimingLogColumn::OnsetSource), TimingLogColumnName(TimingLogColumn::PicFrames),
+    TimingLogColumnName(TimingLogColumn::LateFrames)};
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
 struct Positions {
@@ -28,7 +38,7 @@ struct Positions {
   std::size_t experimentInRun;  // the Study cell follows it
 };
 
-std::size_t PositionOf(const std::vector<std::string>& names, const char* name) {
+std::size_t PositionOf(const std::vector<std::string>& names, std::string_view name) {
   for (std::size_t at = 0; at < names.size(); ++at)
     if (names[at] == name) return at;
   return kAbsent;
@@ -42,7 +52,7 @@ std::optional<std::string> FindColumns(std::string_view header, Positions& posit
     if (positions.used[c] == kAbsent) return std::string(kNames[c]);
   }
   for (std::size_t c = 0; c < kOptionalCount; ++c) positions.optional[c] = PositionOf(names, kOptionalNames[c]);
-  positions.experimentInRun = PositionOf(names, "ExperimentInRun");
+  positions.experimentInRun = PositionOf(names, TimingLogColumnName(TimingLogColumn::ExperimentInRun));
   return std::nullopt;
 }
 

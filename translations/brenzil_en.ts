@@ -234,6 +234,30 @@ A setting is out of range: </translation>
 Reason: </translation>
     </message>
     <message>
+        <source>そのデバイスがありません（接続と名前を確かめてください）</source>
+        <translation>there is no such device (check the connection and the name)</translation>
+    </message>
+    <message>
+        <source>開く許可がないか、ほかのプログラムが使っています（dialout グループへの参加が必要なことがあります）</source>
+        <translation>no permission to open it, or another program uses it (the user may need to join the dialout group)</translation>
+    </message>
+    <message>
+        <source>すでに開かれています</source>
+        <translation>it is already open</translation>
+    </message>
+    <message>
+        <source>この設定（ボーレートなど）を受け付けません</source>
+        <translation>it does not accept these settings (the baud rate or others)</translation>
+    </message>
+    <message>
+        <source>シリアルポートとして開けません（</source>
+        <translation>it cannot be opened as a serial port (</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+    <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
@@ -552,33 +576,6 @@ Practice trial </translation>
     <message>
         <source> 試行）</source>
         <translation> trials)</translation>
-    </message>
-</context>
-<context>
-    <name>std</name>
-    <message>
-        <source>そのデバイスがありません（接続と名前を確かめてください）</source>
-        <translation>there is no such device (check the connection and the name)</translation>
-    </message>
-    <message>
-        <source>開く許可がないか、ほかのプログラムが使っています（dialout グループへの参加が必要なことがあります）</source>
-        <translation>no permission to open it, or another program uses it (the user may need to join the dialout group)</translation>
-    </message>
-    <message>
-        <source>すでに開かれています</source>
-        <translation>it is already open</translation>
-    </message>
-    <message>
-        <source>この設定（ボーレートなど）を受け付けません</source>
-        <translation>it does not accept these settings (the baud rate or others)</translation>
-    </message>
-    <message>
-        <source>シリアルポートとして開けません（</source>
-        <translation>it cannot be opened as a serial port (</translation>
-    </message>
-    <message>
-        <source>）</source>
-        <translation>)</translation>
     </message>
 </context>
 </TS>

@@ -157,8 +157,6 @@ std::string NameProblem(std::string_view column, const std::string& name, bool p
   return {};
 }
 
-std::string Cp932(const std::string& utf8) { return platform::Cp932FromUtf8(utf8).value_or(utf8); }
-
 // The rows read so far, with what later rows are checked against.
 class CatalogueBuilder {
  public:
@@ -181,8 +179,8 @@ class CatalogueBuilder {
       }
     }
     if (!good) return;
-    const PicturePair pair{Cp932(cells[2]), Cp932(cells[4])};
-    const PairCategories categories{Cp932(cells[1]), Cp932(cells[3])};
+    const PicturePair pair{platform::Cp932FromUtf8OrAsIs(cells[2]), platform::Cp932FromUtf8OrAsIs(cells[4])};
+    const PairCategories categories{platform::Cp932FromUtf8OrAsIs(cells[1]), platform::Cp932FromUtf8OrAsIs(cells[3])};
     if (pair.flagged == pair.other) return Problem(line, platform::Tr("Flagged と Other が同じ画像です"));
     if (categories.flagged == categories.other)
       return Problem(line, platform::Tr("FlaggedCategory と OtherCategory が同じです"));

@@ -43,7 +43,7 @@ constexpr std::array<NamePair, StimulusCatalogue::kFillerPairs> kFiller = {{
 std::string Cp932Name(std::string_view utf8) {
   // Every name above is code page 932 text; should the system's converter be
   // missing, the UTF-8 spelling still finds the picture files.
-  return platform::Cp932FromUtf8(utf8).value_or(std::string(utf8));
+  return platform::Cp932FromUtf8OrAsIs(utf8);
 }
 
 template <std::size_t N>

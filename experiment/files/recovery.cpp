@@ -31,9 +31,7 @@ constexpr const char* kCannotTakeBack = platform::TrNoop(
     "前回、このファイルへの書き込みが途中で止まりましたが、書きかけの行を取り除けませんでした。"
     "ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n");
 
-std::string SubjectText(const JournalState& state) {
-  return platform::Utf8FromCp932(state.Subject).value_or(state.Subject);
-}
+std::string SubjectText(const JournalState& state) { return platform::Utf8FromCp932OrAsIs(state.Subject); }
 
 std::string FinishedText(const JournalState& state) {
   return std::to_string(state.Finished) + " / " + std::to_string(state.Trials.size());

@@ -104,7 +104,7 @@ std::optional<std::string> FileNameProblem(const std::optional<std::string>& cp9
   if (!cp932) return kNotCp932;
   if (IsBlank(*cp932)) return kEmpty;
   if (*cp932 == "." || *cp932 == "..") return kDotName;
-  if (platform::Utf8FromCp932(*cp932).value_or(*cp932).size() > kLongestIdBytes) return kTooLong;
+  if (platform::Utf8FromCp932OrAsIs(*cp932).size() > kLongestIdBytes) return kTooLong;
   return SingleByteProblem(*cp932);
 }
 

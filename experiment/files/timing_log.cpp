@@ -10,23 +10,18 @@
 
 namespace {
 
-constexpr char kHeader[] =
-    "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
-    "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
-    "LateFrames,SeedUsed,ExperimentInRun\n";
-
-// A lab's study: the header with the Study column, and the cell after a
-// comma; the built-in study: neither.
+// A lab's study's header names its Study column after the others; the
+// built-in study's has none.
 std::string HeaderFor(const Study& study) {
-  if (IsBuiltInStudy(study)) return kHeader;
-  std::string header(kHeader);
-  header.pop_back();
-  header += ',';
-  header += kStudyColumn;
-  header += '\n';
-  return header;
+  std::string header(kTimingLogHeader);
+  if (!IsBuiltInStudy(study)) {
+    header += ',';
+    header += kStudyColumn;
+  }
+  return header + '\n';
 }
 
+// A lab's study's cell after a comma; the built-in study's lines have none.
 std::string StudyCells(const Study& study) {
   if (IsBuiltInStudy(study)) return "";
   std::string cells(1, ',');  // appended apart, as in OrderCells

@@ -29,12 +29,59 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "experiment/design/study.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/design/trial_timing.h"
 #include "experiment/files/csv_append.h"
+
+// The header line of every timing log, without its line end (and without
+// the Study column a lab's study adds).
+inline constexpr std::string_view kTimingLogHeader =
+    "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
+    "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
+    "LateFrames,SeedUsed,ExperimentInRun";
+
+// The columns, in the order the header names them.
+enum class TimingLogColumn {
+  Subject,
+  Date,
+  Time,
+  Trial,
+  Device,
+  RefreshMs,
+  WaitsForRefresh,
+  Origin,
+  FixOnset,
+  PicOnset,
+  SSent,
+  ProbeOnset,
+  ESent,
+  Press,
+  PressSeen,
+  BlankOnset,
+  PicDuration,
+  RTOnset,
+  TriggerPictureSent,
+  TriggerProbeSent,
+  OnsetSource,
+  PicFrames,
+  LateFrames,
+  SeedUsed,
+  ExperimentInRun
+};
+
+// A column's name as the header spells it: what a reader finds it by.
+constexpr std::string_view TimingLogColumnName(TimingLogColumn column) {
+  std::string_view rest = kTimingLogHeader;
+  for (int before = static_cast<int>(column); before > 0; --before) rest.remove_prefix(rest.find(',') + 1);
+  return rest.substr(0, rest.find(','));
+}
+static_assert(TimingLogColumnName(TimingLogColumn::ExperimentInRun) == "ExperimentInRun" &&
+                  TimingLogColumnName(TimingLogColumn::PicDuration) == "PicDuration",
+              "the columns are in the header's order");
 
 // The lines of one experiment, as they go into the file.
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "display/picture_path.h"
-#include "experiment/trial/prepare_trial.h"
+#include "experiment/trial/trial_layout.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/message_box.h"
 #include "platform/translation.h"

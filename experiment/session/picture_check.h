@@ -14,8 +14,8 @@
 // that cannot be used, each followed by the reason in brackets: missing,
 // cannot be read (not a regular file, no permission, a loop of links), not a
 // JPEG or broken, CMYK, too large or too small (with its size and the
-// limits: kLargestPictureWidth × kLargestPictureHeight, kSmallestPictureSide
-// on each side). Empty when all are fine. Never throws, never blocks on a
+// limits the trial's layout sets, experiment/trial/trial_layout.h, and the
+// largest file the decoder reads). Empty when all are fine. Never throws, never blocks on a
 // FIFO.
 std::vector<std::string> FindUnusablePictures(const StudyCatalogue& catalogue);
 std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue);

@@ -45,7 +45,7 @@ CSubject::CSubject(CWnd* parent) : CDialog(SubjectDialog(), parent) {}
 
 void CSubject::DoDataExchange(CDataExchange* pDX) {
   if (!pDX->m_bSaveAndValidate) {
-    SetDlgItemText(IDC_SUBJECT_ID, platform::Utf8FromCp932(m_strSubjectId).value_or(m_strSubjectId));
+    SetDlgItemText(IDC_SUBJECT_ID, platform::Utf8FromCp932OrAsIs(m_strSubjectId));
     SetDlgItemText(IDC_RANDOM_SEED, std::to_string(m_nRandomSeed));
     return;
   }

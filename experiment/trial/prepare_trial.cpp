@@ -16,14 +16,6 @@ TrialLayout g_layout;
 
 namespace {
 
-// The canvas height that pictures are centred in, and the column the right
-// picture ends at: one short of the canvas's right edge, so canvas column
-// 1279 is never covered.
-constexpr std::int32_t kCanvasHeight = 1024;
-constexpr std::int32_t kRightPictureEdge = 1279;
-static_assert(kLargestPictureWidth == kRightPictureEdge / 2, "two pictures side by side must not overlap");
-static_assert(kLargestPictureHeight == kCanvasHeight, "a picture must fit the canvas's height");
-
 constexpr std::int32_t kFixationSize = 100;
 constexpr RECT kFixationRect{590, 462, 590 + kFixationSize, 462 + kFixationSize};
 constexpr std::int32_t kFaceLeft = (CDXWnd::kVirtualWidth - kFaceSize) / 2;

@@ -10,16 +10,6 @@
 #include "experiment/design/trial_record.h"
 #include "experiment/trial/feedback_face.h"
 
-// The picture sizes the layout shows whole. The left picture starts at
-// canvas column 0 and the right one ends at column 1279, so two pictures at
-// most 1279 / 2 = 639 wide never overlap; both are centred in the canvas's
-// 1024 rows. The probe box is as large as its picture and holds the star
-// "＊" at its centre, whose character cell at the display's text height of
-// 24 pixels is at most 24 × 24.
-inline constexpr std::int32_t kLargestPictureWidth = 639;
-inline constexpr std::int32_t kLargestPictureHeight = 1024;
-inline constexpr std::int32_t kSmallestPictureSide = 24;
-
 // Fills g_layout for `trial`, and with AnswerFeedback::Face makes the two
 // faces too, after the trial's five textures. Expects the table to hold only
 // the canvas. A picture that cannot be loaded is replaced by a black

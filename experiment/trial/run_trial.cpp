@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::uint32_t kContinueKey = VK_SPACE;
 constexpr std::uint32_t kAbortKey = VK_ESCAPE;
-constexpr std::int32_t kTextHeight = 24;
 
 constexpr const char* kTimerFailedText = platform::TrNoop("タイマーを開始できません。実験を中止します。");
 
@@ -232,7 +231,7 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
     AfxMessageBox(platform::Tr(kTimerFailedText), MB_ICONERROR);
     return false;
   }
-  g_experimentWindow.m_nFontHeight = kTextHeight;
+  g_experimentWindow.m_nFontHeight = kTrialTextHeight;
   g_experimentWindow.ResetInput();
 
   timing.FixOnset = ShowScreen({{g_layout.FixTex, g_layout.FixRect}}, timing);

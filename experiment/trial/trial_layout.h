@@ -1,9 +1,28 @@
 // Where the textures of the current trial are and where they go on the
 // canvas. Written by PrepareTrial, read by the RunTrial that follows; its
-// indexes name nothing once the texture table has been reset.
+// indexes name nothing once the texture table has been reset. Also the
+// geometry the layout keeps to, and the picture sizes it can show.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win_types.h"
+
+// The canvas rows pictures are centred in, and the column the right picture
+// ends at: one short of the canvas's right edge, so canvas column 1279 is
+// never covered. The left picture starts at column 0.
+inline constexpr std::int32_t kCanvasHeight = 1024;
+inline constexpr std::int32_t kRightPictureEdge = 1279;
+// The display's text height during a trial, at which the probe star "＊" is
+// drawn: its character cell is at most this high and wide.
+inline constexpr std::int32_t kTrialTextHeight = 24;
+
+// The picture sizes the layout shows whole: two pictures at most 1279 / 2 =
+// 639 wide never overlap, and each fits the canvas's 1024 rows. The probe
+// box is as large as its picture and must hold the star's cell, 24 × 24.
+inline constexpr std::int32_t kLargestPictureWidth = kRightPictureEdge / 2;
+inline constexpr std::int32_t kLargestPictureHeight = kCanvasHeight;
+inline constexpr std::int32_t kSmallestPictureSide = kTrialTextHeight;
 
 struct TrialLayout {
   int LTex = -1;      // the left picture

@@ -90,6 +90,22 @@ constexpr const char* kFix = platform::TrNoop(
     "\n\nVorlith.ini の trigger_port と trigger_ の設定を確かめてください"
     "（トリガーを使わないときは trigger_port を空にします）。");
 
+// Why the port could not be opened, as the experimenter reads it.
+std::string ReasonText(const platform::SerialPortError& error) {
+  using platform::SerialPortFailure;
+  switch (error.failure) {
+    case SerialPortFailure::NoSuchDevice:
+      return platform::Tr("そのデバイスがありません（接続と名前を確かめてください）");
+    case SerialPortFailure::NoPermission:
+      return platform::Tr(
+          "開く許可がないか、ほかのプログラムが使っています（dialout グループへの参加が必要なことがあります）");
+    case SerialPortFailure::AlreadyOpen: return platform::Tr("すでに開かれています");
+    case SerialPortFailure::SettingsRefused: return platform::Tr("この設定（ボーレートなど）を受け付けません");
+    case SerialPortFailure::Other: break;
+  }
+  return platform::Tr("シリアルポートとして開けません（") + error.systemText + platform::Tr("）");
+}
+
 bool IsCode(std::int32_t code) { return code >= 1 && code <= 255; }
 
 // The first setting out of its range, named with its value; empty when all
@@ -115,11 +131,12 @@ bool OpenTriggerPort(const TriggerSettings& settings) {
         MB_OK | MB_ICONERROR);
     return false;
   }
-  std::string reason;
-  std::unique_ptr<platform::SerialPort> serial = platform::SerialPort::Open(settings.port, settings.baud, reason);
+  platform::SerialPortError error;
+  std::unique_ptr<platform::SerialPort> serial = platform::SerialPort::Open(settings.port, settings.baud, error);
   if (!serial) {
-    AfxMessageBox(platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + reason + platform::Tr(kFix),
-                  MB_OK | MB_ICONERROR);
+    AfxMessageBox(
+        platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + ReasonText(error) + platform::Tr(kFix),
+        MB_OK | MB_ICONERROR);
     return false;
   }
   g_port = std::make_unique<OpenPort>(std::move(serial), settings);

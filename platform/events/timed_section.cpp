@@ -1,6 +1,5 @@
 #include "platform/timed_section.h"
 
-#include <QGuiApplication>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include "platform/time/thread_priority.h"
 #include "platform/x11/input_arrival.h"
+#include "platform/x11/on_x11.h"
 
 namespace {
 
@@ -33,8 +33,6 @@ std::optional<pid_t> ThreadNamed(const std::string& name) {
   return std::nullopt;
 }
 
-bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
 void RaiseEventReader() {
   const std::optional<pid_t> reader = ThreadNamed(kEventReaderName);
   if (!reader) return;
@@ -46,7 +44,7 @@ void RaiseEventReader() {
 void BeginTimedSection() {
   if (g_inSection) return;
   g_inSection = true;
-  if (!OnX11()) return;
+  if (!platform::OnX11()) return;
   platform::StartArrivalListener();
   RaiseEventReader();
 }

@@ -43,4 +43,8 @@ std::optional<std::string> Cp932FromUtf8(std::string_view utf8) { return Convert
 
 std::optional<std::string> Utf8FromCp932(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932); }
 
+std::string Utf8FromCp932OrAsIs(std::string_view cp932) { return Utf8FromCp932(cp932).value_or(std::string(cp932)); }
+
+std::string Cp932FromUtf8OrAsIs(std::string_view utf8) { return Cp932FromUtf8(utf8).value_or(std::string(utf8)); }
+
 }  // namespace platform

@@ -4,8 +4,6 @@
 #include <QSerialPort>
 #include <cerrno>
 
-#include "platform/translation.h"
-
 namespace platform {
 
 struct SerialPort::Port {
@@ -14,16 +12,17 @@ struct SerialPort::Port {
 
 namespace {
 
-std::string ReasonOf(const QSerialPort& port) {
+SerialPortFailure FailureOf(const QSerialPort& port) {
   switch (port.error()) {
-    case QSerialPort::DeviceNotFoundError: return Tr("そのデバイスがありません（接続と名前を確かめてください）");
-    case QSerialPort::PermissionError:
-      return Tr("開く許可がないか、ほかのプログラムが使っています（dialout グループへの参加が必要なことがあります）");
-    case QSerialPort::OpenError: return Tr("すでに開かれています");
-    case QSerialPort::UnsupportedOperationError: return Tr("この設定（ボーレートなど）を受け付けません");
-    default: return Tr("シリアルポートとして開けません（") + port.errorString().toStdString() + Tr("）");
+    case QSerialPort::DeviceNotFoundError: return SerialPortFailure::NoSuchDevice;
+    case QSerialPort::PermissionError: return SerialPortFailure::NoPermission;
+    case QSerialPort::OpenError: return SerialPortFailure::AlreadyOpen;
+    case QSerialPort::UnsupportedOperationError: return SerialPortFailure::SettingsRefused;
+    default: return SerialPortFailure::Other;
   }
 }
+
+SerialPortError ErrorOf(const QSerialPort& port) { return {FailureOf(port), port.errorString().toStdString()}; }
 
 bool Configure(QSerialPort& port, std::int32_t baud) {
   return port.setBaudRate(baud) && port.setDataBits(QSerialPort::Data8) && port.setParity(QSerialPort::NoParity) &&
@@ -35,16 +34,16 @@ bool Configure(QSerialPort& port, std::int32_t baud) {
 SerialPort::SerialPort(std::unique_ptr<Port> port) : m_port(std::move(port)) {}
 SerialPort::~SerialPort() = default;
 
-std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::int32_t baud, std::string& reason) {
+std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::int32_t baud, SerialPortError& error) {
   auto port = std::make_unique<Port>();
   // A path is taken as it is; Qt reads a bare name as one under /dev.
   port->qt.setPortName(QString::fromLocal8Bit(device.data(), static_cast<qsizetype>(device.size())));
   if (!port->qt.open(QIODevice::WriteOnly)) {
-    reason = ReasonOf(port->qt);
+    error = ErrorOf(port->qt);
     return nullptr;
   }
   if (!Configure(port->qt, baud)) {
-    reason = ReasonOf(port->qt);
+    error = ErrorOf(port->qt);
     return nullptr;
   }
   return std::unique_ptr<SerialPort>(new SerialPort(std::move(port)));

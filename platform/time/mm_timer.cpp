@@ -2,7 +2,6 @@
 #include "platform/mm_timer.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <sys/prctl.h>
 #include <time.h>
 
@@ -13,6 +12,7 @@
 #include <mutex>
 
 #include "platform/monotonic_clock.h"
+#include "platform/time/thread_priority.h"
 #include "testing/timer_seams.h"
 
 namespace {
@@ -25,9 +25,6 @@ constexpr std::int64_t kMsPerSecond = 1'000;
 constexpr UINT kLargestPeriodMs = 1'000'000;
 // As many events as the Windows timer allows a process.
 constexpr std::size_t kMaxEvents = 16;
-// Above every ordinary thread, so that a busy machine cannot delay a tick, and
-// well below the kernel's interrupt threads (50), which must never wait for us.
-constexpr int kTimerThreadPriority = 10;
 
 enum class Device { Real, Custom, Missing };
 
@@ -89,14 +86,13 @@ bool PeriodSupported(UINT periodMs) {
   return CurrentCaps(caps) && periodMs >= caps.wPeriodMin && periodMs <= caps.wPeriodMax;
 }
 
-// Real-time scheduling and the finest timer slack keep the wake-ups on time
+// Real-time scheduling, above every ordinary thread so that a busy machine
+// cannot delay a tick, and the finest timer slack keep the wake-ups on time
 // on a busy or virtual machine; without the permission the thread still runs,
-// only with more jitter.
+// only with more jitter. The thread ends as it is, so nothing is restored.
 void AskForPromptWakeUps() {
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  sched_param param{};
-  param.sched_priority = kTimerThreadPriority;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+  platform::RaiseToRealTime(0);
 }
 
 void* RunTimerEvent(void* slot) {

@@ -4,8 +4,8 @@
 
 namespace platform {
 namespace {
-// As the multimedia timer's thread: above every ordinary thread, below the
-// kernel's interrupt threads (50), which must never wait for us.
+// Above every ordinary thread, below the kernel's interrupt threads (50),
+// which must never wait for us.
 constexpr int kRealTimePriority = 10;
 }  // namespace
 

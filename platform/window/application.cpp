@@ -9,6 +9,7 @@
 #include "platform/events/session_end.h"
 #include "platform/message_queue.h"
 #include "platform/window/qt_window.h"
+#include "platform/x11/on_x11.h"
 #include "platform/x11/xtest_keys.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool PrepareDisplayPlatform() {
                  display);
     return false;
   }
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  setenv("QT_QPA_PLATFORM", platform::kX11Platform, 1);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/resource_types.h"
+#include "platform/x11/on_x11.h"
 
 namespace platform {
 
@@ -64,7 +65,7 @@ class PopupNative final : public NativeWindow {
     m_window->setFlags(Qt::Window | Qt::FramelessWindowHint);
     // On X11 the display surface is drawn with OpenGL; elsewhere (the
     // offscreen tests) there is none, and the raster device draws it.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) m_window->setSurfaceType(QSurface::OpenGLSurface);
+    if (OnX11()) m_window->setSurfaceType(QSurface::OpenGLSurface);
     if (parent != nullptr && parent->Native() != nullptr) m_window->setTransientParent(parent->Native()->TopLevel());
   }
   ~PopupNative() override { delete m_window; }

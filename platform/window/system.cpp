@@ -8,6 +8,7 @@
 #include "platform/events/session_end.h"
 #include "platform/events/touch_internal.h"
 #include "platform/window/qt_window.h"
+#include "platform/x11/on_x11.h"
 #include "platform/x11/xtest_keys.h"
 
 int GetDeviceCaps(int index) {
@@ -40,7 +41,7 @@ void ImmSetOpenStatus(CWnd* wnd, bool open) {
 
 void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintptr_t /*extraInfo*/) {
   const bool down = (flags & KEYEVENTF_KEYUP) == 0;
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+  if (platform::OnX11()) {
     platform::InjectKeyX11(vk, down);
     return;
   }
@@ -67,7 +68,7 @@ constexpr ButtonChange kButtonChanges[] = {
 }  // namespace
 
 void mouse_event(DWORD flags, DWORD /*dx*/, DWORD /*dy*/, DWORD /*data*/, std::uintptr_t /*extraInfo*/) {
-  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  const bool x11 = platform::OnX11();
   for (const ButtonChange& change : kButtonChanges) {
     if ((flags & change.flag) == 0) continue;
     if (x11) {

@@ -1,21 +1,38 @@
-// A fresh, empty working folder for one test: the program opens its files by
-// bare relative names, so each test runs inside its own folder and leaves
-// nothing behind.
+// A fresh, empty working folder for one test or benchmark: the program opens
+// its files by bare relative names, so each test runs inside its own folder
+// and leaves nothing behind.
 #pragma once
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
+// A new, empty folder in `parent`, named `prefix` and six random characters.
+// Throws when it cannot be made (no space, no permission), so that no test or
+// benchmark goes on in a folder that is not there.
+inline std::filesystem::path MakeTempFolder(
+    const std::filesystem::path& parent = std::filesystem::temp_directory_path(),
+    const std::string& prefix = "brenzil-test-") {
+  std::string pattern = (parent / (prefix + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "cannot make the folder " + pattern);
+  }
+  return pattern;
+}
+
+// A fresh folder made the current one for as long as it lives; then the
+// previous one is current again and the folder is removed with all in it.
 class TempWorkingDir {
  public:
-  TempWorkingDir() : m_previous(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brenzil-test-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
+  explicit TempWorkingDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path(),
+                          const std::string& prefix = "brenzil-test-")
+      : m_previous(std::filesystem::current_path()), m_path(MakeTempFolder(parent, prefix)) {
     std::filesystem::current_path(m_path);
   }
   ~TempWorkingDir() {

@@ -1,7 +1,8 @@
 // The experimenter's texts in English (language = en in Vorlith.ini) through
 // Qt's translator and the compiled translations/brenzil_en.ts: the set-up
-// dialog, a message pieced together from several texts, the choice read at
-// start-up, and a language the program does not know.
+// dialog, a message pieced together from several texts, a trigger port's
+// reason, the choice read at start-up, and a language the program does not
+// know.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/settings_store.h"
 #include "experiment/design/study.h"
 #include "experiment/session/subject_dialog.h"
+#include "experiment/trial/trigger_port.h"
 #include "message_box_recorder.h"
 #include "platform/dialog.h"
 #include "platform/translation.h"
@@ -57,6 +59,20 @@ TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
   EXPECT_EQ(boxes.Texts()[0],
             "A setting in Vorlith.ini is out of its bounds, so the experiment cannot start:\n"
             "picture_ms = 50 (100 to 10000 ms)");
+}
+
+// The reason comes from the serial port and is worded by the experiment: it
+// must be translated with the message around it.
+TEST_F(LanguageTest, ATriggerPortsReasonIsEnglishWithItsMessage) {
+  ASSERT_TRUE(platform::SetLanguage("en"));
+  MessageBoxRecorder boxes;
+  TriggerSettings settings;
+  settings.port = "/dev/brenzil-no-such-tty";
+  EXPECT_FALSE(OpenTriggerPort(settings));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("\nReason: there is no such device (check the connection and the name)"),
+            std::string::npos)
+      << boxes.Texts()[0];
 }
 
 struct StartUpCase {
