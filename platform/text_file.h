@@ -29,12 +29,8 @@ class TextFile {
   // Writes text, every LF as CR LF. A failure is remembered for Close.
   void Write(std::string_view text);
 
-  // Pushes what was written through to the disk itself (fsync), so that a
-  // power cut right afterwards cannot lose it. False on an error.
-  bool SyncToDisk();
-
-  // Closes the file. False if it was not open or if any write, the sync or
-  // the final flush failed (a full disk shows up here).
+  // Closes the file. False if it was not open or if any write or the final
+  // flush failed (a full disk shows up here).
   bool Close();
 
  private:

@@ -30,10 +30,6 @@ inline constexpr char kPracticeSuffix[] = "-practice";
 // those of the pairs they were drawn from.
 constexpr const char* TrialTypeName(bool critical) { return critical ? "Critical" : "Filler"; }
 inline constexpr char kPracticeTypeName[] = "Practice";
-constexpr const char* CategoryName(bool critical, bool flag) {
-  if (critical) return flag ? "Sweet" : "Animal";
-  return flag ? "Shoes" : "Furniture";
-}
 
 // The base of a subject's results file: "<subject ID>" as a file name, and
 // "-pilot" after it for a pilot.

@@ -77,13 +77,6 @@ void TextFile::Write(std::string_view text) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) m_bWriteFailed = true;
 }
 
-bool TextFile::SyncToDisk() {
-  if (m_pFile == nullptr) return false;
-  bool ok = std::fflush(m_pFile) == 0 && ::fsync(fileno(m_pFile)) == 0;
-  if (!ok) m_bWriteFailed = true;
-  return ok;
-}
-
 bool TextFile::Close() {
   if (m_pFile == nullptr) return false;
   bool ok = std::fclose(m_pFile) == 0 && !m_bWriteFailed;
