@@ -1,5 +1,5 @@
 # Front door: one command each. See README.md.
-.PHONY: deps build build-san build-tsan run test bench fuzz fuzz-deps format check-format clean
+.PHONY: deps build build-san build-tsan run install uninstall test bench fuzz fuzz-deps format check-format clean
 
 JOBS ?= $(shell nproc)
 # Warnings fail the build in CI (where CI is set, as CI services set it), so
@@ -32,11 +32,21 @@ build-tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target test_ms_timer
 
 # The program in run/, on the sample pictures; Vorlith.ini and the results
-# files are written there.
+# files are written there. Pictures already in run/stim/ are kept: only the
+# missing ones are made, and the tool says which it did.
 run: build
 	mkdir -p run
 	./build/brenzil-stimuli run
 	cd run && ../build/brenzil
+
+# The three programs, the desktop file, the icon and the manual pages in
+# their standard places under PREFIX; DESTDIR stages them for a package.
+PREFIX ?= /usr/local
+install: build
+	./scripts/install.sh install build "$(DESTDIR)" "$(PREFIX)"
+
+uninstall:
+	./scripts/install.sh uninstall build "$(DESTDIR)" "$(PREFIX)"
 
 test: build build-san build-tsan
 	cmake --build build -j $(JOBS) --target person-test-programs

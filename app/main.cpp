@@ -1,15 +1,18 @@
-#include <string_view>
+#include <iostream>
+#include <span>
 
+#include "app/command_line.h"
 #include "app/my_app.h"
 
 // The application object; the framework runs it when the program starts.
 CMyApp theApp;
 
-// "--pilot" starts straight into a pilot run; every other argument is the
-// window system's.
+// The command line is answered before the window system is touched, so that
+// --help and --version work without a display and create nothing.
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--pilot") theApp.m_bPilotAtStart = true;
-  }
-  return AfxWinMain(argc, argv);
+  const CommandLine line = ReadCommandLine(std::span<char* const>(argv + 1, argv + argc), std::cout, std::cerr);
+  if (line.exitStatus) return *line.exitStatus;
+  theApp.m_bPilotAtStart = line.pilot;
+  // Every argument has been read here: none is left for the window system.
+  return AfxWinMain(1, argv);
 }

@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include <cstdio>
+
 #include "app/settings_store.h"
 #include "app/study_settings.h"
 #include "app/trigger_settings.h"
@@ -38,8 +40,21 @@ LRESULT CMainFrame::OnPaint(WPARAM, LPARAM) {
   CPaintDC dc(this);
   dc.SetTextColor(0xFFFFFF);
   dc.SetBkColor(0);
-  dc.DrawText("DirectDraw Sample Application", GetClientRect(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const RECT client = GetClientRect();
+  dc.DrawText("DirectDraw Sample Application", client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (!m_strStatusLine.empty()) {
+    const RECT bottom{client.left, client.bottom - kStatusLineHeight, client.right, client.bottom};
+    dc.DrawText(m_strStatusLine, bottom, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
   return 0;
+}
+
+void CMainFrame::ShowOutcome(const std::string& line) {
+  if (line.empty()) return;
+  m_strStatusLine = line;
+  std::printf("brenzil: %s\n", line.c_str());
+  std::fflush(stdout);
+  InvalidateRect(true);
 }
 
 LRESULT CMainFrame::OnExit(WPARAM, LPARAM) {
@@ -54,12 +69,14 @@ LRESULT CMainFrame::OnAbout(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnStart(WPARAM, LPARAM) {
-  RunStartCommand(*this, ExperimentKind::Session, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings));
+  ShowOutcome(
+      RunStartCommand(*this, ExperimentKind::Session, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings)));
   return 0;
 }
 
 LRESULT CMainFrame::OnPilot(WPARAM, LPARAM) {
-  RunStartCommand(*this, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings));
+  ShowOutcome(
+      RunStartCommand(*this, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings)));
   return 0;
 }
 

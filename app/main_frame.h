@@ -2,6 +2,8 @@
 // experiments, with the menu, the centred text and the Start click.
 #pragma once
 
+#include <string>
+
 #include "platform/frame_window.h"
 
 class CMainFrame : public CFrameWnd {
@@ -12,6 +14,13 @@ class CMainFrame : public CFrameWnd {
   // Half the side of the central square in which a click starts an
   // experiment (the bounds are strict: the square is 511 pixels across).
   static constexpr int kStartSquareHalf = 256;
+  // The status line's band at the bottom of the client area, in pixels.
+  static constexpr int kStatusLineHeight = 48;
+
+  // The line at the bottom of the window that says how the last experiment
+  // ended (UTF-8); empty until one has run. It stays until the next one
+  // ends, so that the experimenter can read it whenever there is time.
+  const std::string& StatusLine() const { return m_strStatusLine; }
 
  protected:
   static const MessageMap* ClassMessageMap();
@@ -26,4 +35,9 @@ class CMainFrame : public CFrameWnd {
   LRESULT OnKeyDown(WPARAM, LPARAM);
   LRESULT OnLButtonDown(WPARAM, LPARAM);
   LRESULT OnSetFocus(WPARAM, LPARAM);
+  // Shows how an experiment ended, and writes it on standard output too, so
+  // that a terminal keeps the day's sessions; an empty line changes nothing.
+  void ShowOutcome(const std::string& line);
+
+  std::string m_strStatusLine;
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string PathInStim(const std::string& fileName) { return "stim/" + fileName + ".jpg"; }
+std::string PathInStim(const std::string& fileName) { return std::string(kPictureFolder) + "/" + fileName + ".jpg"; }
 
 bool IsFile(const std::string& path) {
   std::error_code error;

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// The folder the pictures lie in, in the current directory.
+inline constexpr char kPictureFolder[] = "stim";
+
 // The path of the picture named `name` (code page 932). Pictures named on
 // Linux carry the name in UTF-8; pictures copied from a Windows machine may
 // carry its raw code page 932 bytes. The UTF-8 file is taken when it exists,

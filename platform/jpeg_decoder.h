@@ -20,8 +20,10 @@ namespace platform {
 enum class JpegOpenResult {
   Opened,      // a JPEG picture whose size is known
   Missing,     // nothing at the path (or a link to nothing)
+  Folder,      // a folder of the picture's name: a common slip when pictures
+               // are copied into place
   Unreadable,  // something is there, but not a regular file that can be read:
-               // a folder, a FIFO, a device, no permission, a loop of links
+               // a FIFO, a device, no permission, a loop of links
   NotJpeg,     // an empty file, or one that does not start like a JPEG picture
   Cmyk,        // a CMYK or YCCK picture: TurboJPEG decodes those only into
                // CMYK pixels, and without the print profile there is no

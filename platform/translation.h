@@ -5,6 +5,7 @@
 // translated.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ constexpr const char* TrNoop(const char* text) { return text; }
 // Japanese, or when it has no translation.
 std::string Tr(const char* text);
 std::string Tr(const std::string& text);
+// The text in the current language with %1, %2, ... replaced by the
+// arguments in order: a sentence is translated whole, and each language puts
+// the names and numbers where its grammar wants them.
+std::string Tr(const char* text, std::initializer_list<std::string> arguments);
 
 // "ja" (the texts as written) or "en". False for any other, or when the
 // translation cannot be loaded; the texts then stay as written.

@@ -1,5 +1,6 @@
 #include "report/file_kinds.h"
 
+#include "experiment/design/catalogue_file.h"
 #include "experiment/files/results_file.h"
 #include "experiment/files/timing_log.h"
 #include "report/summary_csv.h"
@@ -28,6 +29,7 @@ FileKind KindOf(const std::string& path, std::string_view bytes) {
   const std::string_view header = FirstLine(bytes);
   if (NameEndsWith(path, kTimingLogSuffix)) return IsTimingLogHeader(header) ? FileKind::TimingLog : FileKind::Results;
   if (IsSummaryHeader(header)) return FileKind::Summary;
+  if (HasCatalogueHeader(bytes)) return FileKind::Catalogue;
   if (header != kResultsHeader) return FileKind::Results;
   if (NameEndsWith(path, kPracticeSuffix)) return FileKind::Practice;
   if (NameEndsWith(path, kPilotSuffix)) return FileKind::Pilot;

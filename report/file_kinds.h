@@ -5,7 +5,9 @@
 // Given the program's folder whole (run/*.csv), the report tells them apart
 // by their names and first lines: a timing log is read with its results file
 // only, a pilot is reported as one, practice trials are not reported. So is
-// a summary the report wrote into the folder on an earlier run.
+// a summary the report wrote into the folder on an earlier run, and so is the
+// study's catalogue file (its header says what it is), which the program
+// reads.
 #pragma once
 
 #include <string>
@@ -14,7 +16,7 @@
 namespace report {
 
 // Results: anything else, read as a results file (and named when it is not one).
-enum class FileKind { Results, Pilot, Practice, TimingLog, Summary };
+enum class FileKind { Results, Pilot, Practice, TimingLog, Summary, Catalogue };
 
 FileKind KindOf(const std::string& path, std::string_view bytes);
 

@@ -23,6 +23,7 @@ std::optional<std::string> ReadNumber(const std::string& name, const std::string
 }
 
 bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+bool IsVersion(const std::string& argument) { return argument == "--version"; }
 
 // Reads the option at arguments[i] and its value, if it takes one; i ends
 // on the last argument read.
@@ -49,6 +50,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& argument
   if (std::find_if(arguments.begin(), arguments.end(), IsHelp) != arguments.end()) {
     options = ReportOptions{};
     options.help = true;
+    return std::nullopt;
+  }
+  if (std::find_if(arguments.begin(), arguments.end(), IsVersion) != arguments.end()) {
+    options = ReportOptions{};
+    options.version = true;
     return std::nullopt;
   }
   for (std::size_t i = 0; i < arguments.size(); ++i) {

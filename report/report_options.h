@@ -1,6 +1,7 @@
 // The command line of brenzil-report:
 //   brenzil-report [--min-rt MS] [--max-rt MS] [--sd N] [--summary OUT.csv] [--include-pilots] FILE.csv ...
 //   brenzil-report --help
+//   brenzil-report --version
 #pragma once
 
 #include <optional>
@@ -16,6 +17,7 @@ struct ReportOptions {
   std::string summaryPath;     // empty: a PDF per file and the tables on standard output
   bool includePilots = false;  // pilots count in the split-half reliability too
   bool help = false;           // --help or -h: the usage, and nothing else
+  bool version = false;        // --version: the version, and nothing else
   std::vector<std::string> files;
 };
 
@@ -29,11 +31,12 @@ inline constexpr char kUsage[] =
     "                    instead of the PDFs and the tables\n"
     "  --include-pilots  count pilots (<ID>-pilot.csv) in the split-half reliability\n"
     "  -h, --help        show this and exit\n"
+    "  --version         show the version and exit\n"
     "A whole folder (run/*.csv) may be given: timing logs (<name>-timing.csv) are read\n"
     "with their results files, pilots are reported and marked, practice files skipped.\n";
 
 // The options, or what is wrong with the command line. With --help or -h
-// anywhere, only `help` is set.
+// anywhere, only `help` is set; else with --version anywhere, only `version`.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& arguments, ReportOptions& options);
 
 }  // namespace report

@@ -162,6 +162,9 @@ void ReportFile(RunState& run, const std::string& path) {
     case FileKind::TimingLog: return TellTimingLogGiven(run, path);
     case FileKind::Practice: run.out << "Skipped " << path << ": practice trials\n\n"; return;
     case FileKind::Summary: run.out << "Skipped " << path << ": a summary of this report\n\n"; return;
+    case FileKind::Catalogue:
+      run.out << "Skipped " << path << ": the study's catalogue file, which Brenzil reads\n\n";
+      return;
     case FileKind::Pilot: return ReportResults(run, path, *bytes, true);
     case FileKind::Results: return ReportResults(run, path, *bytes, false);
   }

@@ -11,6 +11,8 @@ inline constexpr UINT ID_EXPERIMENT_PILOT = 40006;
 
 inline constexpr int IDC_SUBJECT_ID = 1001;
 inline constexpr int IDC_RANDOM_SEED = 1004;
+// Read-only, under the fields: the study that will run and where its files go.
+inline constexpr int IDC_STUDY_FACTS = 1005;
 
 const MenuResource& MainMenu();         // menu 101
 const DialogResource& AboutDialog();    // dialog 102

@@ -1,7 +1,8 @@
 // brenzil-report FILE.csv ...: what each experiment of each results file
 // found, checked, as a table on standard output and a PDF page per
 // experiment beside the file; or, with --summary OUT.csv, one row per
-// subject and experiment for R or pandas; --help for the options. See
+// subject and experiment for R or pandas; --help for the options,
+// --version for the version. See
 // report/report_run.h.
 #include <iostream>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "report/report_options.h"
 #include "report/report_run.h"
+#include "res/version.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << report::kUsage;
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "brenzil-report " << kBrenzilVersion << "\n";
     return 0;
   }
   return report::RunReport(options, std::cout, std::cerr);

@@ -29,7 +29,7 @@ Trial </translation>
     </message>
     <message>
         <source>キーを押すと始まります。</source>
-        <translation>Press a key to begin.</translation>
+        <translation>Press Enter or Space to begin.</translation>
     </message>
     <message>
         <source>実験開始（パイロット）</source>
@@ -72,46 +72,6 @@ Start Brenzil again in a folder that can be written, on a disk with free space.<
     <message>
         <source>（CMYK の JPEG は使えません。RGB で保存し直してください）</source>
         <translation> (a CMYK JPEG cannot be used; save it again as RGB)</translation>
-    </message>
-    <message>
-        <source> ピクセル</source>
-        <translation> pixels</translation>
-    </message>
-    <message>
-        <source>（大きすぎます：ファイルが </source>
-        <translation> (too large: the file is over </translation>
-    </message>
-    <message>
-        <source> MB を超えています）</source>
-        <translation> MB)</translation>
-    </message>
-    <message>
-        <source>（大きすぎます：</source>
-        <translation> (too large: </translation>
-    </message>
-    <message>
-        <source>。幅 </source>
-        <translation>; at most </translation>
-    </message>
-    <message>
-        <source> × 高さ </source>
-        <translation> × </translation>
-    </message>
-    <message>
-        <source> ピクセルまでです）</source>
-        <translation> pixels wide × high)</translation>
-    </message>
-    <message>
-        <source>（小さすぎます：</source>
-        <translation> (too small: </translation>
-    </message>
-    <message>
-        <source>。幅・高さとも </source>
-        <translation>; at least </translation>
-    </message>
-    <message>
-        <source> ピクセル以上が必要です）</source>
-        <translation> pixels wide and high are needed)</translation>
     </message>
     <message>
         <source>次の画像が使えないため、実験を始められません。
@@ -175,15 +135,15 @@ Start Brenzil again in a folder that can be written, on a disk with free space.<
     </message>
     <message>
         <source>Subject ID に「/」「\」「¥」は使えません。結果ファイルの名前になるためです。</source>
-        <translation>The Subject ID cannot hold &quot;/&quot;, &quot;\&quot; or &quot;¥&quot;: it becomes the name of the results file.</translation>
+        <translation>A Subject ID cannot contain &quot;/&quot;, &quot;\&quot; or &quot;¥&quot;, because it becomes the name of the results file.</translation>
     </message>
     <message>
         <source>Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。</source>
-        <translation>The Subject ID cannot hold &quot;,&quot; (a comma): it would shift the columns of the results file.</translation>
+        <translation>A Subject ID cannot contain a comma, because it would shift the columns of the results file.</translation>
     </message>
     <message>
         <source>Subject ID にタブなどの制御文字は使えません。</source>
-        <translation>The Subject ID cannot hold a tab or another control character.</translation>
+        <translation>A Subject ID cannot contain a tab or any other control character.</translation>
     </message>
     <message>
         <source>Subject ID を「.」や「..」だけにすることはできません。</source>
@@ -267,7 +227,7 @@ Reason: </translation>
     </message>
     <message>
         <source>このファイルは終了時にも上書きしません。直すか削除すると、次回から設定が保存されます。</source>
-        <translation>This file will not be overwritten at exit either. Mend or delete it, and settings are saved again from the next run.</translation>
+        <translation>Brenzil will not overwrite this file when it exits; once the file is corrected or deleted, settings are saved again from the next run.</translation>
     </message>
     <message>
         <source>設定ファイルを読み込めませんでした（読み取りの許可がない、ファイルではない、または読み取りエラー）:
@@ -370,36 +330,8 @@ Timing log: </translation>
         <translation> to </translation>
     </message>
     <message>
-        <source>「</source>
-        <translation> &quot;</translation>
-    </message>
-    <message>
-        <source>」</source>
-        <translation>&quot;</translation>
-    </message>
-    <message>
         <source>%1 が空です</source>
         <translation>%1 is empty</translation>
-    </message>
-    <message>
-        <source>にコンマは使えません（結果ファイルの列がずれます）</source>
-        <translation> cannot hold a comma (it would shift the columns of the results file)</translation>
-    </message>
-    <message>
-        <source>に制御文字は使えません</source>
-        <translation> cannot hold a control character</translation>
-    </message>
-    <message>
-        <source>に「/」「\」は使えません（stim フォルダの中の名前です）</source>
-        <translation> cannot hold &quot;/&quot; or &quot;\&quot; (it names a file in the stim folder)</translation>
-    </message>
-    <message>
-        <source>は画像の名前になりません</source>
-        <translation> cannot name a picture</translation>
-    </message>
-    <message>
-        <source>はシフトJIS で書けない文字を含みます（結果ファイルはシフトJIS です）</source>
-        <translation> holds a character that Shift-JIS cannot write (the results file is Shift-JIS)</translation>
     </message>
     <message>
         <source>列が 5 つではありません（%1 列）</source>
@@ -539,7 +471,7 @@ Practice trial </translation>
     </message>
     <message>
         <source>練習はおしまいです。キーを押すと本番が始まります。</source>
-        <translation>The practice is over. Press a key to start the real trials.</translation>
+        <translation>The practice is over. Press Enter or Space to start the real trials.</translation>
     </message>
     <message>
         <source>本番開始（パイロット）</source>
@@ -576,6 +508,94 @@ Practice trial </translation>
     <message>
         <source> 試行）</source>
         <translation> trials)</translation>
+    </message>
+    <message>
+        <source>（大きすぎます：ファイルが %1 MB を超えています）</source>
+        <translation> (too large: the file is over %1 MB)</translation>
+    </message>
+    <message>
+        <source>（大きすぎます：%1 × %2 ピクセル。幅 %3 × 高さ %4 ピクセルまでです）</source>
+        <translation> (too large: %1 × %2 pixels, where a picture may be at most %3 pixels wide and %4 pixels high)</translation>
+    </message>
+    <message>
+        <source>（小さすぎます：%1 × %2 ピクセル。幅・高さとも %3 ピクセル以上が必要です）</source>
+        <translation> (too small: %1 × %2 pixels, where a picture must be at least %3 pixels wide and high)</translation>
+    </message>
+    <message>
+        <source>（ファイルではなくフォルダです）</source>
+        <translation> (a folder, not a picture file)</translation>
+    </message>
+    <message>
+        <source>画像フォルダ %1 がないため、実験を始められません（%2 で仮の画像を作れます）。</source>
+        <translation>The experiment cannot start because there is no picture folder %1 (the command %2 makes placeholder pictures in it).</translation>
+    </message>
+    <message>
+        <source>ほか %1 個</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>課題: 組み込みのカタログ（重要な組 %1、フィラーの組 %2、%3 試行）</source>
+        <translation>Study: the built-in catalogue (%1 critical and %2 filler pairs, %3 trials)</translation>
+    </message>
+    <message>
+        <source>課題: %1（重要な組 %2、フィラーの組 %3、%4 試行）</source>
+        <translation>Study: %1 (%2 critical and %3 filler pairs, %4 trials)</translation>
+    </message>
+    <message>
+        <source>カテゴリー: %1 と %2（重要）</source>
+        <translation>Categories: %1 against %2 (critical)</translation>
+    </message>
+    <message>
+        <source>カテゴリー: %1 と %2（重要）、%3 と %4（フィラー）</source>
+        <translation>Categories: %1 against %2 (critical), %3 against %4 (filler)</translation>
+    </message>
+    <message>
+        <source>画像 %1 ミリ秒、空白 %2 ミリ秒、練習試行 %3</source>
+        <translation>Pictures for %1 ms, a blank of %2 ms, %3 practice trials</translation>
+    </message>
+    <message>
+        <source>ファイルの保存先: %1</source>
+        <translation>Files go to: %1</translation>
+    </message>
+    <message>
+        <source>%1（%2 に書き込めませんでした）</source>
+        <translation>%1 (%2 could not be written)</translation>
+    </message>
+    <message>
+        <source>%1 は書き込めず、ジャーナルに残してあります</source>
+        <translation>%1 could not be written and is kept in the journal</translation>
+    </message>
+    <message>
+        <source>%1: 練習中に Esc で中止しました（本番の試行は行っていません）</source>
+        <translation>%1: stopped with Esc during the practice, before any trial of the experiment</translation>
+    </message>
+    <message>
+        <source>%1: 試行 %2（全 %3 試行）で Esc により中止、回答 %4 — %5</source>
+        <translation>%1: stopped with Esc at trial %2 of %3, %4 answered — %5</translation>
+    </message>
+    <message>
+        <source>%1: %2 試行、回答 %3 — %4</source>
+        <translation>%1: %2 trials, %3 answered — %4</translation>
+    </message>
+    <message>
+        <source>%1「%2」にコンマは使えません（結果ファイルの列がずれます）</source>
+        <translation>%1 &quot;%2&quot; contains a comma, which would shift the columns of the results file</translation>
+    </message>
+    <message>
+        <source>%1「%2」に制御文字は使えません</source>
+        <translation>%1 &quot;%2&quot; contains a control character</translation>
+    </message>
+    <message>
+        <source>%1「%2」に「/」「\」は使えません（stim フォルダの中の名前です）</source>
+        <translation>%1 &quot;%2&quot; contains &quot;/&quot; or &quot;\&quot;, but it must name a file in the stim folder</translation>
+    </message>
+    <message>
+        <source>%1「%2」は画像の名前になりません</source>
+        <translation>%1 &quot;%2&quot; cannot be the name of a picture</translation>
+    </message>
+    <message>
+        <source>%1「%2」はシフトJIS で書けない文字を含みます（結果ファイルはシフトJIS です）</source>
+        <translation>%1 &quot;%2&quot; contains a character that Shift-JIS cannot write, and the results file is Shift-JIS</translation>
     </message>
 </context>
 </TS>

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -18,17 +17,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // A message lists this many problems at most; a file wrong throughout says
 // enough with them.
 constexpr std::size_t kProblemsShown = 20;
-
-// The text with %1, %2, ... replaced by the arguments in order.
-std::string Filled(std::string text, std::initializer_list<std::string> arguments) {
-  int number = 1;
-  for (const std::string& argument : arguments) {
-    std::string mark(1, '%');
-    mark += std::to_string(number++);
-    if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), argument);
-  }
-  return text;
-}
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -144,16 +132,16 @@ bool HasControlCharacter(std::string_view text) {
 // `column`; empty when nothing is. The results file holds it unquoted, in
 // code page 932, and a picture's name becomes a path in stim/.
 std::string NameProblem(std::string_view column, const std::string& name, bool picture) {
-  const std::string quoted = std::string(column) + platform::Tr("「") + name + platform::Tr("」");
-  if (name.empty()) return Filled(platform::Tr("%1 が空です"), {std::string(column)});
+  const std::string cell(column);
+  if (name.empty()) return platform::Tr("%1 が空です", {cell});
   if (name.find(',') != std::string::npos)
-    return quoted + platform::Tr("にコンマは使えません（結果ファイルの列がずれます）");
-  if (HasControlCharacter(name)) return quoted + platform::Tr("に制御文字は使えません");
+    return platform::Tr("%1「%2」にコンマは使えません（結果ファイルの列がずれます）", {cell, name});
+  if (HasControlCharacter(name)) return platform::Tr("%1「%2」に制御文字は使えません", {cell, name});
   if (picture && (name.find('/') != std::string::npos || name.find('\\') != std::string::npos))
-    return quoted + platform::Tr("に「/」「\\」は使えません（stim フォルダの中の名前です）");
-  if (picture && (name == "." || name == "..")) return quoted + platform::Tr("は画像の名前になりません");
+    return platform::Tr("%1「%2」に「/」「\\」は使えません（stim フォルダの中の名前です）", {cell, name});
+  if (picture && (name == "." || name == "..")) return platform::Tr("%1「%2」は画像の名前になりません", {cell, name});
   if (!platform::Cp932FromUtf8(name))
-    return quoted + platform::Tr("はシフトJIS で書けない文字を含みます（結果ファイルはシフトJIS です）");
+    return platform::Tr("%1「%2」はシフトJIS で書けない文字を含みます（結果ファイルはシフトJIS です）", {cell, name});
   return {};
 }
 
@@ -162,12 +150,12 @@ class CatalogueBuilder {
  public:
   void Row(int line, const std::vector<std::string>& cells) {
     if (cells.size() != kHeader.size()) {
-      Problem(line, Filled(platform::Tr("列が 5 つではありません（%1 列）"), {std::to_string(cells.size())}));
+      Problem(line, platform::Tr("列が 5 つではありません（%1 列）", {std::to_string(cells.size())}));
       return;
     }
     const std::optional<RowType> type = TypeOf(cells[0]);
     if (!type) {
-      Problem(line, Filled(platform::Tr("種類「%1」は使えません（Critical、Filler、Practice のどれか）"), {cells[0]}));
+      Problem(line, platform::Tr("種類「%1」は使えません（Critical、Filler、Practice のどれか）", {cells[0]}));
       return;
     }
     bool good = true;
@@ -186,15 +174,15 @@ class CatalogueBuilder {
       return Problem(line, platform::Tr("FlaggedCategory と OtherCategory が同じです"));
     if (!SameCategories(line, *type, categories, cells[0])) return;
     if (const auto seen = m_pairLines.find({pair.flagged, pair.other}); seen != m_pairLines.end())
-      return Problem(line, Filled(platform::Tr("%1 行目と同じ組です"), {std::to_string(seen->second)}));
+      return Problem(line, platform::Tr("%1 行目と同じ組です", {std::to_string(seen->second)}));
     m_pairLines[{pair.flagged, pair.other}] = line;
     int& pairs = *type == RowType::Practice ? m_practicePairs : m_designPairs;
     if (++pairs > kMostCataloguePairs) {
       if (pairs == kMostCataloguePairs + 1)
-        Problem(line,
-                Filled(*type == RowType::Practice ? platform::Tr("Practice の組が多すぎます（%1 組まで）")
-                                                  : platform::Tr("組が多すぎます（Critical と Filler で %1 組まで）"),
-                       {std::to_string(kMostCataloguePairs)}));
+        Problem(line, *type == RowType::Practice ? platform::Tr("Practice の組が多すぎます（%1 組まで）",
+                                                                {std::to_string(kMostCataloguePairs)})
+                                                 : platform::Tr("組が多すぎます（Critical と Filler で %1 組まで）",
+                                                                {std::to_string(kMostCataloguePairs)}));
       return;
     }
     PairsOf(*type).push_back(pair);
@@ -228,8 +216,7 @@ class CatalogueBuilder {
       return true;
     }
     if (CategoriesOf(type) == categories) return true;
-    Problem(line,
-            Filled(platform::Tr("%1 の行のカテゴリーが %2 行目と違います"), {typeName, std::to_string(first->second)}));
+    Problem(line, platform::Tr("%1 の行のカテゴリーが %2 行目と違います", {typeName, std::to_string(first->second)}));
     return false;
   }
 
@@ -270,6 +257,13 @@ CatalogueRead ReadCatalogueText(std::string_view bytes) {
   return builder.Finish();
 }
 
+bool HasCatalogueHeader(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  std::string_view line = bytes.substr(0, bytes.find('\n'));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return IsHeader(Cells(line));
+}
+
 CatalogueRead ReadCatalogueFile(const std::string& path) {
   std::string bytes;
   switch (platform::ReadFileBytes(path, bytes)) {
@@ -288,7 +282,7 @@ std::optional<StudyCatalogue> LoadCatalogue(const std::string& path) {
   for (std::size_t i = 0; i < read.problems.size() && i < kProblemsShown; ++i) {
     const CatalogueProblem& problem = read.problems[i];
     text += "\n";
-    if (problem.line > 0) text += Filled(platform::Tr("%1 行目: "), {std::to_string(problem.line)});
+    if (problem.line > 0) text += platform::Tr("%1 行目: ", {std::to_string(problem.line)});
     text += problem.reason;
   }
   if (read.problems.size() > kProblemsShown) text += "\n…";

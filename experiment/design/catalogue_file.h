@@ -34,6 +34,12 @@ struct CatalogueRead {
 // path separators, control characters, or "." and ".." as a whole.
 CatalogueRead ReadCatalogueText(std::string_view bytes);
 
+// True when the first line of a file's bytes is a catalogue's header, as a
+// spreadsheet may have written it (a byte-order mark, quotes, any case):
+// how a program that reads a study's folder tells the catalogue from the
+// files the experiment writes.
+bool HasCatalogueHeader(std::string_view bytes);
+
 // The catalogue file at `path` (UTF-8), or its problems, a file that cannot
 // be read among them.
 CatalogueRead ReadCatalogueFile(const std::string& path);

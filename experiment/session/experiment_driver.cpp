@@ -16,10 +16,13 @@
 #include "experiment/design/trial_record.h"
 #include "experiment/design/trial_timing.h"
 #include "experiment/files/csv_append.h"
+#include "experiment/files/folder_lock.h"
 #include "experiment/session/experiment_journal.h"
+#include "experiment/session/experiment_outcome.h"
 #include "experiment/session/picture_check.h"
 #include "experiment/session/practice_block.h"
 #include "experiment/session/setup_experiment.h"
+#include "experiment/session/study_facts.h"
 #include "experiment/trial/feedback_face.h"
 #include "experiment/trial/pilot_participant.h"
 #include "experiment/trial/prepare_trial.h"
@@ -109,24 +112,28 @@ TrialTable PracticeTrials(int trials) {
 // The experiment once set up: its journal, its window, the practice, the
 // trials, and its files, written through the journal so that nothing
 // finished is lost. Stopped in practice, no trial of the experiment ran and
-// nothing is owed: its journal goes.
-void RunExperiment(CWnd& mainFrame, ExperimentKind kind, const StudySettings& study) {
+// nothing is owed: its journal goes. How it ended, or nothing when it could
+// not begin.
+std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, ExperimentKind kind, const StudySettings& study) {
   ClearTimingRecord();
-  if (!StartJournal(kind == ExperimentKind::Pilot)) return;
+  if (!StartJournal(kind == ExperimentKind::Pilot)) return std::nullopt;
   if (!OpenExperimentWindow(mainFrame)) {
     DiscardJournal();
-    return;
+    return std::nullopt;
   }
   g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
   JournalFinishedTrials(0);  // with the display's description now
   if (kind == ExperimentKind::Pilot) g_experimentWindow.SetCornerMark(kPilotMark);
-  if (RunTrialLoop(mainFrame, kind, study.intervals, PracticeTrials(study.practiceTrials))) {
-    SaveExperiment();
+  const bool practised = RunTrialLoop(mainFrame, kind, study.intervals, PracticeTrials(study.practiceTrials));
+  SavedExperiment saved;
+  if (practised) {
+    saved = SaveExperiment();
   } else {
     DiscardJournal();
   }
   ReportStandInPictures();
   ResetTextures();
+  return OutcomeOf(g_values.m_strSubjectId, kind == ExperimentKind::Pilot, g_trials, practised, saved);
 }
 
 // The stand-in's pauses and reaction times differ from pilot to pilot
@@ -185,18 +192,21 @@ bool RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& in
   return practised;
 }
 
-void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger, const StudySettings& study) {
-  if (g_experimentRunning) return;
+std::string RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger,
+                            const StudySettings& study) {
+  if (g_experimentRunning) return {};
   g_experimentRunning = true;
+  std::optional<ExperimentOutcome> outcome;
   if (EarlierExperimentSaved() && CheckStudySettings(study)) {
     const std::optional<StudyCatalogue> catalogue = LoadCatalogue(study.cataloguePath);
-    if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue) && OpenTriggerPort(trigger) &&
-        SetupExperiment(*catalogue) != 0) {
+    if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue, study.cataloguePath) &&
+        OpenTriggerPort(trigger) && SetupExperiment(*catalogue, StudyFacts(study, *catalogue, CurrentFolder())) != 0) {
       g_study = {*catalogue, study.intervals};
-      RunExperiment(mainFrame, kind, study);
+      outcome = RunExperiment(mainFrame, kind, study);
       ReturnToMainFrame(mainFrame);
     }
   }
   CloseTriggerPort();
   g_experimentRunning = false;
+  return outcome ? OutcomeLine(*outcome) : std::string();
 }

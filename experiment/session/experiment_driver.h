@@ -1,6 +1,8 @@
 // One whole experiment, from the set-up dialog to the results file.
 #pragma once
 
+#include <string>
+
 #include "experiment/design/study.h"
 #include "experiment/design/trial_record.h"
 
@@ -18,9 +20,12 @@ enum class ExperimentKind { Session, Pilot };
 // study's settings `study` and its catalogue checked, the pictures checked, the trigger port `trigger` names opened,
 // set-up, the journal, the experiment window, the practice block (study.practiceTrials, drawn from a generator of
 // its own), the trials (the journal written after each), the results file and the timing log, and back to the main
-// frame. Does nothing while an experiment is already running.
-void RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger,
-                     const StudySettings& study = {});
+// frame. Does nothing while an experiment is already running. The set-up
+// dialog shows the study and the folder (experiment/session/study_facts.h).
+// Returns how the experiment ended, as the main frame's status line
+// (experiment/session/experiment_outcome.h); empty when none ran.
+std::string RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger,
+                            const StudySettings& study = {});
 
 // The start message box, then the practice block when `practice` holds
 // trials (see below), then the trials with the cursor hidden, until the

@@ -69,4 +69,4 @@ void JournalFinishedTrials(int finished) {
 
 void DiscardJournal() { RemoveJournalFile(); }
 
-void SaveExperiment() { SaveJournaledExperiment(CurrentExperiment(platform::CurrentCalendarTime())); }
+SavedExperiment SaveExperiment() { return SaveJournaledExperiment(CurrentExperiment(platform::CurrentCalendarTime())); }

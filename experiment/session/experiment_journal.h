@@ -5,6 +5,8 @@
 // and g_displayTiming.
 #pragma once
 
+#include "experiment/files/recovery.h"
+
 // Before an experiment: the folder held (HoldFolder), and a journal an
 // earlier experiment left settled first (RecoverJournal). False, with a
 // message, while another program holds the folder or a journal is still in
@@ -26,5 +28,5 @@ void JournalFinishedTrials(int finished);
 void DiscardJournal();
 
 // After the trials: the results and the timing log written from the journal
-// state (SaveJournaledExperiment), dated now.
-void SaveExperiment();
+// state (SaveJournaledExperiment), dated now; where they went.
+SavedExperiment SaveExperiment();

@@ -1,13 +1,17 @@
 #include "experiment/session/picture_check.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "display/picture_path.h"
+#include "experiment/files/folder_lock.h"
 #include "experiment/trial/trial_layout.h"
 #include "platform/jpeg_decoder.h"
 #include "platform/message_box.h"
+#include "platform/text_file.h"
 #include "platform/translation.h"
 
 namespace {
@@ -18,27 +22,26 @@ using platform::JpegOpenResult;
 // marked for translation here, translated where the problem is named.
 constexpr const char* kMissing = platform::TrNoop("（ファイルがありません）");
 constexpr const char* kUnreadable = platform::TrNoop("（ファイルを読み込めません）");
+constexpr const char* kFolder = platform::TrNoop("（ファイルではなくフォルダです）");
 constexpr const char* kNotJpeg = platform::TrNoop("（JPEG として読めません）");
+// Without a picture folder, the message names this many of the pictures.
+constexpr std::size_t kNamesShownWithoutFolder = 3;
 constexpr const char* kCmyk = platform::TrNoop("（CMYK の JPEG は使えません。RGB で保存し直してください）");
-
-std::string Pixels(int width, int height) {
-  return std::to_string(width) + " × " + std::to_string(height) + platform::Tr(" ピクセル");
-}
 
 // A file too large to read has no size known: its bytes are what is too
 // large.
 std::string TooLarge(int width, int height) {
   if (width == 0)
-    return platform::Tr("（大きすぎます：ファイルが ") + std::to_string(platform::JpegFile::kMaxFileBytes >> 20) +
-           platform::Tr(" MB を超えています）");
-  return platform::Tr("（大きすぎます：") + Pixels(width, height) + platform::Tr("。幅 ") +
-         std::to_string(kLargestPictureWidth) + platform::Tr(" × 高さ ") + std::to_string(kLargestPictureHeight) +
-         platform::Tr(" ピクセルまでです）");
+    return platform::Tr("（大きすぎます：ファイルが %1 MB を超えています）",
+                        {std::to_string(platform::JpegFile::kMaxFileBytes >> 20)});
+  return platform::Tr("（大きすぎます：%1 × %2 ピクセル。幅 %3 × 高さ %4 ピクセルまでです）",
+                      {std::to_string(width), std::to_string(height), std::to_string(kLargestPictureWidth),
+                       std::to_string(kLargestPictureHeight)});
 }
 
 std::string TooSmall(int width, int height) {
-  return platform::Tr("（小さすぎます：") + Pixels(width, height) + platform::Tr("。幅・高さとも ") +
-         std::to_string(kSmallestPictureSide) + platform::Tr(" ピクセル以上が必要です）");
+  return platform::Tr("（小さすぎます：%1 × %2 ピクセル。幅・高さとも %3 ピクセル以上が必要です）",
+                      {std::to_string(width), std::to_string(height), std::to_string(kSmallestPictureSide)});
 }
 
 // A picture outside these sizes would be clipped, overlap the other one, or
@@ -65,6 +68,7 @@ std::string PictureProblem(const std::string& path) {
   switch (picture.Open(path)) {
     case JpegOpenResult::Opened: break;
     case JpegOpenResult::Missing: return platform::Tr(kMissing);
+    case JpegOpenResult::Folder: return platform::Tr(kFolder);
     case JpegOpenResult::Unreadable: return platform::Tr(kUnreadable);
     case JpegOpenResult::NotJpeg: return platform::Tr(kNotJpeg);
     case JpegOpenResult::Cmyk: return platform::Tr(kCmyk);
@@ -84,7 +88,49 @@ std::vector<std::string> ProblemsOf(const std::vector<std::string>& names) {
   return problems;
 }
 
-bool Check(const std::vector<std::string>& names) {
+// A command line in a message: quoted when the shell would split it.
+std::string ShellWord(const std::string& word) {
+  if (word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+") ==
+      std::string::npos)
+    return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool PictureFolderExists() {
+  std::error_code error;
+  return std::filesystem::is_directory(kPictureFolder, error);
+}
+
+// No picture folder at all, as in a study's fresh folder: one line that
+// names the folder and the command that makes placeholders in it, then a
+// few of the pictures it should hold, not every one.
+std::string NoFolderMessage(const std::vector<std::string>& names, const std::string& cataloguePath) {
+  std::string command = "brenzil-stimuli ";
+  if (!cataloguePath.empty()) command += "--catalogue " + ShellWord(platform::FullPath(cataloguePath)) + " ";
+  command += ShellWord(CurrentFolder());
+  std::string text = platform::Tr("画像フォルダ %1 がないため、実験を始められません（%2 で仮の画像を作れます）。",
+                                  {platform::FullPath(kPictureFolder), command});
+  // Appended piece by piece: GCC 12 warns (-Wrestrict) about "\n" + a
+  // temporary string at -O2.
+  text += '\n';
+  for (std::size_t i = 0; i < names.size() && i < kNamesShownWithoutFolder; ++i) {
+    text += '\n';
+    text += PictureDisplayPath(names[i]);
+  }
+  if (names.size() > kNamesShownWithoutFolder) {
+    text += '\n';
+    text += platform::Tr("ほか %1 個", {std::to_string(names.size() - kNamesShownWithoutFolder)});
+  }
+  return text;
+}
+
+bool Check(const std::vector<std::string>& names, const std::string& cataloguePath) {
+  if (!PictureFolderExists()) {
+    AfxMessageBox(NoFolderMessage(names, cataloguePath), MB_OK | MB_ICONERROR);
+    return false;
+  }
   const std::vector<std::string> problems = ProblemsOf(names);
   if (problems.empty()) return true;
   std::string text = platform::Tr("次の画像が使えないため、実験を始められません。\n");
@@ -103,6 +149,8 @@ std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue
   return ProblemsOf(catalogue.AllNames());
 }
 
-bool CheckPictures(const StudyCatalogue& catalogue) { return Check(catalogue.AllNames()); }
+bool CheckPictures(const StudyCatalogue& catalogue, const std::string& cataloguePath) {
+  return Check(catalogue.AllNames(), cataloguePath);
+}
 
-bool CheckPictures(const StimulusCatalogue& catalogue) { return Check(catalogue.AllNames()); }
+bool CheckPictures(const StimulusCatalogue& catalogue) { return Check(catalogue.AllNames(), {}); }

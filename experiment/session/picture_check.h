@@ -21,6 +21,9 @@ std::vector<std::string> FindUnusablePictures(const StudyCatalogue& catalogue);
 std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue);
 
 // True when every picture is usable; otherwise tells the experimenter which
-// are not, in a message box, and returns false.
-bool CheckPictures(const StudyCatalogue& catalogue);
+// are not, in a message box, and returns false. With no picture folder at
+// all the message is one line naming the folder and the brenzil-stimuli
+// command (with the catalogue file `cataloguePath`, when a lab's) that makes
+// placeholders, and a few of the names.
+bool CheckPictures(const StudyCatalogue& catalogue, const std::string& cataloguePath = {});
 bool CheckPictures(const StimulusCatalogue& catalogue);

@@ -16,11 +16,12 @@ CWnd* MainFrame() {
 
 }  // namespace
 
-int SetupExperiment(const StudyCatalogue& catalogue) {
+int SetupExperiment(const StudyCatalogue& catalogue, const std::string& studyFacts) {
   CWnd* mainFrame = MainFrame();
   CSubject dialog(mainFrame);
   dialog.m_strSubjectId = g_values.m_strSubjectId;
   dialog.m_nRandomSeed = g_values.m_nRandomSeed;
+  dialog.m_strStudyFacts = studyFacts;
   if (dialog.DoModal() != IDOK) return 0;
 
   g_values.m_strSubjectId = dialog.m_strSubjectId;

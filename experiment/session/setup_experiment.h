@@ -1,6 +1,8 @@
 // The first step of every experiment: the set-up dialog and the trial list.
 #pragma once
 
+#include <string>
+
 #include "experiment/design/study_catalogue.h"
 
 // Asks for the subject ID and the random seed. On OK keeps both as the
@@ -10,4 +12,5 @@
 //
 // The seed given here is not used until the next start-up: the generator is
 // seeded only then, so each experiment of a run gets a new order.
-int SetupExperiment(const StudyCatalogue& catalogue = BuiltInStudyCatalogue());
+// `studyFacts` is shown under the dialog's fields (UTF-8 lines).
+int SetupExperiment(const StudyCatalogue& catalogue = BuiltInStudyCatalogue(), const std::string& studyFacts = {});

@@ -47,6 +47,7 @@ void CSubject::DoDataExchange(CDataExchange* pDX) {
   if (!pDX->m_bSaveAndValidate) {
     SetDlgItemText(IDC_SUBJECT_ID, platform::Utf8FromCp932OrAsIs(m_strSubjectId));
     SetDlgItemText(IDC_RANDOM_SEED, std::to_string(m_nRandomSeed));
+    SetDlgItemText(IDC_STUDY_FACTS, m_strStudyFacts);
     return;
   }
   // Both fields are checked before either value is kept.

@@ -14,6 +14,9 @@ class CSubject : public CDialog {
   // Set before DoModal, read back after it returned IDOK.
   std::string m_strSubjectId;  // code page 932 bytes
   std::int32_t m_nRandomSeed = 0;
+  // Shown read-only under the fields (UTF-8): what will run, and where its
+  // files go (experiment/session/study_facts.h).
+  std::string m_strStudyFacts;
 
  protected:
   // Shows the two values, or reads them back. Reading refuses, with a

@@ -19,7 +19,9 @@ bool NothingThere(int error) { return error == ENOENT || error == ENOTDIR; }
 // reading.
 JpegOpenResult ReadOpenFile(int fd, std::unique_ptr<unsigned char[]>& data, std::size_t& size) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return JpegOpenResult::Unreadable;
+  if (::fstat(fd, &info) != 0) return JpegOpenResult::Unreadable;
+  if (S_ISDIR(info.st_mode)) return JpegOpenResult::Folder;
+  if (!S_ISREG(info.st_mode)) return JpegOpenResult::Unreadable;
   if (info.st_size == 0) return JpegOpenResult::NotJpeg;
   if (static_cast<std::uintmax_t>(info.st_size) > JpegFile::kMaxFileBytes) return JpegOpenResult::TooLarge;
   size = static_cast<std::size_t>(info.st_size);

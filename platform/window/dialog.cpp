@@ -117,7 +117,16 @@ class DialogNative final : public platform::NativeWindow {
         widget = button;
         break;
       }
-      case ControlKind::StaticText: widget = new QLabel(text, m_dialog); break;
+      case ControlKind::StaticText: {
+        auto* label = new QLabel(text, m_dialog);
+        // A text the program fills in may run over several lines.
+        if (control.id != -1) {
+          label->setWordWrap(true);
+          label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+        widget = label;
+        break;
+      }
     }
     widget->setProperty("controlId", control.id);
     widget->setGeometry(ControlRect(control));
@@ -214,6 +223,7 @@ void CDialog::SetDlgItemText(int id, const std::string& text) {
   if (!HasWindow()) return;
   QWidget* control = NativeOf(*this)->Control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(QString::fromStdString(text));
+  if (auto* label = qobject_cast<QLabel*>(control)) label->setText(QString::fromStdString(text));
 }
 
 void CDialog::GotoDlgCtrl(int id) {

@@ -30,6 +30,7 @@ using platform::JpegOpenResult;
 constexpr char kCheckHeading[] = "次の画像が使えないため、実験を始められません。\n";
 constexpr char kMissing[] = "（ファイルがありません）";
 constexpr char kUnreadable[] = "（ファイルを読み込めません）";
+constexpr char kFolder[] = "（ファイルではなくフォルダです）";
 constexpr char kBroken[] = "（JPEG として読めません）";
 constexpr char kCmyk[] = "（CMYK の JPEG は使えません。RGB で保存し直してください）";
 
@@ -137,7 +138,7 @@ const std::vector<BadPicture>& Cases() {
       // TurboJPEG decodes CMYK only into CMYK pixels; without the print
       // profile no conversion to screen colours is faithful.
       {"CMYK", Copy("cmyk_32x32.jpg"), kCmyk, Cmyk, false},
-      {"a folder", Folder(), kUnreadable, Unreadable, false},
+      {"a folder", Folder(), kFolder, JpegOpenResult::Folder, false},
       {"a FIFO", Fifo(), kUnreadable, Unreadable, false},
       {"a link to itself", LinkTo(""), kUnreadable, Unreadable, false},
       // Sizes only declared, over a few hundred bytes: the check refuses them
@@ -238,6 +239,35 @@ TEST_F(BadPicturesTest, WithoutPermissionPicturesAreNamedAsUnreadable) {
   SCOPED_TRACE("stim without search permission");
   ExpectAllUnreadable();
   fs::permissions("stim", fs::perms::owner_all);
+}
+
+// A study's fresh folder without its pictures: one line names the folder and
+// the command that makes placeholders there (with the lab's catalogue file
+// when there is one), then three of the names and how many more; not a box
+// as tall as the catalogue.
+TEST_F(BadPicturesTest, NoPictureFolderIsOneLineWithTheCommandThatMakesThem) {
+  fs::remove_all("stim");
+  const std::string folder = fs::current_path().string();
+  const std::vector<std::string> names = BuiltInStudyCatalogue().AllNames();
+  const std::string expectedNames = "\n\n" + PictureDisplayPath(names[0]) + "\n" + PictureDisplayPath(names[1]) + "\n" +
+                                    PictureDisplayPath(names[2]) + "\nほか 37 個";
+  struct Case {
+    std::string catalogue;
+    std::string command;
+  };
+  for (const Case& c : {Case{"", "brenzil-stimuli " + folder},
+                        Case{"my faces.csv", "brenzil-stimuli --catalogue '" + folder + "/my faces.csv' " + folder}}) {
+    MessageBoxRecorder boxes;
+    EXPECT_FALSE(CheckPictures(BuiltInStudyCatalogue(), c.catalogue));
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"画像フォルダ " + folder + "/stim がないため、実験を始められません（" +
+                                       c.command + " で仮の画像を作れます）。" + expectedNames});
+  }
+  WriteBytes("stim", "a file in the folder's place");
+  MessageBoxRecorder boxes;
+  EXPECT_FALSE(CheckPictures(g_catalogue));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0].rfind("画像フォルダ ", 0), 0u) << boxes.Texts()[0];
 }
 
 }  // namespace

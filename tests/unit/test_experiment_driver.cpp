@@ -17,6 +17,7 @@
 #include "experiment_fixture.h"
 #include "input/ms_timer.h"
 #include "platform/gfx_device.h"
+#include "platform/translation.h"
 #include "scripted_participant.h"
 
 namespace {
@@ -160,6 +161,46 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
     EXPECT_EQ(stamps.find(",,", joined.size()), stamps.size() - 2) << "an empty stamp: " << timing[row];
     EXPECT_EQ(timing[row].substr(stamps.size()), ",handed-over,,,7,1") << timing[row];
   }
+  EXPECT_EQ(m_frame.StatusLine(), "K03: 80 試行、回答 80 — K03.csv, K03-timing.csv");
+  ExpectBackAtTheMainFrame();
+}
+
+// After each experiment the main frame's status line says how it ended,
+// and keeps saying it until another experiment has run: a cancelled set-up
+// leaves it. A results file that could not be written is said as such,
+// with the dated file that took its lines.
+TEST_F(ExperimentDriverTest, TheStatusLineSaysHowTheLastExperimentEnded) {
+  platform::SetLanguage("en");
+  EXPECT_EQ(m_frame.StatusLine(), "");
+  AnswerSetUp("K08");
+  {
+    Participant child({
+        {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+        {Phase::Probe, 3000, {scripted::kLeftDown}},
+        {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+        {Phase::Probe, 3000, {scripted::kRightDown}},
+        {Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}},
+    });
+    Start();
+  }
+  const std::string stopped = "K08: stopped with Esc at trial 3 of 80, 2 answered — K08.csv, K08-timing.csv";
+  EXPECT_EQ(m_frame.StatusLine(), stopped);
+  AnswerSetUp("K09", false);
+  Start();
+  EXPECT_EQ(m_frame.StatusLine(), stopped) << "a cancel ran no experiment";
+
+  std::filesystem::create_directory("K10.csv");
+  AnswerSetUp("K10");
+  {
+    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+    Start();
+  }
+  platform::SetLanguage("ja");
+  const std::string line = m_frame.StatusLine();
+  const std::string start = "K10: stopped with Esc at trial 1 of 80, 0 answered — K10-";
+  const std::string end = ".csv (K10.csv could not be written), K10-timing.csv";
+  EXPECT_TRUE(line.starts_with(start) && line.ends_with(end)) << line;
+  EXPECT_EQ(line.size(), start.size() + std::string("20261216-101500").size() + end.size()) << line;
   ExpectBackAtTheMainFrame();
 }
 

@@ -32,12 +32,24 @@ class LanguageTest : public ::testing::Test {
 
 TEST_F(LanguageTest, JapaneseIsTheTextAsWrittenAndEnglishItsTranslation) {
   ASSERT_TRUE(platform::SetLanguage("en"));
-  EXPECT_EQ(platform::Tr("キーを押すと始まります。"), "Press a key to begin.");
+  EXPECT_EQ(platform::Tr("キーを押すと始まります。"), "Press Enter or Space to begin.");
   EXPECT_EQ(platform::Tr("a text without a translation"), "a text without a translation");
   ASSERT_TRUE(platform::SetLanguage("ja"));
   EXPECT_EQ(platform::Tr("キーを押すと始まります。"), "キーを押すと始まります。");
   EXPECT_FALSE(platform::SetLanguage("fr"));
   EXPECT_EQ(platform::Tr("キーを押すと始まります。"), "キーを押すと始まります。");
+}
+
+// A message is translated whole and its names put in where each language
+// wants them; a name that holds "%2" (a subject ID, a file name) is put in
+// as it is, never filled in itself.
+TEST_F(LanguageTest, AMessageIsTranslatedWholeWithItsNamesPutIn) {
+  const std::string japanese = platform::Tr("%1: %2 試行、回答 %3 — %4", {"K%2", "80", "79", "K%2.csv"});
+  EXPECT_EQ(japanese, "K%2: 80 試行、回答 79 — K%2.csv");
+  ASSERT_TRUE(platform::SetLanguage("en"));
+  EXPECT_EQ(platform::Tr("%1: %2 試行、回答 %3 — %4", {"K%2", "80", "79", "K%2.csv"}),
+            "K%2: 80 trials, 79 answered — K%2.csv");
+  EXPECT_EQ(platform::Tr("ほか %1 個", {}), "and %1 more") << "a number without its argument stays";
 }
 
 TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
@@ -103,7 +115,8 @@ TEST_P(LanguageAtStartUp, ComesFromTheSettingsFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LanguageAtStartUp,
                          ::testing::Values(StartUpCase{"Absent", "subject = S01\r\n", "キーを押すと始まります。", 0},
-                                           StartUpCase{"English", "language = en\r\n", "Press a key to begin.", 0},
+                                           StartUpCase{"English", "language = en\r\n", "Press Enter or Space to begin.",
+                                                       0},
                                            StartUpCase{"Unknown", "language = fr\r\n", "キーを押すと始まります。", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -21,6 +21,7 @@
 #include "experiment/session/practice_block.h"
 #include "experiment/trial/feedback_face.h"
 #include "experiment_fixture.h"
+#include "platform/translation.h"
 #include "scripted_participant.h"
 
 namespace {
@@ -225,6 +226,7 @@ TEST_F(PracticeBlock, EscapeAtTheFirstPracticeFixationLeavesNoFileAtAll) {
   EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kStartBoxText});
   for (const char* file : {"K06-practice.csv", "K06.csv", "K06-timing.csv", kJournalFileName})
     EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(m_frame.StatusLine(), "K06: 練習中に Esc で中止しました（本番の試行は行っていません）");
   ExpectBackAtTheMainFrame();
 }
 
@@ -335,6 +337,48 @@ TEST_F(PracticeBlock, ACataloguesPracticeRowsAreThePracticePairs) {
     EXPECT_TRUE(flaggedLeft || flaggedRight) << practice[row];
   }
   EXPECT_EQ(ResultLines("F01.csv").size(), 9u);
+}
+
+// Before the child sits down, the set-up dialog shows under its two fields
+// what will run: the lab's catalogue file with its pairs, trials and
+// categories, the intervals, the practice trials and the folder the files
+// go to; the built-in study is named as such.
+TEST_F(PracticeBlock, TheSetUpDialogShowsTheStudyThatWillRun) {
+  WriteBytes("faces.csv",
+             "Type,FlaggedCategory,Flagged,OtherCategory,Other\r\n"
+             "Critical,angry,angry 1,neutral,calm 1\r\n"
+             "Critical,angry,angry 2,neutral,calm 2\r\n"
+             "Filler,chair,chair 1,lamp,lamp 1\r\n");
+  const std::vector<std::uint32_t> pixels(64 * 48, 0xFF808080u);
+  for (const char* name : {"angry 1", "calm 1", "angry 2", "calm 2", "chair 1", "lamp 1"})
+    ASSERT_TRUE(platform::WriteJpegFile(PicturePath(name), pixels.data(), 64, 48, 64 * 4, 90));
+  std::vector<std::string> shown;
+  platform::testing::SetDialogDriver([&shown](CDialog& dialog) {
+    shown.push_back(dialog.GetDlgItemText(IDC_STUDY_FACTS));
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_SUBJECT_ID), "SBJ0000") << "the fields keep their values";
+    dialog.ClickButton(IDCANCEL);
+  });
+  platform::SetLanguage("en");
+  const std::string folder = std::filesystem::current_path().string();
+  Start();
+  g_settings.SetString("catalogue", "faces.csv");
+  g_settings.SetString("picture_ms", "1500");
+  g_settings.SetString("practice_trials", "4");
+  Start();
+  platform::SetLanguage("ja");
+  const std::string filesGoTo = "Files go to: " + folder;
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0],
+            "Study: the built-in catalogue (16 critical and 4 filler pairs, 80 trials)\n"
+            "Categories: Sweet against Animal (critical), Shoes against Furniture (filler)\n"
+            "Pictures for 3000 ms, a blank of 1000 ms, 0 practice trials\n" +
+                filesGoTo);
+  EXPECT_EQ(shown[1],
+            "Study: faces.csv (2 critical and 1 filler pairs, 12 trials)\n"
+            "Categories: angry against neutral (critical), chair against lamp (filler)\n"
+            "Pictures for 1500 ms, a blank of 1000 ms, 4 practice trials\n" +
+                filesGoTo);
+  EXPECT_EQ(m_frame.StatusLine(), "") << "a cancelled set-up ran no experiment";
 }
 
 struct RefusedCase {

@@ -494,6 +494,35 @@ TEST(ReportRun, CompanionsAreKnownByNameAndFirstLine) {
       << "a results file, whatever its name";
 }
 
+// A lab's study folder keeps its catalogue beside the results, as the
+// README's worked study does: given whole, the catalogue is named as
+// skipped, however a spreadsheet saved its header, and even with a row the
+// program would refuse (it is still the program's input, not results).
+TEST(ReportRun, AStudysFolderWithItsCatalogue) {
+  const std::string rows = "Critical,angry,angry 1,neutral,neutral 1\r\nCritical,angry,,neutral,neutral 2\r\n";
+  const std::string headers[] = {
+      "Type,FlaggedCategory,Flagged,OtherCategory,Other\r\n",
+      "\xEF\xBB\xBF\"Type\",\"FlaggedCategory\",\"Flagged\",\"OtherCategory\",\"Other\"\n",
+      "type, flaggedcategory, flagged, othercategory, other\n",
+  };
+  for (const std::string& header : headers) {
+    TempWorkingDir folder;
+    std::filesystem::create_directory("study");
+    const TrialTable table = AnsweredTable(1);
+    WriteResults("F01", table, {2026, 12, 16, 10, 0, 0}, "study/F01");
+    WriteBytes("study/faces.csv", header + rows);
+    std::vector<std::string> arguments = {"--summary", "all.csv"};
+    for (const std::string& file : Glob("study")) arguments.push_back(file);
+    const RunResult run = RunWith(arguments);
+    EXPECT_EQ(run.status, 0) << header << run.err;
+    EXPECT_EQ(run.err, "") << header;
+    EXPECT_NE(run.out.find("Skipped study/faces.csv: the study's catalogue file, which Brenzil reads"),
+              std::string::npos)
+        << header << run.out;
+    EXPECT_EQ(LinesStartingWith(ReadBytes("all.csv"), "study/F01.csv,Session,"), 1) << header;
+  }
+}
+
 TEST(ReportRun, CommandLine) {
   report::ReportOptions options;
   ASSERT_FALSE(report::ParseOptions({"--min-rt", "150", "a.csv", "--sd", "2.5", "--max-rt", "1500", "b.csv"}, options));
