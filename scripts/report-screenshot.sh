@@ -15,9 +15,9 @@ trap 'end_started; rm -rf "$work"' EXIT
 
 start_display 1280x1024
 "$build/brenzil-stimuli" "$work" >/dev/null
-printf 'subject = SBJ0000\r\nrandom_seed = 1\r\npicture_ms = 1000\r\nblank_ms = 300\r\nlanguage = en\r\n' >"$work/Vorlith.ini"
+printf 'subject = SBJ0000\r\nrandom_seed = 1\r\npicture_ms = 1000\r\nblank_ms = 300\r\n' >"$work/Vorlith.ini"
 start_program "$work" "$build/brenzil" --pilot
-enter_subject SBJ0000 "Start of the experiment (pilot)"
+enter_subject SBJ0000 "実験開始（パイロット）"
 for _ in $(seq 600); do
   [ -f "$work/SBJ0000-pilot.csv" ] && break
   sleep 0.5

@@ -535,11 +535,11 @@ Practice trial </translation>
     </message>
     <message>
         <source>課題: 組み込みのカタログ（重要な組 %1、フィラーの組 %2、%3 試行）</source>
-        <translation>Study: the built-in catalogue (%1 critical and %2 filler pairs, %3 trials)</translation>
+        <translation>Study: the built-in catalogue (critical pairs: %1, filler pairs: %2, trials: %3)</translation>
     </message>
     <message>
         <source>課題: %1（重要な組 %2、フィラーの組 %3、%4 試行）</source>
-        <translation>Study: %1 (%2 critical and %3 filler pairs, %4 trials)</translation>
+        <translation>Study: %1 (critical pairs: %2, filler pairs: %3, trials: %4)</translation>
     </message>
     <message>
         <source>カテゴリー: %1 と %2（重要）</source>
@@ -551,7 +551,7 @@ Practice trial </translation>
     </message>
     <message>
         <source>画像 %1 ミリ秒、空白 %2 ミリ秒、練習試行 %3</source>
-        <translation>Pictures for %1 ms, a blank of %2 ms, %3 practice trials</translation>
+        <translation>Pictures: %1 ms, blank: %2 ms, practice trials: %3</translation>
     </message>
     <message>
         <source>ファイルの保存先: %1</source>

@@ -115,13 +115,15 @@ std::string NoFolderMessage(const std::vector<std::string>& names, const std::st
   // Appended piece by piece: GCC 12 warns (-Wrestrict) about "\n" + a
   // temporary string at -O2.
   text += '\n';
-  for (std::size_t i = 0; i < names.size() && i < kNamesShownWithoutFolder; ++i) {
+  // "and 1 more" would take the line the one name takes.
+  const std::size_t shown = names.size() <= kNamesShownWithoutFolder + 1 ? names.size() : kNamesShownWithoutFolder;
+  for (std::size_t i = 0; i < shown; ++i) {
     text += '\n';
     text += PictureDisplayPath(names[i]);
   }
-  if (names.size() > kNamesShownWithoutFolder) {
+  if (names.size() > shown) {
     text += '\n';
-    text += platform::Tr("ほか %1 個", {std::to_string(names.size() - kNamesShownWithoutFolder)});
+    text += platform::Tr("ほか %1 個", {std::to_string(names.size() - shown)});
   }
   return text;
 }

@@ -369,14 +369,14 @@ TEST_F(PracticeBlock, TheSetUpDialogShowsTheStudyThatWillRun) {
   const std::string filesGoTo = "Files go to: " + folder;
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0],
-            "Study: the built-in catalogue (16 critical and 4 filler pairs, 80 trials)\n"
+            "Study: the built-in catalogue (critical pairs: 16, filler pairs: 4, trials: 80)\n"
             "Categories: Sweet against Animal (critical), Shoes against Furniture (filler)\n"
-            "Pictures for 3000 ms, a blank of 1000 ms, 0 practice trials\n" +
+            "Pictures: 3000 ms, blank: 1000 ms, practice trials: 0\n" +
                 filesGoTo);
   EXPECT_EQ(shown[1],
-            "Study: faces.csv (2 critical and 1 filler pairs, 12 trials)\n"
+            "Study: faces.csv (critical pairs: 2, filler pairs: 1, trials: 12)\n"
             "Categories: angry against neutral (critical), chair against lamp (filler)\n"
-            "Pictures for 1500 ms, a blank of 1000 ms, 4 practice trials\n" +
+            "Pictures: 1500 ms, blank: 1000 ms, practice trials: 4\n" +
                 filesGoTo);
   EXPECT_EQ(m_frame.StatusLine(), "") << "a cancelled set-up ran no experiment";
 }
