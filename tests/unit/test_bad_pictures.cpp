@@ -101,7 +101,7 @@ Maker LinkTo(const std::string& target) {
   };
 }
 
-Maker Folder() {
+Maker AFolder() {
   return [](const std::string& path) { fs::create_directory(path); };
 }
 Maker Fifo() {
@@ -138,7 +138,7 @@ const std::vector<BadPicture>& Cases() {
       // TurboJPEG decodes CMYK only into CMYK pixels; without the print
       // profile no conversion to screen colours is faithful.
       {"CMYK", Copy("cmyk_32x32.jpg"), kCmyk, Cmyk, false},
-      {"a folder", Folder(), kFolder, JpegOpenResult::Folder, false},
+      {"a folder", AFolder(), kFolder, Folder, false},
       {"a FIFO", Fifo(), kUnreadable, Unreadable, false},
       {"a link to itself", LinkTo(""), kUnreadable, Unreadable, false},
       // Sizes only declared, over a few hundred bytes: the check refuses them
