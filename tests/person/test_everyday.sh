@@ -18,7 +18,7 @@ mkdir -p "$work"
 start_display 1280x1024
 printf 'Type,FlaggedCategory,Flagged,OtherCategory,Other\r\nCritical,angry,angry 1,neutral,neutral 1\r\nFiller,chair,chair 1,lamp,lamp 1\r\n' \
   >"$work/faces.csv"
-printf 'subject = E01\r\nrandom_seed = 5\r\ncatalogue = faces.csv\r\npicture_ms = 1000\r\nblank_ms = 0\r\nlanguage = en\r\n' \
+printf 'subject = E01\r\nrandom_seed = 5\r\ncatalogue = faces.csv\r\npicture_ms = 2000\r\nblank_ms = 0\r\nlanguage = en\r\n' \
   >"$work/Vorlith.ini"
 
 # Colours of a screenshot's rectangle (X, Y, W, H): the share of dark pixels.
