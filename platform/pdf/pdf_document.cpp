@@ -6,6 +6,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPageSize>
 #include <QPainter>
@@ -130,6 +131,7 @@ QXYSeries* SeriesOf(const PointSeries& points) {
   auto* scatter = new QScatterSeries;
   scatter->setMarkerShape(points.marker == Marker::Square     ? QScatterSeries::MarkerShapeRectangle
                           : points.marker == Marker::Triangle ? QScatterSeries::MarkerShapeTriangle
+                          : points.marker == Marker::Star     ? QScatterSeries::MarkerShapeStar
                                                               : QScatterSeries::MarkerShapeCircle);
   scatter->setMarkerSize(7);
   scatter->setBorderColor(ColorOf(points.rgb));
@@ -139,7 +141,7 @@ QXYSeries* SeriesOf(const PointSeries& points) {
 void Fill(QChart& chart, const PointChart& points) {
   QValueAxis* x = Axis(chart, Qt::AlignBottom, points.xTitle, points.xMin, points.xMax);
   QValueAxis* y = Axis(chart, Qt::AlignLeft, points.yTitle, points.yMin, points.yMax);
-  y->applyNiceNumbers();
+  if (!points.exactY) y->applyNiceNumbers();
   x->setLabelFormat("%d");
   y->setLabelFormat("%d");
   if (points.wholeX) WholeNumbers(*x, points.xMax);
@@ -167,6 +169,7 @@ void DrawChart(QPainter& painter, const Chart& described, const QRectF& area) {
       },
       described);
   chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   chart->setBackgroundRoundness(0);
   chart->setGeometry(QRectF(QPointF(0, 0), area.size()));
   scene.setSceneRect(chart->geometry());
