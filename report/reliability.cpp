@@ -42,7 +42,7 @@ std::string PermutationLine(const std::string& bias, const std::vector<Condition
                             const Resampling& resampling) {
   const SplitHalfReliability reliability = PermutationSplitHalf(kept, resampling);
   char splits[96], line[512];
-  if (reliability.splits == resampling.splits) {
+  if (reliability.splits == resampling.splits || reliability.splits == 0) {
     std::snprintf(splits, sizeof splits, "%d random splits, seed %u", resampling.splits,
                   static_cast<unsigned>(resampling.seed));
   } else {

@@ -55,7 +55,7 @@ platform::Histogram Distributions(const ExperimentReport& report) {
 
 constexpr std::uint32_t kBeyondColour = 0x7B3294;
 constexpr std::uint32_t kScoreColour = 0x3B6FB6;
-constexpr std::uint32_t kZeroColour = 0x909090;
+constexpr std::uint32_t kZeroColour = 0x303030;
 
 platform::PointSeries& SeriesOf(TrialFate fate, std::vector<platform::PointSeries>& series) {
   if (fate == TrialFate::Kept) return series[0];
@@ -104,9 +104,9 @@ platform::PointChart TrialLevelScores(const ExperimentReport& report) {
   const double xMax = report.experiment->trials.empty() ? 1 : report.experiment->trials.back().Trial;
   const double reach = std::ceil(largest / 100) * 100;
   platform::PointSeries zero{"zero", {{0, 0}, {xMax, 0}}, kZeroColour, platform::Marker::None, true};
-  return {"Trial-level bias across the critical trials (nearest trial of the other kind)",
+  return {"Trial-level bias scores (TL-BS) across the critical trials",
           "trial",
-          "TL-BS (ms)",
+          "ms",
           0,
           xMax,
           -reach,

@@ -499,8 +499,15 @@ TEST(ReportRun, CommandLine) {
   EXPECT_EQ(options.files, (std::vector<std::string>{"a.csv", "b.csv"}));
   EXPECT_FALSE(options.includePilots);
   EXPECT_FALSE(options.help);
-  ASSERT_FALSE(report::ParseOptions({"--include-pilots", "a.csv"}, options));
+  EXPECT_FALSE(options.limits.dropLate);
+  EXPECT_EQ(options.resampling.splits, 5000);
+  EXPECT_EQ(options.resampling.seed, 1u);
+  ASSERT_FALSE(report::ParseOptions(
+      {"--include-pilots", "--drop-late", "--splits", "200", "--seed", "4294967295", "a.csv"}, options));
   EXPECT_TRUE(options.includePilots);
+  EXPECT_TRUE(options.limits.dropLate);
+  EXPECT_EQ(options.resampling.splits, 200);
+  EXPECT_EQ(options.resampling.seed, 4294967295u);
   for (const std::vector<std::string>& asked : {std::vector<std::string>{"--help"}, {"a.csv", "-h", "--sd"}}) {
     report::ReportOptions help;
     ASSERT_FALSE(report::ParseOptions(asked, help)) << asked[0];
@@ -518,6 +525,11 @@ TEST(ReportRun, CommandLine) {
       {{"--min-rt", "900", "--max-rt", "800", "a.csv"}, "below --max-rt"},
       {{"--pdf", "x", "a.csv"}, "unknown option --pdf"},
       {{"a.csv", "-x"}, "unknown option -x"},
+      {{"--splits", "0", "a.csv"}, "--splits needs a whole number from 1 to 1000000"},
+      {{"--splits", "2.5", "a.csv"}, "--splits needs a whole number"},
+      {{"--seed", "-1", "a.csv"}, "--seed needs a whole number from 0 to 4294967295"},
+      {{"--seed", "4294967296", "a.csv"}, "--seed needs a whole number"},
+      {{"a.csv", "--seed"}, "--seed needs a value"},
   };
   for (const auto& bad : cases) {
     report::ReportOptions ignored;
