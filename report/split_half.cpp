@@ -20,14 +20,16 @@ double MeanOf(const double* begin, const double* end) {
 struct Condition {
   std::vector<double> asRun, shuffled;
 
+  // Only the first half needs drawing: the rest is the second half.
   void Shuffle(SeededDraws& draws) {
     shuffled = asRun;
-    draws.Shuffle(shuffled);
+    draws.ShuffleFirst(shuffled, FirstHalfSize());
   }
+  std::size_t FirstHalfSize() const { return (asRun.size() + 1) / 2; }
   // The mean of the first half (which takes the odd one out) or the second.
   double HalfMean(bool first) const {
     const double* begin = shuffled.data();
-    const double* middle = begin + (shuffled.size() + 1) / 2;
+    const double* middle = begin + FirstHalfSize();
     return first ? MeanOf(begin, middle) : MeanOf(middle, begin + shuffled.size());
   }
 };

@@ -11,8 +11,9 @@
 //
 // The draws (report/resampling.h) are made in this order: split by split;
 // within a split, experiment by experiment as given; within an experiment,
-// the flagged condition's shuffle, then the other's; each shuffle starts
-// from the order the trials ran.
+// the flagged condition's, then the other's. Each condition starts from the
+// order its trials ran, and only its first half is drawn: the first
+// ceil(n / 2) steps of a Fisher-Yates shuffle; the rest is the second half.
 #pragma once
 
 #include <cstddef>

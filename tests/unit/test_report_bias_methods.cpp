@@ -117,12 +117,14 @@ TEST(PermutationSplitHalf, AStableBiasIsReliableAndNoiseIsNot) {
   EXPECT_EQ(stable.splits, 1000);
   EXPECT_GT(stable.corrected.median, 0.99);
   EXPECT_LT(stable.corrected.high - stable.corrected.low, 0.01);
-  // No bias at all, noise of +-100 ms: the halves are unrelated.
-  const report::SplitHalfReliability noise = report::PermutationSplitHalf(Subjects(30, 32, 0, 200, 4), resampling);
-  EXPECT_LT(std::fabs(noise.corrected.median), 0.35);
-  EXPECT_GT(noise.corrected.high - noise.corrected.low, 0.6);
-  EXPECT_LT(noise.corrected.low, 0);
-  EXPECT_GT(noise.corrected.high, 0);
+  // No bias at all, noise of +-100 ms: the halves are unrelated. The
+  // correlation is near 0 (Spearman-Brown stretches a negative one: r =
+  // SB / (2 - SB)), and it moves much from split to split.
+  const report::SplitHalfReliability noise = report::PermutationSplitHalf(Subjects(100, 32, 0, 200, 4), resampling);
+  const double r = noise.corrected.median / (2 - noise.corrected.median);
+  EXPECT_LT(std::fabs(r), 0.2) << noise.corrected.median;
+  EXPECT_GT(noise.corrected.high - noise.corrected.low, 0.3);
+  EXPECT_GT(noise.corrected.high - noise.corrected.low, 30 * (stable.corrected.high - stable.corrected.low));
 }
 
 TEST(PermutationSplitHalf, TheSeedMakesTheFigures) {
@@ -146,6 +148,16 @@ TEST(PermutationSplitHalf, TooFewExperimentsGiveNoFigure) {
   EXPECT_EQ(reliability.experiments, 2u);
   EXPECT_EQ(reliability.splits, 0);
   EXPECT_TRUE(std::isnan(reliability.corrected.median));
+}
+
+// The draws as the published definition gives them (SplitMix64 from seed 1,
+// 32-bit words high half first, Lemire's method), worked out apart from
+// this code: a report made elsewhere from the definition draws the same.
+TEST(Resampling, TheDrawsFollowTheirDefinition) {
+  report::SeededDraws draws(1);
+  std::vector<std::uint32_t> drawn;
+  for (const std::uint32_t n : {10u, 10u, 10u, 10u, 1000u, 1000u, 7u, 7u}) drawn.push_back(draws.Below(n));
+  EXPECT_EQ(drawn, (std::vector<std::uint32_t>{5, 5, 7, 3, 971, 981, 3, 6}));
 }
 
 // The 2.5th, 50th and 97.5th percentiles as R's quantile() gives them.
