@@ -14,6 +14,7 @@
 #include "experiment/files/results_file.h"
 #include "experiment/files/timing_log.h"
 #include "report/bootstrap.h"
+#include "report/report_table.h"
 #include "report/resampling.h"
 #include "report/split_half.h"
 #include "report/trial_level_bias.h"
@@ -190,6 +191,16 @@ TEST(BootstrapInterval, HoldsTheBiasAndNarrowsWithMoreTrials) {
   const ConditionRts rts = Subjects(1, 20, 0, 300, 8).front();
   EXPECT_EQ(report::BootstrapBiasInterval(rts, resampling).low, report::BootstrapBiasInterval(rts, resampling).low);
   EXPECT_TRUE(std::isnan(report::BootstrapBiasInterval({{}, {500}}, resampling).low));
+}
+
+// What rounds to zero is written as zero, never "-0.0".
+TEST(ReportOutputs, NoNegativeZero) {
+  EXPECT_EQ(report::Number(-0.004, 2), "0.00");
+  EXPECT_EQ(report::Number(-0.006, 2), "-0.01");
+  EXPECT_EQ(report::SignedMs(-0.04), "0.0 ms");
+  EXPECT_EQ(report::SignedMs(0.04), "0.0 ms");
+  EXPECT_EQ(report::SignedMs(-0.06), "-0.1 ms");
+  EXPECT_EQ(report::SignedMs(12.26), "+12.3 ms");
 }
 
 // Three subjects' files as the program writes them, the second holding two
