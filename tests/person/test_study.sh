@@ -79,7 +79,9 @@ report="$(dirname "$stimuli")/brenzil-report"
 "$report" "$results" >"$work/report.log" 2>&1 || fail "the report failed: $(cat "$work/report.log")"
 grep -q "^  Bias toward angry (neutral - angry): " "$work/report.log" || fail "the report names no bias toward angry"
 "$report" --summary "$work/summary.csv" "$results" >/dev/null 2>&1 || fail "the report's summary failed"
-toward=$(tr -d '\r' <"$work/summary.csv" | awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "Toward") c = i } NR == 2 { print $c }')
+# Counted from the line's end: the Display cell before it holds quoted commas.
+toward=$(tr -d '\r' <"$work/summary.csv" |
+  awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "Toward") after = NF - i } NR == 2 { print $(NF - after) }')
 [ "$toward" = angry ] || fail "Toward is not angry: $(cat "$work/summary.csv")"
 
 # A catalogue that cannot be used: an English message box names its line.
