@@ -28,8 +28,9 @@ struct Histogram {
   std::vector<BarSet> sets;
 };
 
-enum class Marker { Circle, Square, Triangle, None };
-// Points of one kind; `joined` draws a line through them in order.
+enum class Marker { Circle, Square, Triangle, Star, None };
+// Points of one kind; `joined` draws a line through them in order. The
+// legend shows each kind's marker as it is drawn.
 struct PointSeries {
   std::string name;
   std::vector<std::pair<double, double>> points;  // (x, y)
@@ -42,6 +43,7 @@ struct PointChart {
   double xMin, xMax, yMin, yMax;
   std::vector<PointSeries> series;
   bool wholeX = false;  // x counts from 0 in whole numbers: labelled so, from 0 to xMax
+  bool exactY = false;  // the y axis runs from yMin to yMax exactly, not widened to round numbers
 };
 
 using Chart = std::variant<Histogram, PointChart>;

@@ -19,9 +19,10 @@ Counts CountsOf(const std::vector<ResultLine>& trials) {
   return counts;
 }
 
-TrialFate FateBeforeSd(const ResultLine& trial, const CleaningLimits& limits) {
+TrialFate FateBeforeSd(const ResultLine& trial, const CleaningLimits& limits, bool late) {
   if (trial.Resp == -1) return TrialFate::Unanswered;
   if (trial.Error != 0) return TrialFate::Wrong;
+  if (late && limits.dropLate) return TrialFate::PicturesLate;
   if (trial.RT < limits.minRt) return TrialFate::TooFast;
   if (trial.RT > limits.maxRt) return TrialFate::TooSlow;
   return TrialFate::Kept;
@@ -55,6 +56,7 @@ Removed RemovedBy(const std::vector<TrialFate>& fates) {
     if (fate == TrialFate::TooFast) ++removed.tooFast;
     if (fate == TrialFate::TooSlow) ++removed.tooSlow;
     if (fate == TrialFate::BeyondSd) ++removed.beyondSd;
+    if (fate == TrialFate::PicturesLate) ++removed.picturesLate;
   }
   return removed;
 }
@@ -89,11 +91,13 @@ SweetBias SweetBiasOf(const std::vector<ResultLine>& trials, const std::vector<T
           Mean(Half(animal, 1)) - Mean(Half(sweet, 1))};
 }
 
-Analysis Analyse(const Experiment& experiment, const CleaningLimits& limits) {
+Analysis Analyse(const Experiment& experiment, const CleaningLimits& limits, const std::vector<bool>& late) {
   const std::vector<ResultLine>& trials = experiment.trials;
   Analysis analysis;
   analysis.counts = CountsOf(trials);
-  for (const ResultLine& trial : trials) analysis.fates.push_back(FateBeforeSd(trial, limits));
+  for (std::size_t i = 0; i < trials.size(); ++i) {
+    analysis.fates.push_back(FateBeforeSd(trials[i], limits, i < late.size() && late[i]));
+  }
   RemoveBeyondSd(trials, limits.sdLimit, analysis.fates);
   analysis.removed = RemovedBy(analysis.fates);
   std::vector<double> rts;

@@ -7,7 +7,9 @@
 // Cleaning, in this order, over the correct answers of all 80 trials:
 // answers faster than `minRt` or slower than `maxRt` go; then those further
 // than `sdLimit` SDs from the mean of the rest (the subject's own mean and
-// SD of that experiment) go. What is left is kept.
+// SD of that experiment) go. What is left is kept. With `dropLate`, the
+// critical trials whose pictures were up a refresh or more too long (as the
+// timing log counted them) go first, before the other rules.
 #pragma once
 
 #include <vector>
@@ -18,12 +20,13 @@
 namespace report {
 
 struct CleaningLimits {
-  double minRt = 200;   // ms
-  double maxRt = 2000;  // ms
-  double sdLimit = 3;   // SDs from the subject's own mean
+  double minRt = 200;     // ms
+  double maxRt = 2000;    // ms
+  double sdLimit = 3;     // SDs from the subject's own mean
+  bool dropLate = false;  // leave out the trials whose pictures were up too long
 };
 
-enum class TrialFate { Kept, Unanswered, Wrong, TooFast, TooSlow, BeyondSd };
+enum class TrialFate { Kept, Unanswered, Wrong, TooFast, TooSlow, BeyondSd, PicturesLate };
 
 // Where the probe was: where the sweet was or where the animal was on a
 // critical trial, or on a filler trial.
@@ -36,6 +39,7 @@ struct Counts {
 
 struct Removed {
   int tooFast = 0, tooSlow = 0, beyondSd = 0;
+  int picturesLate = 0;  // only with dropLate
 };
 
 // The attention bias for sweets: mean RT with the probe where the animal was
@@ -56,7 +60,8 @@ struct Analysis {
   SweetBias bias;
 };
 
-Analysis Analyse(const Experiment& experiment, const CleaningLimits& limits);
+// `late`: one mark per trial, its pictures up too long; empty for none.
+Analysis Analyse(const Experiment& experiment, const CleaningLimits& limits, const std::vector<bool>& late = {});
 
 // The bias from other times of the same trials (the timing log's RTOnset),
 // one per trial, NaN where there is none; over the trials kept by `fates`.

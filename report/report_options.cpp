@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "report/csv_cells.h"
 
 namespace report {
 namespace {
+
+// More would take minutes over a large folder and say nothing more.
+constexpr double kMostSplits = 1000000;
 
 struct NumberOption {
   const char* name;
@@ -22,6 +26,29 @@ std::optional<std::string> ReadNumber(const std::string& name, const std::string
   return std::nullopt;
 }
 
+// A whole number from `least` to `most`.
+std::optional<std::string> ReadWhole(const std::string& name, const std::string& cell, double least, double most,
+                                     double& value) {
+  if (!ParseDecimal(cell, value) || value != std::floor(value) || value < least || value > most) {
+    char range[96];
+    std::snprintf(range, sizeof range, "a whole number from %.0f to %.0f", least, most);
+    return name + " needs " + range + ", not \"" + cell + "\"";
+  }
+  return std::nullopt;
+}
+
+// --splits and --seed.
+std::optional<std::string> ReadResampling(const std::string& name, const std::string& cell, Resampling& resampling) {
+  double value = 0;
+  const bool splits = name == "--splits";
+  std::optional<std::string> problem =
+      splits ? ReadWhole(name, cell, 1, kMostSplits, value) : ReadWhole(name, cell, 0, 4294967295.0, value);
+  if (problem) return problem;
+  if (splits) resampling.splits = static_cast<int>(value);
+  if (!splits) resampling.seed = static_cast<std::uint32_t>(value);
+  return std::nullopt;
+}
+
 bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 bool IsVersion(const std::string& argument) { return argument == "--version"; }
 
@@ -30,15 +57,17 @@ bool IsVersion(const std::string& argument) { return argument == "--version"; }
 std::optional<std::string> ReadOption(const std::vector<std::string>& arguments, std::size_t& i,
                                       ReportOptions& options) {
   const std::string& name = arguments[i];
-  if (name == "--include-pilots") {
-    options.includePilots = true;
+  if (name == "--include-pilots" || name == "--drop-late") {
+    (name == "--drop-late" ? options.limits.dropLate : options.includePilots) = true;
     return std::nullopt;
   }
   const NumberOption* number = std::find_if(std::begin(kNumberOptions), std::end(kNumberOptions),
                                             [&name](const NumberOption& option) { return name == option.name; });
-  if (name != "--summary" && number == std::end(kNumberOptions)) return "unknown option " + name;
+  const bool resampling = name == "--splits" || name == "--seed";
+  if (name != "--summary" && !resampling && number == std::end(kNumberOptions)) return "unknown option " + name;
   if (i + 1 >= arguments.size()) return name + " needs a value";
   const std::string& value = arguments[++i];
+  if (resampling) return ReadResampling(name, value, options.resampling);
   if (number != std::end(kNumberOptions)) return ReadNumber(name, value, options.limits.*number->value);
   options.summaryPath = value;
   return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace report {
 namespace {
@@ -52,27 +53,67 @@ platform::Histogram Distributions(const ExperimentReport& report) {
            {"probe " + ProbeWhere(report, false), Counted(animal, low, width, bins), kAnimalColour}}};
 }
 
+constexpr std::uint32_t kBeyondColour = 0x7B3294;
+constexpr std::uint32_t kScoreColour = 0x3B6FB6;
+constexpr std::uint32_t kZeroColour = 0x303030;
+
+platform::PointSeries& SeriesOf(TrialFate fate, std::vector<platform::PointSeries>& series) {
+  if (fate == TrialFate::Kept) return series[0];
+  if (fate == TrialFate::Wrong) return series[2];
+  if (fate == TrialFate::Unanswered) return series[3];
+  return series[1];
+}
+
+// The RT axis ends at the cleaning's upper limit (and a little room): the
+// answers beyond it are marked at its top edge, so that one very slow
+// answer does not flatten the rest. It starts a little below 0, so that
+// the unanswered trials at 0 stand apart from the axis line.
 platform::PointChart AcrossTrials(const ExperimentReport& report) {
-  platform::PointChart chart{"RT across trials", "trial", "RT (ms)", 0, 0, 0, 0, {}, true};
-  platform::PointSeries kept{"kept", {}, kKeptColour, platform::Marker::Circle};
-  platform::PointSeries removed{"removed by cleaning", {}, kRemovedColour, platform::Marker::Square};
-  platform::PointSeries wrong{"error", {}, kErrorColour, platform::Marker::Triangle};
-  platform::PointSeries unanswered{"unanswered (at 0)", {}, kUnansweredColour, platform::Marker::Square};
-  double highest = report.limits.maxRt;
+  const double top = std::ceil(report.limits.maxRt * 1.05 / 100) * 100;
+  const double edge = top - (top - report.limits.maxRt) / 3;
+  char beyond[80];
+  std::snprintf(beyond, sizeof beyond, "beyond %g ms (at the top)", report.limits.maxRt);
+  std::vector<platform::PointSeries> series{{"kept", {}, kKeptColour, platform::Marker::Circle},
+                                            {"removed by cleaning", {}, kRemovedColour, platform::Marker::Square},
+                                            {"error", {}, kErrorColour, platform::Marker::Triangle},
+                                            {"unanswered (at 0)", {}, kUnansweredColour, platform::Marker::Square},
+                                            {beyond, {}, kBeyondColour, platform::Marker::Star}};
   const std::vector<ResultLine>& trials = report.experiment->trials;
   for (std::size_t i = 0; i < trials.size(); ++i) {
-    const TrialFate fate = report.analysis.fates[i];
-    platform::PointSeries& series = fate == TrialFate::Kept         ? kept
-                                    : fate == TrialFate::Wrong      ? wrong
-                                    : fate == TrialFate::Unanswered ? unanswered
-                                                                    : removed;
-    series.points.emplace_back(trials[i].Trial, trials[i].RT);
-    highest = std::max(highest, static_cast<double>(trials[i].RT));
+    const bool over = trials[i].RT > report.limits.maxRt;
+    platform::PointSeries& kind = over ? series[4] : SeriesOf(report.analysis.fates[i], series);
+    kind.points.emplace_back(trials[i].Trial, over ? edge : trials[i].RT);
   }
-  chart.xMax = trials.empty() ? 1 : trials.back().Trial;
-  chart.yMax = std::ceil(highest * 1.05 / 100) * 100;
-  chart.series = {kept, removed, wrong, unanswered};
-  return chart;
+  if (series[4].points.empty()) series.pop_back();
+  const double xMax = trials.empty() ? 1 : trials.back().Trial;
+  return {"RT across trials", "trial", "RT (ms)", 0, xMax, -top * 0.04, top, series, true, true};
+}
+
+// The trial-level bias scores against the trials' numbers, zero marked.
+platform::PointChart TrialLevelScores(const ExperimentReport& report) {
+  platform::PointSeries scores{
+      "trial-level bias (positive: toward " + Toward(report) + ")", {}, kScoreColour, platform::Marker::Circle};
+  double largest = 100;
+  const BiasDetail& detail = report.detail;
+  for (std::size_t i = 0; i < detail.series.size(); ++i) {
+    const double score = detail.trialLevel.scores[i];
+    if (!std::isfinite(score)) continue;
+    scores.points.emplace_back(detail.series[i].trial, score);
+    largest = std::max(largest, std::fabs(score));
+  }
+  const double xMax = report.experiment->trials.empty() ? 1 : report.experiment->trials.back().Trial;
+  const double reach = std::ceil(largest / 100) * 100;
+  platform::PointSeries zero{"zero", {{0, 0}, {xMax, 0}}, kZeroColour, platform::Marker::None, true};
+  return {"Trial-level bias scores (TL-BS) across the critical trials",
+          "trial",
+          "ms",
+          0,
+          xMax,
+          -reach,
+          reach,
+          {zero, scores},
+          true,
+          true};
 }
 
 }  // namespace
@@ -85,6 +126,7 @@ platform::PdfPage PageOf(const ExperimentReport& report) {
     page.charts.push_back(Distributions(report));
   }
   page.charts.push_back(AcrossTrials(report));
+  page.charts.push_back(TrialLevelScores(report));
   return page;
 }
 

@@ -5,20 +5,15 @@
 #include <cstdio>
 
 #include "platform/text_file.h"
+#include "report/experiment_report.h"
 #include "report/file_kinds.h"
+#include "report/method_lines.h"
+#include "report/reliability.h"
 #include "report/report_pages.h"
 #include "report/summary_csv.h"
 
 namespace report {
 namespace {
-
-// The halves of the experiments whose bias is toward one category: a
-// reliability is over experiments of one design.
-struct BiasHalves {
-  std::string bias;  // "sweet bias", "bias toward threat"
-  std::vector<double> oddHalves, evenHalves;
-  int pilotsLeftOut = 0;  // pilots with both halves, not counted in the reliability
-};
 
 // What the run gathers over all files.
 struct RunState {
@@ -26,7 +21,7 @@ struct RunState {
   std::ostream& out;
   std::ostream& err;
   std::string summary;
-  std::vector<BiasHalves> biases;  // in the order they were first met
+  Reliabilities reliabilities;
   bool failed = false;
 };
 
@@ -83,35 +78,8 @@ std::optional<TimingLogContents> WholeLog(RunState& run, const LogBeside& beside
   return beside.log;
 }
 
-// "sweet bias" for "Sweet bias", "bias toward threat" for "Bias toward threat".
-std::string InASentence(std::string bias) {
-  bias[0] = static_cast<char>(bias[0] - 'A' + 'a');
-  return bias;
-}
-
-BiasHalves& HalvesOf(RunState& run, const ExperimentReport& report) {
-  const std::string bias = InASentence(BiasName(report));
-  for (BiasHalves& halves : run.biases) {
-    if (halves.bias == bias) return halves;
-  }
-  return run.biases.emplace_back(BiasHalves{bias, {}, {}, 0});
-}
-
-// A pilot's halves count only when asked for: the stand-in's answers say
-// nothing of how reliable the bias is in children.
-void CountHalves(RunState& run, const ExperimentReport& report) {
-  BiasHalves& halves = HalvesOf(run, report);
-  if (!std::isfinite(report.analysis.bias.oddHalf) || !std::isfinite(report.analysis.bias.evenHalf)) return;
-  if (report.pilot && !run.options.includePilots) {
-    ++halves.pilotsLeftOut;
-    return;
-  }
-  halves.oddHalves.push_back(report.analysis.bias.oddHalf);
-  halves.evenHalves.push_back(report.analysis.bias.evenHalf);
-}
-
 void Record(RunState& run, const ExperimentReport& report, std::vector<platform::PdfPage>& pages) {
-  CountHalves(run, report);
+  run.reliabilities.Count(report);
   if (!run.options.summaryPath.empty()) {
     run.summary += SummaryRow(report);
     return;
@@ -139,10 +107,7 @@ void ReportResults(RunState& run, const std::string& path, const std::string& by
   const std::optional<TimingLogContents> log = WholeLog(run, beside);
   std::vector<platform::PdfPage> pages;
   for (const Experiment& experiment : contents.experiments) {
-    ExperimentReport report{
-        path, &experiment, Analyse(experiment, run.options.limits), run.options.limits, log.has_value(), {}, pilot};
-    if (log) report.timing = SummariseTiming(experiment, report.analysis, *log);
-    Record(run, report, pages);
+    Record(run, ReportOf(path, experiment, log, pilot, run.options), pages);
   }
   if (run.options.summaryPath.empty()) WritePdf(run, path, pages);
 }
@@ -170,43 +135,12 @@ void ReportFile(RunState& run, const std::string& path) {
   }
 }
 
-std::string PilotsLeftOut(const BiasHalves& halves) {
-  if (halves.pilotsLeftOut == 0) return "";
-  return "; " + std::to_string(halves.pilotsLeftOut) + (halves.pilotsLeftOut == 1 ? " pilot" : " pilots") +
-         " left out (--include-pilots counts them)";
-}
-
-void TellReliability(RunState& run, const BiasHalves& halves) {
-  const std::size_t n = halves.oddHalves.size();
-  const double r = Correlation(halves.oddHalves, halves.evenHalves);
-  char line[512];
-  if (std::isfinite(r)) {
-    std::snprintf(line, sizeof line,
-                  "Split-half reliability of the %s over %zu experiments: r = %.3f between the odd and "
-                  "even halves, Spearman-Brown %.3f",
-                  halves.bias.c_str(), n, r, SpearmanBrown(r));
-  } else {
-    std::snprintf(line, sizeof line,
-                  "Split-half reliability of the %s: needs 3 or more experiments whose halves differ "
-                  "(%zu counted)",
-                  halves.bias.c_str(), n);
-  }
-  run.out << line << PilotsLeftOut(halves) << "\n";
-}
-
-// One reliability for each bias the experiments measured; the sweet bias's
-// when none was measured.
-void TellReliabilities(RunState& run) {
-  if (run.biases.empty()) return TellReliability(run, {"sweet bias", {}, {}, 0});
-  for (const BiasHalves& halves : run.biases) TellReliability(run, halves);
-}
-
 }  // namespace
 
 std::string PdfPathFor(const std::string& resultsPath) { return PathBeside(resultsPath, "-report.pdf"); }
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
-  RunState run{options, out, err, SummaryHeader(), {}, false};
+  RunState run{options, out, err, SummaryHeader(), {options.resampling, options.includePilots}, false};
   for (const std::string& path : options.files) ReportFile(run, path);
   if (!options.summaryPath.empty()) {
     if (platform::ReplaceTextFile(options.summaryPath, run.summary)) {
@@ -215,7 +149,8 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
       Tell(run, options.summaryPath, {{0, "the summary cannot be written"}});
     }
   }
-  TellReliabilities(run);
+  for (const std::string& line : RuleLines(options.limits, options.resampling)) out << line << "\n";
+  run.reliabilities.Tell(out);
   return run.failed ? 1 : 0;
 }
 

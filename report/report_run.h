@@ -13,10 +13,11 @@
 // Without a summary path: every experiment's table goes to `out`, and each
 // file gets its PDF, "<name>-report.pdf" beside "<name>.csv". With one: only
 // the summary file is written (the PDFs of many files take long).
-// Either way, `out` ends with the split-half reliability of the sweet bias
-// over all experiments reported; where a lab's studies are among them, one
-// line for each bias measured (toward each flagged category), over the
-// experiments that measured it.
+// Either way, `out` ends with the rule the figures were made by and the
+// split-half reliability of the sweet bias over all experiments reported
+// (report/reliability.h); where a lab's studies are among them, of each
+// bias measured (toward each flagged category), over the experiments that
+// measured it.
 #pragma once
 
 #include <ostream>

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "report/method_lines.h"
+
 namespace report {
 namespace {
 
@@ -13,9 +15,10 @@ std::string Printed(const char* format, Args... args) {
   return text;
 }
 
-std::string Signed(double value) { return std::isfinite(value) ? Printed("%+.1f ms", value) : "-"; }
+// The value, or zero where it would be written as zero (never "-0.0").
+double Rounded(double value, int decimals) { return std::fabs(value) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : value; }
 
-std::string Cell(double value) { return std::isfinite(value) ? Printed("%.1f", value) : "-"; }
+std::string Cell(double value) { return std::isfinite(value) ? Printed("%.1f", Rounded(value, 1)) : "-"; }
 
 std::string RtRow(const char* label, const Description& d) {
   return Printed("%-28s %4zu %9s %9s %9s", label, d.n, Cell(d.mean).c_str(), Cell(d.median).c_str(),
@@ -53,7 +56,8 @@ void AddTimingRows(const ExperimentReport& report, std::vector<std::string>& lin
                             Number(t.picFramesMin, 0).c_str(), Number(t.picFramesMax, 0).c_str(), t.framesCount,
                             Number(t.lateFrames, 0).c_str()));
   }
-  lines.push_back(BiasName(report) + " from the probe's real onset (RTOnset): " + Signed(t.onsetBias.whole));
+  for (const std::string& line : LatePictureLines(report)) lines.push_back(line);
+  lines.push_back(BiasName(report) + " from the probe's real onset (RTOnset): " + SignedMs(t.onsetBias.whole));
   lines.push_back("Display: " + t.display);
 }
 
@@ -94,7 +98,15 @@ std::string BiasName(const ExperimentReport& report) {
   return SweetsAgainstAnimals(report) ? "Sweet bias" : "Bias toward " + Toward(report);
 }
 
-std::string Number(double value, int decimals) { return std::isfinite(value) ? Printed("%.*f", decimals, value) : ""; }
+std::string Number(double value, int decimals) {
+  return std::isfinite(value) ? Printed("%.*f", decimals, Rounded(value, decimals)) : "";
+}
+
+std::string SignedMs(double value) {
+  if (!std::isfinite(value)) return "-";
+  const double rounded = Rounded(value, 1);
+  return rounded == 0 ? "0.0 ms" : Printed("%+.1f ms", rounded);
+}
 
 const char* KindName(const ExperimentReport& report) { return report.pilot ? "Pilot" : "Session"; }
 
@@ -113,14 +125,17 @@ std::vector<std::string> ReportTable(const ExperimentReport& report) {
                           c.correct, c.errors, c.unanswered));
   lines.push_back(Printed("Removed: %d faster than %g ms, %d slower than %g ms, %d beyond %g SD of the mean",
                           a.removed.tooFast, report.limits.minRt, a.removed.tooSlow, report.limits.maxRt,
-                          a.removed.beyondSd, report.limits.sdLimit));
+                          a.removed.beyondSd, report.limits.sdLimit) +
+                  (report.limits.dropLate ? Printed(", %d with late pictures", a.removed.picturesLate) : ""));
   if (report.experiment->study != BuiltInStudyOutline()) lines.push_back(StudyLine(report.experiment->study));
   lines.push_back("");
   AddRtRows(report, lines);
   lines.push_back("");
-  lines.push_back(BiasName(report) + " " + BiasDifference(report) + ": " + Signed(a.bias.whole) + "  (odd half " +
-                  Signed(a.bias.oddHalf) + ", even half " + Signed(a.bias.evenHalf) + ")");
+  lines.push_back(BiasName(report) + " " + BiasDifference(report) + ": " + SignedMs(a.bias.whole) + "  (odd half " +
+                  SignedMs(a.bias.oddHalf) + ", even half " + SignedMs(a.bias.evenHalf) + ")");
+  for (const std::string& line : BiasDetailLines(report)) lines.push_back(line);
   AddTimingRows(report, lines);
+  for (const std::string& line : RuleLines(report.limits, report.resampling)) lines.push_back(line);
   return lines;
 }
 

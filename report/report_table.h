@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "report/bias_detail.h"
 #include "report/experiment_analysis.h"
+#include "report/late_pictures.h"
+#include "report/resampling.h"
 #include "report/timing_summary.h"
 
 namespace report {
@@ -19,6 +22,9 @@ struct ExperimentReport {
   bool timingLogRead = false;  // a timing log was beside the file and read
   TimingSummary timing;
   bool pilot = false;  // from a pilot's file: the stand-in participant answered
+  Resampling resampling;
+  LatePictures late;  // from the timing log, where it counted refreshes
+  BiasDetail detail;
 };
 
 // Whether the experiment's critical trials set sweets against animals, as
@@ -42,7 +48,10 @@ std::string ReportHeading(const ExperimentReport& report);
 // The table's lines, without the heading.
 std::vector<std::string> ReportTable(const ExperimentReport& report);
 
-// A number for a table or a CSV cell: "" for NaN, else with the decimals.
+// A number for a table or a CSV cell: "" for NaN, else with the decimals;
+// never "-0.0": what rounds to zero is written as zero.
 std::string Number(double value, int decimals);
+// "+12.5 ms", "-3.0 ms", "0.0 ms", or "-" for NaN.
+std::string SignedMs(double value);
 
 }  // namespace report

@@ -1,5 +1,6 @@
 #include "report/summary_csv.h"
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,15 @@ Cell CellMean(int probe, int side) {
 }
 Cell Bias(double SweetBias::*half) {
   return [half](const ExperimentReport& r) { return Number(r.analysis.bias.*half, 2); };
+}
+Cell TrialLevel(double TrialLevelBias::*summary) {
+  return [summary](const ExperimentReport& r) { return Number(r.detail.trialLevel.*summary, 2); };
+}
+// A limit as given on the command line: 200, 2.5.
+std::string Decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 // A timing log value, empty when the log has no lines of the experiment.
 Cell Timing(std::function<std::string(const TimingSummary&)> cell) {
@@ -86,7 +96,33 @@ const std::vector<Column> kColumns = {
     // Last, so that scripts that read the columns by their place keep working.
     {"Toward", [](const ExperimentReport& r) { return CsvCell(Toward(r)); }},
     {"Bias", Bias(&SweetBias::whole)},
+    // The bias in detail, after the columns above for the same reason.
+    {"TlbsMeanToward", TrialLevel(&TrialLevelBias::meanToward)},
+    {"TlbsMeanAway", TrialLevel(&TrialLevelBias::meanAway)},
+    {"TlbsPeakToward", TrialLevel(&TrialLevelBias::peakToward)},
+    {"TlbsPeakAway", TrialLevel(&TrialLevelBias::peakAway)},
+    {"TlbsVariability", TrialLevel(&TrialLevelBias::variability)},
+    {"TlbsToward", [](const ExperimentReport& r) { return std::to_string(r.detail.trialLevel.toward); }},
+    {"TlbsAway", [](const ExperimentReport& r) { return std::to_string(r.detail.trialLevel.away); }},
+    {"TlbsUnscored", [](const ExperimentReport& r) { return std::to_string(r.detail.trialLevel.unscored); }},
+    {"RtSd", [](const ExperimentReport& r) { return Number(r.detail.rtSd, 2); }},
+    {"RtCv", [](const ExperimentReport& r) { return Number(r.detail.rtCv, 4); }},
+    {"BiasLow", [](const ExperimentReport& r) { return Number(r.detail.interval.low, 2); }},
+    {"BiasHigh", [](const ExperimentReport& r) { return Number(r.detail.interval.high, 2); }},
+    {"PicLateTrials",
+     [](const ExperimentReport& r) { return r.late.counted ? std::to_string(r.late.trials.size()) : ""; }},
+    {"DropLate", [](const ExperimentReport& r) { return std::string(r.limits.dropLate ? "1" : "0"); }},
+    // The rule the row was made by, last: pooled summaries made by different rules can be told apart.
+    {"MinRt", [](const ExperimentReport& r) { return Decimal(r.limits.minRt); }},
+    {"MaxRt", [](const ExperimentReport& r) { return Decimal(r.limits.maxRt); }},
+    {"SdLimit", [](const ExperimentReport& r) { return Decimal(r.limits.sdLimit); }},
+    {"Splits", [](const ExperimentReport& r) { return std::to_string(r.resampling.splits); }},
+    {"Seed", [](const ExperimentReport& r) { return std::to_string(r.resampling.seed); }},
 };
+
+// The columns that ended the header of earlier reports: their summaries in
+// a folder are still known as summaries.
+constexpr const char* kEarlierLastColumns[] = {"LateFrames", "Bias"};
 
 }  // namespace
 
@@ -99,7 +135,13 @@ std::string SummaryHeader() {
 bool IsSummaryHeader(std::string_view line) {
   const std::string header = SummaryHeader();
   const std::string_view current = std::string_view(header).substr(0, header.size() - 1);
-  return line == current || line == current.substr(0, current.find(",Toward,"));
+  if (line == current) return true;
+  for (const char* last : kEarlierLastColumns) {
+    const std::string ending = std::string(",") + last + ",";
+    const std::size_t at = current.find(ending);
+    if (line == current.substr(0, at + ending.size() - 1)) return true;
+  }
+  return false;
 }
 
 std::string SummaryRow(const ExperimentReport& report) {

@@ -14,7 +14,8 @@ namespace report {
 // The header line, with its line end.
 std::string SummaryHeader();
 // True for the header line (without its line end) of a summary this report
-// writes, or wrote before the columns Toward and Bias were added.
+// writes, or wrote before the columns after LateFrames or after Bias were
+// added.
 bool IsSummaryHeader(std::string_view line);
 // The experiment's row, with its line end.
 std::string SummaryRow(const ExperimentReport& report);

@@ -57,6 +57,10 @@ void SummarisePictures(const std::vector<double>& durations, TimingSummary& summ
 
 }  // namespace
 
+std::map<int, const TimingRow*> TimingRowsOf(const Experiment& experiment, const TimingLogContents& log) {
+  return RowsOf(experiment, log);
+}
+
 TimingSummary SummariseTiming(const Experiment& experiment, const Analysis& analysis, const TimingLogContents& log) {
   const std::map<int, const TimingRow*> rows = RowsOf(experiment, log);
   TimingSummary summary;

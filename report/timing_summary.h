@@ -3,6 +3,7 @@
 // the experiment ran on.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct TimingSummary {
   double picFramesMin, picFramesMax;
   double lateFrames;
 };
+
+// The rows of `log` with the experiment's subject, date and time, by trial
+// number.
+std::map<int, const TimingRow*> TimingRowsOf(const Experiment& experiment, const TimingLogContents& log);
 
 // The rows of `log` with the experiment's subject, date and time, matched
 // to its trials by trial number.

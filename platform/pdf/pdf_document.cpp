@@ -6,6 +6,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPageSize>
 #include <QPainter>
@@ -78,21 +79,32 @@ QCategoryAxis* EdgeAxis(const Histogram& histogram, std::size_t bins) {
 // An axis of whole numbers (counts, trial numbers) has at most this many
 // steps between its labels.
 constexpr double kMostWholeSteps = 8;
+constexpr double kMostCountSteps = 4;
 
-// The smallest of 1, 2, 5, 10, 20, 50, ... that reaches `highest` within
-// kMostWholeSteps steps.
-double WholeStep(double highest) {
+// The smallest of 1, 2, 5, 10, 20, 50, ... that spans `highest` within
+// `mostSteps` steps.
+double WholeStep(double highest, double mostSteps = kMostWholeSteps) {
   for (double decade = 1;; decade *= 10) {
     for (const double step : {decade, 2 * decade, 5 * decade}) {
-      if (std::ceil(highest / step) <= kMostWholeSteps) return step;
+      if (std::ceil(highest / step) <= mostSteps) return step;
     }
   }
 }
 
+// An axis kept to its exact range is labelled at round values (multiples of
+// 1, 2, 5, 10, ...) counted from 0, not at fractions of its range.
+constexpr double kMostExactSteps = 5;
+void RoundLabels(QValueAxis& axis, double low, double high) {
+  axis.setTickType(QValueAxis::TicksDynamic);
+  axis.setTickAnchor(0);
+  axis.setTickInterval(WholeStep(std::max(1.0, high - low), kMostExactSteps));
+  axis.setMinorTickCount(0);
+}
+
 // From 0 to `highest` or a little beyond, labelled at whole steps only: the
 // "%d" labels of fractional ticks would repeat (0, 0, 1, 1, 2).
-void WholeNumbers(QValueAxis& axis, double highest) {
-  const double step = WholeStep(std::max(1.0, highest));
+void WholeNumbers(QValueAxis& axis, double highest, double mostSteps = kMostWholeSteps) {
+  const double step = WholeStep(std::max(1.0, highest), mostSteps);
   const double steps = std::max(1.0, std::ceil(highest / step));
   axis.setRange(0, steps * step);
   axis.setTickCount(static_cast<int>(steps) + 1);
@@ -121,7 +133,8 @@ void Fill(QChart& chart, const Histogram& histogram) {
   chart.addAxis(edges, Qt::AlignBottom);
   series->attachAxis(edges);
   QValueAxis* counts = Axis(chart, Qt::AlignLeft, histogram.yTitle, 0, std::max(1.0, highest));
-  WholeNumbers(*counts, highest);
+  // Counts run up the chart's short side: few labels, or they crowd out.
+  WholeNumbers(*counts, highest, kMostCountSteps);
   series->attachAxis(counts);
 }
 
@@ -130,6 +143,7 @@ QXYSeries* SeriesOf(const PointSeries& points) {
   auto* scatter = new QScatterSeries;
   scatter->setMarkerShape(points.marker == Marker::Square     ? QScatterSeries::MarkerShapeRectangle
                           : points.marker == Marker::Triangle ? QScatterSeries::MarkerShapeTriangle
+                          : points.marker == Marker::Star     ? QScatterSeries::MarkerShapeStar
                                                               : QScatterSeries::MarkerShapeCircle);
   scatter->setMarkerSize(7);
   scatter->setBorderColor(ColorOf(points.rgb));
@@ -139,7 +153,13 @@ QXYSeries* SeriesOf(const PointSeries& points) {
 void Fill(QChart& chart, const PointChart& points) {
   QValueAxis* x = Axis(chart, Qt::AlignBottom, points.xTitle, points.xMin, points.xMax);
   QValueAxis* y = Axis(chart, Qt::AlignLeft, points.yTitle, points.yMin, points.yMax);
-  y->applyNiceNumbers();
+  if (points.exactY) {
+    RoundLabels(*y, points.yMin, points.yMax);
+  } else {
+    y->applyNiceNumbers();
+  }
+  // Each kind's marker in the legend as it is drawn.
+  chart.legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   x->setLabelFormat("%d");
   y->setLabelFormat("%d");
   if (points.wholeX) WholeNumbers(*x, points.xMax);
@@ -168,6 +188,7 @@ void DrawChart(QPainter& painter, const Chart& described, const QRectF& area) {
       described);
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->setBackgroundRoundness(0);
+  chart->setMargins(QMargins(4, 2, 4, 2));
   chart->setGeometry(QRectF(QPointF(0, 0), area.size()));
   scene.setSceneRect(chart->geometry());
   scene.render(&painter, area, scene.sceneRect());

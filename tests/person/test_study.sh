@@ -79,8 +79,10 @@ report="$(dirname "$stimuli")/brenzil-report"
 "$report" "$results" >"$work/report.log" 2>&1 || fail "the report failed: $(cat "$work/report.log")"
 grep -q "^  Bias toward angry (neutral - angry): " "$work/report.log" || fail "the report names no bias toward angry"
 "$report" --summary "$work/summary.csv" "$results" >/dev/null 2>&1 || fail "the report's summary failed"
-[ "$(head -n 1 "$work/summary.csv" | tr -d '\r' | awk -F, '{print $(NF-1)}')" = Toward ] || fail "no Toward column"
-[ "$(sed -n 2p "$work/summary.csv" | tr -d '\r' | awk -F, '{print $(NF-1)}')" = angry ] || fail "Toward is not angry"
+# Counted from the line's end: the Display cell before it holds quoted commas.
+toward=$(tr -d '\r' <"$work/summary.csv" |
+  awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "Toward") after = NF - i } NR == 2 { print $(NF - after) }')
+[ "$toward" = angry ] || fail "Toward is not angry: $(cat "$work/summary.csv")"
 
 # A catalogue that cannot be used: an English message box names its line.
 printf 'Type,FlaggedCategory,Flagged,OtherCategory,Other\r\nCritical,angry,angry 1,neutral,\r\n' >"$work/faces.csv"

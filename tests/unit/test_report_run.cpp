@@ -21,22 +21,10 @@
 #include "report/csv_cells.h"
 #include "report/report_run.h"
 #include "report_lines.h"
+#include "report_runs.h"
 #include "temp_dir.h"
 
 namespace {
-
-struct RunResult {
-  int status;
-  std::string out, err;
-};
-
-RunResult RunWith(const std::vector<std::string>& arguments) {
-  report::ReportOptions options;
-  EXPECT_FALSE(report::ParseOptions(arguments, options).has_value());
-  std::ostringstream out, err;
-  const int status = report::RunReport(options, out, err);
-  return {status, out.str(), err.str()};
-}
 
 int PdfPages(const std::string& pdf) {
   const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
@@ -233,6 +221,18 @@ TEST(ReportRun, RefreshesCountedByTheDisplay) {
   const std::string all = ReadBytes("all.csv");
   EXPECT_NE(all.find(",PicFramesMin,PicFramesMax,LateFrames"), std::string::npos) << all;
   EXPECT_NE(all.find(",180,181,3"), std::string::npos) << all;
+
+  // Trial 4's pictures were up 181 refreshes of 16.667 ms, one beyond 3000
+  // ms: marked and counted, and with --drop-late out of every figure (its
+  // 540 ms leaves the probe-at-animal mean 510, not 520).
+  EXPECT_NE(tables.out.find("Pictures up a refresh or more too long: 1 of 10 critical trials (trials 4)"),
+            std::string::npos)
+      << tables.out;
+  EXPECT_EQ(SummaryCells(all, 1).at("PicLateTrials"), "1");
+  const RunResult dropped = RunWith({"--drop-late", "--sd", "2", "K01.csv"});
+  EXPECT_NE(dropped.out.find("1 beyond 2 SD of the mean, 1 with late pictures"), std::string::npos) << dropped.out;
+  EXPECT_NE(dropped.out.find("Sweet bias (animal - sweet): +100.0 ms"), std::string::npos) << dropped.out;
+  EXPECT_NE(dropped.out.find("trials with late pictures left out first (--drop-late)"), std::string::npos);
 }
 
 // Three experiments: the summary has their rows under named columns, UTF-8.
@@ -257,8 +257,11 @@ TEST(ReportRun, SummaryOverAllFiles) {
       0u)
       << row;
   EXPECT_NE(row.find(",110.00,110.00,120.00,"), std::string::npos) << row;
-  EXPECT_TRUE(header.ends_with(",LateFrames,Toward,Bias\r")) << header;
-  EXPECT_TRUE(row.ends_with(",Sweet,110.00\r")) << "the built-in catalogue's bias is toward its sweets: " << row;
+  EXPECT_NE(header.find(",LateFrames,Toward,Bias,TlbsMeanToward,"), std::string::npos) << header;
+  EXPECT_TRUE(header.ends_with(",MinRt,MaxRt,SdLimit,Splits,Seed\r")) << header;
+  EXPECT_NE(row.find(",Sweet,110.00,"), std::string::npos)
+      << "the built-in catalogue's bias is toward its sweets: " << row;
+  EXPECT_TRUE(row.ends_with(",200,2000,2,5000,1\r")) << "the rule the row was made by: " << row;
   int rows = 1;
   while (std::getline(summary, row)) rows += !row.empty();
   EXPECT_EQ(rows, 3);
@@ -295,17 +298,6 @@ void WriteTwelveTimingLines(const WritingTime& time, const Study& study) {
             LinesWritten::Place::NamedFile);
 }
 
-// The summary's cells of the row `row` (from 1) under their column names.
-std::map<std::string, std::string> SummaryCells(const std::string& summary, std::size_t row) {
-  std::istringstream lines(summary);
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(lines, line);)
-    rows.push_back(report::SplitCells(line.substr(0, line.find('\r'))));
-  std::map<std::string, std::string> cells;
-  for (std::size_t c = 0; c < rows.at(0).size(); ++c) cells[rows[0][c]] = rows.at(row).at(c);
-  return cells;
-}
-
 // The subject's experiment with the built-in catalogue at 9:00, then one of a
 // lab's study at 10:00, whose timing lines are appended to the log the
 // first began (its header has no Study column). Each is reported for its
@@ -334,8 +326,9 @@ TEST(ReportRun, ALabsStudyIsReportedForItsOwnCategories) {
         "Bias toward threat (neutral - threat): +110.0 ms  (odd half +110.0 ms, even half +120.0 ms)",
         "0 of 12 beyond 1016.7 ms (1000 ms and one refresh)",
         "Bias toward threat from the probe's real onset (RTOnset):",
-        "Split-half reliability of the sweet bias: needs 3 or more",
-        "Split-half reliability of the bias toward threat: needs 3 or more"}) {
+        "Odd/even split-half reliability of the sweet bias: needs 3 or more",
+        "Odd/even split-half reliability of the bias toward threat: needs 3 or more",
+        "Permutation split-half reliability of the bias toward threat: needs 3 or more"}) {
     EXPECT_NE(faces.find(says), std::string::npos) << says << "\n" << faces;
   }
   const std::string page = CommandOutput("pdftotext -f 2 -l 2 K01-report.pdf -");
@@ -458,12 +451,15 @@ TEST(ReportRun, TheProgramsWholeFolder) {
   EXPECT_NE(run.out.find("Skipped run/all.csv: a summary of this report"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("over 4 experiments"), std::string::npos) << run.out;
 
-  // A summary an earlier report wrote, before the Toward and Bias columns.
+  // Summaries earlier reports wrote, before the Toward and Bias columns and
+  // before the bias's detail and the rule.
   const std::string older = ReadBytes("run/all.csv");
   WriteBytes("run/older.csv", older.substr(0, older.find(",Toward,Bias")) + "\r\n");
+  WriteBytes("run/old.csv", older.substr(0, older.find(",TlbsMeanToward")) + "\r\n");
   run = RunWith(intoTheFolder());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Skipped run/older.csv: a summary of this report"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Skipped run/old.csv: a summary of this report"), std::string::npos) << run.out;
 
   WriteBytes("run/notes.csv", "what the child said\r\n");
   run = RunWith(intoTheFolder());
@@ -532,8 +528,15 @@ TEST(ReportRun, CommandLine) {
   EXPECT_EQ(options.files, (std::vector<std::string>{"a.csv", "b.csv"}));
   EXPECT_FALSE(options.includePilots);
   EXPECT_FALSE(options.help);
-  ASSERT_FALSE(report::ParseOptions({"--include-pilots", "a.csv"}, options));
+  EXPECT_FALSE(options.limits.dropLate);
+  EXPECT_EQ(options.resampling.splits, 5000);
+  EXPECT_EQ(options.resampling.seed, 1u);
+  ASSERT_FALSE(report::ParseOptions(
+      {"--include-pilots", "--drop-late", "--splits", "200", "--seed", "4294967295", "a.csv"}, options));
   EXPECT_TRUE(options.includePilots);
+  EXPECT_TRUE(options.limits.dropLate);
+  EXPECT_EQ(options.resampling.splits, 200);
+  EXPECT_EQ(options.resampling.seed, 4294967295u);
   for (const std::vector<std::string>& asked : {std::vector<std::string>{"--help"}, {"a.csv", "-h", "--sd"}}) {
     report::ReportOptions help;
     ASSERT_FALSE(report::ParseOptions(asked, help)) << asked[0];
@@ -551,6 +554,11 @@ TEST(ReportRun, CommandLine) {
       {{"--min-rt", "900", "--max-rt", "800", "a.csv"}, "below --max-rt"},
       {{"--pdf", "x", "a.csv"}, "unknown option --pdf"},
       {{"a.csv", "-x"}, "unknown option -x"},
+      {{"--splits", "0", "a.csv"}, "--splits needs a whole number from 1 to 1000000"},
+      {{"--splits", "2.5", "a.csv"}, "--splits needs a whole number"},
+      {{"--seed", "-1", "a.csv"}, "--seed needs a whole number from 0 to 4294967295"},
+      {{"--seed", "4294967296", "a.csv"}, "--seed needs a whole number"},
+      {{"a.csv", "--seed"}, "--seed needs a value"},
   };
   for (const auto& bad : cases) {
     report::ReportOptions ignored;
