@@ -386,6 +386,10 @@ Timing log: </translation>
         <translation> cannot hold a comma (it would shift the columns of the results file)</translation>
     </message>
     <message>
+        <source>に「&quot;」は使えません（結果ファイルの列がずれます）</source>
+        <translation> cannot hold a double quote &quot; (it would shift the columns of the results file)</translation>
+    </message>
+    <message>
         <source>に制御文字は使えません</source>
         <translation> cannot hold a control character</translation>
     </message>

@@ -148,6 +148,10 @@ std::string NameProblem(std::string_view column, const std::string& name, bool p
   if (name.empty()) return Filled(platform::Tr("%1 が空です"), {std::string(column)});
   if (name.find(',') != std::string::npos)
     return quoted + platform::Tr("にコンマは使えません（結果ファイルの列がずれます）");
+  // The results file writes names unquoted: a reader of it takes a leading
+  // double quote as the start of a quoted cell that runs over the commas.
+  if (name.find('"') != std::string::npos)
+    return quoted + platform::Tr("に「\"」は使えません（結果ファイルの列がずれます）");
   if (HasControlCharacter(name)) return quoted + platform::Tr("に制御文字は使えません");
   if (picture && (name.find('/') != std::string::npos || name.find('\\') != std::string::npos))
     return quoted + platform::Tr("に「/」「\\」は使えません（stim フォルダの中の名前です）");
