@@ -29,16 +29,17 @@ std::string Quoted(const std::string& cell) { return "\"" + cell + "\""; }
 bool IsBuiltIn(const StudyOutline& study) { return study == BuiltInStudyOutline(); }
 
 // Reads the integer cells of a line; the name of the first bad one, if any.
-// The built-in catalogue has 16 pairs of a type at most, a lab's 100.
-std::optional<std::string> ReadIntegers(const std::vector<std::string>& cells, std::size_t at,
-                                        const StudyOutline& study, ResultLine& line) {
+// The built-in catalogue has 16 pairs of a type at most, a lab's 100 (even
+// where the lab's catalogue names its categories as the built-in one does).
+std::optional<std::string> ReadIntegers(const std::vector<std::string>& cells, std::size_t at, bool labStudy,
+                                        ResultLine& line) {
   struct Field {
     const char* name;
     std::size_t offset;
     int* value;
     int low, high;
   };
-  const int mostPairs = IsBuiltIn(study) ? 16 : kMostCataloguePairs;
+  const int mostPairs = labStudy ? kMostCataloguePairs : 16;
   const Field fields[] = {{"Trial", 0, &line.Trial, 1, 1 << 30}, {"TrNo", 2, &line.TrNo, 1, mostPairs},
                           {"TgtSide", 7, &line.TgtSide, 0, 1},   {"Resp", 8, &line.Resp, -1, 1},
                           {"RT", 9, &line.RT, 0, 1 << 30},       {"Error", 10, &line.Error, 0, 1}};
@@ -66,7 +67,7 @@ std::string UnknownCategory(const std::string& name, const char* column, const S
 
 // The line's cells from Trial on into `line`; what is wrong, if anything.
 std::optional<std::string> ReadTrialCells(const std::vector<std::string>& cells, std::size_t at,
-                                          const StudyOutline& study, ResultLine& line) {
+                                          const StudyOutline& study, bool labStudy, ResultLine& line) {
   const std::string& type = cells[at + 1];
   line.critical = type == TrialTypeName(true);
   if (!line.critical && type != TrialTypeName(false)) return "unknown trial type " + Quoted(type);
@@ -79,7 +80,7 @@ std::optional<std::string> ReadTrialCells(const std::vector<std::string>& cells,
   line.flagOneLeft = left.flagOne;
   line.LFile = cells[at + 5];
   line.RFile = cells[at + 6];
-  return ReadIntegers(cells, at, study, line);
+  return ReadIntegers(cells, at, labStudy, line);
 }
 
 std::string SubjectOf(const std::vector<std::string>& cells) {
@@ -108,7 +109,7 @@ std::optional<std::string> ReadDataLine(const TextLine& text, const StudyOutline
   const StudyOutline& study = lab == studies.end() ? BuiltInStudyOutline() : lab->second;
   ResultLine line;
   line.lineNumber = text.number;
-  if (std::optional<std::string> problem = ReadTrialCells(cells, at, study, line)) return problem;
+  if (std::optional<std::string> problem = ReadTrialCells(cells, at, study, lab != studies.end(), line)) return problem;
   if (experiments.empty() || !SameExperiment(experiments.back(), cells, at, subject, line.Trial)) {
     experiments.push_back({subject, cells[at - 2], cells[at - 1], text.number, {}, study});
   }

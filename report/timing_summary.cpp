@@ -5,16 +5,23 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace report {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The log's rows of the experiment's trials, by trial number. A row of the
+// same subject, date and time for a trial the results file lacks tells
+// nothing of this experiment: its display is not taken from it.
 std::map<int, const TimingRow*> RowsOf(const Experiment& experiment, const TimingLogContents& log) {
+  std::set<int> trials;
+  for (const ResultLine& trial : experiment.trials) trials.insert(trial.Trial);
   std::map<int, const TimingRow*> rows;
   for (const TimingRow& row : log.rows) {
-    if (row.subject == experiment.subject && row.date == experiment.date && row.time == experiment.time) {
+    if (row.subject == experiment.subject && row.date == experiment.date && row.time == experiment.time &&
+        trials.contains(row.trial)) {
       rows[row.trial] = &row;
     }
   }

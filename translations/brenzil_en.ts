@@ -582,6 +582,10 @@ Practice trial </translation>
         <translation>%1 &quot;%2&quot; contains a comma, which would shift the columns of the results file</translation>
     </message>
     <message>
+        <source>%1「%2」に「&quot;」は使えません（結果ファイルの列がずれます）</source>
+        <translation>%1 &quot;%2&quot; contains a double quote, which would shift the columns of the results file</translation>
+    </message>
+    <message>
         <source>%1「%2」に制御文字は使えません</source>
         <translation>%1 &quot;%2&quot; contains a control character</translation>
     </message>

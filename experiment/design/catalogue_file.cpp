@@ -136,6 +136,10 @@ std::string NameProblem(std::string_view column, const std::string& name, bool p
   if (name.empty()) return platform::Tr("%1 が空です", {cell});
   if (name.find(',') != std::string::npos)
     return platform::Tr("%1「%2」にコンマは使えません（結果ファイルの列がずれます）", {cell, name});
+  // The results file writes names unquoted: a reader of it takes a leading
+  // double quote as the start of a quoted cell that runs over the commas.
+  if (name.find('"') != std::string::npos)
+    return platform::Tr("%1「%2」に「\"」は使えません（結果ファイルの列がずれます）", {cell, name});
   if (HasControlCharacter(name)) return platform::Tr("%1「%2」に制御文字は使えません", {cell, name});
   if (picture && (name.find('/') != std::string::npos || name.find('\\') != std::string::npos))
     return platform::Tr("%1「%2」に「/」「\\」は使えません（stim フォルダの中の名前です）", {cell, name});

@@ -20,6 +20,9 @@ struct TrialIntervals {
   std::int32_t pictureMs = 3000;  // ticks from picture onset to probe onset
   std::int32_t blankMs = 1000;    // ticks of the blank screen after the answer
 };
+// Declared before the structs that compare it by default, which clang
+// requires.
+bool operator==(const TrialIntervals& a, const TrialIntervals& b);
 
 struct IntervalBounds {
   std::int32_t least;
@@ -47,7 +50,6 @@ struct Study {
   TrialIntervals intervals;
   bool operator==(const Study&) const = default;
 };
-bool operator==(const TrialIntervals& a, const TrialIntervals& b);
 
 extern Study g_study;
 
