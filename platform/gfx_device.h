@@ -36,7 +36,20 @@ inline constexpr std::int64_t kUnknownMsc = -1;
 //               refresh that showed the frame.
 //   Oml:        the same pair for an OpenGL swap, read through the driver's
 //               GLX_OML_sync_control.
-enum class OnsetSource { HandedOver, Present, Oml };
+//   Composited: Present's or OML's pair, but a compositing manager owns the
+//               screen: the server completed the frame into the window's
+//               pixmap, and the compositor shows it a frame or more later.
+//   Xwayland:   Present's or OML's pair from Xwayland: the UST is when it
+//               heard the Wayland compositor's frame callback, not a refresh.
+// A device says HandedOver, Present or Oml; the desktop around it decides
+// whether those stamps are the screen's (display/display_stack.h).
+enum class OnsetSource { HandedOver, Present, Oml, Composited, Xwayland };
+
+// How the X server completed the last confirmed present (Present's
+// CompleteNotify mode): Flip, the pixmap itself went to the screen; Copy,
+// it was copied into the window; SuboptimalCopy, copied although it could
+// have flipped with another format. Unknown where nothing told.
+enum class CompletionMode { Unknown, Flip, Copy, SuboptimalCopy };
 
 // When the last present happened, in nanoseconds of CLOCK_MONOTONIC:
 //   Hal: handedOverNs just before the buffers are swapped (the frame is
@@ -93,6 +106,9 @@ class GfxDevice {
   virtual bool UseOml() { return false; }
   // Which clock LastPresent's times are on.
   virtual OnsetSource Source() const { return OnsetSource::HandedOver; }
+  // How the server completed the last confirmed present (the X Present
+  // device); Unknown elsewhere.
+  virtual CompletionMode LastCompletionMode() const { return CompletionMode::Unknown; }
   // The refresh interval in ns, from the UST/MSC pairs of the confirmed
   // presents so far; 0 while unknown or where nothing is confirmed.
   virtual double RefreshNs() const { return 0.0; }

@@ -42,16 +42,14 @@ struct Placement {
 
 // The screen just shown: its onset (the display's confirmed one where it
 // confirms frames, else when its present completed; kNoStamp when the
-// display could not tell). Where the display counts refreshes, the
-// refreshes it came later than its target are added to the trial's count:
-// a missed frame is recorded, never hidden.
-std::int64_t Shown(TrialTiming& timing) {
+// display could not tell). Where the display counts refreshes, a screen
+// with a deadline that came later than its refresh adds the refreshes it
+// missed to the trial's count: a missed frame is recorded, never hidden. A
+// screen shown as soon as possible missed nothing.
+std::int64_t Shown(TrialTiming& timing, ScreenAim aim) {
   const platform::PresentTimes shown = g_experimentWindow.LastPresent();
-  if (shown.msc != platform::kUnknownMsc) {
-    if (timing.LateFrames == kNoCount) timing.LateFrames = 0;
-    if (shown.targetMsc != platform::kUnknownMsc && shown.msc > shown.targetMsc)
-      timing.LateFrames += shown.msc - shown.targetMsc;
-  }
+  const std::int64_t late = LateFramesOf(shown, aim);
+  if (late != kNoCount) timing.LateFrames = (timing.LateFrames == kNoCount ? 0 : timing.LateFrames) + late;
   return shown.completedNs;
 }
 
@@ -67,7 +65,7 @@ std::int64_t ShowScreen(std::initializer_list<Placement> textures, TrialTiming& 
     for (const Placement& p : textures) table.CopyToCanvas(p.index, p.at.left, p.at.top);
   }
   g_experimentWindow.PresentCanvas();
-  return Shown(timing);
+  return Shown(timing, ScreenAim::AsSoonAsPossible);
 }
 
 // The trial's clock counts from the picture screen's onset: the confirmed
@@ -257,7 +255,7 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
   // probe onset answers. The count goes on from picture onset.
   ShowProbe(queued, intervals.pictureMs);
   g_experimentWindow.ResetInput();
-  timing.ProbeOnset = Shown(timing);
+  timing.ProbeOnset = Shown(timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible);
   const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;
   if (pictureMsc != platform::kUnknownMsc && probeMsc != platform::kUnknownMsc)
     timing.PicFrames = probeMsc - pictureMsc;

@@ -65,6 +65,15 @@ bool ServerSharesPixmaps(xcb_connection_t* connection) {
   return ok;
 }
 
+CompletionMode ModeOf(std::uint8_t mode) {
+  switch (mode) {
+    case XCB_PRESENT_COMPLETE_MODE_FLIP: return CompletionMode::Flip;
+    case XCB_PRESENT_COMPLETE_MODE_COPY: return CompletionMode::Copy;
+    case XCB_PRESENT_COMPLETE_MODE_SUBOPTIMAL_COPY: return CompletionMode::SuboptimalCopy;
+    default: return CompletionMode::Unknown;
+  }
+}
+
 // One frame's pixels and the pixmap the server reads them from.
 struct Buffer {
   xcb_pixmap_t pixmap = 0;
@@ -106,6 +115,7 @@ class PresentDevice final : public GfxDevice {
   std::string Description() const override { return "X Present"; }
   OnsetSource Source() const override { return OnsetSource::Present; }
   double RefreshNs() const override { return m_clock.RefreshNs(); }
+  CompletionMode LastCompletionMode() const override { return m_mode; }
 
   bool SetViewport(int width, int height) override {
     return (width == m_width && height == m_height) || MakeBuffers(width, height);
@@ -123,14 +133,17 @@ class PresentDevice final : public GfxDevice {
     m_frame.SetOverlay(pixels, width, height, x, y);
   }
 
-  // The next refresh after the server's current one, as the server counts
-  // it: a frame it shows later than that is late.
+  // Aimed at the refresh after the server's current one, read once the
+  // frame is drawn: read before, a draw that outlasts the refresh under way
+  // would aim at one already gone.
   bool Present(const CanvasTransform& transform) override {
-    const std::int64_t current = CurrentMsc();
-    if (!Queue(transform, current == kUnknownMsc ? 0 : current + 1)) {
+    Buffer* buffer = Draw(transform);
+    if (buffer == nullptr) {
       m_last = {};
       return false;
     }
+    const std::int64_t current = CurrentMsc();
+    Submit(*buffer, current == kUnknownMsc ? 0 : current + 1);
     while (!QueuedFrameShown()) std::this_thread::yield();
     return m_last.completedNs != kUnknownTime;
   }
@@ -138,19 +151,9 @@ class PresentDevice final : public GfxDevice {
   PresentTimes LastPresent() const override { return m_last; }
 
   bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) override {
-    Buffer* buffer = FreeBuffer();
-    if (buffer == nullptr || !m_frame.HasCanvas()) return false;
-    QImage pixels(reinterpret_cast<uchar*>(buffer->pixels), m_width, m_height, m_width * 4, QImage::Format_RGB32);
-    m_frame.Draw(pixels, pixels.rect(), transform);
-    Upload(*buffer);
-    buffer->busy = true;
-    const std::int64_t handedOver = MonotonicNs();
-    xcb_present_pixmap(m_c, m_window, buffer->pixmap, ++m_serial, 0, 0, 0, 0, 0, 0, 0, XCB_PRESENT_OPTION_NONE,
-                       static_cast<std::uint64_t>(targetMsc), 0, 0, 0, nullptr);
-    xcb_flush(m_c);
-    const std::int64_t due = m_clock.DueNs(targetMsc);
-    m_pending = Pending{m_serial, targetMsc == 0 ? kUnknownMsc : targetMsc, handedOver,
-                        (due == kUnknownTime || due < handedOver ? handedOver : due) + kGiveUpNs};
+    Buffer* buffer = Draw(transform);
+    if (buffer == nullptr) return false;
+    Submit(*buffer, targetMsc);
     return true;
   }
 
@@ -171,6 +174,28 @@ class PresentDevice final : public GfxDevice {
     std::int64_t handedOverNs;
     std::int64_t giveUpNs;
   };
+
+  // The frame drawn into a free buffer, its pixels with the server; null
+  // when no buffer came free or there is no canvas.
+  Buffer* Draw(const CanvasTransform& transform) {
+    Buffer* buffer = FreeBuffer();
+    if (buffer == nullptr || !m_frame.HasCanvas()) return nullptr;
+    QImage pixels(reinterpret_cast<uchar*>(buffer->pixels), m_width, m_height, m_width * 4, QImage::Format_RGB32);
+    m_frame.Draw(pixels, pixels.rect(), transform);
+    Upload(*buffer);
+    return buffer;
+  }
+
+  void Submit(Buffer& buffer, std::int64_t targetMsc) {
+    buffer.busy = true;
+    const std::int64_t handedOver = MonotonicNs();
+    xcb_present_pixmap(m_c, m_window, buffer.pixmap, ++m_serial, 0, 0, 0, 0, 0, 0, 0, XCB_PRESENT_OPTION_NONE,
+                       static_cast<std::uint64_t>(targetMsc), 0, 0, 0, nullptr);
+    xcb_flush(m_c);
+    const std::int64_t due = m_clock.DueNs(targetMsc);
+    m_pending = Pending{m_serial, targetMsc == 0 ? kUnknownMsc : targetMsc, handedOver,
+                        (due == kUnknownTime || due < handedOver ? handedOver : due) + kGiveUpNs};
+  }
 
   void ReadEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_special_event(m_c, m_special)) {
@@ -208,6 +233,7 @@ class PresentDevice final : public GfxDevice {
     if (!m_pending || event.serial != m_pending->serial) return;
     // A skipped frame was replaced by a later one before its refresh: never shown.
     const bool shown = event.mode != XCB_PRESENT_COMPLETE_MODE_SKIP;
+    if (shown) m_mode = ModeOf(event.mode);
     m_last = {m_pending->handedOverNs, shown ? ustNs : kUnknownTime, shown ? msc : kUnknownMsc, m_pending->targetMsc};
     m_pending.reset();
   }
@@ -323,6 +349,7 @@ class PresentDevice final : public GfxDevice {
   } m_asked{0, kUnknownMsc};
   PresentTimes m_last;
   FrameClock m_clock;
+  CompletionMode m_mode = CompletionMode::Unknown;
 };
 
 }  // namespace

@@ -670,6 +670,27 @@ TEST_F(QueuedTrialTest, RtCountsFromTheProbesConfirmedOnsetToThePressStampHoweve
   EXPECT_EQ(g_trials[0].Resp, 1);
 }
 
+// Only a screen with a deadline can be late: one shown as soon as possible
+// that lands a refresh after the one read before it was composed missed
+// nothing.
+TEST(LateFrames, OnlyAMissedDeadlineCounts) {
+  constexpr std::int64_t kUnknown = platform::kUnknownMsc;
+  const struct {
+    const char* what;
+    platform::PresentTimes shown;
+    ScreenAim aim;
+    std::int64_t late;
+  } cases[] = {
+      {"as soon as possible, on the next refresh", {1, 2, 101, 101}, ScreenAim::AsSoonAsPossible, 0},
+      {"as soon as possible, a refresh after the one read", {1, 2, 102, 101}, ScreenAim::AsSoonAsPossible, 0},
+      {"queued probe on time", {1, 2, 281, 281}, ScreenAim::Deadline, 0},
+      {"queued probe late", {1, 2, 283, 281}, ScreenAim::Deadline, 2},
+      {"a display that counts no refreshes", {1, 2, kUnknown, kUnknown}, ScreenAim::Deadline, kNoCount},
+      {"as soon as possible, counted nothing", {1, 2, kUnknown, kUnknown}, ScreenAim::AsSoonAsPossible, kNoCount},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LateFramesOf(c.shown, c.aim), c.late) << c.what;
+}
+
 TEST_F(QueuedTrialTest, AProbeShownLaterThanItsTargetIsCountedInLateFrames) {
   const std::chrono::nanoseconds frame = UseDisplayAt(60, /*lateFrames=*/2);
   Prepare(0, 0);
