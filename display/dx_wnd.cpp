@@ -127,6 +127,10 @@ bool CDXWnd::PresentCanvas() {
   return true;
 }
 
+void CDXWnd::RunAtNextOnset(std::function<void()> action) {
+  if (BeginFrame()) m_pDevice->RunAtNextOnset(std::move(action));
+}
+
 bool CDXWnd::QueueCanvas(std::int64_t targetMsc) {
   m_lastPresent = {};
   return BeginFrame() && m_pDevice->Queue({m_dScale, m_dOffsetX, m_dOffsetY}, targetMsc);

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CWnd;
@@ -137,10 +139,27 @@ class GfxDevice {
   // server never confirmed it within a second of its target: completedNs
   // unknown); LastPresent then holds its times.
   virtual bool QueuedFrameShown() { return true; }
+  // Runs `action` once, the moment the next frame handed to Present or Queue
+  // is shown: on the X Present device from a real-time thread of its own
+  // that waits for the server's completion, so that nothing the calling
+  // thread does (or fails to do) in the meantime delays it; elsewhere on
+  // the calling thread, as soon as the present has its times. A frame never
+  // shown (or given up on) drops it. The action must be quick and must not
+  // call back into the device.
+  void RunAtNextOnset(std::function<void()> action) { m_onsetAction = std::move(action); }
+
   // A small picture (width × height words, blue in the low byte) that every
   // Present draws unscaled at window position (x, y) after the canvas: a
   // mark in the letter-box bars. Empty pixels: no overlay.
   virtual void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) = 0;
+
+ protected:
+  // The action RunAtNextOnset left for the next frame, taken: a device hands
+  // it to the frame it presents or queues.
+  std::function<void()> TakeOnsetAction() { return std::exchange(m_onsetAction, {}); }
+
+ private:
+  std::function<void()> m_onsetAction;
 };
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 enum class Marker : std::uint8_t {
   Picture = 0x53,  // virtual-key code of S
@@ -30,3 +32,25 @@ struct MarkerSent {
 // meanwhile). Returns once the key-up's pause is over; the key-down was
 // flushed to the X server at once.
 MarkerSent SendMarker(Marker marker);
+
+// A marker that goes out at its screen's onset from the display's own
+// thread (CDXWnd::RunAtNextOnset): the thread that waits for the display's
+// confirmation sends it, so that no poll of the trial's thread stands
+// between the screen and the marker. Everything else of the trial stays on
+// its thread.
+class OnsetMarker {
+ public:
+  explicit OnsetMarker(Marker marker);
+  // What the display runs at the onset: SendMarker, once.
+  std::function<void()> AtOnset() const;
+  // Once the screen has been shown: waits until the marker has gone out
+  // (its key-up's pause over, as SendMarker returns) and gives its stamps.
+  // A marker the display never sent (no frame was shown) is sent now, from
+  // the calling thread.
+  MarkerSent Sent();
+
+ private:
+  struct State;
+  Marker m_marker;
+  std::shared_ptr<State> m_state;
+};

@@ -242,13 +242,17 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
     return false;
   }
 
+  OnsetMarker pictureMarker(Marker::Picture);
+  g_experimentWindow.RunAtNextOnset(pictureMarker.AtOnset());
   timing.PicOnset = ShowScreen({{g_layout.LTex, g_layout.LRect}, {g_layout.RTex, g_layout.RRect}}, timing);
   const std::int64_t pictureMsc = g_experimentWindow.LastPresent().msc;
   StartPictureClock(timing.PicOnset);
-  const MarkerSent picture = SendMarker(Marker::Picture);
+  const MarkerSent picture = pictureMarker.Sent();
   timing.SSent = picture.key;
   timing.TriggerPictureSent = picture.trigger;
   ComposeProbe(record.TgtSide);
+  OnsetMarker probeMarker(Marker::Probe);
+  g_experimentWindow.RunAtNextOnset(probeMarker.AtOnset());
   const bool queued = QueueProbe(pictureMsc, intervals.pictureMs);
 
   // Keys and buttons of the picture interval are forgotten: only input after
@@ -259,7 +263,7 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
   const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;
   if (pictureMsc != platform::kUnknownMsc && probeMsc != platform::kUnknownMsc)
     timing.PicFrames = probeMsc - pictureMsc;
-  const MarkerSent probe = SendMarker(Marker::Probe);
+  const MarkerSent probe = probeMarker.Sent();
   timing.ESent = probe.key;
   timing.TriggerProbeSent = probe.trigger;
   PilotSeesProbe(record.TgtSide, intervals.pictureMs);

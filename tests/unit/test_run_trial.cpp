@@ -670,6 +670,28 @@ TEST_F(QueuedTrialTest, RtCountsFromTheProbesConfirmedOnsetToThePressStampHoweve
   EXPECT_EQ(g_trials[0].Resp, 1);
 }
 
+// The probe's marker goes out from the display's own thread when the frame
+// is confirmed: the trial's poll, held back for 100 ms across the probe's
+// onset, does not hold the marker back with it.
+TEST_F(QueuedTrialTest, AHeldBackPollDoesNotDelayTheMarker) {
+  UseDisplayAt(60);
+  Prepare(0, 0);
+  std::int64_t resumed = kNoStamp;
+  auto holdThePollAcrossTheOnset = [&resumed] {
+    std::this_thread::sleep_for(100ms);
+    resumed = platform::MonotonicNs();
+  };
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                      {Phase::Pictures, 2990, {}, holdThePollAcrossTheOnset},
+                      {Phase::Probe, 3100, {kLeftDown}}}));
+  const TrialTiming& t = g_timings[0];
+  ASSERT_NE(t.ESent, kNoStamp);
+  ASSERT_NE(resumed, kNoStamp);
+  EXPECT_GE(t.ESent, t.ProbeOnset) << "never before the screen";
+  EXPECT_LT(t.ESent, resumed) << "the marker waited for the poll: " << (t.ESent - t.ProbeOnset) / 1000 << " us";
+  EXPECT_GT(resumed - t.ProbeOnset, 50'000'000) << "the poll was held back across the onset";
+}
+
 // Only a screen with a deadline can be late: one shown as soon as possible
 // that lands a refresh after the one read before it was composed missed
 // nothing.
