@@ -19,7 +19,7 @@ struct DisplayTiming {
   platform::OnsetSource Onsets = platform::OnsetSource::HandedOver;
   // The timing log's Stack cell (StackCell): the server, the compositor and
   // the completion mode, and the verdict where onsets are not confirmed.
-  std::string Stack;
+  std::string Stack{};
 };
 
 // "present", "oml", "composited", "xwayland" or "handed-over", as the

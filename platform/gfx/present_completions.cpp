@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/monotonic_clock.h"
 #include "platform/time/thread_priority.h"
@@ -27,6 +28,16 @@ CompletionMode ModeOf(std::uint8_t mode) {
     case XCB_PRESENT_COMPLETE_MODE_SUBOPTIMAL_COPY: return CompletionMode::SuboptimalCopy;
     default: return CompletionMode::Unknown;
   }
+}
+
+// The expected frame's completion, and the frame shown (a skipped frame was
+// replaced by a later one before its refresh: never shown).
+const xcb_present_complete_notify_event_t* ShownFrame(const xcb_generic_event_t& event, std::uint32_t serial) {
+  const auto& present = reinterpret_cast<const xcb_present_generic_event_t&>(event);
+  if (present.evtype != XCB_PRESENT_EVENT_COMPLETE_NOTIFY) return nullptr;
+  const auto& complete = reinterpret_cast<const xcb_present_complete_notify_event_t&>(event);
+  if (complete.kind != XCB_PRESENT_COMPLETE_KIND_PIXMAP || complete.serial != serial) return nullptr;
+  return &complete;
 }
 
 template <typename Ready>
@@ -69,19 +80,26 @@ void PresentCompletions::Listen(xcb_connection_t* c, xcb_special_event_t* specia
   RaiseToRealTime(0);
   for (;;) {
     xcb_generic_event_t* event = xcb_wait_for_special_event(c, special);
+    if (event == nullptr) break;  // the connection broke
+    // The onset runs before the frame is noted as shown: whoever waits for
+    // the frame finds its action done.
     std::function<void()> onset;
-    bool stop = event == nullptr;  // the connection broke
-    if (event != nullptr) {
+    {
       std::lock_guard lock(state->mutex);
-      onset = Note(*state, *event);
+      onset = TakeOnset(*state, *event);
+    }
+    if (onset) onset();
+    bool stop = false;
+    {
+      std::lock_guard lock(state->mutex);
+      Note(*state, *event);
       const auto* present = reinterpret_cast<const xcb_present_generic_event_t*>(event);
       const auto* complete = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event);
       stop = state->stopping && present->evtype == XCB_PRESENT_EVENT_COMPLETE_NOTIFY &&
              complete->kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC && complete->serial == kStopSerial;
-      std::free(event);
     }
+    std::free(event);
     state->changed.notify_all();
-    if (onset) onset();
     if (stop) break;
   }
   std::lock_guard lock(state->mutex);
@@ -89,30 +107,34 @@ void PresentCompletions::Listen(xcb_connection_t* c, xcb_special_event_t* specia
   state->changed.notify_all();
 }
 
-std::function<void()> PresentCompletions::Note(State& state, const xcb_generic_event_t& event) {
+std::function<void()> PresentCompletions::TakeOnset(State& state, const xcb_generic_event_t& event) {
+  if (!state.expected) return {};
+  const xcb_present_complete_notify_event_t* complete = ShownFrame(event, state.expected->serial);
+  if (complete == nullptr || complete->mode == XCB_PRESENT_COMPLETE_MODE_SKIP) return {};
+  return std::exchange(state.expected->onset, {});
+}
+
+void PresentCompletions::Note(State& state, const xcb_generic_event_t& event) {
   const auto& present = reinterpret_cast<const xcb_present_generic_event_t&>(event);
   if (present.evtype == XCB_PRESENT_EVENT_IDLE_NOTIFY) {
     state.busy.erase(reinterpret_cast<const xcb_present_idle_notify_event_t&>(event).pixmap);
-    return {};
+    return;
   }
-  if (present.evtype != XCB_PRESENT_EVENT_COMPLETE_NOTIFY) return {};
+  if (present.evtype != XCB_PRESENT_EVENT_COMPLETE_NOTIFY) return;
   const auto& complete = reinterpret_cast<const xcb_present_complete_notify_event_t&>(event);
   const auto msc = static_cast<std::int64_t>(complete.msc);
   if (complete.kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC) {
     if (complete.serial == state.askedSerial) state.askedMsc = msc;
-    return {};
+    return;
   }
   const auto ustNs = static_cast<std::int64_t>(complete.ust) * 1000;
   state.clock.Confirmed(ustNs, msc);
-  if (!state.expected || complete.serial != state.expected->serial) return {};
-  // A skipped frame was replaced by a later one before its refresh: never shown.
+  if (!state.expected || ShownFrame(event, state.expected->serial) == nullptr) return;
   const bool shown = complete.mode != XCB_PRESENT_COMPLETE_MODE_SKIP;
   if (shown) state.mode = ModeOf(complete.mode);
   const Expected& frame = *state.expected;
   state.last = {frame.handedOverNs, shown ? ustNs : kUnknownTime, shown ? msc : kUnknownMsc, frame.targetMsc};
-  std::function<void()> onset = shown ? std::move(state.expected->onset) : std::function<void()>{};
   state.expected.reset();
-  return onset;
 }
 
 void PresentCompletions::Expect(std::uint32_t serial, xcb_pixmap_t pixmap, std::int64_t targetMsc,

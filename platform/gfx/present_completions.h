@@ -83,9 +83,11 @@ class PresentCompletions {
   };
 
   static void Listen(xcb_connection_t* c, xcb_special_event_t* special, std::shared_ptr<State> state);
-  // Notes one event; returns the onset to run, if it confirmed the
-  // expected frame.
-  static std::function<void()> Note(State& state, const xcb_generic_event_t& event);
+  // The expected frame's onset, taken, when the event says it was shown.
+  static std::function<void()> TakeOnset(State& state, const xcb_generic_event_t& event);
+  // Notes one event: a completion (of the expected frame: shown), an
+  // answer to a NotifyMSC, a pixmap let go.
+  static void Note(State& state, const xcb_generic_event_t& event);
 
   xcb_connection_t* m_c;
   xcb_window_t m_window;

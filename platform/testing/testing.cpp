@@ -71,6 +71,9 @@ class FakePresentDevice final : public GfxDevice {
     if (!m_queued) return true;
     const std::int64_t msc = m_queued->targetMsc + m_late;
     if (MonotonicNs() < UstOf(msc)) return false;
+    // As the X Present device does: the onset action is done before the
+    // frame counts as shown.
+    if (m_onsetThread.joinable()) m_onsetThread.join();
     Show(m_queued->transform, m_queued->handedOverNs, m_queued->targetMsc, msc);
     m_queued.reset();
     return true;
