@@ -62,8 +62,8 @@ TimingTable Stamps() {
 
 // The stack holds commas: its cell is quoted. The raster display's, from no
 // X server, is empty.
-const DisplayTiming kOpenGl{"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667,
-                            platform::OnsetSource::HandedOver, "Xvfb 21.1, no compositor"};
+const DisplayTiming kOpenGl{"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667, platform::OnsetSource::HandedOver,
+                            "Xvfb 21.1, no compositor"};
 const DisplayTiming kRaster{"raster", false, 0.0};
 constexpr char kOpenGlOrder[] = ",49374,2,\"Xvfb 21.1, no compositor\"";
 // The second experiment since a start-up that took the seed 49374 from the clock.
