@@ -173,6 +173,22 @@ bool PressedBeforeProbe(const CTouchWnd& window, std::int64_t rtOrigin) {
          window.m_nPressNs < rtOrigin;
 }
 
+// The probe marker leaves at the probe's onset, from the display's thread,
+// while this thread may still be waiting for its turn to see the onset: a
+// press pumped meanwhile that came after the onset already answers (a
+// child, or a program that reacts to the marker, can be that quick on a
+// busy machine) and is kept. Everything else recorded so far is forgotten.
+void ForgetInputBeforeProbe(std::int64_t rtOrigin) {
+  CTouchWnd& window = g_experimentWindow;
+  const bool pressAfterOnset =
+      window.m_nButtons != 0 && window.m_nPressNs != kNoStamp && rtOrigin != kNoStamp && window.m_nPressNs >= rtOrigin;
+  if (pressAfterOnset) {
+    window.m_nKey = 0;
+    return;
+  }
+  window.ResetInput();
+}
+
 // Escape, then the left button, then the right, within one pass. False when
 // escape aborted the wait; the record is then untouched. RT counts from
 // `rtOrigin` (RtOrigin) to the press (RtOfPress).
@@ -258,8 +274,8 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
   // Keys and buttons of the picture interval are forgotten: only input after
   // probe onset answers. The count goes on from picture onset.
   ShowProbe(queued, intervals.pictureMs);
-  g_experimentWindow.ResetInput();
   timing.ProbeOnset = Shown(timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible);
+  ForgetInputBeforeProbe(RtOrigin(timing.ProbeOnset, intervals.pictureMs));
   const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;
   if (pictureMsc != platform::kUnknownMsc && probeMsc != platform::kUnknownMsc)
     timing.PicFrames = probeMsc - pictureMsc;
