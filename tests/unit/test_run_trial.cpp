@@ -634,15 +634,16 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
     SCOPED_TRACE(std::to_string(c.hz) + " Hz");
     const std::chrono::nanoseconds frame = UseDisplayAt(c.hz);
     Prepare(0, 0);
-    // The count the clock had at the probe's confirmed onset.
-    std::int32_t ticksAtProbe = -1;
-    auto probeShown = [&ticksAtProbe] {
-      ticksAtProbe = MsTimer::TicksBetween(g_msTimer.MonotonicNsAt(0), g_timings[0].ProbeOnset);
-    };
+    // Where the clock counted from in the probe's phase (the blank resets
+    // it); the probe marker can come before the trial has noted the onset.
+    std::int64_t pictureClockOrigin = kNoStamp;
+    auto probeShown = [&pictureClockOrigin] { pictureClockOrigin = g_msTimer.MonotonicNsAt(0); };
     EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                         {Phase::Probe, 0, {}, probeShown},
                         {Phase::Probe, 3100, {kLeftDown}}}));
     const TrialTiming& t = g_timings[0];
+    // The count the clock had at the probe's confirmed onset.
+    const std::int32_t ticksAtProbe = MsTimer::TicksBetween(pictureClockOrigin, t.ProbeOnset);
     EXPECT_EQ(t.PicFrames, c.pictureFrames);
     EXPECT_EQ(t.ProbeOnset - t.PicOnset, c.pictureFrames * frame.count()) << "the probe's confirmed onset";
     EXPECT_EQ(t.LateFrames, 0);
