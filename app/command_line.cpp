@@ -7,10 +7,13 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: brenzil [--pilot]\n"
+    "usage: brenzil [--pilot | --check-display]\n"
     "Runs the dot-probe experiment in the current folder: Vorlith.ini, stim/ and the\n"
     "results files are read and written there.\n"
     "  --pilot     start straight into a pilot run (its files are <ID>-pilot.csv)\n"
+    "  --check-display\n"
+    "              show about 2 s of frames and say whether the X server confirms\n"
+    "              the onsets; no experiment, no files (exit 0 confirmed, 3 not, 1 error)\n"
     "  -h, --help  show this and exit\n"
     "  --version   show the version and exit\n";
 
@@ -22,19 +25,23 @@ CommandLine ReadCommandLine(std::span<char* const> arguments, std::ostream& out,
     const std::string_view argument(raw);
     if (argument == "--help" || argument == "-h") {
       out << kUsage;
-      return {false, 0};
+      return {.exitStatus = 0};
     }
     if (argument == "--version") {
       out << "brenzil " << kBrenzilVersion << "\n";
-      return {false, 0};
+      return {.exitStatus = 0};
     }
     if (argument == "--pilot") {
       line.pilot = true;
       continue;
     }
+    if (argument == "--check-display") {
+      line.checkDisplay = true;
+      continue;
+    }
     err << "brenzil: " << (argument.starts_with('-') ? "unknown option " : "unexpected argument ") << argument << "\n"
         << kUsage;
-    return {false, 2};
+    return {.exitStatus = 2};
   }
   return line;
 }

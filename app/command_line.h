@@ -1,5 +1,6 @@
 // What `brenzil`'s command line asks for. The program takes options only:
 //   --pilot     start straight into a pilot run
+//   --check-display  the display check alone: no experiment, no files
 //   --help, -h  the usage on standard output
 //   --version   the version on standard output
 // --help and --version answer and end the program before anything is read,
@@ -13,6 +14,7 @@
 
 struct CommandLine {
   bool pilot = false;
+  bool checkDisplay = false;
   // Set when the program has answered on the command line and must end
   // with this status, without a window.
   std::optional<int> exitStatus;

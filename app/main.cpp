@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   const CommandLine line = ReadCommandLine(std::span<char* const>(argv + 1, argv + argc), std::cout, std::cerr);
   if (line.exitStatus) return *line.exitStatus;
   theApp.m_bPilotAtStart = line.pilot;
+  theApp.m_bCheckDisplayOnly = line.checkDisplay;
   // Every argument has been read here: none is left for the window system.
   return AfxWinMain(1, argv);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/check_display.h"
 #include "app/main_frame.h"
 #include "app/settings_store.h"
 #include "experiment/design/program_values.h"
@@ -71,6 +72,11 @@ void ReportUnknownLanguage(const std::string& language) {
 }  // namespace
 
 bool CMyApp::InitInstance() {
+  if (m_bCheckDisplayOnly) {
+    m_nDisplayCheckStatus =
+        RunDisplayCheck(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black));
+    return false;
+  }
   // The settings come first: the frame is built in the language they name.
   const SettingsStore::LoadResult loaded = g_settings.Load("Vorlith");
   const std::string language = LanguageOf(g_settings);
@@ -106,6 +112,7 @@ bool CMyApp::InitInstance() {
 }
 
 int CMyApp::ExitInstance() {
+  if (m_bCheckDisplayOnly) return m_nDisplayCheckStatus;
   g_msTimer.Stop();
   g_settings.SetString("subject", g_values.m_strSubjectId);
   g_settings.SetInt("random_seed", g_values.m_nRandomSeed);

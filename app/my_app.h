@@ -15,4 +15,11 @@ class CMyApp : public CWinApp {
   // Started as "brenzil --pilot": once the main frame is up, the Pilot
   // command runs as if chosen from the menu.
   bool m_bPilotAtStart = false;
+  // Started as "brenzil --check-display": only the display check runs
+  // (app/check_display.h); no settings are read or written, and its result
+  // is the exit status.
+  bool m_bCheckDisplayOnly = false;
+
+ private:
+  int m_nDisplayCheckStatus = 0;
 };

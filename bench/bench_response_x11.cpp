@@ -29,14 +29,16 @@
 //       back_p50_us, back_p99_us: until the key-down is back in our queue
 //       through the X server and Qt, an upper bound on its reaching the
 //       server.
-//   BM_MarkerAtConfirmedOnset  on a display that confirms its frames (X
-//       Present on Xvfb), inside a timed section as the trials run: a frame
-//       queued for the next refresh, its
-//       confirmation awaited as the trial awaits the probe's, then the
-//       marker's key-down. Counters: ust_p50_us, ust_p99_us: from the
-//       frame's UST to the key-down handed to the X server (target p99 ≤
-//       100 µs); seen_p50_us, seen_p99_us: from the trial seeing the
-//       confirmation to the key-down.
+//   BM_MarkerAtConfirmedOnset/busy  on a display that confirms its frames
+//       (X Present on Xvfb), inside a timed section as the trials run, with
+//       the machine as it is (busy 0) or both cores kept busy (busy 1): a
+//       frame queued for the refresh after next with the marker as its onset
+//       action, which the device's own thread runs when the server's
+//       completion reaches it. Counters: completion_p50_us,
+//       completion_p99_us: from the completion reaching that thread (the
+//       action's start) to the key-down handed to the X server (target p99
+//       ≤ 100 µs, idle and busy); ust_p50_us, ust_p99_us: from the frame's
+//       UST to the key-down, the server's own delay included.
 //   BM_QueuedTrials/busy  whole trials on the real 1 ms clock, as an
 //       experiment runs them (inside a timed section), on a display that confirms its frames, with
 //       the machine as it is (busy 0) or two more threads spinning (busy 1:
@@ -309,32 +311,48 @@ void BM_MarkerAtConfirmedOnset(benchmark::State& state) {
     state.SkipWithError("no display that confirms its frames");
     return;
   }
-  std::vector<std::int64_t> fromUst, fromSeen;
+  std::optional<bench::Spinner> busy[2];
+  if (state.range(0) != 0) {
+    busy[0].emplace();
+    busy[1].emplace();
+  }
+  std::vector<std::int64_t> fromUst, fromCompletion;
   // As the experiment runs its trials: Qt's event reader, which takes the
   // server's events off the connection, at real-time priority.
   BeginTimedSection();
   for (auto _ : state) {
-    g_experimentWindow.QueueCanvas(0);
-    while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
-    const std::int64_t seen = MonotonicNs();
-    const std::int64_t ust = g_experimentWindow.LastPresent().completedNs;
-    g_msTimer.ResetAt(ust);
-    const std::int64_t handed = MonotonicNs();
-    keybd_event(MarkerKey(Marker::Picture), 0, 0, 0);
-    fromUst.push_back(handed - ust);
-    fromSeen.push_back(handed - seen);
+    // Queued for a refresh to come, as the probe is (two after one just
+    // shown): a frame queued for one gone by is shown at once, stamped with
+    // the last refresh's UST.
     state.PauseTiming();
-    keybd_event(MarkerKey(Marker::Picture), 0, KEYEVENTF_KEYUP, 0);
-    if (ust == platform::kUnknownTime || !TakeKey(WM_KEYDOWN) || !TakeKey(WM_KEYUP))
+    g_experimentWindow.PresentCanvas();
+    state.ResumeTiming();
+    OnsetMarker marker(Marker::Picture);
+    std::int64_t heard = platform::kUnknownTime;
+    g_experimentWindow.RunAtNextOnset([&heard, send = marker.AtOnset()] {
+      heard = MonotonicNs();
+      send();
+    });
+    g_experimentWindow.QueueCanvas(g_experimentWindow.LastPresent().msc + 2);
+    // Not pumped meanwhile: the marker's key-down, back through the X
+    // server, stays in the queue for TakeKey.
+    while (!g_experimentWindow.QueuedCanvasShown()) {
+    }
+    const MarkerSent sent = marker.Sent();
+    const std::int64_t ust = g_experimentWindow.LastPresent().completedNs;
+    fromUst.push_back(sent.key - ust);
+    fromCompletion.push_back(sent.key - heard);
+    state.PauseTiming();
+    if (ust == platform::kUnknownTime || heard == platform::kUnknownTime || !TakeKey(WM_KEYDOWN) || !TakeKey(WM_KEYUP))
       state.SkipWithError("a frame was not confirmed, or the marker did not come back");
     DropQueue();
     state.ResumeTiming();
   }
   EndTimedSection();
   ReportPercentiles(state, "ust", fromUst);
-  ReportPercentiles(state, "seen", fromSeen);
+  ReportPercentiles(state, "completion", fromCompletion);
 }
-BENCHMARK(BM_MarkerAtConfirmedOnset)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkerAtConfirmedOnset)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The refreshes the picture interval asks for on this display.
 std::int64_t PictureFramesAsked() {

@@ -14,8 +14,8 @@ bool IsSoftwareRenderer(const std::string& renderer) {
 DeviceChoice ChooseDevice(const std::string& renderer, bool serverHasPresent, bool driverHasOml) {
   using platform::OnsetSource;
   const bool opengl = !renderer.empty();
-  if (opengl && !IsSoftwareRenderer(renderer))
-    return {DeviceToUse::OpenGL, driverHasOml ? OnsetSource::Oml : OnsetSource::HandedOver};
+  const bool hardware = opengl && !IsSoftwareRenderer(renderer);
+  if (hardware && driverHasOml) return {DeviceToUse::OpenGL, OnsetSource::Oml};
   if (serverHasPresent) return {DeviceToUse::Present, OnsetSource::Present};
   return {opengl ? DeviceToUse::OpenGL : DeviceToUse::Raster, OnsetSource::HandedOver};
 }

@@ -1,10 +1,11 @@
 // Which graphics device shows the experiment, and on which clock its onsets
-// are. The device that waits for the hardware is the one that runs on
-// hardware: OpenGL on a hardware renderer, with the driver's own swap stamps
-// where it offers GLX_OML_sync_control. A software renderer (llvmpipe,
-// softpipe, swrast) waits for nothing; the software device then presents
-// through the X server's Present extension, which queues each frame for a
-// refresh and confirms it, where the server has it.
+// are. A device whose frames are confirmed comes first: OpenGL on a
+// hardware renderer whose driver offers GLX_OML_sync_control (its own swap
+// stamps); else, where the X server has Present, the software device that
+// queues each frame for a refresh and is told when it was shown, ahead of a
+// hardware OpenGL that can only hand frames over; else OpenGL as it is, or
+// raster. A software renderer (llvmpipe, softpipe, swrast) waits for
+// nothing, so its OML stamps are not taken.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/dx_wnd.h"
+#include "platform/display_server.h"
 #include "platform/system.h"
 
 namespace {
@@ -86,25 +87,36 @@ const char* OnsetSourceName(platform::OnsetSource source) {
   switch (source) {
     case platform::OnsetSource::Present: return "present";
     case platform::OnsetSource::Oml: return "oml";
+    case platform::OnsetSource::Composited: return "composited";
+    case platform::OnsetSource::Xwayland: return "xwayland";
     case platform::OnsetSource::HandedOver: return "handed-over";
   }
   return "handed-over";
 }
 
+DisplayStack FindDisplayStack(const CDXWnd& window) {
+  const platform::CompletionMode mode =
+      window.m_pDevice ? window.m_pDevice->LastCompletionMode() : platform::CompletionMode::Unknown;
+  return NameStack(platform::ProbeDisplayServer(), window.OnsetSource(), mode);
+}
+
+// The refresh and the pacing; the stack is named after the presents, which
+// tell how the server completes them.
 DisplayTiming MeasureDisplayTiming(CDXWnd& window) {
   DisplayTiming timing;
   if (!window.m_pDevice) return timing;
   timing.Device = window.m_pDevice->Description();
-  timing.Onsets = window.OnsetSource();
   if (window.ConfirmsFrames()) {
     const double refresh = ConfirmedRefreshMs(window);
     timing.WaitsForRefresh = refresh >= kShortestRefreshMs && refresh <= kLongestRefreshMs;
     timing.RefreshMs = timing.WaitsForRefresh ? refresh : 0.0;
-    return timing;
+  } else if (window.m_pDevice->Kind() != platform::DeviceKind::Ref) {
+    double refresh = 0.0;
+    timing.WaitsForRefresh = LockedToRefresh(window, refresh);
+    timing.RefreshMs = timing.WaitsForRefresh ? refresh : 0.0;
   }
-  if (window.m_pDevice->Kind() == platform::DeviceKind::Ref) return timing;
-  double refresh = 0.0;
-  timing.WaitsForRefresh = LockedToRefresh(window, refresh);
-  timing.RefreshMs = timing.WaitsForRefresh ? refresh : 0.0;
+  const DisplayStack stack = FindDisplayStack(window);
+  timing.Onsets = stack.onsets;
+  timing.Stack = StackCell(stack);
   return timing;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "display/display_stack.h"
 #include "platform/gfx_device.h"
 
 class CDXWnd;
@@ -12,12 +13,17 @@ struct DisplayTiming {
   std::string Device;            // "OpenGL <renderer>", "X Present" or "raster"
   bool WaitsForRefresh = false;  // each present waits for the screen's refresh
   double RefreshMs = 0.0;        // the measured refresh interval; 0 when WaitsForRefresh is false
-  // Which clock the onsets are on: the display's own (Present, Oml) or the
-  // program's (HandedOver).
+  // Which clock the onsets are on: the screen's (Present, Oml), a
+  // compositor's or Xwayland's (Composited, Xwayland), or the program's
+  // (HandedOver); see display/display_stack.h.
   platform::OnsetSource Onsets = platform::OnsetSource::HandedOver;
+  // The timing log's Stack cell (StackCell): the server, the compositor and
+  // the completion mode, and the verdict where onsets are not confirmed.
+  std::string Stack{};
 };
 
-// "present", "oml" or "handed-over", as the timing log names the clocks.
+// "present", "oml", "composited", "xwayland" or "handed-over", as the
+// timing log names the clocks.
 const char* OnsetSourceName(platform::OnsetSource source);
 
 // Presents the canvas a few times and tells whether the presents wait for a
@@ -27,3 +33,7 @@ const char* OnsetSourceName(platform::OnsetSource source);
 // not convince is not claimed to wait. A raster device never waits, and is
 // not measured.
 DisplayTiming MeasureDisplayTiming(CDXWnd& window);
+
+// The stack the window's device shows through, from the X server's facts
+// and the device's last completion mode (after a few presents).
+DisplayStack FindDisplayStack(const CDXWnd& window);

@@ -2,6 +2,7 @@
 
 #include "display/device_choice.h"
 #include "display/text_texture.h"
+#include "platform/display_server.h"
 
 const CWnd::MessageMap* CDXWnd::ClassMessageMap() {
   // clang-format off
@@ -25,6 +26,8 @@ bool CDXWnd::InitDisplay() {
   m_dOffsetX = m_dOffsetY = 0.0;
   m_pDevice = CreateDevice();
   if (!m_pDevice) return false;
+  // After the device: making it may have made the X window anew.
+  platform::AskCompositorToBypass(*this);
   if (!UpdateLetterbox()) return false;
   m_textures.SetCanvasChangedHandler([this](const TextureEntry& canvas) { UploadCanvas(canvas); });
   return m_textures.CreateBlankTexture(m_nVirtualWidth, m_nVirtualHeight) == 0;
@@ -122,6 +125,10 @@ bool CDXWnd::PresentCanvas() {
   m_pDevice->Present({m_dScale, m_dOffsetX, m_dOffsetY});
   m_lastPresent = m_pDevice->LastPresent();
   return true;
+}
+
+void CDXWnd::RunAtNextOnset(std::function<void()> action) {
+  if (BeginFrame()) m_pDevice->RunAtNextOnset(std::move(action));
 }
 
 bool CDXWnd::QueueCanvas(std::int64_t targetMsc) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,10 @@ class CDXWnd : public CWnd {
   bool ConfirmsFrames() const { return OnsetSource() != platform::OnsetSource::HandedOver; }
   // The refresh interval in ns from the confirmed frames; 0 while unknown.
   double RefreshNs() const { return m_pDevice ? m_pDevice->RefreshNs() : 0.0; }
+  // Runs `action` once, the moment the next frame presented or queued is
+  // shown (platform::GfxDevice::RunAtNextOnset: from the device's own
+  // thread where it has one). Dropped where no frame can be shown.
+  void RunAtNextOnset(std::function<void()> action);
   // Queues the canvas, as it is now, for the refresh numbered `targetMsc`
   // and returns at once; false when the display cannot queue (the caller
   // then presents when the frame is due, with PresentCanvas).

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CWnd;
@@ -36,7 +38,20 @@ inline constexpr std::int64_t kUnknownMsc = -1;
 //               refresh that showed the frame.
 //   Oml:        the same pair for an OpenGL swap, read through the driver's
 //               GLX_OML_sync_control.
-enum class OnsetSource { HandedOver, Present, Oml };
+//   Composited: Present's or OML's pair, but a compositing manager owns the
+//               screen: the server completed the frame into the window's
+//               pixmap, and the compositor shows it a frame or more later.
+//   Xwayland:   Present's or OML's pair from Xwayland: the UST is when it
+//               heard the Wayland compositor's frame callback, not a refresh.
+// A device says HandedOver, Present or Oml; the desktop around it decides
+// whether those stamps are the screen's (display/display_stack.h).
+enum class OnsetSource { HandedOver, Present, Oml, Composited, Xwayland };
+
+// How the X server completed the last confirmed present (Present's
+// CompleteNotify mode): Flip, the pixmap itself went to the screen; Copy,
+// it was copied into the window; SuboptimalCopy, copied although it could
+// have flipped with another format. Unknown where nothing told.
+enum class CompletionMode { Unknown, Flip, Copy, SuboptimalCopy };
 
 // When the last present happened, in nanoseconds of CLOCK_MONOTONIC:
 //   Hal: handedOverNs just before the buffers are swapped (the frame is
@@ -93,6 +108,9 @@ class GfxDevice {
   virtual bool UseOml() { return false; }
   // Which clock LastPresent's times are on.
   virtual OnsetSource Source() const { return OnsetSource::HandedOver; }
+  // How the server completed the last confirmed present (the X Present
+  // device); Unknown elsewhere.
+  virtual CompletionMode LastCompletionMode() const { return CompletionMode::Unknown; }
   // The refresh interval in ns, from the UST/MSC pairs of the confirmed
   // presents so far; 0 while unknown or where nothing is confirmed.
   virtual double RefreshNs() const { return 0.0; }
@@ -121,10 +139,27 @@ class GfxDevice {
   // server never confirmed it within a second of its target: completedNs
   // unknown); LastPresent then holds its times.
   virtual bool QueuedFrameShown() { return true; }
+  // Runs `action` once, the moment the next frame handed to Present or Queue
+  // is shown: on the X Present device from a real-time thread of its own
+  // that waits for the server's completion, so that nothing the calling
+  // thread does (or fails to do) in the meantime delays it; elsewhere on
+  // the calling thread, as soon as the present has its times. A frame never
+  // shown (or given up on) drops it. The action must be quick and must not
+  // call back into the device.
+  void RunAtNextOnset(std::function<void()> action) { m_onsetAction = std::move(action); }
+
   // A small picture (width × height words, blue in the low byte) that every
   // Present draws unscaled at window position (x, y) after the canvas: a
   // mark in the letter-box bars. Empty pixels: no overlay.
   virtual void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) = 0;
+
+ protected:
+  // The action RunAtNextOnset left for the next frame, taken: a device hands
+  // it to the frame it presents or queues.
+  std::function<void()> TakeOnsetAction() { return std::exchange(m_onsetAction, {}); }
+
+ private:
+  std::function<void()> m_onsetAction;
 };
 
 }  // namespace platform

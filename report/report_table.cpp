@@ -59,6 +59,7 @@ void AddTimingRows(const ExperimentReport& report, std::vector<std::string>& lin
   for (const std::string& line : LatePictureLines(report)) lines.push_back(line);
   lines.push_back(BiasName(report) + " from the probe's real onset (RTOnset): " + SignedMs(t.onsetBias.whole));
   lines.push_back("Display: " + t.display);
+  if (!t.onsets.empty()) lines.push_back("Onsets: " + t.onsets);
 }
 
 // The bias as a difference: "(animal - sweet)", "(neutral - threat)".

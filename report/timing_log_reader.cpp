@@ -62,11 +62,15 @@ bool ReadTime(const std::string& cell, double& value) {
   return cell.empty() || ParseDecimal(cell, value);
 }
 
-// The Study cell right after ExperimentInRun, where the line has one.
+// The Stack cell and the Study cell after ExperimentInRun, where the line
+// has them: a Study cell begins "picture_ms=", a Stack cell never does.
 std::optional<std::string> ReadStudyCell(const std::vector<std::string>& cells, std::size_t experimentInRun,
                                          TimingRow& row) {
-  if (experimentInRun == kAbsent || experimentInRun + 1 >= cells.size()) return std::nullopt;
-  const std::string& cell = cells[experimentInRun + 1];
+  if (experimentInRun == kAbsent) return std::nullopt;
+  std::size_t at = experimentInRun + 1;
+  if (at < cells.size() && cells[at].rfind(kStudyCellStart, 0) != 0) row.stack = cells[at++];
+  if (at >= cells.size()) return std::nullopt;
+  const std::string& cell = cells[at];
   if (cell.empty()) return std::nullopt;
   row.study = ::ReadStudyCell(cell);
   if (!row.study) return std::string(kStudyColumn) + " is \"" + cell + "\", which the program never writes";
@@ -107,6 +111,7 @@ std::optional<std::string> ReadRow(std::string_view text, const Positions& posit
          "",
          kNaN,
          kNaN,
+         "",
          std::nullopt};
   if (!ParseInteger(cells[at[kTrial]], row.trial)) return "Trial is \"" + cells[at[kTrial]] + "\"";
   for (const Column c : {kRefreshMs, kPicDuration, kRTOnset}) {

@@ -2,10 +2,13 @@
 // ("<name>-timing.csv" beside "<name>.csv"): code page 932 text, CR LF line
 // ends, a header naming the columns. Columns are found by their names, so a
 // log with columns added at the end (or in another order) reads the same.
-// A lab's study (experiment/files/study_cell.h) has its Study cell right after
-// ExperimentInRun on every line, whether the header names the column or not
-// (lines appended to a log begun by the built-in study); a line without it
-// is of the built-in study, whatever the header says.
+// After ExperimentInRun a line may have the Stack cell (logs since the
+// display stack was named) and, for a lab's study
+// (experiment/files/study_cell.h), the Study cell, whether the header names
+// the columns or not (lines appended to a log begun by an older program or
+// by the built-in study); the Study cell is told by its beginning
+// ("picture_ms="), so a line without it is of the built-in study, whatever
+// the header says.
 #pragma once
 
 #include <limits>
@@ -35,6 +38,9 @@ struct TimingRow {
   std::string onsetSource;
   double picFrames = std::numeric_limits<double>::quiet_NaN();
   double lateFrames = std::numeric_limits<double>::quiet_NaN();
+  // The display stack and, where onsets were not confirmed, the verdict;
+  // empty in logs written before the stack was named.
+  std::string stack;
   // A lab's study, from the Study cell; nullopt: the built-in study.
   std::optional<StudyOutline> study;
 };

@@ -36,6 +36,15 @@ std::string DisplayLine(const TimingRow& row) {
          (row.onsetSource.empty() ? "" : ", onsets " + row.onsetSource);
 }
 
+// Only the screen's own stamps confirm an onset: a compositor's or
+// Xwayland's completions, or the program's hand-over, do not.
+std::string OnsetsLine(const TimingRow& row) {
+  if (row.onsetSource.empty()) return "";
+  const bool confirmed = row.onsetSource == "present" || row.onsetSource == "oml";
+  return std::string(confirmed ? "confirmed" : "NOT confirmed") + " (" + row.onsetSource + ")" +
+         (row.stack.empty() ? "" : ", " + row.stack);
+}
+
 // Over the trials whose refreshes the display counted.
 void SummariseFrames(const std::vector<const TimingRow*>& rows, TimingSummary& summary) {
   summary.picFramesMin = summary.picFramesMax = summary.lateFrames = kNaN;
@@ -75,6 +84,7 @@ TimingSummary SummariseTiming(const Experiment& experiment, const Analysis& anal
   const TimingRow& first = *rows.begin()->second;
   summary.found = true;
   summary.display = DisplayLine(first);
+  summary.onsets = OnsetsLine(first);
   summary.pictureMs = experiment.study.intervals.pictureMs;
   summary.picLimitMs = summary.pictureMs + (std::isfinite(first.refreshMs) ? first.refreshMs : kUnmeasuredRefreshMs);
   std::vector<double> durations, onsets;

@@ -27,6 +27,10 @@ struct TimingSummary {
   int pictureMs = 0;    // the study's picture interval
   SweetBias onsetBias;  // from RTOnset, over the trials the cleaning kept
   std::string display;  // the device, its refresh and the onsets' clock, in words
+  // Whether the onsets are the screen's ("confirmed" only for `present` and
+  // `oml`), with the stack and its verdict where the log names them; empty
+  // for a log older than the onsets' clock.
+  std::string onsets;
   // Where the display counted its refreshes: the pictures in refreshes
   // (over the trials counted) and the refreshes the screens came late, over
   // the experiment; framesCount 0 where nothing was counted.

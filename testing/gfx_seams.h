@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/display_server.h"
 #include "platform/gfx_device.h"
 
 namespace platform::testing {
@@ -30,5 +31,9 @@ struct FakePresentClock {
   std::int64_t lateFrames = 0;
 };
 void UseFakePresentClock(std::optional<FakePresentClock> clock);
+
+// What ProbeDisplayServer answers instead of asking the X server: the facts
+// given (an inner nullopt: no X server). An outer nullopt: the server again.
+void UseDisplayServerFacts(std::optional<std::optional<DisplayServerFacts>> facts);
 
 }  // namespace platform::testing

@@ -4,6 +4,26 @@
 <context>
     <name>platform</name>
     <message>
+        <source>注意：画面の表示時刻（オンセット）は確認されていません。</source>
+        <translation>Caution: the screens' onsets are not confirmed. </translation>
+    </message>
+    <message>
+        <source>コンポジットマネージャー </source>
+        <translation>The compositing manager </translation>
+    </message>
+    <message>
+        <source> が、X サーバーの完了より後に画面を表示します。コンポジットを止めるか、コンポジットのないセッションで実行してください。</source>
+        <translation> shows each frame after the X server has completed it. Turn the compositor off, or use a session without one.</translation>
+    </message>
+    <message>
+        <source>X サーバーが Xwayland で、時刻は Wayland コンポジターのものです。X11 セッションにログインしてください。</source>
+        <translation>The X server is Xwayland, whose stamps are the Wayland compositor's frame callbacks. Log into an X11 session.</translation>
+    </message>
+    <message>
+        <source>このグラフィックス装置は、画面に表示された時刻を知らせません。</source>
+        <translation>This graphics device does not tell when the screen showed a frame.</translation>
+    </message>
+    <message>
         <source>実験ウィンドウを作成できません。</source>
         <translation>The experiment window cannot be created.</translation>
     </message>

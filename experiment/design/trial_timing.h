@@ -35,6 +35,17 @@ struct TrialTiming {
   std::int64_t LateFrames = kNoCount;  // refreshes the trial's screens came later than their targets, summed
 };
 
+// How a screen was aimed: as soon as possible (the fixation, the pictures,
+// the blank: each lands on the refresh after its present, or a later one
+// on a busy machine, and no refresh was promised), or queued for a refresh
+// with a deadline (the probe).
+enum class ScreenAim { AsSoonAsPossible, Deadline };
+
+// The refreshes a screen came later than the one it was queued for: 0 for
+// a screen shown as soon as possible, or one on time; kNoCount where the
+// display counts no refreshes.
+std::int64_t LateFramesOf(const platform::PresentTimes& shown, ScreenAim aim);
+
 // Entry p belongs to the trial at position p of the trial table.
 using TimingTable = ExperimentTable<TrialTiming>;
 

@@ -23,6 +23,10 @@ constexpr std::uint32_t kFirstVersion3 = 3;
 // block at the end. It is written only for a study other than the built-in
 // one with its default intervals, whose journal stays as version 3 wrote it.
 constexpr std::uint32_t kFirstVersionWithStudy = 4;
+// Version 5 added the display stack (a text after the study block, which it
+// always holds) and the onsets' clocks of a compositor and of Xwayland. It
+// is written only where there is a stack to keep.
+constexpr std::uint32_t kFirstVersionWithStack = 5;
 constexpr std::uint32_t kMostTrials = 4 * kMostCataloguePairs;
 // Magic, version, slot size, sequence and payload size before the payload;
 // the checksum after.
@@ -144,9 +148,11 @@ void WriteFrames(Writer& out, const JournalState& state) {
   }
 }
 
-void ReadFrames(Reader& in, JournalState& state) {
+void ReadFrames(Reader& in, JournalState& state, std::uint32_t version) {
   const std::uint8_t onsets = in.U8();
-  if (onsets > static_cast<std::uint8_t>(platform::OnsetSource::Oml)) in.Fail();
+  const platform::OnsetSource last =
+      version >= kFirstVersionWithStack ? platform::OnsetSource::Xwayland : platform::OnsetSource::Oml;
+  if (onsets > static_cast<std::uint8_t>(last)) in.Fail();
   state.Display.Onsets = static_cast<platform::OnsetSource>(onsets);
   for (TrialTiming& timing : state.Timings) {
     timing.PicFrames = in.I64();
@@ -231,9 +237,10 @@ Study ReadStudy(Reader& in) {
   return study;
 }
 
-// The version a state is written as.
+// The version a state is written as: the oldest that holds all of it.
 std::uint32_t VersionOf(const JournalState& state) {
-  return state.Design == Study{} ? kFirstVersion3 : kJournalVersion;
+  if (!state.Display.Stack.empty() || state.Display.Onsets > platform::OnsetSource::Oml) return kFirstVersionWithStack;
+  return state.Design == Study{} ? kFirstVersion3 : kFirstVersionWithStudy;
 }
 
 std::string Payload(const JournalState& state, std::uint32_t version) {
@@ -256,6 +263,7 @@ std::string Payload(const JournalState& state, std::uint32_t version) {
   WriteOrder(out, state);
   WriteAppendNotes(out, state);
   if (version >= kFirstVersionWithStudy) WriteStudy(out, state.Design);
+  if (version >= kFirstVersionWithStack) out.Text(state.Display.Stack);
   return std::move(out.bytes());
 }
 
@@ -286,11 +294,12 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   state.Display.WaitsForRefresh = in.Flag();
   state.Display.RefreshMs = in.F64();
   if (version >= kFirstVersion3) {
-    ReadFrames(in, state);
+    ReadFrames(in, state, version);
     ReadOrder(in, state);
     ReadAppendNotes(in, state);
   }
   if (version >= kFirstVersionWithStudy) state.Design = ReadStudy(in);
+  if (version >= kFirstVersionWithStack) state.Display.Stack = in.Text();
   if (state.Trials.size() != static_cast<std::size_t>(state.Design.catalogue.TrialCount())) in.Fail();
   if (!in.Finished()) return std::nullopt;
   return state;

@@ -8,11 +8,11 @@
 // crash in the middle of a write spoils at most that copy and the other
 // still holds the state before it. The newest whole copy is the journal.
 //
-// Format, version 4, little-endian throughout:
+// Format, version 5, little-endian throughout:
 //   file      slot 0, slot 1: each a copy followed by zero bytes up to the
 //             slot size; a slot of zero bytes only is empty
 //   copy      "BRZJ"          4 bytes, the magic
-//             version         u32, 4 or 3 (1 and 2: read as well, see below)
+//             version         u32, 5, 4 or 3 (1 and 2: read as well, see below)
 //             slot size       u32, half the file's size
 //             sequence        u32, the copy's place in the series of writes;
 //                             the copy lies in slot (sequence % 2)
@@ -22,24 +22,26 @@
 //                               text = u32 byte count + the bytes (at most 4096;
 //                                 a longer text is cut),
 //                               flags = u8 (bit 0 results owed, bit 1 timing owed),
-//                               version 4 only: the number of trials (u32,
+//                               versions 4 and 5: the number of trials (u32,
 //                                 1..400),
 //                               each TrialRecord's fields in order (i32 or text),
 //                               each TrialTiming's ten stamps (i64),
 //                               Display: text, u8 0/1, the double's IEEE bits (u64),
 //                               the frames block: the onsets' clock (u8: 0
-//                                 handed over, 1 Present, 2 OML), then per
+//                                 handed over, 1 Present, 2 OML; version 5
+//                                 also 3 composited, 4 Xwayland), then per
 //                                 trial PicFrames and LateFrames (i64, -1
 //                                 uncounted),
 //                               Order: SeedUsed, ExperimentInRun (i32 each),
 //                               the append notes (below),
-//                               version 4 only: the study block (Design):
+//                               versions 4 and 5: the study block (Design):
 //                                 the picture and the blank interval (i32
 //                                 each), then for the critical, filler and
 //                                 practice pairs in turn their two category
 //                                 names (text) and their pairs (u32 count, at
 //                                 most 100, then each pair's flagged and
-//                                 other name, text)
+//                                 other name, text),
+//                               version 5 only: the display stack (text)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
 //   append notes  for the results file, then the timing log:
 //             flags           u8, bit 0 an append has begun, bit 1 the file was there
@@ -54,9 +56,11 @@
 // versions 1 to 3 hold 80 trials and no study block: the built-in catalogue,
 // 3000 and 1000 ms.
 //
-// A state is written as version 3 when its study is the built-in one with
-// its default intervals, so that such an experiment's journal is what it
-// was before lab studies existed, and as version 4 otherwise.
+// A state is written as version 5 when it has a display stack (or onsets of
+// a compositor or Xwayland); else as version 3 when its study is the
+// built-in one with its default intervals, so that such an experiment's
+// journal is what it was before lab studies existed, and as version 4
+// otherwise.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +75,7 @@
 #include "experiment/files/append_note.h"
 
 // The newest version this program writes.
-inline constexpr std::uint32_t kJournalVersion = 4;
+inline constexpr std::uint32_t kJournalVersion = 5;
 
 struct JournalState {
   std::uint32_t Sequence = 0;  // this copy's place in the series of writes

@@ -20,8 +20,13 @@
 
 #include "experiment/design/study.h"
 
-// The header's name of the cell, the last column after ExperimentInRun.
+// The header's name of the cell, the last column, after ExperimentInRun and
+// Stack.
 inline constexpr char kStudyColumn[] = "Study";
+// How every Study cell's text begins, and no other cell after
+// ExperimentInRun: what tells the cell apart in a line of a log whose
+// header is older than the line.
+inline constexpr char kStudyCellStart[] = "picture_ms=";
 
 // The built-in catalogue with 3000 and 1000 ms: the study of every
 // experiment before labs could bring their own.

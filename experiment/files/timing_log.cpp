@@ -41,8 +41,8 @@ std::string Span(std::int64_t from, std::int64_t to) {
   return Decimal(static_cast<double>(to - from) / 1e6, 3);
 }
 
-// A renderer's name may hold a comma ("llvmpipe (LLVM 15.0.6, 256 bits)"):
-// such a cell is quoted.
+// A renderer's name may hold a comma ("llvmpipe (LLVM 15.0.6, 256 bits)"),
+// and so does a stack: such a cell is quoted.
 std::string DeviceCell(const std::string& device) {
   return CsvCell(platform::Cp932FromUtf8(device).value_or("unknown"));
 }
@@ -92,7 +92,7 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
   const std::string originCell = origin == kNoStamp ? "" : Decimal(static_cast<double>(origin) / 1e9, 6);
   const std::string shared = DateTimeColumns(time);
   const std::string displayCells = DisplayCells(display);
-  const std::string orderCells = OrderCells(order) + StudyCells(study);
+  const std::string orderCells = OrderCells(order) + "," + DeviceCell(display.Stack) + StudyCells(study);
   std::string lines;
   for (std::size_t i = 0; i < table.size(); ++i) {
     lines += subject + "," + shared + std::to_string(table[i].Trial) + "," + displayCells + originCell + "," +

@@ -13,19 +13,23 @@
 // are the display's own stamps of the refreshes that showed the screens,
 // and PicFrames and LateFrames count those refreshes.
 //
-// The last two columns, SeedUsed and ExperimentInRun, say what the trial
-// order was drawn from (TrialOrderSource), on every line of the experiment;
-// both are empty where the place is not known.
+// SeedUsed and ExperimentInRun say what the trial order was drawn from
+// (TrialOrderSource), on every line of the experiment; both are empty where
+// the place is not known. Stack, the last column, names the display stack
+// the onsets went through (DisplayTiming::Stack: the server, the
+// compositor, the completion mode, and the verdict where the onsets are not
+// the screen's); logs written before it have no such column.
 //
 // A lab's study (a catalogue file, or intervals of its own) adds one more
-// column after them, Study (experiment/files/study_cell.h): the flagged and the
+// column after it, Study (experiment/files/study_cell.h): the flagged and the
 // other category of each type of trial and the intervals, the same on every
 // line. A new log of a lab's study says so in its header (",Study" at its
 // end); the built-in study with its default intervals writes neither the
 // cell nor the header's column, so its log is what it always was. Appended
 // to a log begun by the other kind, the lines keep their own form: a reader
-// takes the cell after ExperimentInRun as Study wherever a line has one,
-// whatever the header says.
+// takes a cell after ExperimentInRun that begins "picture_ms=" as Study
+// wherever a line has one, whatever the header says (a Stack cell never
+// begins so).
 #pragma once
 
 #include <string>
@@ -42,7 +46,7 @@
 inline constexpr std::string_view kTimingLogHeader =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
     "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
-    "LateFrames,SeedUsed,ExperimentInRun";
+    "LateFrames,SeedUsed,ExperimentInRun,Stack";
 
 // The columns, in the order the header names them.
 enum class TimingLogColumn {
@@ -70,7 +74,8 @@ enum class TimingLogColumn {
   PicFrames,
   LateFrames,
   SeedUsed,
-  ExperimentInRun
+  ExperimentInRun,
+  Stack
 };
 
 // A column's name as the header spells it: what a reader finds it by.

@@ -179,12 +179,20 @@ bool RunPractice(CWnd& mainFrame, bool pilot, const TrialIntervals& intervals, T
   return completed;
 }
 
+// The start box's text, and where the screen's onsets are not confirmed
+// (a compositor, Xwayland, a device that only hands frames over), the
+// verdict, in the box the experimenter answers anyway.
+std::string StartText() {
+  const std::string verdict = ExperimenterVerdict(FindDisplayStack(g_experimentWindow));
+  const std::string start = platform::Tr("キーを押すと始まります。");
+  return verdict.empty() ? start : verdict + "\n\n" + start;
+}
+
 }  // namespace
 
 bool RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& intervals, TrialTable practice) {
   const bool pilot = kind == ExperimentKind::Pilot;
-  MessageBox(&mainFrame, platform::Tr("キーを押すと始まります。"),
-             pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"), MB_OK);
+  MessageBox(&mainFrame, StartText(), pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"), MB_OK);
   if (pilot) StartPilotParticipant(PilotSeed());
   const bool practised = practice.size() == 0 || RunPractice(mainFrame, pilot, intervals, practice);
   if (practised) RunTrials(g_trials, g_timings, intervals, AnswerFeedback::None, JournalFinishedTrials);

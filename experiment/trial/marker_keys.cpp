@@ -1,5 +1,8 @@
 #include "experiment/trial/marker_keys.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "experiment/trial/trigger_port.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
@@ -12,13 +15,70 @@ static_assert(kNoTrigger == MarkerSent{}.trigger, "a trigger not written reads a
 // Each stamp is taken just before its write: taken after, it would be late
 // by however long the thread waits for a core once the reader has woken,
 // and a recording device could see the marker before it.
-MarkerSent SendMarker(Marker marker) {
+MarkerSent SendMarkerDown(Marker marker) {
   MarkerSent sent;
   sent.trigger = SendTrigger(marker);
   sent.key = platform::MonotonicNs();
   keybd_event(MarkerKey(marker), 0, 0, 0);
+  return sent;
+}
+
+void FinishMarker(Marker marker) {
   Sleep(kMarkerPauseMs);
   keybd_event(MarkerKey(marker), 0, KEYEVENTF_KEYUP, 0);
   Sleep(kMarkerPauseMs);
+}
+
+MarkerSent SendMarker(Marker marker) {
+  const MarkerSent sent = SendMarkerDown(marker);
+  FinishMarker(marker);
+  return sent;
+}
+
+// Shared with the action the display holds, which may outlive the marker
+// (a frame it gives up on later).
+struct OnsetMarker::State {
+  enum class Stage { Waiting, Sending, Down };
+  std::mutex mutex;
+  std::condition_variable down;
+  Stage stage = Stage::Waiting;
+  MarkerSent sent;
+
+  // True for the one caller that is to send the key-down.
+  bool TakeSending() {
+    const std::lock_guard lock(mutex);
+    if (stage != Stage::Waiting) return false;
+    stage = Stage::Sending;
+    return true;
+  }
+  void SentDown(const MarkerSent& stamps) {
+    {
+      const std::lock_guard lock(mutex);
+      sent = stamps;
+      stage = Stage::Down;
+    }
+    down.notify_all();
+  }
+};
+
+OnsetMarker::OnsetMarker(Marker marker) : m_marker(marker), m_state(std::make_shared<State>()) {}
+
+// Only the trigger byte and the key-down: the display's thread is back to
+// its waiting at once, and the trial's thread lets the key up.
+std::function<void()> OnsetMarker::AtOnset() const {
+  return [marker = m_marker, state = m_state] {
+    if (state->TakeSending()) state->SentDown(SendMarkerDown(marker));
+  };
+}
+
+MarkerSent OnsetMarker::Sent() {
+  if (m_state->TakeSending()) m_state->SentDown(SendMarkerDown(m_marker));
+  MarkerSent sent;
+  {
+    std::unique_lock lock(m_state->mutex);
+    m_state->down.wait(lock, [this] { return m_state->stage == State::Stage::Down; });
+    sent = m_state->sent;
+  }
+  FinishMarker(m_marker);
   return sent;
 }

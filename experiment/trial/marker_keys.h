@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 enum class Marker : std::uint8_t {
   Picture = 0x53,  // virtual-key code of S
@@ -30,3 +32,29 @@ struct MarkerSent {
 // meanwhile). Returns once the key-up's pause is over; the key-down was
 // flushed to the X server at once.
 MarkerSent SendMarker(Marker marker);
+// SendMarker in its two parts: the trigger code and the key-down, at once;
+// then the pause, the key-up and the pause.
+MarkerSent SendMarkerDown(Marker marker);
+void FinishMarker(Marker marker);
+
+// A marker that goes out at its screen's onset from the display's own
+// thread (CDXWnd::RunAtNextOnset): the thread that waits for the display's
+// confirmation sends the trigger code and the key-down, so that no poll of
+// the trial's thread stands between the screen and the marker. Everything
+// else of the trial stays on its thread, the key-up with its pauses too.
+class OnsetMarker {
+ public:
+  explicit OnsetMarker(Marker marker);
+  // What the display runs at the onset: SendMarkerDown, once.
+  std::function<void()> AtOnset() const;
+  // Once the screen has been shown (the display runs the onset action
+  // before it says so): the key-down's stamps, then FinishMarker, so that it
+  // returns as SendMarker does. A marker the display never sent (no frame
+  // was shown) is sent now, from the calling thread.
+  MarkerSent Sent();
+
+ private:
+  struct State;
+  Marker m_marker;
+  std::shared_ptr<State> m_state;
+};

@@ -42,16 +42,14 @@ struct Placement {
 
 // The screen just shown: its onset (the display's confirmed one where it
 // confirms frames, else when its present completed; kNoStamp when the
-// display could not tell). Where the display counts refreshes, the
-// refreshes it came later than its target are added to the trial's count:
-// a missed frame is recorded, never hidden.
-std::int64_t Shown(TrialTiming& timing) {
+// display could not tell). Where the display counts refreshes, a screen
+// with a deadline that came later than its refresh adds the refreshes it
+// missed to the trial's count: a missed frame is recorded, never hidden. A
+// screen shown as soon as possible missed nothing.
+std::int64_t Shown(TrialTiming& timing, ScreenAim aim) {
   const platform::PresentTimes shown = g_experimentWindow.LastPresent();
-  if (shown.msc != platform::kUnknownMsc) {
-    if (timing.LateFrames == kNoCount) timing.LateFrames = 0;
-    if (shown.targetMsc != platform::kUnknownMsc && shown.msc > shown.targetMsc)
-      timing.LateFrames += shown.msc - shown.targetMsc;
-  }
+  const std::int64_t late = LateFramesOf(shown, aim);
+  if (late != kNoCount) timing.LateFrames = (timing.LateFrames == kNoCount ? 0 : timing.LateFrames) + late;
   return shown.completedNs;
 }
 
@@ -67,7 +65,7 @@ std::int64_t ShowScreen(std::initializer_list<Placement> textures, TrialTiming& 
     for (const Placement& p : textures) table.CopyToCanvas(p.index, p.at.left, p.at.top);
   }
   g_experimentWindow.PresentCanvas();
-  return Shown(timing);
+  return Shown(timing, ScreenAim::AsSoonAsPossible);
 }
 
 // The trial's clock counts from the picture screen's onset: the confirmed
@@ -175,6 +173,22 @@ bool PressedBeforeProbe(const CTouchWnd& window, std::int64_t rtOrigin) {
          window.m_nPressNs < rtOrigin;
 }
 
+// The probe marker leaves at the probe's onset, from the display's thread,
+// while this thread may still be waiting for its turn to see the onset: a
+// press pumped meanwhile that came after the onset already answers (a
+// child, or a program that reacts to the marker, can be that quick on a
+// busy machine) and is kept. Everything else recorded so far is forgotten.
+void ForgetInputBeforeProbe(std::int64_t rtOrigin) {
+  CTouchWnd& window = g_experimentWindow;
+  const bool pressAfterOnset =
+      window.m_nButtons != 0 && window.m_nPressNs != kNoStamp && rtOrigin != kNoStamp && window.m_nPressNs >= rtOrigin;
+  if (pressAfterOnset) {
+    window.m_nKey = 0;
+    return;
+  }
+  window.ResetInput();
+}
+
 // Escape, then the left button, then the right, within one pass. False when
 // escape aborted the wait; the record is then untouched. RT counts from
 // `rtOrigin` (RtOrigin) to the press (RtOfPress).
@@ -244,24 +258,28 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
     return false;
   }
 
+  OnsetMarker pictureMarker(Marker::Picture);
+  g_experimentWindow.RunAtNextOnset(pictureMarker.AtOnset());
   timing.PicOnset = ShowScreen({{g_layout.LTex, g_layout.LRect}, {g_layout.RTex, g_layout.RRect}}, timing);
   const std::int64_t pictureMsc = g_experimentWindow.LastPresent().msc;
   StartPictureClock(timing.PicOnset);
-  const MarkerSent picture = SendMarker(Marker::Picture);
+  const MarkerSent picture = pictureMarker.Sent();
   timing.SSent = picture.key;
   timing.TriggerPictureSent = picture.trigger;
   ComposeProbe(record.TgtSide);
+  OnsetMarker probeMarker(Marker::Probe);
+  g_experimentWindow.RunAtNextOnset(probeMarker.AtOnset());
   const bool queued = QueueProbe(pictureMsc, intervals.pictureMs);
 
   // Keys and buttons of the picture interval are forgotten: only input after
   // probe onset answers. The count goes on from picture onset.
   ShowProbe(queued, intervals.pictureMs);
-  g_experimentWindow.ResetInput();
-  timing.ProbeOnset = Shown(timing);
+  timing.ProbeOnset = Shown(timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible);
+  ForgetInputBeforeProbe(RtOrigin(timing.ProbeOnset, intervals.pictureMs));
   const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;
   if (pictureMsc != platform::kUnknownMsc && probeMsc != platform::kUnknownMsc)
     timing.PicFrames = probeMsc - pictureMsc;
-  const MarkerSent probe = SendMarker(Marker::Probe);
+  const MarkerSent probe = probeMarker.Sent();
   timing.ESent = probe.key;
   timing.TriggerProbeSent = probe.trigger;
   PilotSeesProbe(record.TgtSide, intervals.pictureMs);

@@ -118,6 +118,7 @@ class OpenGLDevice final : public GfxDevice {
 
   bool Present(const CanvasTransform& t) override {
     m_lastPresent = {};
+    const std::function<void()> onset = TakeOnsetAction();
     if (!m_context.makeCurrent(&m_window) || m_canvasWidth == 0) return false;
     m_gl->glViewport(0, 0, m_width, m_height);
     m_gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -131,6 +132,7 @@ class OpenGLDevice final : public GfxDevice {
     m_gl->glFinish();
     m_lastPresent = {handedOver, MonotonicNs()};
     if (m_useOml) StampSwap(target);
+    if (onset) onset();
     return true;
   }
 
@@ -231,6 +233,7 @@ class RasterDevice final : public GfxDevice {
   }
   bool Present(const CanvasTransform& t) override {
     m_lastPresent = {};
+    const std::function<void()> onset = TakeOnsetAction();
     if (!m_frame.HasCanvas() || m_size.isEmpty()) return false;
     const QRect area(QPoint(0, 0), m_size);
     m_store.beginPaint(area);
@@ -241,6 +244,7 @@ class RasterDevice final : public GfxDevice {
     const std::int64_t handedOver = MonotonicNs();
     m_store.flush(area);
     m_lastPresent = {handedOver, MonotonicNs()};
+    if (onset) onset();
     return true;
   }
 

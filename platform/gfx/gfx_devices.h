@@ -61,11 +61,18 @@ void SetPresentDeviceFactory(PresentDeviceFactory factory);
 
 // The display's frame clock as the confirmed frames tell it: their UST/MSC
 // pairs give the refresh interval (first to latest, so that it sharpens as
-// frames come) and the refresh to aim a frame at.
+// frames come) and the refresh to aim a frame at. A pair can be out of
+// step with the others (a window's MSC jumps when it moves to another
+// output or is first shown; a first completion can carry a stale UST): a
+// pair whose interval per refresh since the last one is not the refresh
+// (off by more than a quarter), or whose count went back, starts the span
+// anew from itself. Kept in the span, such a pair skews the refresh by its
+// error spread over the span: 6 ms over the first 40 frames is 0.8 %, and
+// 3000 ms then rounds to 178 refreshes at 60 Hz instead of 180.
 class FrameClock {
  public:
   void Confirmed(std::int64_t ustNs, std::int64_t msc) {
-    if (m_firstMsc == kUnknownMsc) {
+    if (m_firstMsc == kUnknownMsc || Jumped(ustNs, msc)) {
       m_firstUstNs = ustNs;
       m_firstMsc = msc;
     }
@@ -92,6 +99,14 @@ class FrameClock {
   }
 
  private:
+  bool Jumped(std::int64_t ustNs, std::int64_t msc) const {
+    if (msc < m_lastMsc) return true;
+    const double refresh = RefreshNs();
+    if (refresh <= 0.0 || msc == m_lastMsc) return false;
+    const double perRefresh = static_cast<double>(ustNs - m_lastUstNs) / static_cast<double>(msc - m_lastMsc);
+    return perRefresh < refresh * 0.75 || perRefresh > refresh * 1.25;
+  }
+
   std::int64_t m_firstUstNs = kUnknownTime, m_firstMsc = kUnknownMsc;
   std::int64_t m_lastUstNs = kUnknownTime, m_lastMsc = kUnknownMsc;
 };

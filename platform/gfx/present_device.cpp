@@ -21,10 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <thread>
+#include <set>
 #include <vector>
 
 #include "platform/gfx/gfx_devices.h"
+#include "platform/gfx/present_completions.h"
 #include "platform/monotonic_clock.h"
 
 namespace platform {
@@ -33,9 +34,6 @@ namespace {
 // One frame shown, one queued and one being drawn: a queued frame's pixmap
 // stays untouched until the server has shown it and let it go.
 constexpr int kBuffers = 3;
-// A queued frame that the server has not confirmed a second after its
-// refresh was due will not be: its onset is unknown.
-constexpr std::int64_t kGiveUpNs = 1'000'000'000;
 // How long a present waits for a pixmap the server still holds.
 constexpr std::int64_t kBufferWaitNs = 200'000'000;
 
@@ -72,17 +70,13 @@ struct Buffer {
   void* shared = nullptr;     // the shared memory, when there is a segment
   std::vector<std::uint32_t> own;
   std::uint32_t* pixels = nullptr;
-  bool busy = false;  // queued or on the screen: the server may still read it
 };
 
 class PresentDevice final : public GfxDevice {
  public:
   PresentDevice(xcb_connection_t* connection, xcb_window_t window) : m_c(connection), m_window(window) {}
   ~PresentDevice() override {
-    if (m_special != nullptr) {
-      xcb_present_select_input(m_c, m_eventId, m_window, 0);
-      xcb_unregister_for_special_event(m_c, m_special);
-    }
+    m_completions.reset();
     FreeBuffers();
     if (m_gc != 0) xcb_free_gc(m_c, m_gc);
     xcb_flush(m_c);
@@ -95,17 +89,15 @@ class PresentDevice final : public GfxDevice {
     std::free(geometry);
     if (m_depth != 24 && m_depth != 32) return false;
     m_sharedPixmaps = ServerSharesPixmaps(m_c);
-    m_eventId = xcb_generate_id(m_c);
-    m_special = xcb_register_for_special_xge(m_c, &xcb_present_id, m_eventId, nullptr);
-    xcb_present_select_input(m_c, m_eventId, m_window,
-                             XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY | XCB_PRESENT_EVENT_MASK_IDLE_NOTIFY);
+    m_completions = std::make_unique<PresentCompletions>(m_c, m_window);
     return MakeBuffers(width, height);
   }
 
   DeviceKind Kind() const override { return DeviceKind::Ref; }
   std::string Description() const override { return "X Present"; }
   OnsetSource Source() const override { return OnsetSource::Present; }
-  double RefreshNs() const override { return m_clock.RefreshNs(); }
+  double RefreshNs() const override { return m_completions->RefreshNs(); }
+  CompletionMode LastCompletionMode() const override { return m_completions->LastMode(); }
 
   bool SetViewport(int width, int height) override {
     return (width == m_width && height == m_height) || MakeBuffers(width, height);
@@ -123,109 +115,73 @@ class PresentDevice final : public GfxDevice {
     m_frame.SetOverlay(pixels, width, height, x, y);
   }
 
-  // The next refresh after the server's current one, as the server counts
-  // it: a frame it shows later than that is late.
+  // Aimed at the refresh after the server's current one, read once the
+  // frame is drawn: read before, a draw that outlasts the refresh under way
+  // would aim at one already gone.
   bool Present(const CanvasTransform& transform) override {
-    const std::int64_t current = CurrentMsc();
-    if (!Queue(transform, current == kUnknownMsc ? 0 : current + 1)) {
-      m_last = {};
+    std::function<void()> onset = TakeOnsetAction();
+    Buffer* buffer = Draw(transform);
+    if (buffer == nullptr) {
+      m_failed = true;
       return false;
     }
-    while (!QueuedFrameShown()) std::this_thread::yield();
-    return m_last.completedNs != kUnknownTime;
+    const std::int64_t current = m_completions->WaitForMsc(NextSerial(), kBufferWaitNs);
+    Submit(*buffer, current == kUnknownMsc ? kUnknownMsc : current + 1, std::move(onset));
+    m_completions->WaitShown();
+    return m_completions->LastPresent().completedNs != kUnknownTime;
   }
 
-  PresentTimes LastPresent() const override { return m_last; }
+  PresentTimes LastPresent() const override { return m_failed ? PresentTimes{} : m_completions->LastPresent(); }
 
   bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) override {
+    std::function<void()> onset = TakeOnsetAction();
+    Buffer* buffer = Draw(transform);
+    if (buffer == nullptr) return false;
+    Submit(*buffer, targetMsc, std::move(onset));
+    return true;
+  }
+
+  bool QueuedFrameShown() override { return m_completions->Shown(); }
+
+ private:
+  // The frame drawn into a free buffer, its pixels with the server; null
+  // when no buffer came free or there is no canvas.
+  Buffer* Draw(const CanvasTransform& transform) {
     Buffer* buffer = FreeBuffer();
-    if (buffer == nullptr || !m_frame.HasCanvas()) return false;
+    if (buffer == nullptr || !m_frame.HasCanvas()) return nullptr;
     QImage pixels(reinterpret_cast<uchar*>(buffer->pixels), m_width, m_height, m_width * 4, QImage::Format_RGB32);
     m_frame.Draw(pixels, pixels.rect(), transform);
     Upload(*buffer);
-    buffer->busy = true;
+    return buffer;
+  }
+
+  // Target kUnknownMsc: as soon as the server can (its target 0).
+  void Submit(Buffer& buffer, std::int64_t targetMsc, std::function<void()> onset) {
+    m_failed = false;
+    const std::uint32_t serial = NextSerial();
     const std::int64_t handedOver = MonotonicNs();
-    xcb_present_pixmap(m_c, m_window, buffer->pixmap, ++m_serial, 0, 0, 0, 0, 0, 0, 0, XCB_PRESENT_OPTION_NONE,
-                       static_cast<std::uint64_t>(targetMsc), 0, 0, 0, nullptr);
+    // Expected before it is sent: the thread may hear of it at once.
+    m_completions->Expect(serial, buffer.pixmap, targetMsc, handedOver, std::move(onset));
+    xcb_present_pixmap(m_c, m_window, buffer.pixmap, serial, 0, 0, 0, 0, 0, 0, 0, XCB_PRESENT_OPTION_NONE,
+                       static_cast<std::uint64_t>(targetMsc == kUnknownMsc ? 0 : targetMsc), 0, 0, 0, nullptr);
     xcb_flush(m_c);
-    const std::int64_t due = m_clock.DueNs(targetMsc);
-    m_pending = Pending{m_serial, targetMsc == 0 ? kUnknownMsc : targetMsc, handedOver,
-                        (due == kUnknownTime || due < handedOver ? handedOver : due) + kGiveUpNs};
-    return true;
   }
 
-  bool QueuedFrameShown() override {
-    if (!m_pending) return true;
-    ReadEvents();
-    if (!m_pending) return true;
-    if (MonotonicNs() < m_pending->giveUpNs) return false;
-    m_last = {m_pending->handedOverNs, kUnknownTime, kUnknownMsc, m_pending->targetMsc};
-    m_pending.reset();
-    return true;
-  }
-
- private:
-  struct Pending {
-    std::uint32_t serial;
-    std::int64_t targetMsc;
-    std::int64_t handedOverNs;
-    std::int64_t giveUpNs;
-  };
-
-  void ReadEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_special_event(m_c, m_special)) {
-      const auto* present = reinterpret_cast<const xcb_present_generic_event_t*>(event);
-      if (present->evtype == XCB_PRESENT_EVENT_COMPLETE_NOTIFY)
-        Completed(*reinterpret_cast<const xcb_present_complete_notify_event_t*>(event));
-      if (present->evtype == XCB_PRESENT_EVENT_IDLE_NOTIFY)
-        Idle(*reinterpret_cast<const xcb_present_idle_notify_event_t*>(event));
-      std::free(event);
-    }
-  }
-
-  // The server's own count of the refresh under way: a NotifyMSC for no
-  // particular refresh is answered at once with it. kUnknownMsc when no
-  // answer comes.
-  std::int64_t CurrentMsc() {
-    m_asked = {++m_serial, kUnknownMsc};
-    xcb_present_notify_msc(m_c, m_window, m_asked.serial, 0, 0, 0);
-    xcb_flush(m_c);
-    const std::int64_t giveUp = MonotonicNs() + kBufferWaitNs;
-    while (m_asked.msc == kUnknownMsc && MonotonicNs() < giveUp) {
-      ReadEvents();
-      if (m_asked.msc == kUnknownMsc) std::this_thread::yield();
-    }
-    return m_asked.msc;
-  }
-
-  void Completed(const xcb_present_complete_notify_event_t& event) {
-    if (event.kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC && event.serial == m_asked.serial)
-      m_asked.msc = static_cast<std::int64_t>(event.msc);
-    if (event.kind != XCB_PRESENT_COMPLETE_KIND_PIXMAP) return;
-    const auto ustNs = static_cast<std::int64_t>(event.ust) * 1000;
-    const auto msc = static_cast<std::int64_t>(event.msc);
-    m_clock.Confirmed(ustNs, msc);
-    if (!m_pending || event.serial != m_pending->serial) return;
-    // A skipped frame was replaced by a later one before its refresh: never shown.
-    const bool shown = event.mode != XCB_PRESENT_COMPLETE_MODE_SKIP;
-    m_last = {m_pending->handedOverNs, shown ? ustNs : kUnknownTime, shown ? msc : kUnknownMsc, m_pending->targetMsc};
-    m_pending.reset();
-  }
-
-  void Idle(const xcb_present_idle_notify_event_t& event) {
-    for (Buffer& buffer : m_buffers)
-      if (buffer.pixmap == event.pixmap) buffer.busy = false;
+  // Serials of presents and questions; the completions' thread keeps one of
+  // its own for its end.
+  std::uint32_t NextSerial() {
+    if (++m_serial == 0) ++m_serial;
+    return m_serial;
   }
 
   Buffer* FreeBuffer() {
-    const std::int64_t giveUp = MonotonicNs() + kBufferWaitNs;
-    for (;;) {
-      ReadEvents();
-      for (Buffer& buffer : m_buffers)
-        if (!buffer.busy && buffer.pixmap != 0) return &buffer;
-      if (MonotonicNs() > giveUp) return nullptr;
-      std::this_thread::yield();
-    }
+    std::set<xcb_pixmap_t> pixmaps;
+    for (const Buffer& buffer : m_buffers)
+      if (buffer.pixmap != 0) pixmaps.insert(buffer.pixmap);
+    const std::optional<xcb_pixmap_t> free = m_completions->WaitForFree(pixmaps, kBufferWaitNs);
+    for (Buffer& buffer : m_buffers)
+      if (free && buffer.pixmap == *free) return &buffer;
+    return nullptr;
   }
 
   // A pixmap in shared memory already holds the pixels; another gets them
@@ -297,6 +253,7 @@ class PresentDevice final : public GfxDevice {
   }
 
   void FreeBuffers() {
+    if (m_completions) m_completions->ForgetPixmaps();
     for (Buffer& buffer : m_buffers) {
       if (buffer.pixmap != 0) xcb_free_pixmap(m_c, buffer.pixmap);
       if (buffer.segment != 0) xcb_shm_detach(m_c, buffer.segment);
@@ -307,8 +264,7 @@ class PresentDevice final : public GfxDevice {
 
   xcb_connection_t* m_c;
   xcb_window_t m_window;
-  std::uint32_t m_eventId = 0;
-  xcb_special_event_t* m_special = nullptr;
+  std::unique_ptr<PresentCompletions> m_completions;
   xcb_gcontext_t m_gc = 0;
   std::uint8_t m_depth = 24;
   bool m_sharedPixmaps = false;
@@ -316,13 +272,7 @@ class PresentDevice final : public GfxDevice {
   std::array<Buffer, kBuffers> m_buffers;
   SoftwareFrame m_frame;
   std::uint32_t m_serial = 0;
-  std::optional<Pending> m_pending;
-  struct {
-    std::uint32_t serial;
-    std::int64_t msc;
-  } m_asked{0, kUnknownMsc};
-  PresentTimes m_last;
-  FrameClock m_clock;
+  bool m_failed = false;  // the last Present showed nothing: its times are unknown
 };
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/gfx/gfx_devices.h"
@@ -38,20 +40,40 @@ class FakePresentDevice final : public GfxDevice {
   }
   PresentTimes LastPresent() const override { return m_last; }
 
+  ~FakePresentDevice() override {
+    if (m_onsetThread.joinable()) m_onsetThread.join();
+  }
+
   bool Present(const CanvasTransform& transform) override {
+    const std::function<void()> onset = TakeOnsetAction();
     const std::int64_t handedOver = MonotonicNs();
     const std::int64_t msc = (handedOver - m_epochNs) / m_frameNs + 1;
     while (MonotonicNs() < UstOf(msc)) std::this_thread::yield();
-    return Show(transform, handedOver, msc, msc);
+    Show(transform, handedOver, msc, msc);
+    if (onset) onset();
+    return true;
   }
+  // As the X Present device does, a thread of the device's own runs the
+  // onset action when the frame's refresh comes, whenever the caller polls.
   bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) override {
+    if (m_onsetThread.joinable()) m_onsetThread.join();
     m_queued = Queued{transform, MonotonicNs(), targetMsc};
+    if (std::function<void()> onset = TakeOnsetAction()) {
+      const std::int64_t ust = UstOf(targetMsc + m_late);
+      m_onsetThread = std::thread([ust, onset = std::move(onset)] {
+        while (MonotonicNs() < ust) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        onset();
+      });
+    }
     return true;
   }
   bool QueuedFrameShown() override {
     if (!m_queued) return true;
     const std::int64_t msc = m_queued->targetMsc + m_late;
     if (MonotonicNs() < UstOf(msc)) return false;
+    // As the X Present device does: the onset action is done before the
+    // frame counts as shown.
+    if (m_onsetThread.joinable()) m_onsetThread.join();
     Show(m_queued->transform, m_queued->handedOverNs, m_queued->targetMsc, msc);
     m_queued.reset();
     return true;
@@ -78,6 +100,7 @@ class FakePresentDevice final : public GfxDevice {
   std::int64_t m_epochNs = MonotonicNs() / 1000 * 1000;
   std::optional<Queued> m_queued;
   PresentTimes m_last;
+  std::thread m_onsetThread;
 };
 
 }  // namespace

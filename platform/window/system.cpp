@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <ctime>
 
 #include "platform/events/message_queue_internal.h"
@@ -45,8 +46,18 @@ void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintp
     platform::InjectKeyX11(vk, down);
     return;
   }
-  // Without an X server the key goes where a typed key would go.
-  if (CWnd* focused = GetFocusWindow()) focused->PostMessage(down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+  // Without an X server the key goes where a typed key would go, through
+  // the GUI thread's queue; a key sent from another thread (a marker sent
+  // at a screen's onset) reaches it there, as the X server would deliver it.
+  auto post = [vk, down] {
+    if (CWnd* focused = GetFocusWindow()) focused->PostMessage(down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+  };
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app != nullptr && QThread::currentThread() != app->thread()) {
+    QMetaObject::invokeMethod(app, post, Qt::QueuedConnection);
+    return;
+  }
+  post();
 }
 
 namespace {

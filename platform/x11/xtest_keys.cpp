@@ -6,6 +6,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <mutex>
+
 namespace platform {
 namespace {
 
@@ -15,6 +17,10 @@ Display* Connection() {
   static Display* display = XOpenDisplay(nullptr);
   return display;
 }
+
+// Markers go out from the display's onset thread, the pilot's presses and
+// the tests' from the GUI thread: one connection, one user at a time.
+std::mutex g_connectionMutex;
 
 KeySym KeySymFromVirtualKey(std::uint32_t vk) {
   if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
@@ -36,6 +42,7 @@ KeySym KeySymFromVirtualKey(std::uint32_t vk) {
 }  // namespace
 
 bool InjectKeyX11(std::uint32_t vk, bool down) {
+  const std::lock_guard lock(g_connectionMutex);
   Display* display = Connection();
   if (display == nullptr) return false;
   const KeySym keysym = KeySymFromVirtualKey(vk);
@@ -48,6 +55,7 @@ bool InjectKeyX11(std::uint32_t vk, bool down) {
 }
 
 bool InjectButtonX11(unsigned button, bool down) {
+  const std::lock_guard lock(g_connectionMutex);
   Display* display = Connection();
   if (display == nullptr) return false;
   XTestFakeButtonEvent(display, button, down ? True : False, CurrentTime);
@@ -56,6 +64,9 @@ bool InjectButtonX11(unsigned button, bool down) {
 }
 
 // Opening the connection here also makes it ready for the first marker.
-bool X11DisplayReachable() { return Connection() != nullptr; }
+bool X11DisplayReachable() {
+  const std::lock_guard lock(g_connectionMutex);
+  return Connection() != nullptr;
+}
 
 }  // namespace platform

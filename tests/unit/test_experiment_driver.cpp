@@ -29,7 +29,12 @@ using scripted::Participant;
 using scripted::Phase;
 namespace pt = platform::testing;
 
-constexpr char kStartBoxText[] = "キーを押すと始まります。";
+// The offscreen raster device only hands its frames over: the start box
+// says so before its own text.
+constexpr char kStartBoxText[] =
+    "注意：画面の表示時刻（オンセット）は確認されていません。このグラフィックス装置は、画面に表示された時刻を知らせませ"
+    "ん。"
+    "\n\nキーを押すと始まります。";
 
 using ExperimentDriverTest = ExperimentFixture;
 
@@ -152,14 +157,17 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
   const std::vector<std::string> timing = ResultLines("K03-timing.csv");
   ASSERT_EQ(timing.size(), 81u);
   const std::string laterColumns = timing[0].substr(FirstColumns(timing[0], 20).size());
-  EXPECT_EQ(laterColumns, ",OnsetSource,PicFrames,LateFrames,SeedUsed,ExperimentInRun") << timing[0];
+  EXPECT_EQ(laterColumns, ",OnsetSource,PicFrames,LateFrames,SeedUsed,ExperimentInRun,Stack") << timing[0];
   for (std::size_t row = 1; row <= 80; ++row) {
     const std::string joined = FirstColumns(lines[row], 4) + ",raster,,0,";
     const std::string stamps = FirstColumns(timing[row], 20);
     EXPECT_EQ(stamps.rfind(joined, 0), 0u) << timing[row];
     ASSERT_TRUE(stamps.ends_with(",,")) << "trigger stamps without a port: " << timing[row];
     EXPECT_EQ(stamps.find(",,", joined.size()), stamps.size() - 2) << "an empty stamp: " << timing[row];
-    EXPECT_EQ(timing[row].substr(stamps.size()), ",handed-over,,,7,1") << timing[row];
+    EXPECT_EQ(
+        timing[row].substr(stamps.size()).rfind(",handed-over,,,7,1,\"onsets NOT confirmed: the graphics device", 0),
+        0u)
+        << timing[row];
   }
   EXPECT_EQ(m_frame.StatusLine(), "K03: 80 試行、回答 80 — K03.csv, K03-timing.csv");
   ExpectBackAtTheMainFrame();
@@ -202,6 +210,38 @@ TEST_F(ExperimentDriverTest, TheStatusLineSaysHowTheLastExperimentEnded) {
   EXPECT_TRUE(line.starts_with(start) && line.ends_with(end)) << line;
   EXPECT_EQ(line.size(), start.size() + std::string("20261216-101500").size() + end.size()) << line;
   ExpectBackAtTheMainFrame();
+}
+
+// Frames the X server confirms, on a screen a compositing manager owns: the
+// start box says the onsets are not confirmed and why, and the timing log
+// names the stack and the onsets "composited". Without the compositor the
+// same frames are confirmed and the box is as it always was.
+TEST_F(ExperimentDriverTest, ACompositorIsNamedInTheStartBoxAndTheTimingLog) {
+  pt::UseFakePresentClock(pt::FakePresentClock{16667us});
+  for (const bool compositor : {true, false}) {
+    SCOPED_TRACE(compositor ? "with a compositor" : "without");
+    m_boxes.Clear();
+    pt::UseDisplayServerFacts(platform::DisplayServerFacts{
+        "The X.Org Foundation", 12101007, false, {"HDMI-1"}, compositor, compositor ? "xcompmgr" : ""});
+    const std::string subject = compositor ? "K08" : "K09";
+    AnswerSetUp(subject);
+    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+    Start();
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    const std::string& box = m_boxes.Texts()[0];
+    EXPECT_EQ(box.find("コンポジットマネージャー xcompmgr") != std::string::npos, compositor) << box;
+    EXPECT_TRUE(box.ends_with("キーを押すと始まります。")) << box;
+    const std::vector<std::string> timing = ResultLines(subject + "-timing.csv");
+    ASSERT_EQ(timing.size(), 81u);
+    EXPECT_NE(timing[1].find(compositor ? ",composited," : ",present,"), std::string::npos) << timing[1];
+    const std::string stack = compositor
+                                  ? ",\"Xorg 21.1, compositor xcompmgr; onsets NOT confirmed: the compositing manager "
+                                    "xcompmgr shows"
+                                  : ",\"Xorg 21.1, no compositor\"";
+    EXPECT_NE(timing[1].find(stack), std::string::npos) << timing[1];
+  }
+  pt::UseDisplayServerFacts(std::nullopt);
+  pt::UseFakePresentClock(std::nullopt);
 }
 
 TEST_F(ExperimentDriverTest, TwoExperimentsInOneRunEachWriteTheirOwnFile) {

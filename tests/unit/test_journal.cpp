@@ -103,6 +103,24 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   EXPECT_EQ(Note(read->TimingNote), Note(written.TimingNote));
 }
 
+// The display stack and the onsets of a compositor or of Xwayland need
+// version 5; a state without them keeps the version it had.
+TEST(JournalTest, TheDisplayStackAndItsOnsetsComeBackAsVersion5) {
+  for (const platform::OnsetSource onsets : {platform::OnsetSource::Composited, platform::OnsetSource::Xwayland}) {
+    JournalState written = FourTrialsIn();
+    written.Display.Onsets = onsets;
+    written.Display.Stack = "Xorg 21.1, compositor xfwm4, copy; onsets NOT confirmed: the compositing manager";
+    const std::string file = FileOf(written);
+    EXPECT_EQ(file.substr(4, 4), std::string("\x05\0\0\0", 4));
+    const std::optional<JournalState> read = ReadJournal(file);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Display.Onsets, onsets);
+    EXPECT_EQ(read->Display.Stack, written.Display.Stack);
+    EXPECT_TRUE(read->Design == Study{});
+  }
+  EXPECT_EQ(FileOf(FourTrialsIn()).substr(4, 4), std::string("\x03\0\0\0", 4));
+}
+
 TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
   const struct {
     const char* name;

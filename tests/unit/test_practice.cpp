@@ -30,7 +30,12 @@ using scripted::Act;
 using scripted::Participant;
 using scripted::Phase;
 
-constexpr char kStartBoxText[] = "キーを押すと始まります。";
+// The offscreen raster device only hands its frames over: the start box
+// says so before its own text.
+constexpr char kStartBoxText[] =
+    "注意：画面の表示時刻（オンセット）は確認されていません。このグラフィックス装置は、画面に表示された時刻を知らせませ"
+    "ん。"
+    "\n\nキーを押すと始まります。";
 constexpr char kRealTrialsBoxText[] = "練習はおしまいです。キーを押すと本番が始まります。";
 
 StudyCatalogue LabCatalogue(bool fillers, bool practice) {

@@ -216,6 +216,7 @@ TEST(ReportRun, RefreshesCountedByTheDisplay) {
             std::string::npos)
       << tables.out;
   EXPECT_NE(tables.out.find(", onsets present"), std::string::npos) << tables.out;
+  EXPECT_NE(tables.out.find("Onsets: confirmed (present)"), std::string::npos) << tables.out;
   const RunResult summary = RunWith({"--summary", "all.csv", "K01.csv"});
   EXPECT_EQ(summary.status, 0) << summary.err;
   const std::string all = ReadBytes("all.csv");
@@ -285,7 +286,8 @@ std::string FacesLines(const std::string& time) {
 
 // The twelve trials' timing lines at `time`, pictures up 1000.5 ms, by the
 // program's own writer.
-void WriteTwelveTimingLines(const WritingTime& time, const Study& study) {
+void WriteTwelveTimingLines(const WritingTime& time, const Study& study,
+                            const DisplayTiming& display = {"raster", false, 0}) {
   TrialTable table(12);
   TimingTable timings(12);
   for (int i = 0; i < 12; ++i) {
@@ -294,7 +296,7 @@ void WriteTwelveTimingLines(const WritingTime& time, const Study& study) {
     timings[i].PicOnset = timings[i].FixOnset + 1'000'000;
     timings[i].ProbeOnset = timings[i].PicOnset + 1'000'500'000;
   }
-  ASSERT_EQ(WriteTimingLog("K01", table, timings, {"raster", false, 0}, {1, 1}, time, "K01", study).place,
+  ASSERT_EQ(WriteTimingLog("K01", table, timings, display, {1, 1}, time, "K01", study).place,
             LinesWritten::Place::NamedFile);
 }
 
@@ -308,9 +310,18 @@ TEST(ReportRun, ALabsStudyIsReportedForItsOwnCategories) {
   TempWorkingDir folder;
   WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("09:00:00") + FacesLines("10:00:00"));
   WriteTwelveTimingLines({2026, 12, 16, 9, 0, 0}, Study{});
-  WriteTwelveTimingLines({2026, 12, 16, 10, 0, 0}, FacesStudy());
+  // As a program from before the stack was named wrote the built-in study's
+  // lines: no Stack column, no cell (its raster display left the cell empty).
+  std::string old = ReadBytes("K01-timing.csv");
+  old.replace(old.find(",Stack\r\n"), 8, "\r\n");
+  for (std::size_t at; (at = old.find(",\r\n")) != std::string::npos;) old.replace(at, 3, "\r\n");
+  WriteBytes("K01-timing.csv", old);
+  // The lab's study, appended since: a Stack cell, then its Study cell.
+  const DisplayTiming composited{"X Present", true, 16.667, platform::OnsetSource::Composited,
+                                 "Xorg 21.1, compositor xfwm4, copy; onsets NOT confirmed: the compositing manager"};
+  WriteTwelveTimingLines({2026, 12, 16, 10, 0, 0}, FacesStudy(), composited);
   const std::string log = ReadBytes("K01-timing.csv");
-  ASSERT_TRUE(log.substr(0, log.find("\r\n")).ends_with(",ExperimentInRun")) << "the built-in study began the log";
+  ASSERT_TRUE(log.substr(0, log.find("\r\n")).ends_with(",ExperimentInRun")) << "an older program began the log";
 
   const RunResult run = RunWith({"--sd", "2", "K01.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -328,9 +339,11 @@ TEST(ReportRun, ALabsStudyIsReportedForItsOwnCategories) {
         "Bias toward threat from the probe's real onset (RTOnset):",
         "Odd/even split-half reliability of the sweet bias: needs 3 or more",
         "Odd/even split-half reliability of the bias toward threat: needs 3 or more",
-        "Permutation split-half reliability of the bias toward threat: needs 3 or more"}) {
+        "Permutation split-half reliability of the bias toward threat: needs 3 or more",
+        "Onsets: NOT confirmed (composited), Xorg 21.1, compositor xfwm4, copy; onsets NOT confirmed"}) {
     EXPECT_NE(faces.find(says), std::string::npos) << says << "\n" << faces;
   }
+  EXPECT_NE(builtIn.find("Onsets: NOT confirmed (handed-over)\n"), std::string::npos) << builtIn;
   const std::string page = CommandOutput("pdftotext -f 2 -l 2 K01-report.pdf -");
   for (const char* says : {"Bias toward threat (neutral - threat)", "probe at threat", "probe at neutral"})
     EXPECT_NE(page.find(says), std::string::npos) << says << "\n" << page;

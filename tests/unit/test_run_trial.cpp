@@ -634,15 +634,16 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
     SCOPED_TRACE(std::to_string(c.hz) + " Hz");
     const std::chrono::nanoseconds frame = UseDisplayAt(c.hz);
     Prepare(0, 0);
-    // The count the clock had at the probe's confirmed onset.
-    std::int32_t ticksAtProbe = -1;
-    auto probeShown = [&ticksAtProbe] {
-      ticksAtProbe = MsTimer::TicksBetween(g_msTimer.MonotonicNsAt(0), g_timings[0].ProbeOnset);
-    };
+    // Where the clock counted from in the probe's phase (the blank resets
+    // it); the probe marker can come before the trial has noted the onset.
+    std::int64_t pictureClockOrigin = kNoStamp;
+    auto probeShown = [&pictureClockOrigin] { pictureClockOrigin = g_msTimer.MonotonicNsAt(0); };
     EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                         {Phase::Probe, 0, {}, probeShown},
                         {Phase::Probe, 3100, {kLeftDown}}}));
     const TrialTiming& t = g_timings[0];
+    // The count the clock had at the probe's confirmed onset.
+    const std::int32_t ticksAtProbe = MsTimer::TicksBetween(pictureClockOrigin, t.ProbeOnset);
     EXPECT_EQ(t.PicFrames, c.pictureFrames);
     EXPECT_EQ(t.ProbeOnset - t.PicOnset, c.pictureFrames * frame.count()) << "the probe's confirmed onset";
     EXPECT_EQ(t.LateFrames, 0);
@@ -668,6 +669,49 @@ TEST_F(QueuedTrialTest, RtCountsFromTheProbesConfirmedOnsetToThePressStampHoweve
   EXPECT_GE(g_trials[0].RT, 250);
   EXPECT_LT(g_trials[0].RT + 400, MsTimer::TicksBetween(t.ProbeOnset, t.PressSeen)) << "the poll's delay stays out";
   EXPECT_EQ(g_trials[0].Resp, 1);
+}
+
+// The probe's marker goes out from the display's own thread when the frame
+// is confirmed: the trial's poll, held back for 100 ms across the probe's
+// onset, does not hold the marker back with it.
+TEST_F(QueuedTrialTest, AHeldBackPollDoesNotDelayTheMarker) {
+  UseDisplayAt(60);
+  Prepare(0, 0);
+  std::int64_t resumed = kNoStamp;
+  auto holdThePollAcrossTheOnset = [&resumed] {
+    std::this_thread::sleep_for(100ms);
+    resumed = platform::MonotonicNs();
+  };
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                      {Phase::Pictures, 2990, {}, holdThePollAcrossTheOnset},
+                      {Phase::Probe, 3100, {kLeftDown}}}));
+  const TrialTiming& t = g_timings[0];
+  ASSERT_NE(t.ESent, kNoStamp);
+  ASSERT_NE(resumed, kNoStamp);
+  EXPECT_GE(t.ESent, t.ProbeOnset) << "never before the screen";
+  EXPECT_LT(t.ESent, resumed) << "the marker waited for the poll: " << (t.ESent - t.ProbeOnset) / 1000 << " us";
+  EXPECT_GT(resumed - t.ProbeOnset, 50'000'000) << "the poll was held back across the onset";
+}
+
+// Only a screen with a deadline can be late: one shown as soon as possible
+// that lands a refresh after the one read before it was composed missed
+// nothing.
+TEST(LateFrames, OnlyAMissedDeadlineCounts) {
+  constexpr std::int64_t kUnknown = platform::kUnknownMsc;
+  const struct {
+    const char* what;
+    platform::PresentTimes shown;
+    ScreenAim aim;
+    std::int64_t late;
+  } cases[] = {
+      {"as soon as possible, on the next refresh", {1, 2, 101, 101}, ScreenAim::AsSoonAsPossible, 0},
+      {"as soon as possible, a refresh after the one read", {1, 2, 102, 101}, ScreenAim::AsSoonAsPossible, 0},
+      {"queued probe on time", {1, 2, 281, 281}, ScreenAim::Deadline, 0},
+      {"queued probe late", {1, 2, 283, 281}, ScreenAim::Deadline, 2},
+      {"a display that counts no refreshes", {1, 2, kUnknown, kUnknown}, ScreenAim::Deadline, kNoCount},
+      {"as soon as possible, counted nothing", {1, 2, kUnknown, kUnknown}, ScreenAim::AsSoonAsPossible, kNoCount},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LateFramesOf(c.shown, c.aim), c.late) << c.what;
 }
 
 TEST_F(QueuedTrialTest, AProbeShownLaterThanItsTargetIsCountedInLateFrames) {

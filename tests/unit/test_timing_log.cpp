@@ -22,7 +22,7 @@ namespace {
 constexpr char kHeader[] =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
     "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
-    "LateFrames,SeedUsed,ExperimentInRun\r\n";
+    "LateFrames,SeedUsed,ExperimentInRun,Stack\r\n";
 constexpr WritingTime kTime{2026, 12, 16, 9, 5, 7};
 constexpr std::int64_t kOrigin = 12'345'678'901'234;  // ns: 12345.678901234 s
 constexpr std::int64_t kMs = 1'000'000;
@@ -60,8 +60,12 @@ TimingTable Stamps() {
   return timings;
 }
 
-const DisplayTiming kOpenGl{"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
+// The stack holds commas: its cell is quoted. The raster display's, from no
+// X server, is empty.
+const DisplayTiming kOpenGl{"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667, platform::OnsetSource::HandedOver,
+                            "Xvfb 21.1, no compositor"};
 const DisplayTiming kRaster{"raster", false, 0.0};
+constexpr char kOpenGlOrder[] = ",49374,2,\"Xvfb 21.1, no compositor\"";
 // The second experiment since a start-up that took the seed 49374 from the clock.
 constexpr TrialOrderSource kOrder{49374, 2};
 // A journal of an older version does not know it.
@@ -70,10 +74,11 @@ constexpr TrialOrderSource kUnknownOrder{};
 constexpr char kTrial1[] =
     "K07,2026/12/16,09:05:07,1,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
     "0.000,800.000,800.041,3817.500,3817.540,4241.250,4241.380,4262.000,3017.500,423.750,800.030,3817.520,"
-    "handed-over,,,49374,2\r\n";
+    "handed-over,,,49374,2,\"Xvfb 21.1, no compositor\"\r\n";
 constexpr char kTrial2[] =
     "K07,2026/12/16,09:05:07,2,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
-    "5400.000,6000.000,6000.020,9016.000,9016.030,,,9900.000,3016.000,,,,handed-over,,,49374,2\r\n";
+    "5400.000,6000.000,6000.020,9016.000,9016.030,,,9900.000,3016.000,,,,handed-over,,,49374,2,"
+    "\"Xvfb 21.1, no compositor\"\r\n";
 
 std::string NeverRan(int trial, const std::string& display, const std::string& order) {
   return "K07,2026/12/16,09:05:07," + std::to_string(trial) + "," + display +
@@ -90,7 +95,7 @@ TEST_F(TimingLogTest, AnExperimentStoppedInTheSecondTrialGivesEightyLinesWithEmp
   ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07").place, kNamedFile);
   std::string expected = std::string(kHeader) + kTrial1 + kTrial2;
   for (int trial = 3; trial <= kTrialCount; ++trial) {
-    expected += NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1", ",49374,2");
+    expected += NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1", kOpenGlOrder);
   }
   EXPECT_EQ(ReadBytes("K07-timing.csv"), expected);
   EXPECT_TRUE(m_messages.Texts().empty());
@@ -103,8 +108,8 @@ TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplay
   escapedAtFirstFixation[0].FixOnset = kOrigin;
   ASSERT_EQ(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kUnknownOrder, kTime, "K07").place,
             kNamedFile);
-  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,,handed-over,,,,\r\n";
-  for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0", ",,");
+  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,,handed-over,,,,,\r\n";
+  for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0", ",,,");
   EXPECT_EQ(ReadBytes("K07-timing.csv"), first + second);
 }
 
@@ -177,7 +182,7 @@ TEST_F(TimingLogTest, ALabsStudyEndsEveryLineWithItsStudyCell) {
   std::string labLines = WithStudy(kTrial1) + WithStudy(kTrial2);
   std::string builtInLines = std::string(kTrial1) + kTrial2;
   for (int trial = 3; trial <= kTrialCount; ++trial) {
-    const std::string line = NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1", ",49374,2");
+    const std::string line = NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1", kOpenGlOrder);
     labLines += WithStudy(line);
     builtInLines += line;
   }

@@ -1,0 +1,30 @@
+#include "app/check_display.h"
+
+#include <cstdio>
+
+#include "display/display_check.h"
+#include "display/dx_wnd.h"
+#include "platform/system.h"
+
+int RunDisplayCheck(const std::string& windowClassName) {
+  CDXWnd window;
+  // As large as the screen, given explicitly: without a window manager
+  // nothing would make a pop-up full-screen.
+  const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+  if (!window.CreateEx(0, windowClassName, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
+    std::fprintf(stderr, "brenzil: the experiment window cannot be created.\n");
+    return kDisplayError;
+  }
+  window.ShowWindow(SW_SHOWMAXIMIZED);
+  window.UpdateWindow();
+  if (!window.InitDisplay()) {
+    window.DestroyWindow();
+    std::fprintf(stderr, "brenzil: the experiment screen cannot be shown (the graphics could not be initialised).\n");
+    return kDisplayError;
+  }
+  const DisplayCheck check = CheckDisplay(window);
+  window.DestroyWindow();
+  std::fputs(DisplayCheckReport(check).c_str(), stdout);
+  std::fflush(stdout);
+  return check.stack.Confirmed() ? kDisplayConfirmed : kDisplayNotConfirmed;
+}

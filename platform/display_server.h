@@ -1,0 +1,35 @@
+// What the X server and the desktop around it are, as far as the program can
+// ask them: which server, whether a compositing manager owns the screen, and
+// the hint that asks a compositor to leave a full-screen window alone. These
+// decide whether the server's frame stamps are the screen's own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CWnd;
+
+namespace platform {
+
+struct DisplayServerFacts {
+  std::string vendor;                    // the server's vendor string ("The X.Org Foundation")
+  std::uint32_t vendorRelease = 0;       // its release number (12101007 for X.Org 21.1.7)
+  bool xwaylandExtension = false;        // the server has the XWAYLAND extension
+  std::vector<std::string> outputNames;  // RandR's output names ("HDMI-1", "XWAYLAND0", "screen")
+  bool compositorRunning = false;        // _NET_WM_CM_S<screen> has an owner
+  std::string compositorName;            // the owner window's name (_NET_WM_NAME or WM_NAME); may be empty
+};
+
+// The facts of the X server the program talks to; nullopt where there is
+// none (the offscreen platform of the tests).
+std::optional<DisplayServerFacts> ProbeDisplayServer();
+
+// Sets _NET_WM_BYPASS_COMPOSITOR = 1 on the window: a compositor that
+// honours it stops redirecting the window while it covers the screen, so
+// that its frames reach the screen without a compositor's copy. Nothing
+// happens where the window is not an X11 one.
+void AskCompositorToBypass(const CWnd& window);
+
+}  // namespace platform
