@@ -5,6 +5,7 @@
 // translated.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@ constexpr const char* TrNoop(const char* text) { return text; }
 // Japanese, or when it has no translation.
 std::string Tr(const char* text);
 std::string Tr(const std::string& text);
+
+// `text` with %1, %2, ... replaced by the arguments in order.
+std::string Filled(std::string text, std::initializer_list<std::string> arguments);
+// The same for the translated text: a message is translated as one whole
+// sentence, whatever order its language puts the values in. Mark the text
+// with TrNoop where it is written.
+std::string TrFilled(const char* text, std::initializer_list<std::string> arguments);
 
 // "ja" (the texts as written) or "en". False for any other, or when the
 // translation cannot be loaded; the texts then stay as written.

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -19,16 +18,7 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // enough with them.
 constexpr std::size_t kProblemsShown = 20;
 
-// The text with %1, %2, ... replaced by the arguments in order.
-std::string Filled(std::string text, std::initializer_list<std::string> arguments) {
-  int number = 1;
-  for (const std::string& argument : arguments) {
-    std::string mark(1, '%');
-    mark += std::to_string(number++);
-    if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), argument);
-  }
-  return text;
-}
+using platform::Filled;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -144,8 +134,11 @@ bool HasControlCharacter(std::string_view text) {
 // `column`; empty when nothing is. The results file holds it unquoted, in
 // code page 932, and a picture's name becomes a path in stim/.
 std::string NameProblem(std::string_view column, const std::string& name, bool picture) {
-  const std::string quoted = std::string(column) + platform::Tr("「") + name + platform::Tr("」");
   if (name.empty()) return Filled(platform::Tr("%1 が空です"), {std::string(column)});
+  if (name.size() > kLongestCatalogueName)
+    return Filled(platform::Tr("%1 が長すぎます（%2 バイト。%3 バイトまで）"),
+                  {std::string(column), std::to_string(name.size()), std::to_string(kLongestCatalogueName)});
+  const std::string quoted = std::string(column) + platform::Tr("「") + name + platform::Tr("」");
   if (name.find(',') != std::string::npos)
     return quoted + platform::Tr("にコンマは使えません（結果ファイルの列がずれます）");
   if (HasControlCharacter(name)) return quoted + platform::Tr("に制御文字は使えません");
@@ -243,18 +236,23 @@ class CatalogueBuilder {
 
 }  // namespace
 
+bool IsCatalogueName(const std::string& cp932, bool picture) {
+  const std::optional<std::string> name = platform::Utf8FromCp932(cp932);
+  return name && NameProblem({}, *name, picture).empty();
+}
+
 CatalogueRead ReadCatalogueText(std::string_view bytes) {
   const std::optional<std::string> text = Utf8Text(bytes);
   if (!text) return {std::nullopt, {{0, platform::Tr("UTF-8 でもシフトJIS でもありません")}}};
   CatalogueBuilder builder;
   bool headerSeen = false;
   int line = 0;
+  // Lines end in CR LF, LF, or CR alone (as an old Mac spreadsheet saves).
   for (std::size_t start = 0; start < text->size() || line == 0;) {
-    std::size_t end = text->find('\n', start);
+    std::size_t end = text->find_first_of("\r\n", start);
     if (end == std::string::npos) end = text->size();
-    std::string_view row = std::string_view(*text).substr(start, end - start);
-    if (row.ends_with('\r')) row.remove_suffix(1);
-    start = end + 1;
+    const std::string_view row = std::string_view(*text).substr(start, end - start);
+    start = text->compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     ++line;
     const std::vector<std::string> cells = Cells(row);
     if (!headerSeen) {

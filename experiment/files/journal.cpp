@@ -231,9 +231,21 @@ Study ReadStudy(Reader& in) {
   return study;
 }
 
+// An experiment's record holds its design's trials; a practice block's
+// record (version 4 only) from 1 to the most practice trials, and only
+// practice trials.
+bool TrialCountFits(const JournalState& state, std::uint32_t version) {
+  const std::size_t trials = state.Trials.size();
+  if (!IsPracticeRecord(state)) return trials == static_cast<std::size_t>(state.Design.catalogue.TrialCount());
+  for (const TrialRecord& record : state.Trials) {
+    if (record.TrType != kPracticeTrial) return false;
+  }
+  return version >= kFirstVersionWithStudy && trials <= static_cast<std::size_t>(kPracticeTrialsBounds.most);
+}
+
 // The version a state is written as.
 std::uint32_t VersionOf(const JournalState& state) {
-  return state.Design == Study{} ? kFirstVersion3 : kJournalVersion;
+  return state.Design == Study{} && !IsPracticeRecord(state) ? kFirstVersion3 : kJournalVersion;
 }
 
 std::string Payload(const JournalState& state, std::uint32_t version) {
@@ -291,7 +303,7 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
     ReadAppendNotes(in, state);
   }
   if (version >= kFirstVersionWithStudy) state.Design = ReadStudy(in);
-  if (state.Trials.size() != static_cast<std::size_t>(state.Design.catalogue.TrialCount())) in.Fail();
+  if (!TrialCountFits(state, version)) in.Fail();
   if (!in.Finished()) return std::nullopt;
   return state;
 }
@@ -350,6 +362,10 @@ std::optional<JournalState> CopyInSlot(std::string_view slot, std::uint32_t inde
 }
 
 }  // namespace
+
+bool IsPracticeRecord(const JournalState& state) {
+  return state.Trials.size() != 0 && state.Trials[0].TrType == kPracticeTrial;
+}
 
 std::uint32_t SlotSizeFor(const JournalState& state) {
   const std::size_t needed = Copy(state, 0).size() + kSlotRoom;

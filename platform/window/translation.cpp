@@ -28,6 +28,19 @@ std::string Tr(const char* text) { return QCoreApplication::translate(kContext, 
 
 std::string Tr(const std::string& text) { return Tr(text.c_str()); }
 
+std::string Filled(std::string text, std::initializer_list<std::string> arguments) {
+  int number = 1;
+  for (const std::string& argument : arguments) {
+    const std::string mark = "%" + std::to_string(number++);
+    if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), argument);
+  }
+  return text;
+}
+
+std::string TrFilled(const char* text, std::initializer_list<std::string> arguments) {
+  return Filled(Tr(text), arguments);
+}
+
 bool SetLanguage(std::string_view language) {
   RemoveTranslation();
   if (language == "ja") return true;
