@@ -597,5 +597,11 @@ So as not to cover the child's screen, this program ends without opening a windo
         <source>%1 が長すぎます（%2 バイト。%3 バイトまで）</source>
         <translation>%1 is too long (%2 bytes; at most %3)</translation>
     </message>
+    <message>
+        <source>
+練習試行のファイル: %1</source>
+        <translation>
+Practice file: %1</translation>
+    </message>
 </context>
 </TS>

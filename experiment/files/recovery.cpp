@@ -32,6 +32,7 @@ constexpr const char* kRecoveredPractice = platform::TrNoop(
     "被験者: %1\n答えた練習試行: %2 / %3");
 constexpr const char* kEndedByEscape = platform::TrNoop("\nEsc で止めた試行: %1");
 constexpr const char* kResultsFileLine = platform::TrNoop("\n結果ファイル: %1");
+constexpr const char* kPracticeFileLine = platform::TrNoop("\n練習試行のファイル: %1");
 constexpr const char* kTimingLogLine = platform::TrNoop("\nタイミングログ: %1");
 // What a journal still owes, when it keeps it and when it cannot: one whole
 // sentence for each of the results, the timing log and both.
@@ -111,7 +112,8 @@ void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& save
                          {SubjectText(state), std::to_string(answered), std::to_string(state.Trials.size())});
   if (state.Finished > answered)
     text += platform::TrFilled(kEndedByEscape, {std::to_string(state.Finished - answered)});
-  if (!saved.results.path.empty()) text += platform::TrFilled(kResultsFileLine, {saved.results.path});
+  const char* resultsLine = IsPracticeRecord(state) ? kPracticeFileLine : kResultsFileLine;
+  if (!saved.results.path.empty()) text += platform::TrFilled(resultsLine, {saved.results.path});
   if (!saved.timing.path.empty()) text += platform::TrFilled(kTimingLogLine, {saved.timing.path});
   if (damagedNewest) text += platform::TrFilled(kNewestCopyDamaged, {LostTrialsText(*damagedNewest)});
   AfxMessageBox(text);

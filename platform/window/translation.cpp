@@ -31,7 +31,10 @@ std::string Tr(const std::string& text) { return Tr(text.c_str()); }
 std::string Filled(std::string text, std::initializer_list<std::string> arguments) {
   int number = 1;
   for (const std::string& argument : arguments) {
-    const std::string mark = "%" + std::to_string(number++);
+    // Built by appending: "%" + std::to_string(...) draws a false -Wrestrict
+    // from GCC 12 at -O3.
+    std::string mark(1, '%');
+    mark += std::to_string(number++);
     if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), argument);
   }
   return text;

@@ -8,7 +8,8 @@
 # 3. practice_trials = 2, kill -9 in the second practice trial: the next
 #    start writes the first practice trial's line into the practice file,
 #    and nothing into the results file.
-# Short pictures and blanks keep it quick.
+# Pictures of 2 s (a screenshot may take a few hundred ms on a busy
+# machine) and short blanks keep it quick.
 #   bash test_nothing_lost.sh BRENZIL BRENZIL_STIMULI WORKDIR
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work=$(realpath -m "$3")
@@ -31,7 +32,7 @@ wait_for_file() {
 }
 
 # --- 1. kill -9 in the blank, 300 ms after the answer ---------------------
-printf 'picture_ms = 500\r\nblank_ms = 1000\r\n' >"$work/Vorlith.ini"
+printf 'picture_ms = 2000\r\nblank_ms = 1000\r\n' >"$work/Vorlith.ini"
 start_program "$work" "$brenzil"
 wait_for_window "DirectDraw Application" >/dev/null
 start_experiment L01
@@ -74,7 +75,7 @@ xdotool key x
 wait_for_exit "$PROGRAM_PID"
 
 # --- 3. kill -9 in the second practice trial -------------------------------
-printf 'picture_ms = 500\r\nblank_ms = 300\r\npractice_trials = 2\r\n' >"$work/Vorlith.ini"
+printf 'picture_ms = 2000\r\nblank_ms = 300\r\npractice_trials = 2\r\n' >"$work/Vorlith.ini"
 start_program "$work" "$brenzil"
 wait_for_window "DirectDraw Application" >/dev/null
 start_experiment L03

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/my_app.h"
+#include "app/settings_store.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/files/csv_append.h"
 #include "experiment/files/folder_lock.h"
@@ -283,6 +284,42 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
     EXPECT_NE(LastBox().find(std::to_string(finished) + " / 80"), std::string::npos) << LastBox();
     EXPECT_NE(LastBox().find((restart.Path() / "K10.csv").string()), std::string::npos) << LastBox();
   }
+}
+
+// The answer is in the journal while the blank after it is up: a kill in
+// the blank keeps it.
+TEST_F(RecoveryTest, AKillInTheBlankAfterAnAnswerKeepsTheAnswer) {
+  std::vector<std::string> journals;
+  const auto inTheBlank = [&journals] { journals.push_back(ReadBytes(kJournalFileName)); };
+  AnswerSetUp("K12");
+  // The fixture's clock ticks every 20 µs, and the participant tells the
+  // blank by a count below the picture interval: with both intervals at
+  // their longest (200 ms here), a journal write slowed by a busy disk still
+  // leaves the blank to be seen.
+  g_settings.SetString("picture_ms", "10000");
+  g_settings.SetString("blank_ms", "10000");
+  Participant child(
+      {
+          {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+          {Phase::Probe, 10040, {scripted::kRightDown}},
+          {Phase::Blank, 0, {}, inTheBlank},
+          {Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}},
+      },
+      /*everyTrial=*/false, /*pictureInterval=*/10000);
+  Start();
+  g_settings = SettingsStore{};
+  ASSERT_TRUE(child.scriptDone());
+  ASSERT_EQ(journals.size(), 1u);
+  const std::optional<JournalState> journal = ReadJournal(journals[0]);
+  ASSERT_TRUE(journal.has_value());
+  EXPECT_EQ(journal->Finished, 1);
+  EXPECT_EQ(journal->Trials[0].Resp, 1);
+  EXPECT_NE(journal->Timings[0].BlankOnset, kNoStamp) << "the blank's onset is in the record too";
+
+  TempWorkingDir restart;
+  WriteBytes(kJournalFileName, journals[0]);
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(Answer(ResultLines("K12.csv")[1]).substr(0, 2), "1,");
 }
 
 TEST_F(RecoveryTest, RecoveredLinesGoToTheDatedFileWhenTheResultsFileCannotBeOpened) {
