@@ -117,11 +117,10 @@ void RunExperiment(CWnd& mainFrame, ExperimentKind kind, const StudySettings& st
   if (!OpenExperimentWindow(mainFrame)) return;
   g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
   if (kind == ExperimentKind::Pilot) g_experimentWindow.SetCornerMark(kPilotMark);
-  if (RunTrialLoop(mainFrame, kind, study.intervals, PracticeTrials(study.practiceTrials))) {
-    SaveExperiment();
-  } else {
-    DiscardJournal();
-  }
+  // Stopped before its first trial, the experiment has no record to save;
+  // a practice record that could not be written out stays for the next
+  // start.
+  if (RunTrialLoop(mainFrame, kind, study.intervals, PracticeTrials(study.practiceTrials))) SaveExperiment();
   ReportStandInPictures();
   ResetTextures();
 }
@@ -162,7 +161,8 @@ bool EndAsked() { return GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
 // journal's practice record; their lines written as soon as the block ends,
 // so that nothing later can lose them; then the experimenter's word that
 // the real trials begin. Their stamps are not kept. False when escape (or
-// the program asked to end) stopped the block or its closing message.
+// the program asked to end) stopped the block or its closing message, or
+// when its lines could be saved nowhere but in the journal.
 bool RunPractice(CWnd& mainFrame, bool pilot, const TrialIntervals& intervals, TrialTable& practice) {
   TimingTable timings(practice.size());
   int finished = 0;
@@ -171,8 +171,7 @@ bool RunPractice(CWnd& mainFrame, bool pilot, const TrialIntervals& intervals, T
     finished = n;
     JournalPracticeTrials(practice, n);
   });
-  SavePractice(practice, finished);
-  if (!completed) return false;
+  if (!SavePractice(practice, finished) || !completed) return false;
   MessageBox(&mainFrame, platform::Tr("練習はおしまいです。キーを押すと本番が始まります。"),
              pilot ? platform::Tr("本番開始（パイロット）") : platform::Tr("本番開始"), MB_OK);
   return !EndAsked();

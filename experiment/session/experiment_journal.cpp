@@ -79,8 +79,8 @@ void JournalPracticeTrials(const TrialTable& practice, int finished) {
   WriteJournalFile(PracticeRecord(practice, finished, platform::CurrentCalendarTime()));
 }
 
-void SavePractice(const TrialTable& practice, int finished) {
-  SaveJournaledExperiment(PracticeRecord(practice, finished, platform::CurrentCalendarTime()));
+bool SavePractice(const TrialTable& practice, int finished) {
+  return !SaveJournaledExperiment(PracticeRecord(practice, finished, platform::CurrentCalendarTime())).kept;
 }
 
 void BeginJournal() { JournalFinishedTrials(0); }
@@ -92,7 +92,5 @@ void JournalFinishedTrials(int finished) {
   // written at the end.
   WriteJournalFile(CurrentExperiment(platform::CurrentCalendarTime()));
 }
-
-void DiscardJournal() { RemoveJournalFile(); }
 
 void SaveExperiment() { SaveJournaledExperiment(CurrentExperiment(platform::CurrentCalendarTime())); }

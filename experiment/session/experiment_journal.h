@@ -31,8 +31,11 @@ void JournalPracticeTrials(const TrialTable& practice, int finished);
 // The practice block has ended: the practice trials answered go from its
 // record into "<subject ID>-practice.csv" (a pilot's
 // "<subject ID>-pilot-practice.csv"), appended exactly once, and the record
-// goes. Nothing is written when no trial was answered.
-void SavePractice(const TrialTable& practice, int finished);
+// goes. Nothing is written when no trial was answered. False when the lines
+// could be saved nowhere and the record keeps them (the experimenter has
+// been told): the experiment must not begin then, or its record would take
+// their place.
+bool SavePractice(const TrialTable& practice, int finished);
 
 // When the experiment's first trial begins: its record, no trial finished.
 // A folder that has stopped taking files by then leaves the experiment to
@@ -42,9 +45,6 @@ void BeginJournal();
 // After each trial that ended (answered, or stopped by escape), before the
 // next one begins: `finished` trials are done.
 void JournalFinishedTrials(int finished);
-
-// The experiment's trials did not begin after all: its record goes.
-void DiscardJournal();
 
 // After the trials: the results and the timing log written from the journal
 // state (SaveJournaledExperiment), dated now.

@@ -22,6 +22,7 @@
 #include "experiment/session/practice_block.h"
 #include "experiment/trial/feedback_face.h"
 #include "experiment_fixture.h"
+#include "local_time.h"
 #include "scripted_participant.h"
 
 namespace {
@@ -301,6 +302,32 @@ TEST_F(PracticeBlock, ACrashInPracticeOrAtItsMessageLeavesWhatEscapeLeaves) {
   EXPECT_FALSE(std::filesystem::exists(kJournalFileName));
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
   EXPECT_NE(m_boxes.Texts()[0].find("答えた練習試行: 2 / 4"), std::string::npos) << m_boxes.Texts()[0];
+}
+
+// Practice lines that can be saved nowhere (folders at the practice file's
+// name and at every dated name) stay in the journal, and the experiment does
+// not begin, or its record would take their place; the next Start writes
+// them.
+TEST_F(PracticeBlock, PracticeLinesSavedNowhereKeepTheExperimentFromBeginning) {
+  const std::time_t now = LocalCalendarTime(2026, 3, 9, 10, 0, 0);
+  platform::testing::FixCalendarTime(now);
+  std::vector<std::string> blocked = {"K07-practice.csv"};
+  for (int attempt = 1; attempt <= 20; ++attempt)
+    blocked.push_back("K07-practice-20260309-100000" + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".csv");
+  for (const std::string& name : blocked) std::filesystem::create_directory(name);
+  g_settings.SetString("practice_trials", "2");
+  AnswerSetUp("K07");
+  Participant child(Script(/*escapeAt=*/0), /*everyTrial=*/true);
+  Start();
+  EXPECT_EQ(m_fixations, 2) << "an experiment's trial ran";
+  EXPECT_FALSE(std::filesystem::exists("K07.csv"));
+  EXPECT_TRUE(std::filesystem::exists(kJournalFileName)) << "the practice lines were dropped";
+
+  for (const std::string& name : blocked) std::filesystem::remove(name);
+  AnswerSetUp("K08", false);
+  Start();
+  platform::testing::FixCalendarTime(std::nullopt);
+  EXPECT_EQ(ResultLines("K07-practice.csv").size(), 3u);
 }
 
 TEST_F(PracticeBlock, APilotsPracticeGoesToThePilotsPracticeFile) {
