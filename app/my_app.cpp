@@ -69,6 +69,13 @@ void ReportUnknownLanguage(const std::string& language) {
                 MB_OK);
 }
 
+// While another program's experiment window is up in this folder, a
+// window of this one could cover the child's screen and take its keys: the
+// reason goes to standard error instead, and the program ends.
+constexpr const char* kBusyFolder = platform::TrNoop(
+    "このフォルダでは、別の Brenzil が実験の試行を実行中です: %1\n"
+    "子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。");
+
 }  // namespace
 
 bool CMyApp::InitInstance() {
@@ -82,6 +89,11 @@ bool CMyApp::InitInstance() {
   const std::string language = LanguageOf(g_settings);
   const bool languageKnown = platform::SetLanguage(language);
   if (!languageKnown) platform::SetLanguage("ja");
+  if (FolderBusyElsewhere()) {
+    std::fprintf(stderr, "brenzil: %s\n", platform::Tr(kBusyFolder, {CurrentFolder()}).c_str());
+    m_bEndedAtOnce = true;
+    return false;
+  }
   g_values.m_strWindowClassName = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
   m_pMainWnd = new CMainFrame;
   m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
@@ -113,6 +125,8 @@ bool CMyApp::InitInstance() {
 
 int CMyApp::ExitInstance() {
   if (m_bCheckDisplayOnly) return m_nDisplayCheckStatus;
+  // The settings belong to the program that runs in the folder.
+  if (m_bEndedAtOnce) return 1;
   g_msTimer.Stop();
   g_settings.SetString("subject", g_values.m_strSubjectId);
   g_settings.SetInt("random_seed", g_values.m_nRandomSeed);

@@ -7,9 +7,12 @@ class CMyApp : public CWinApp {
  public:
   // Registers the window class, shows the main frame maximised, checks the
   // millisecond clock, loads the settings, seeds the random generator and
-  // writes the files of an experiment that a journal left behind.
+  // writes the files of an experiment that a journal left behind. While
+  // another program's experiment window is up in the same folder, it shows
+  // no window: it says why on standard error and returns false.
   bool InitInstance() override;
-  // Stops the clock and writes the subject ID and the seed to the settings.
+  // Stops the clock and writes the subject ID and the seed to the settings;
+  // 1, with nothing written, after InitInstance ended at once.
   int ExitInstance() override;
 
   // Started as "brenzil --pilot": once the main frame is up, the Pilot
@@ -22,4 +25,5 @@ class CMyApp : public CWinApp {
 
  private:
   int m_nDisplayCheckStatus = 0;
+  bool m_bEndedAtOnce = false;
 };

@@ -1,10 +1,12 @@
-// Writing the journal after a trial, exactly as the driver does between two
-// trials (JournalFinishedTrials): the experiment's state with its 80 records
-// and stamps encoded (about 10 KB) into the journal's other slot, in place,
-// and its data synced: one flush of the disk. It runs in a fresh folder
-// under the current one, so it measures the disk the program's own folder
-// is on (not tmpfs, unless that is where it runs). Target: p99 ≤ 5 ms; the
-// next fixation waits for it.
+// Writing the journal after a trial, exactly as the driver does once the
+// blank screen after an answer is up (JournalFinishedTrials): the
+// experiment's state with its 80 records and stamps encoded (about 10 KB)
+// into the journal's other slot, in place, and its data synced: one flush of
+// the disk. It runs in a fresh folder under the current one, so it measures
+// the disk the program's own folder is on (not tmpfs, unless that is where
+// it runs). Target: p99 ≤ 5 ms; it runs inside the blank (1000 ms by
+// default), whose length counts from its onset, so only a write longer than
+// the blank would delay the next fixation.
 //
 // Counters, in microseconds: p50_us, p99_us, max_us of one write.
 // BM_EncodeJournal is the encoding alone, to show where the time goes.

@@ -22,8 +22,10 @@ std::string Tr(const char* text);
 std::string Tr(const std::string& text);
 // The text in the current language with %1, %2, ... replaced by the
 // arguments in order: a sentence is translated whole, and each language puts
-// the names and numbers where its grammar wants them.
+// the names and numbers where its grammar wants them. A text kept in a
+// constant is marked with TrNoop where it is written.
 std::string Tr(const char* text, std::initializer_list<std::string> arguments);
+
 
 // "ja" (the texts as written) or "en". False for any other, or when the
 // translation cannot be loaded; the texts then stay as written.

@@ -106,18 +106,6 @@ Start Brenzil again in a folder that can be written, on a disk with free space.<
 </translation>
     </message>
     <message>
-        <source>結果とタイミングログ</source>
-        <translation>results and timing log</translation>
-    </message>
-    <message>
-        <source>結果</source>
-        <translation>results</translation>
-    </message>
-    <message>
-        <source>タイミングログ</source>
-        <translation>timing log</translation>
-    </message>
-    <message>
         <source>データファイルを開くことができません</source>
         <translation>The data file cannot be opened</translation>
     </message>
@@ -134,16 +122,6 @@ Start Brenzil again in a folder that can be written, on a disk with free space.<
     <message>
         <source>タイマーを開始できません。実験を中止します。</source>
         <translation>The timer cannot start. The experiment stops.</translation>
-    </message>
-    <message>
-        <source> ミリ秒）</source>
-        <translation> ms)</translation>
-    </message>
-    <message>
-        <source>Vorlith.ini の設定が範囲外のため、実験を始められません:
-</source>
-        <translation>A setting in Vorlith.ini is out of its bounds, so the experiment cannot start:
-</translation>
     </message>
     <message>
         <source>乱数初期値には、-2147483648 から 2147483647 までの整数を入力してください。</source>
@@ -278,58 +256,6 @@ Brenzil starts with the default settings. </translation>
 Only the settings that could be read are used. </translation>
     </message>
     <message>
-        <source>被験者 </source>
-        <translation>Subject </translation>
-    </message>
-    <message>
-        <source> の実験（終了した試行 </source>
-        <translation>, experiment with finished trials </translation>
-    </message>
-    <message>
-        <source>）の</source>
-        <translation>: the </translation>
-    </message>
-    <message>
-        <source>は、ジャーナルに残してあります:
-</source>
-        <translation> stay in the journal:
-</translation>
-    </message>
-    <message>
-        <source>
-次回の起動時、または次の実験を始めるときに、もう一度書き込みます。</source>
-        <translation>
-They are written again at the next start of Brenzil, or when the next experiment starts.</translation>
-    </message>
-    <message>
-        <source>は、ジャーナルにも残せませんでした。</source>
-        <translation> could not be kept in the journal either.</translation>
-    </message>
-    <message>
-        <source>前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。
-被験者: </source>
-        <translation>The last experiment stopped before its end. Its records were restored from the journal.
-Subject: </translation>
-    </message>
-    <message>
-        <source>
-終了した試行: </source>
-        <translation>
-Finished trials: </translation>
-    </message>
-    <message>
-        <source>
-結果ファイル: </source>
-        <translation>
-Results file: </translation>
-    </message>
-    <message>
-        <source>
-タイミングログ: </source>
-        <translation>
-Timing log: </translation>
-    </message>
-    <message>
         <source>（1 以上のボーレート）</source>
         <translation> (a baud rate of 1 or more)</translation>
     </message>
@@ -434,24 +360,6 @@ Timing log: </translation>
 Until that program ends, this one neither recovers an experiment nor starts a new one in this folder.</translation>
     </message>
     <message>
-        <source>前回の実験のジャーナルが、このフォルダの外か、ファイルの名前にできない名前を結果ファイルに指定していました。そのため書き込まず、壊れたジャーナルとして扱います。
-</source>
-        <translation>The last experiment's journal named a results file outside this folder, or a name that cannot be a file's name. Nothing was written from it; it is treated as a damaged journal.
-</translation>
-    </message>
-    <message>
-        <source>
-
-ジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行: </source>
-        <translation>
-
-The journal's newest record was damaged, so the one before it was used. Trials lost by that: </translation>
-    </message>
-    <message>
-        <source>最大 1</source>
-        <translation>at most 1</translation>
-    </message>
-    <message>
         <source>前回、このファイルへの書き込みが途中で止まったあと、ファイルが別のプログラムに変更されていました。その内容を切り詰めないよう、ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:
 </source>
         <translation>Last time, writing to this file stopped part-way, and another program has changed the file since. So as not to cut its contents, the file is left as it is, and this experiment's lines are saved in a dated file:
@@ -526,8 +434,126 @@ Practice trial </translation>
         <translation>The practice trials could not be saved in any file.</translation>
     </message>
     <message>
-        <source> 試行）</source>
-        <translation> trials)</translation>
+        <source>%1 = %2（%3～%4 ミリ秒）</source>
+        <translation>%1 = %2 (a whole number of milliseconds from %3 to %4)</translation>
+    </message>
+    <message>
+        <source>%1 = %2（%3～%4 試行）</source>
+        <translation>%1 = %2 (a whole number of trials from %3 to %4)</translation>
+    </message>
+    <message>
+        <source>Vorlith.ini の次の設定が使えないため、実験を始められません:
+%1</source>
+        <translation>The experiment cannot start, because these settings in Vorlith.ini cannot be used:
+%1</translation>
+    </message>
+    <message>
+        <source>前回の実験のジャーナルに、結果ファイルに書けない内容（被験者 ID、結果ファイルの名前、画像やカテゴリーの名前、日付と時刻のどれか）がありました。そのため書き込まず、壊れたジャーナルとして扱います。
+</source>
+        <translation>The last experiment's journal holds something that cannot go into a results file (a subject ID, a results file's name, a picture's or category's name, or a date and time). Nothing was written from it; it is treated as a damaged journal.
+</translation>
+    </message>
+    <message>
+        <source>
+
+ジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行は %1 です。</source>
+        <translation>
+
+The journal's newest record was damaged, so the one before it was used, which lost %1 trial(s).</translation>
+    </message>
+    <message>
+        <source>最大 1 試行</source>
+        <translation>at most 1</translation>
+    </message>
+    <message>
+        <source>前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。
+被験者: %1
+答えた試行: %2 / %3</source>
+        <translation>The last experiment stopped before its end, and its records were restored from the journal.
+Subject: %1
+Trials answered: %2 / %3</translation>
+    </message>
+    <message>
+        <source>前回の練習は終わる前に止まりました。答えた練習試行を、ジャーナルから練習試行のファイルに書き込みました。
+被験者: %1
+答えた練習試行: %2 / %3</source>
+        <translation>The last practice stopped before its end, and the practice trials answered were written from the journal into the practice file.
+Subject: %1
+Practice trials answered: %2 / %3</translation>
+    </message>
+    <message>
+        <source>
+Esc で止めた試行: %1</source>
+        <translation>
+Trials ended by Esc: %1</translation>
+    </message>
+    <message>
+        <source>
+結果ファイル: %1</source>
+        <translation>
+Results file: %1</translation>
+    </message>
+    <message>
+        <source>
+タイミングログ: %1</source>
+        <translation>
+Timing log: %1</translation>
+    </message>
+    <message>
+        <source>被験者 %1 の実験（答えた試行 %2 / %3）の結果は、ジャーナルに残してあります:
+%4
+次回の起動時、または次の実験を始めるときに、もう一度書き込みます。</source>
+        <translation>The results of subject %1's experiment (%2 of %3 trials answered) stay in the journal:
+%4
+They are written again at the next start of Brenzil, or when the next experiment starts.</translation>
+    </message>
+    <message>
+        <source>被験者 %1 の実験（答えた試行 %2 / %3）のタイミングログは、ジャーナルに残してあります:
+%4
+次回の起動時、または次の実験を始めるときに、もう一度書き込みます。</source>
+        <translation>The timing log of subject %1's experiment (%2 of %3 trials answered) stays in the journal:
+%4
+It is written again at the next start of Brenzil, or when the next experiment starts.</translation>
+    </message>
+    <message>
+        <source>被験者 %1 の実験（答えた試行 %2 / %3）の結果とタイミングログは、ジャーナルに残してあります:
+%4
+次回の起動時、または次の実験を始めるときに、もう一度書き込みます。</source>
+        <translation>The results and the timing log of subject %1's experiment (%2 of %3 trials answered) stay in the journal:
+%4
+They are written again at the next start of Brenzil, or when the next experiment starts.</translation>
+    </message>
+    <message>
+        <source>被験者 %1 の実験（答えた試行 %2 / %3）の結果は、ジャーナルにも残せませんでした。</source>
+        <translation>The results of subject %1's experiment (%2 of %3 trials answered) could not be kept in the journal either.</translation>
+    </message>
+    <message>
+        <source>被験者 %1 の実験（答えた試行 %2 / %3）のタイミングログは、ジャーナルにも残せませんでした。</source>
+        <translation>The timing log of subject %1's experiment (%2 of %3 trials answered) could not be kept in the journal either.</translation>
+    </message>
+    <message>
+        <source>被験者 %1 の実験（答えた試行 %2 / %3）の結果とタイミングログは、ジャーナルにも残せませんでした。</source>
+        <translation>The results and the timing log of subject %1's experiment (%2 of %3 trials answered) could not be kept in the journal either.</translation>
+    </message>
+    <message>
+        <source>このフォルダでは、別の Brenzil が実験の試行を実行中です: %1
+子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。</source>
+        <translation>Another Brenzil is running an experiment's trials in this folder: %1
+So as not to cover the child's screen, this program ends without opening a window.</translation>
+    </message>
+    <message>
+        <source>Subject ID の最初と最後に空白（全角の空白も）は使えません。空白の有無だけが違う ID が、別の被験者になるためです。</source>
+        <translation>A Subject ID cannot begin or end with a blank (a full-width one included): IDs that differ only in blanks would be different subjects.</translation>
+    </message>
+    <message>
+        <source>%1 が長すぎます（%2 バイト。%3 バイトまで）</source>
+        <translation>%1 is too long (%2 bytes; at most %3)</translation>
+    </message>
+    <message>
+        <source>
+練習試行のファイル: %1</source>
+        <translation>
+Practice file: %1</translation>
     </message>
     <message>
         <source>（大きすぎます：ファイルが %1 MB を超えています）</source>

@@ -134,6 +134,9 @@ bool HasControlCharacter(std::string_view text) {
 std::string NameProblem(std::string_view column, const std::string& name, bool picture) {
   const std::string cell(column);
   if (name.empty()) return platform::Tr("%1 が空です", {cell});
+  if (name.size() > kLongestCatalogueName)
+    return platform::Tr("%1 が長すぎます（%2 バイト。%3 バイトまで）",
+                        {cell, std::to_string(name.size()), std::to_string(kLongestCatalogueName)});
   if (name.find(',') != std::string::npos)
     return platform::Tr("%1「%2」にコンマは使えません（結果ファイルの列がずれます）", {cell, name});
   // The results file writes names unquoted: a reader of it takes a leading
@@ -234,18 +237,23 @@ class CatalogueBuilder {
 
 }  // namespace
 
+bool IsCatalogueName(const std::string& cp932, bool picture) {
+  const std::optional<std::string> name = platform::Utf8FromCp932(cp932);
+  return name && NameProblem({}, *name, picture).empty();
+}
+
 CatalogueRead ReadCatalogueText(std::string_view bytes) {
   const std::optional<std::string> text = Utf8Text(bytes);
   if (!text) return {std::nullopt, {{0, platform::Tr("UTF-8 でもシフトJIS でもありません")}}};
   CatalogueBuilder builder;
   bool headerSeen = false;
   int line = 0;
+  // Lines end in CR LF, LF, or CR alone (as an old Mac spreadsheet saves).
   for (std::size_t start = 0; start < text->size() || line == 0;) {
-    std::size_t end = text->find('\n', start);
+    std::size_t end = text->find_first_of("\r\n", start);
     if (end == std::string::npos) end = text->size();
-    std::string_view row = std::string_view(*text).substr(start, end - start);
-    if (row.ends_with('\r')) row.remove_suffix(1);
-    start = end + 1;
+    const std::string_view row = std::string_view(*text).substr(start, end - start);
+    start = text->compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     ++line;
     const std::vector<std::string> cells = Cells(row);
     if (!headerSeen) {

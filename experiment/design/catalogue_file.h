@@ -11,6 +11,7 @@
 // rows of one type share their two categories. Blank rows are skipped.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,9 +30,15 @@ struct CatalogueRead {
   std::vector<CatalogueProblem> problems;   // in line order
 };
 
+// The longest name or category a catalogue may hold, in bytes of UTF-8 as
+// the file is read: the journal holds every name whole, and a results cell
+// this long is still readable.
+inline constexpr std::size_t kLongestCatalogueName = 64;
+
 // The catalogue in a file's bytes. Names and categories must be code page
-// 932 text (the results file's encoding) without commas (its separator),
-// path separators, control characters, or "." and ".." as a whole.
+// 932 text (the results file's encoding) of at most kLongestCatalogueName
+// bytes, without commas (its separator), path separators, control
+// characters, or "." and ".." as a whole.
 CatalogueRead ReadCatalogueText(std::string_view bytes);
 
 // True when the first line of a file's bytes is a catalogue's header, as a
@@ -39,6 +46,10 @@ CatalogueRead ReadCatalogueText(std::string_view bytes);
 // how a program that reads a study's folder tells the catalogue from the
 // files the experiment writes.
 bool HasCatalogueHeader(std::string_view bytes);
+
+// True when a name of code page 932 bytes (a picture's when `picture`, or a
+// category's) passes the checks a catalogue's names pass.
+bool IsCatalogueName(const std::string& cp932, bool picture);
 
 // The catalogue file at `path` (UTF-8), or its problems, a file that cannot
 // be read among them.

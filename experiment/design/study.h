@@ -12,7 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "experiment/design/study_catalogue.h"
 
@@ -41,7 +45,16 @@ struct StudySettings {
   TrialIntervals intervals;
   std::string cataloguePath;  // UTF-8; empty: the built-in catalogue
   std::int32_t practiceTrials = 0;
+  // The values of picture_ms, blank_ms and practice_trials as the file
+  // writes them, for those it holds: a value that is no whole decimal
+  // number leaves its setting at the default, and is quoted when refused.
+  std::map<std::string, std::string> written;
 };
+
+// A whole decimal number as the strict settings accept it: digits, with a
+// minus sign before them or not, and nothing else (no blanks, no "+", no
+// thousands separator, no exponent); beyond 32 bits it saturates.
+std::optional<std::int32_t> WholeDecimal(std::string_view text);
 
 // The design of the running (or last) experiment: what its files, its
 // journal and a recovery of it need to know.
@@ -53,11 +66,12 @@ struct Study {
 
 extern Study g_study;
 
-// The first setting out of its bounds, as "key = value (bounds)"; empty when
-// every one is within them.
-std::string StudySettingOutOfBounds(const StudySettings& settings);
+// Every setting that cannot be used, in the order picture_ms, blank_ms,
+// practice_trials, each as "key = value (bounds)" with the value as written:
+// no whole decimal number, or out of its bounds. Empty when all can be.
+std::vector<std::string> StudySettingProblems(const StudySettings& settings);
 
-// Checked at Start, before the set-up dialog: false, with a message naming
-// Vorlith.ini, the setting and its bounds, when a setting is out of them; no
+// Checked at Start, before the set-up dialog: false, with one message naming
+// Vorlith.ini and every setting that cannot be used with its bounds; no
 // experiment may start then.
 bool CheckStudySettings(const StudySettings& settings);

@@ -25,8 +25,8 @@ struct TrialRecord {
 };
 
 // The TrType of a practice trial (experiment/session/practice_block.h). Practice
-// trials live in a table of their own and never in g_trials, the journal or
-// the timing log.
+// trials live in a table of their own, kept in a journal record of their
+// own, and never in g_trials or the timing log.
 inline constexpr std::int32_t kPracticeTrial = 2;
 
 // Entry p is the trial presented at position p + 1.

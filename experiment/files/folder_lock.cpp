@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/file_lock.h"
+#include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "platform/translation.h"
 
@@ -14,7 +14,7 @@ constexpr const char* kAnotherProgram = platform::TrNoop(
     "このフォルダでは、別の Brenzil が実行中です:\n%s\n"
     "そのプログラムが終わるまで、このプログラムはこのフォルダで実験の復元も新しい実験も行いません。");
 
-platform::FileLock g_lock;
+platform::FolderLock g_lock;
 // The folder whose lock g_lock holds: a lock is the folder's, not the
 // program's, so a program that has moved to another folder asks again.
 std::string g_lockedFolder;
@@ -36,11 +36,19 @@ bool HoldFolder() {
   const std::string folder = CurrentFolder();
   if (g_lock.Held() && g_lockedFolder == folder) return true;
   g_lockedFolder = folder;
-  switch (g_lock.Take(kFolderLockFileName)) {
-    case platform::FileLock::Result::Held:
-    case platform::FileLock::Result::Failed: return true;
-    case platform::FileLock::Result::HeldElsewhere: break;
+  switch (g_lock.Take(folder)) {
+    case platform::FolderLock::Result::Held:
+    case platform::FolderLock::Result::Failed: return true;
+    case platform::FolderLock::Result::HeldElsewhere: break;
   }
   AfxMessageBox(WithFolder(platform::Tr(kAnotherProgram), folder), MB_OK | MB_ICONERROR);
   return false;
+}
+
+bool FolderBusyElsewhere() { return platform::FolderLock::BusyElsewhere(CurrentFolder()); }
+
+void MarkFolderBusy(bool busy) {
+  // A folder whose mark cannot be raised only loses the quiet exit of a
+  // second program; the experiment goes on.
+  g_lock.MarkBusy(busy);
 }

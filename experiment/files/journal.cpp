@@ -237,10 +237,22 @@ Study ReadStudy(Reader& in) {
   return study;
 }
 
+// An experiment's record holds its design's trials; a practice block's
+// record (version 4 on) from 1 to the most practice trials, and only
+// practice trials.
+bool TrialCountFits(const JournalState& state, std::uint32_t version) {
+  const std::size_t trials = state.Trials.size();
+  if (!IsPracticeRecord(state)) return trials == static_cast<std::size_t>(state.Design.catalogue.TrialCount());
+  for (const TrialRecord& record : state.Trials) {
+    if (record.TrType != kPracticeTrial) return false;
+  }
+  return version >= kFirstVersionWithStudy && trials <= static_cast<std::size_t>(kPracticeTrialsBounds.most);
+}
+
 // The version a state is written as: the oldest that holds all of it.
 std::uint32_t VersionOf(const JournalState& state) {
   if (!state.Display.Stack.empty() || state.Display.Onsets > platform::OnsetSource::Oml) return kFirstVersionWithStack;
-  return state.Design == Study{} ? kFirstVersion3 : kFirstVersionWithStudy;
+  return state.Design == Study{} && !IsPracticeRecord(state) ? kFirstVersion3 : kFirstVersionWithStudy;
 }
 
 std::string Payload(const JournalState& state, std::uint32_t version) {
@@ -300,7 +312,7 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   }
   if (version >= kFirstVersionWithStudy) state.Design = ReadStudy(in);
   if (version >= kFirstVersionWithStack) state.Display.Stack = in.Text();
-  if (state.Trials.size() != static_cast<std::size_t>(state.Design.catalogue.TrialCount())) in.Fail();
+  if (!TrialCountFits(state, version)) in.Fail();
   if (!in.Finished()) return std::nullopt;
   return state;
 }
@@ -359,6 +371,10 @@ std::optional<JournalState> CopyInSlot(std::string_view slot, std::uint32_t inde
 }
 
 }  // namespace
+
+bool IsPracticeRecord(const JournalState& state) {
+  return state.Trials.size() != 0 && state.Trials[0].TrType == kPracticeTrial;
+}
 
 std::uint32_t SlotSizeFor(const JournalState& state) {
   const std::size_t needed = Copy(state, 0).size() + kSlotRoom;

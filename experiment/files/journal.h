@@ -56,11 +56,15 @@
 // versions 1 to 3 hold 80 trials and no study block: the built-in catalogue,
 // 3000 and 1000 ms.
 //
+// A practice block's record is a copy of version 4 (or 5) whose trials are
+// all practice trials (TrType kPracticeTrial), 1 to 40 of them, under a
+// study that holds the practice pairs; it owes no timing log.
+//
 // A state is written as version 5 when it has a display stack (or onsets of
 // a compositor or Xwayland); else as version 3 when its study is the
-// built-in one with its default intervals, so that such an experiment's
-// journal is what it was before lab studies existed, and as version 4
-// otherwise.
+// built-in one with its default intervals and it is not a practice record,
+// so that such an experiment's journal is what it was before lab studies
+// existed, and as version 4 otherwise.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +99,9 @@ struct JournalState {
   AppendNote TimingNote;
   Study Design;  // the catalogue and intervals the trials come from
 };
+
+// True for the practice block's record (all its trials practice trials).
+bool IsPracticeRecord(const JournalState& state);
 
 // A slot size (a multiple of 4 KiB) that holds a copy of the state with
 // room to spare for texts that grow during the experiment (the display's

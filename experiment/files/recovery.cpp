@@ -1,13 +1,14 @@
 #include "experiment/files/recovery.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <utility>
 
 #include "experiment/files/append_note.h"
+#include "experiment/files/journal_check.h"
 #include "experiment/files/journal_file.h"
 #include "experiment/files/results_file.h"
-#include "experiment/files/subject_id.h"
 #include "experiment/files/timing_log.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
@@ -18,12 +19,38 @@ namespace {
 
 // Marked for translation here, translated where the message is shown.
 constexpr const char* kDamaged = platform::TrNoop("前回の実験のジャーナルが壊れていて、読み取れませんでした。\n");
-constexpr const char* kNotInThisFolder = platform::TrNoop(
-    "前回の実験のジャーナルが、このフォルダの外か、ファイルの名前にできない名前を結果ファイルに指定していました。"
-    "そのため書き込まず、壊れたジャーナルとして扱います。\n");
+constexpr const char* kNotWritable = platform::TrNoop(
+    "前回の実験のジャーナルに、結果ファイルに書けない内容（被験者 ID、結果ファイルの名前、画像やカテゴリーの名前、"
+    "日付と時刻のどれか）がありました。そのため書き込まず、壊れたジャーナルとして扱います。\n");
 constexpr const char* kNewestCopyDamaged = platform::TrNoop(
-    "\n\nジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行: ");
-constexpr const char* kAtMostOne = platform::TrNoop("最大 1");
+    "\n\nジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行は %1 です。");
+constexpr const char* kAtMostOne = platform::TrNoop("最大 1 試行");
+constexpr const char* kRecoveredExperiment = platform::TrNoop(
+    "前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: %1\n答えた試行: %2 / %3");
+constexpr const char* kRecoveredPractice = platform::TrNoop(
+    "前回の練習は終わる前に止まりました。答えた練習試行を、ジャーナルから練習試行のファイルに書き込みました。\n"
+    "被験者: %1\n答えた練習試行: %2 / %3");
+constexpr const char* kEndedByEscape = platform::TrNoop("\nEsc で止めた試行: %1");
+constexpr const char* kResultsFileLine = platform::TrNoop("\n結果ファイル: %1");
+constexpr const char* kPracticeFileLine = platform::TrNoop("\n練習試行のファイル: %1");
+constexpr const char* kTimingLogLine = platform::TrNoop("\nタイミングログ: %1");
+// What a journal still owes, when it keeps it and when it cannot: one whole
+// sentence for each of the results, the timing log and both.
+constexpr const char* kKeptResults = platform::TrNoop(
+    "被験者 %1 の実験（答えた試行 %2 / %3）の結果は、ジャーナルに残してあります:\n%4\n"
+    "次回の起動時、または次の実験を始めるときに、もう一度書き込みます。");
+constexpr const char* kKeptTiming = platform::TrNoop(
+    "被験者 %1 の実験（答えた試行 %2 / %3）のタイミングログは、ジャーナルに残してあります:\n%4\n"
+    "次回の起動時、または次の実験を始めるときに、もう一度書き込みます。");
+constexpr const char* kKeptBoth = platform::TrNoop(
+    "被験者 %1 の実験（答えた試行 %2 / %3）の結果とタイミングログは、ジャーナルに残してあります:\n%4\n"
+    "次回の起動時、または次の実験を始めるときに、もう一度書き込みます。");
+constexpr const char* kLostResults =
+    platform::TrNoop("被験者 %1 の実験（答えた試行 %2 / %3）の結果は、ジャーナルにも残せませんでした。");
+constexpr const char* kLostTiming =
+    platform::TrNoop("被験者 %1 の実験（答えた試行 %2 / %3）のタイミングログは、ジャーナルにも残せませんでした。");
+constexpr const char* kLostBoth = platform::TrNoop(
+    "被験者 %1 の実験（答えた試行 %2 / %3）の結果とタイミングログは、ジャーナルにも残せませんでした。");
 constexpr const char* kChangedSinceTheNote = platform::TrNoop(
     "前回、このファイルへの書き込みが途中で止まったあと、ファイルが別のプログラムに変更されていました。"
     "その内容を切り詰めないよう、ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n");
@@ -33,8 +60,11 @@ constexpr const char* kCannotTakeBack = platform::TrNoop(
 
 std::string SubjectText(const JournalState& state) { return platform::Utf8FromCp932OrAsIs(state.Subject); }
 
-std::string FinishedText(const JournalState& state) {
-  return std::to_string(state.Finished) + " / " + std::to_string(state.Trials.size());
+// Of the trials that ended, those answered; the others ended by escape.
+int AnsweredTrials(const JournalState& state) {
+  int answered = 0;
+  for (int p = 0; p < state.Finished; ++p) answered += state.Trials[static_cast<std::size_t>(p)].Resp != -1 ? 1 : 0;
+  return answered;
 }
 
 // The trials that never ran read as after an escape: no answer, no stamps.
@@ -48,21 +78,26 @@ void ClearUnfinishedTrials(JournalState& state) {
   }
 }
 
-std::string OwedText(const JournalState& state) {
-  if (state.ResultsOwed && state.TimingOwed) return platform::Tr("結果とタイミングログ");
-  return state.ResultsOwed ? platform::Tr("結果") : platform::Tr("タイミングログ");
+// The trials whose results lines a state owes: all of an experiment's; of a
+// practice block's, those answered before the first that was not (escape
+// ends the block).
+TrialTable OwedTrials(const JournalState& state) {
+  if (!IsPracticeRecord(state)) return state.Trials;
+  std::size_t answered = 0;
+  while (answered < static_cast<std::size_t>(state.Finished) && state.Trials[answered].Resp != -1) ++answered;
+  TrialTable trials(answered);
+  std::copy_n(state.Trials.begin(), answered, trials.begin());
+  return trials;
 }
 
 void TellWhereTheOwedLinesAre(const JournalState& state, bool kept) {
-  const std::string experiment = platform::Tr("被験者 ") + SubjectText(state) + platform::Tr(" の実験（終了した試行 ") +
-                                 FinishedText(state) + platform::Tr("）の") + OwedText(state);
-  if (kept) {
-    AfxMessageBox(experiment + platform::Tr("は、ジャーナルに残してあります:\n") +
-                  platform::FullPath(kJournalFileName) +
-                  platform::Tr("\n次回の起動時、または次の実験を始めるときに、もう一度書き込みます。"));
-  } else {
-    AfxMessageBox(experiment + platform::Tr("は、ジャーナルにも残せませんでした。"), MB_OK | MB_ICONERROR);
-  }
+  const char* text = state.ResultsOwed && state.TimingOwed ? (kept ? kKeptBoth : kLostBoth)
+                     : state.ResultsOwed                   ? (kept ? kKeptResults : kLostResults)
+                                                           : (kept ? kKeptTiming : kLostTiming);
+  const std::string filled =
+      platform::Tr(text, {SubjectText(state), std::to_string(AnsweredTrials(state)),
+                                std::to_string(state.Trials.size()), platform::FullPath(kJournalFileName)});
+  AfxMessageBox(filled, kept ? MB_OK : MB_OK | MB_ICONERROR);
 }
 
 std::string LostTrialsText(const DamagedNewestCopy& damaged) {
@@ -71,11 +106,16 @@ std::string LostTrialsText(const DamagedNewestCopy& damaged) {
 
 void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& saved,
                           const std::optional<DamagedNewestCopy>& damagedNewest) {
-  std::string text = platform::Tr("前回の実験は終わる前に止まりました。ジャーナルから記録を復元しました。\n被験者: ") +
-                     SubjectText(state) + platform::Tr("\n終了した試行: ") + FinishedText(state);
-  if (!saved.results.path.empty()) text += platform::Tr("\n結果ファイル: ") + saved.results.path;
-  if (!saved.timing.path.empty()) text += platform::Tr("\nタイミングログ: ") + saved.timing.path;
-  if (damagedNewest) text += platform::Tr(kNewestCopyDamaged) + LostTrialsText(*damagedNewest);
+  const int answered = AnsweredTrials(state);
+  std::string text =
+      platform::Tr(IsPracticeRecord(state) ? kRecoveredPractice : kRecoveredExperiment,
+                         {SubjectText(state), std::to_string(answered), std::to_string(state.Trials.size())});
+  if (state.Finished > answered)
+    text += platform::Tr(kEndedByEscape, {std::to_string(state.Finished - answered)});
+  const char* resultsLine = IsPracticeRecord(state) ? kPracticeFileLine : kResultsFileLine;
+  if (!saved.results.path.empty()) text += platform::Tr(resultsLine, {saved.results.path});
+  if (!saved.timing.path.empty()) text += platform::Tr(kTimingLogLine, {saved.timing.path});
+  if (damagedNewest) text += platform::Tr(kNewestCopyDamaged, {LostTrialsText(*damagedNewest)});
   AfxMessageBox(text);
 }
 
@@ -138,12 +178,15 @@ NamedFile TakeBackBegunAppend(const OwedFile& file) {
 // appending again.
 SavedExperiment SaveOwedLines(JournalState state, bool recovering,
                               const std::optional<DamagedNewestCopy>& damagedNewest = {}) {
+  const TrialTable owedTrials = OwedTrials(state);
+  // A practice block with no trial answered owes nothing.
+  if (owedTrials.size() == 0) state.ResultsOwed = false;
   const WritingTime time = WritingTimeOf(static_cast<std::time_t>(state.Time));
   const std::string base = FileBaseOf(state);
   SavedExperiment saved;
   OwedFile files[] = {
       {state.ResultsOwed, state.ResultsNote,
-       ResultsFileLines(state.Subject, state.Trials, time, base, state.Design.catalogue), saved.results},
+       ResultsFileLines(state.Subject, owedTrials, time, base, state.Design.catalogue), saved.results},
       {state.TimingOwed, state.TimingNote,
        TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display, state.Order, time, base, state.Design),
        saved.timing},
@@ -187,9 +230,9 @@ bool RecoverJournal() {
   FoundJournal found = FindJournal();
   if (found.kind == FoundJournal::Kind::None) return true;
   if (found.kind == FoundJournal::Kind::Damaged) return KeepDamagedJournalAside(platform::Tr(kDamaged));
-  // Anyone can write a journal: its file names must be plain names in
-  // this folder before anything is written under them.
-  if (!IsPlainFileBase(FileBaseOf(found.state))) return KeepDamagedJournalAside(platform::Tr(kNotInThisFolder));
+  // Anyone can write a journal: its texts must pass the checks of their
+  // sources before anything is written under them or with them.
+  if (!JournalTextsPass(found.state)) return KeepDamagedJournalAside(platform::Tr(kNotWritable));
   ClearUnfinishedTrials(found.state);
   return !SaveOwedLines(std::move(found.state), true, found.damagedNewest).kept;
 }

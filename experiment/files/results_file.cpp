@@ -59,10 +59,13 @@ LinesWritten WriteResults(const std::string& subject, const TrialTable& table, c
 
 ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& table, const WritingTime& time,
                                  const std::string& base, const StudyCatalogue& catalogue) {
-  return {base,
-          std::string(kResultsHeader) + "\n",
-          DataLines(subject, time, table, catalogue),
-          {platform::TrNoop("データファイルを開くことができません"),
-           platform::TrNoop("この実験の結果は、次のファイルに保存しました:\n"),
-           platform::TrNoop("この実験の結果は、どのファイルにも保存できませんでした。")}};
+  const bool practice = table.size() != 0 && table[0].TrType == kPracticeTrial;
+  const CsvFileMessages messages =
+      practice ? CsvFileMessages{platform::TrNoop("練習試行のファイルを開くことができません"),
+                                 platform::TrNoop("練習試行の結果は、次のファイルに保存しました:\n"),
+                                 platform::TrNoop("練習試行の結果は、どのファイルにも保存できませんでした。")}
+               : CsvFileMessages{platform::TrNoop("データファイルを開くことができません"),
+                                 platform::TrNoop("この実験の結果は、次のファイルに保存しました:\n"),
+                                 platform::TrNoop("この実験の結果は、どのファイルにも保存できませんでした。")};
+  return {base, std::string(kResultsHeader) + "\n", DataLines(subject, time, table, catalogue), messages};
 }

@@ -53,6 +53,7 @@ LinesWritten WriteResults(const std::string& subject, const TrialTable& table, c
 // categories named as `catalogue` names them.
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
                           const std::string& base, const StudyCatalogue& catalogue = BuiltInStudyCatalogue());
-// What WriteResults appends to "<base>.csv", and how it tells of a failure.
+// What WriteResults appends to "<base>.csv", and how it tells of a failure
+// (as the practice file's when the table holds practice trials).
 ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& table, const WritingTime& time,
                                  const std::string& base, const StudyCatalogue& catalogue = BuiltInStudyCatalogue());

@@ -1,5 +1,6 @@
 #include "experiment/files/subject_id.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "experiment/files/results_file.h"
@@ -22,6 +23,9 @@ constexpr const char* kTooLong =
     platform::TrNoop("Subject ID が長すぎます。結果ファイルの名前にできるよう、短くしてください。");
 constexpr const char* kEmpty =
     platform::TrNoop("Subject ID を入力してください。空や空白だけの ID は、結果ファイルの名前にできません。");
+constexpr const char* kEdgeBlank = platform::TrNoop(
+    "Subject ID の最初と最後に空白（全角の空白も）は使えません。空白の有無だけが違う ID "
+    "が、別の被験者になるためです。");
 constexpr const char* kCompanionSuffix = platform::TrNoop(
     "Subject ID の終わりを「-timing」「-pilot」「-practice」「-report」や「-日付-時刻」（-20261215-143005 "
     "など）にすることはできません。ほかの被験者のファイルと同じ名前になるためです。");
@@ -59,7 +63,28 @@ std::optional<std::string> SingleByteProblem(std::string_view cp932) {
   return std::nullopt;
 }
 
-bool IsBlank(std::string_view id) { return id.find_first_not_of(" \t") == std::string_view::npos; }
+// The ideographic (full-width) space in code page 932.
+constexpr std::string_view kFullWidthSpace = "\x81\x40";
+
+// The ID without its leading and trailing blanks, ASCII or full-width,
+// stepped through by whole characters: the second byte of a double-byte
+// character may be 0x81 or 0x40.
+std::string_view WithoutEdgeBlanks(std::string_view id) {
+  std::size_t first = id.size();
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < id.size();) {
+    const std::size_t length = platform::IsCp932LeadByte(static_cast<unsigned char>(id[i])) ? 2 : 1;
+    const std::string_view character = id.substr(i, length);
+    if (character != " " && character != "\t" && character != kFullWidthSpace) {
+      first = std::min(first, i);
+      end = i + character.size();
+    }
+    i += length;
+  }
+  return first < end ? id.substr(first, end - first) : std::string_view{};
+}
+
+bool IsBlank(std::string_view id) { return WithoutEdgeBlanks(id).empty(); }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
@@ -103,6 +128,7 @@ bool EndsLikeACompanionFile(std::string_view id) {
 std::optional<std::string> FileNameProblem(const std::optional<std::string>& cp932) {
   if (!cp932) return kNotCp932;
   if (IsBlank(*cp932)) return kEmpty;
+  if (WithoutEdgeBlanks(*cp932).size() != cp932->size()) return kEdgeBlank;
   if (*cp932 == "." || *cp932 == "..") return kDotName;
   if (platform::Utf8FromCp932OrAsIs(*cp932).size() > kLongestIdBytes) return kTooLong;
   return SingleByteProblem(*cp932);
@@ -113,5 +139,3 @@ std::optional<std::string> SubjectIdProblem(const std::optional<std::string>& cp
   if (EndsLikeACompanionFile(*cp932)) return kCompanionSuffix;
   return std::nullopt;
 }
-
-bool IsPlainFileBase(const std::string& base) { return !FileNameProblem(platform::Cp932FromUtf8(base)); }

@@ -20,7 +20,3 @@ std::optional<std::string> SubjectIdProblem(const std::optional<std::string>& cp
 // empty or blank, a character code page 932 cannot write, a path separator,
 // a comma, a control character, "." or "..", too long.
 std::optional<std::string> FileNameProblem(const std::optional<std::string>& cp932);
-
-// True when the base name of a journal's files (UTF-8, as on the disk)
-// passes the checks of a typed ID's file name: a plain name in this folder.
-bool IsPlainFileBase(const std::string& base);

@@ -29,7 +29,6 @@
 #include "experiment/trial/run_trial.h"
 #include "experiment/trial/trigger_port.h"
 #include "input/touch_wnd.h"
-#include "platform/calendar.h"
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
@@ -109,28 +108,23 @@ TrialTable PracticeTrials(int trials) {
   return BuildPracticeTable(g_study.catalogue, trials, generator);
 }
 
-// The experiment once set up: its journal, its window, the practice, the
-// trials, and its files, written through the journal so that nothing
-// finished is lost. Stopped in practice, no trial of the experiment ran and
-// nothing is owed: its journal goes. How it ended, or nothing when it could
-// not begin.
+// The experiment once set up: the folder's journal checked, its window,
+// the practice, the trials, and its files, written through the journal so
+// that nothing answered is lost. Stopped before its first trial (in
+// practice, or at a message), no trial of the experiment ran and nothing
+// is owed. How it ended, or nothing when it could not begin.
 std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, ExperimentKind kind, const StudySettings& study) {
   ClearTimingRecord();
-  if (!StartJournal(kind == ExperimentKind::Pilot)) return std::nullopt;
-  if (!OpenExperimentWindow(mainFrame)) {
-    DiscardJournal();
-    return std::nullopt;
-  }
+  if (!JournalFolderWritable(kind == ExperimentKind::Pilot)) return std::nullopt;
+  if (!OpenExperimentWindow(mainFrame)) return std::nullopt;
   g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
-  JournalFinishedTrials(0);  // with the display's description now
   if (kind == ExperimentKind::Pilot) g_experimentWindow.SetCornerMark(kPilotMark);
+  // Stopped before its first trial, the experiment has no record to save;
+  // a practice record that could not be written out stays for the next
+  // start.
   const bool practised = RunTrialLoop(mainFrame, kind, study.intervals, PracticeTrials(study.practiceTrials));
   SavedExperiment saved;
-  if (practised) {
-    saved = SaveExperiment();
-  } else {
-    DiscardJournal();
-  }
+  if (practised) saved = SaveExperiment();
   ReportStandInPictures();
   ResetTextures();
   return OutcomeOf(g_values.m_strSubjectId, kind == ExperimentKind::Pilot, g_trials, practised, saved);
@@ -146,7 +140,8 @@ std::uint32_t PilotSeed() {
 
 // The table's trials in order with the cursor hidden, until the last or
 // the first that did not end with an answer; `ended(n)` once n trials have
-// ended, before the next begins. True when every trial was answered.
+// ended (during the screen after the answer: RunTrial), before the next
+// begins. True when every trial was answered.
 bool RunTrials(TrialTable& trials, TimingTable& timings, const TrialIntervals& intervals, AnswerFeedback feedback,
                const std::function<void(int)>& ended) {
   ShowCursor(false);
@@ -154,29 +149,37 @@ bool RunTrials(TrialTable& trials, TimingTable& timings, const TrialIntervals& i
   bool answered = true;
   for (std::size_t index = 0; answered && index < trials.size(); ++index) {
     PrepareTrial(trials[index], feedback);
-    answered = RunTrial(trials[index], timings[index], intervals, feedback);
+    answered = RunTrial(trials[index], timings[index], intervals, feedback,
+                        [&ended, index] { ended(static_cast<int>(index) + 1); });
     ResetTextures();
-    ended(static_cast<int>(index) + 1);
   }
   EndTimedSection();
   ShowCursor(true);
   return answered;
 }
 
-// The practice trials, each answer followed by its face; their lines
-// written as soon as the block ends, so that nothing later can lose them;
-// then the experimenter's word that the real trials begin. Their stamps
-// are not kept. False when escape stopped the block.
+// True when the program has been asked to end (a signal, the display
+// gone): what follows a message box must not begin then.
+bool EndAsked() { return GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
+
+// The practice trials, each answer followed by its face and kept in the
+// journal's practice record; their lines written as soon as the block ends,
+// so that nothing later can lose them; then the experimenter's word that
+// the real trials begin. Their stamps are not kept. False when escape (or
+// the program asked to end) stopped the block or its closing message, or
+// when its lines could be saved nowhere but in the journal.
 bool RunPractice(CWnd& mainFrame, bool pilot, const TrialIntervals& intervals, TrialTable& practice) {
   TimingTable timings(practice.size());
-  const bool completed = RunTrials(practice, timings, intervals, AnswerFeedback::Face, [](int) {});
-  WritePracticeFile(g_values.m_strSubjectId, practice, WritingTimeOf(platform::CurrentCalendarTime()), pilot,
-                    PracticeCatalogue(g_study.catalogue));
-  if (completed) {
-    MessageBox(&mainFrame, platform::Tr("練習はおしまいです。キーを押すと本番が始まります。"),
-               pilot ? platform::Tr("本番開始（パイロット）") : platform::Tr("本番開始"), MB_OK);
-  }
-  return completed;
+  int finished = 0;
+  JournalPracticeTrials(practice, finished);
+  const bool completed = RunTrials(practice, timings, intervals, AnswerFeedback::Face, [&practice, &finished](int n) {
+    finished = n;
+    JournalPracticeTrials(practice, n);
+  });
+  if (!SavePractice(practice, finished) || !completed) return false;
+  MessageBox(&mainFrame, platform::Tr("練習はおしまいです。キーを押すと本番が始まります。"),
+             pilot ? platform::Tr("本番開始（パイロット）") : platform::Tr("本番開始"), MB_OK);
+  return !EndAsked();
 }
 
 // The start box's text, and where the screen's onsets are not confirmed
@@ -194,8 +197,11 @@ bool RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& in
   const bool pilot = kind == ExperimentKind::Pilot;
   MessageBox(&mainFrame, StartText(), pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"), MB_OK);
   if (pilot) StartPilotParticipant(PilotSeed());
-  const bool practised = practice.size() == 0 || RunPractice(mainFrame, pilot, intervals, practice);
-  if (practised) RunTrials(g_trials, g_timings, intervals, AnswerFeedback::None, JournalFinishedTrials);
+  const bool practised = !EndAsked() && (practice.size() == 0 || RunPractice(mainFrame, pilot, intervals, practice));
+  if (practised) {
+    BeginJournal();
+    RunTrials(g_trials, g_timings, intervals, AnswerFeedback::None, JournalFinishedTrials);
+  }
   StopPilotParticipant();
   return practised;
 }
@@ -210,8 +216,10 @@ std::string RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerS
     if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue, study.cataloguePath) &&
         OpenTriggerPort(trigger) && SetupExperiment(*catalogue, StudyFacts(study, *catalogue, CurrentFolder())) != 0) {
       g_study = {*catalogue, study.intervals};
+      MarkFolderBusy(true);
       outcome = RunExperiment(mainFrame, kind, study);
       ReturnToMainFrame(mainFrame);
+      MarkFolderBusy(false);
     }
   }
   CloseTriggerPort();

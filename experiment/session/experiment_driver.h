@@ -29,16 +29,19 @@ std::string RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerS
 
 // The start message box, then the practice block when `practice` holds
 // trials (see below), then the trials with the cursor hidden, until the
-// last trial or the first one that escape aborted; the journal is written
-// after each trial, before the next one begins. Each trial runs with the
-// given picture and blank intervals.
+// last trial or the first one that escape aborted. The experiment's journal
+// record begins with its first trial and is written as each trial ends,
+// during the screen after the answer. Each trial runs with the given
+// picture and blank intervals.
 //
 // The practice block runs its trials as the experiment's, each answer
-// followed by its face, and touches neither g_trials, g_timings nor the
-// journal. When it ends, the practice file gets the trials answered
-// (WritePracticeFile), at once, and a message box lets the experimenter
-// tell the child that the real game begins. Escape in practice (or the
-// program asked to end) stops the whole experiment there: false, and no
-// trial of the experiment has run. True otherwise.
+// followed by its face, and touches neither g_trials nor g_timings; its
+// trials are kept in a journal record of their own as they end. When it
+// ends, the practice file gets the trials answered (SavePractice), at once,
+// and a message box lets the experimenter tell the child that the real game
+// begins. Escape in practice, or the program asked to end in practice or at
+// one of the two messages, stops the whole experiment there: false, and no
+// trial of the experiment has run, so a crash, a signal and escape leave
+// the same files. True otherwise.
 bool RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& intervals = {},
                   TrialTable practice = TrialTable(0));

@@ -10,6 +10,7 @@
 #include "experiment/files/journal_file.h"
 #include "experiment/files/recovery.h"
 #include "experiment/files/results_file.h"
+#include "experiment/session/practice_block.h"
 #include "platform/calendar.h"
 #include "platform/message_box.h"
 #include "platform/translation.h"
@@ -35,6 +36,21 @@ JournalState CurrentExperiment(std::time_t time) {
   return state;
 }
 
+// The practice block's record: its trials under the practice file's name,
+// no timing log owed (practice stamps are not kept).
+JournalState PracticeRecord(const TrialTable& practice, int finished, std::time_t time) {
+  JournalState state;
+  state.Subject = g_values.m_strSubjectId;
+  state.ResultsBase = ResultsFileBase(state.Subject, g_pilot) + kPracticeSuffix;
+  state.Time = time;
+  state.Finished = finished;
+  state.TimingOwed = false;
+  state.Trials = practice;
+  state.Timings = TimingTable(practice.size());
+  state.Design = {PracticeCatalogue(g_study.catalogue), g_study.intervals};
+  return state;
+}
+
 }  // namespace
 
 bool EarlierExperimentSaved() {
@@ -49,15 +65,25 @@ bool EarlierExperimentSaved() {
   return false;
 }
 
-bool StartJournal(bool pilot) {
+bool JournalFolderWritable(bool pilot) {
   g_finishedTrials = 0;
   g_pilot = pilot;
-  if (WriteJournalFile(CurrentExperiment(platform::CurrentCalendarTime()))) return true;
+  if (WriteJournalFile(CurrentExperiment(platform::CurrentCalendarTime())) && RemoveJournalFile()) return true;
   AfxMessageBox(platform::Tr("このフォルダにはファイルを書き込めないため、実験を始められません:\n") + CurrentFolder() +
                     platform::Tr("\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。"),
                 MB_OK | MB_ICONERROR);
   return false;
 }
+
+void JournalPracticeTrials(const TrialTable& practice, int finished) {
+  WriteJournalFile(PracticeRecord(practice, finished, platform::CurrentCalendarTime()));
+}
+
+bool SavePractice(const TrialTable& practice, int finished) {
+  return !SaveJournaledExperiment(PracticeRecord(practice, finished, platform::CurrentCalendarTime())).kept;
+}
+
+void BeginJournal() { JournalFinishedTrials(0); }
 
 void JournalFinishedTrials(int finished) {
   g_finishedTrials = finished;
@@ -66,7 +92,5 @@ void JournalFinishedTrials(int finished) {
   // written at the end.
   WriteJournalFile(CurrentExperiment(platform::CurrentCalendarTime()));
 }
-
-void DiscardJournal() { RemoveJournalFile(); }
 
 SavedExperiment SaveExperiment() { return SaveJournaledExperiment(CurrentExperiment(platform::CurrentCalendarTime())); }

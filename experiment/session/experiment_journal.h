@@ -1,10 +1,14 @@
-// The running experiment's journal (experiment/files/journal_file.h): written when
-// the experiment starts and after every trial, between trials, so that a
-// crash at any moment loses no finished trial; settled when the experiment's
-// files are written. It holds the current subject ID, g_trials, g_timings
-// and g_displayTiming.
+// The running experiment's journal (experiment/files/journal_file.h). The
+// practice block keeps a record of its own there while it runs, written as
+// each practice trial ends and settled into the practice file when the
+// block ends. The experiment's record begins when its first trial begins
+// and is written as each trial ends, during the screen that follows the
+// answer, so that a crash at any moment loses no answered trial; it is
+// settled when the experiment's files are written. It holds the current
+// subject ID, g_trials, g_timings and g_displayTiming.
 #pragma once
 
+#include "experiment/design/trial_record.h"
 #include "experiment/files/recovery.h"
 
 // Before an experiment: the folder held (HoldFolder), and a journal an
@@ -13,19 +17,35 @@
 // the way: a new journal would overwrite it.
 bool EarlierExperimentSaved();
 
-// After set-up: the journal with no trial finished. False, with a message
-// naming the folder, when the folder cannot take it; the experiment must
-// not start then, or a crash would lose it. A pilot's journal names the
-// pilot's files ("<subject ID>-pilot"), so that its lines, recovered or
-// not, never reach the subject's own files.
-bool StartJournal(bool pilot);
+// After set-up, before the experiment window opens: whether the folder
+// takes a journal (one is written and removed again). False, with a message
+// naming the folder, when it does not; the experiment must not start then,
+// or a crash would lose it. A pilot's journal names the pilot's files
+// ("<subject ID>-pilot"), so that its lines, recovered or not, never reach
+// the subject's own files.
+bool JournalFolderWritable(bool pilot);
+
+// The practice block's record, with `practice` as it stands after
+// `finished` of its trials have ended; the first call (0 finished) begins it.
+void JournalPracticeTrials(const TrialTable& practice, int finished);
+
+// The practice block has ended: the practice trials answered go from its
+// record into "<subject ID>-practice.csv" (a pilot's
+// "<subject ID>-pilot-practice.csv"), appended exactly once, and the record
+// goes. Nothing is written when no trial was answered. False when the lines
+// could be saved nowhere and the record keeps them (the experimenter has
+// been told): the experiment must not begin then, or its record would take
+// their place.
+bool SavePractice(const TrialTable& practice, int finished);
+
+// When the experiment's first trial begins: its record, no trial finished.
+// A folder that has stopped taking files by then leaves the experiment to
+// run on: its files are still written at the end.
+void BeginJournal();
 
 // After each trial that ended (answered, or stopped by escape), before the
 // next one begins: `finished` trials are done.
 void JournalFinishedTrials(int finished);
-
-// The experiment did not begin after all: its journal goes.
-void DiscardJournal();
 
 // After the trials: the results and the timing log written from the journal
 // state (SaveJournaledExperiment), dated now; where they went.

@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "experiment/design/trial_list.h"
-#include "experiment/files/results_file.h"
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/text_file.h"
@@ -30,15 +29,6 @@ std::uint32_t Mixed(std::uint32_t x) {
   x *= 0xC2B2AE35u;
   x ^= x >> 16;
   return x;
-}
-
-std::string AnsweredLines(const std::string& subject, const TrialTable& table, const WritingTime& time,
-                          const std::string& base, const StudyCatalogue& catalogue) {
-  std::size_t answered = 0;
-  while (answered < table.size() && table[answered].Resp != -1) ++answered;
-  TrialTable lines(answered);
-  std::copy_n(table.begin(), answered, lines.begin());
-  return ResultsFileLines(subject, lines, time, base, catalogue).lines;
 }
 
 }  // namespace
@@ -85,18 +75,4 @@ bool CheckPracticePairs(const StudyCatalogue& catalogue, const StudySettings& se
                     platform::FullPath(settings.cataloguePath),
                 MB_OK | MB_ICONERROR);
   return false;
-}
-
-LinesWritten WritePracticeFile(const std::string& subject, const TrialTable& table, const WritingTime& time, bool pilot,
-                               const StudyCatalogue& catalogue) {
-  const std::string base = ResultsFileBase(subject, pilot) + kPracticeSuffix;
-  const std::string answered = AnsweredLines(subject, table, time, base, catalogue);
-  if (answered.empty()) return {};
-  const ExperimentLines lines{base,
-                              std::string(kResultsHeader) + "\n",
-                              answered,
-                              {platform::TrNoop("練習試行のファイルを開くことができません"),
-                               platform::TrNoop("練習試行の結果は、次のファイルに保存しました:\n"),
-                               platform::TrNoop("練習試行の結果は、どのファイルにも保存できませんでした。")}};
-  return WriteExperimentLines(lines, time);
 }

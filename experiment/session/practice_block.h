@@ -3,8 +3,9 @@
 // markers and the trigger codes), with a face after each answer that shows
 // the child how it went. Their lines go to a file of their own,
 // "<subject ID>-practice.csv" ("<subject ID>-pilot-practice.csv" in a
-// pilot), in the results format with TrType "Practice"; never to the
-// results file, the timing log or the journal.
+// pilot), in the results format with TrType "Practice", through a journal
+// record of their own (experiment/session/experiment_journal.h); never to
+// the results file or the timing log.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include "experiment/design/study.h"
 #include "experiment/design/study_catalogue.h"
 #include "experiment/design/trial_record.h"
-#include "experiment/files/csv_append.h"
 
 // The catalogue as the practice block sees it: `practice` holds its Practice
 // rows under their categories, or, where it has none, its filler pairs
@@ -39,13 +39,3 @@ std::uint32_t PracticeSeed(std::int32_t typedSeed);
 // practice_trials and the catalogue, when practice trials are asked for and
 // the catalogue has no pairs to practise with.
 bool CheckPracticePairs(const StudyCatalogue& catalogue, const StudySettings& settings);
-
-// The practice trials in `table` that ended with an answer (those before
-// the first without one), appended to "<subject ID>-practice.csv" (a
-// pilot's "<subject ID>-pilot-practice.csv") under the results header,
-// dated `time`, with the categories `catalogue` (a PracticeCatalogue) names.
-// Where that file cannot be written, the experimenter is told and they go
-// to a dated file beside it, as the results do. With no trial answered
-// nothing is written.
-LinesWritten WritePracticeFile(const std::string& subject, const TrialTable& table, const WritingTime& time, bool pilot,
-                               const StudyCatalogue& catalogue);

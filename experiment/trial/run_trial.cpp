@@ -213,13 +213,12 @@ bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin
   }
 }
 
-// The face for the answer just recorded, up for kFaceMs on the trial's
-// clock; input meanwhile is forgotten with the blank's.
+// The face for the answer just recorded, shown; it stays up for kFaceMs on
+// the trial's clock, and input meanwhile is forgotten with the blank's.
 void ShowFace(const TrialRecord& record, TrialTiming& timing) {
   g_msTimer.Reset();
   const int face = record.Error == 0 ? g_layout.SmilingTex : g_layout.NeutralTex;
   ShowScreen({{face, g_layout.FaceRect}}, timing);
-  PumpUntilTicks(kFaceMs);
 }
 
 // The clock runs only during a trial; input left over from it reaches no
@@ -237,7 +236,8 @@ bool RunTrial(int index, const TrialIntervals& intervals) {
                   AnswerFeedback::None);
 }
 
-bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback) {
+bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback,
+              const std::function<void()>& ended) {
   timing = {};
 
   // Without a running clock the picture interval would never end.
@@ -255,6 +255,7 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
   if (!continued) {
     // The fixation cross stays on the screen.
     EndTrial();
+    ended();
     return false;
   }
 
@@ -285,10 +286,19 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
   PilotSeesProbe(record.TgtSide, intervals.pictureMs);
   const bool answered =
       AwaitAnswer(record, timing, RtOrigin(timing.ProbeOnset, intervals.pictureMs), intervals.pictureMs);
-  if (answered && feedback == AnswerFeedback::Face) ShowFace(record, timing);
+  // The outcome is kept (`ended`) while the screen after it is up: the
+  // screen's time runs on the clock reset before it, so a slow disk shortens
+  // nothing the child sees unless it outlasts the screen.
+  const bool face = answered && feedback == AnswerFeedback::Face;
+  if (face) {
+    ShowFace(record, timing);
+    ended();
+    PumpUntilTicks(kFaceMs);
+  }
 
   g_msTimer.Reset();
   timing.BlankOnset = ShowScreen({}, timing);
+  if (!face) ended();
   PumpUntilTicks(intervals.blankMs);
   EndTrial();
   return answered;

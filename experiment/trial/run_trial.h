@@ -2,6 +2,8 @@
 // blank; marker keystrokes at picture and probe onset.
 #pragma once
 
+#include <functional>
+
 #include "experiment/design/study.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/design/trial_timing.h"
@@ -15,7 +17,16 @@
 // program was asked to end, which stops a trial the same way), or when the
 // clock could not start (the experimenter has been told; the record is
 // untouched and nothing was shown).
-bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback);
+//
+// `ended` runs once the trial's outcome is in `record` and `timing`: for an
+// answer or an escape in the response wait, right after the screen that
+// follows it (the face, or the blank) has been shown, so that the outcome
+// can be kept on the disk during that screen, off the timed path; for an
+// escape at the fixation, before RunTrial returns. It does not run when the
+// clock could not start.
+bool RunTrial(
+    TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback,
+    const std::function<void()>& ended = [] {});
 // The same for the trial at `index` (0..79) of g_trials, its stamps into
 // g_timings, with no face: 3000 and 1000 ms by default.
 bool RunTrial(int index, const TrialIntervals& intervals = {});

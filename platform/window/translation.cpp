@@ -28,24 +28,29 @@ std::string Tr(const char* text) { return QCoreApplication::translate(kContext, 
 
 std::string Tr(const std::string& text) { return Tr(text.c_str()); }
 
-std::string Tr(const char* text, std::initializer_list<std::string> arguments) {
-  const std::string translated = Tr(text);
+namespace {
+
+// `text` with %1, %2, ... replaced by the arguments in order.
+std::string Filled(const std::string& text, std::initializer_list<std::string> arguments) {
   std::string filled;
-  // One pass over the translated text: an argument that itself holds "%2"
-  // (a file or subject name) is put in as it is, never filled again.
-  for (std::size_t i = 0; i < translated.size(); ++i) {
-    const bool numbered =
-        translated[i] == '%' && i + 1 < translated.size() && translated[i + 1] >= '1' && translated[i + 1] <= '9';
-    const std::size_t index = numbered ? static_cast<std::size_t>(translated[i + 1] - '1') : 0;
+  // One pass over the text: an argument that itself holds "%2" (a file or
+  // subject name) is put in as it is, never filled again.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool numbered = text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+    const std::size_t index = numbered ? static_cast<std::size_t>(text[i + 1] - '1') : 0;
     if (numbered && index < arguments.size()) {
       filled += arguments.begin()[index];
       ++i;
     } else {
-      filled += translated[i];
+      filled += text[i];
     }
   }
   return filled;
 }
+
+}  // namespace
+
+std::string Tr(const char* text, std::initializer_list<std::string> arguments) { return Filled(Tr(text), arguments); }
 
 bool SetLanguage(std::string_view language) {
   RemoveTranslation();

@@ -2,7 +2,9 @@
 // shown; each is answered with OK and its text kept, in order.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/hooks.h"
@@ -12,6 +14,7 @@ class MessageBoxRecorder {
   MessageBoxRecorder() {
     platform::testing::SetMessageBoxResponder([this](const platform::testing::MessageBoxCall& call) {
       m_texts.push_back(call.text);
+      if (m_look) m_look(call.text);
       return IDOK;
     });
   }
@@ -21,7 +24,11 @@ class MessageBoxRecorder {
 
   const std::vector<std::string>& Texts() const { return m_texts; }
   void Clear() { m_texts.clear(); }
+  // `look` sees each box's text while the box is up: what the disk holds
+  // at that moment is what a crash there would leave.
+  void OnBox(std::function<void(const std::string&)> look) { m_look = std::move(look); }
 
  private:
   std::vector<std::string> m_texts;
+  std::function<void(const std::string&)> m_look;
 };

@@ -1,5 +1,5 @@
 // A lab's catalogue file: what it reads (UTF-8 with or without a byte-order
-// mark, code page 932, CR LF or LF, quoted cells, blank rows) and each bad
+// mark, code page 932, CR LF, LF or CR, quoted cells, blank rows) and each bad
 // catalogue named with its line and reason, and no experiment.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,11 @@ TEST(CatalogueFile, ReadsWhatASpreadsheetSaves) {
       "Filler,椅子,白い椅子,ソファ,青いソファ\n"
       "Practice,cup,cup 1,spoon,spoon 1\n";
   const std::string utf8File = std::string(kHeader) + good;
-  for (const std::string& bytes : {utf8File, "\xEF\xBB\xBF" + utf8File, Cp932(utf8File)}) {
+  // An old Mac spreadsheet ends its lines with CR alone.
+  std::string crOnly = utf8File;
+  for (char& c : crOnly) c = c == '\n' ? '\r' : c;
+  crOnly.erase(crOnly.find("\r\r"), 1);  // the header's CR LF became CR CR
+  for (const std::string& bytes : {utf8File, "\xEF\xBB\xBF" + utf8File, Cp932(utf8File), crOnly}) {
     const CatalogueRead read = ReadCatalogueText(bytes);
     ASSERT_TRUE(read.catalogue.has_value()) << (read.problems.empty() ? "" : read.problems[0].reason);
     const StudyCatalogue& c = *read.catalogue;
@@ -103,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
             "ANameShiftJisCannotWrite",
             Rows("Critical,a,\xF0\x9F\x98\x80,b,b1\n"),
             {{2, "Flagged「\xF0\x9F\x98\x80」はシフトJIS で書けない文字を含みます（結果ファイルはシフトJIS です）"}}},
+        BadCase{"ANameOver64Bytes",
+                Rows("Critical,a," + std::string(65, 'x') + ",b,b1\nCritical,a," + std::string(64, 'y') + ",b,b2\n"),
+                {{2, "Flagged が長すぎます（65 バイト。64 バイトまで）"}}},
+        BadCase{"ACategoryOf5000Bytes",
+                Rows("Critical," + std::string(5000, 'c') + ",a1,b,b1\n"),
+                {{2, "FlaggedCategory が長すぎます（5000 バイト。64 バイトまで）"}}},
         BadCase{"NoCriticalPair", Rows("Filler,c,c1,d,d1\n"), {{0, "Critical の行がありません（1 組は必要です）"}}},
         BadCase{"TooManyPairs",
                 ManyPairs(kMostCataloguePairs + 2),

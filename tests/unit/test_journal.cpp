@@ -329,6 +329,37 @@ TEST(JournalTest, ALabsStudyComesBackWithItsOwnTrials) {
   EXPECT_FALSE(ReadJournal(FileOf(state)).has_value()) << "4 trials cannot come from 2 pairs";
 }
 
+// A practice block's record: its own number of trials (1 to 40), all of them
+// practice trials, even under the built-in catalogue's study.
+TEST(JournalTest, APracticeRecordComesBackWithItsTrialsAndOnlyAsOne) {
+  JournalState state;
+  state.Subject = "P01";
+  state.ResultsBase = "P01-practice";
+  state.TimingOwed = false;
+  state.Trials = TrialTable(3);
+  state.Timings = TimingTable(3);
+  for (std::size_t p = 0; p < 3; ++p) {
+    state.Trials[p] = {static_cast<std::int32_t>(p + 1), kPracticeTrial, 1, 1, 0, "cup 1", "spoon 1", 0, -1, 0, 0};
+  }
+  state.Finished = 1;
+  state.Trials[0].Resp = 0;
+  const std::optional<JournalState> read = ReadJournal(FileOf(state));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(IsPracticeRecord(*read));
+  ASSERT_EQ(read->Trials.size(), 3u);
+  for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(Fields(read->Trials[p]), Fields(state.Trials[p]));
+  EXPECT_EQ(FileOf(*read), FileOf(state));
+
+  JournalState mixed = state;
+  mixed.Trials[2].TrType = 1;
+  EXPECT_FALSE(ReadJournal(FileOf(mixed)).has_value()) << "practice and experiment trials in one record";
+  JournalState tooMany = state;
+  tooMany.Trials = TrialTable(41);
+  tooMany.Timings = TimingTable(41);
+  for (TrialRecord& record : tooMany.Trials) record.TrType = kPracticeTrial;
+  EXPECT_FALSE(ReadJournal(FileOf(tooMany)).has_value()) << "more practice trials than practice_trials allows";
+}
+
 TEST(JournalTest, OtherFilesAreNotJournals) {
   const std::string cases[] = {"", "BRZJ", std::string(4096, '\0'),
                                "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error\r\n"};

@@ -69,8 +69,8 @@ TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
   EXPECT_FALSE(CheckStudySettings(tooShort));
   ASSERT_EQ(boxes.Texts().size(), 1u);
   EXPECT_EQ(boxes.Texts()[0],
-            "A setting in Vorlith.ini is out of its bounds, so the experiment cannot start:\n"
-            "picture_ms = 50 (100 to 10000 ms)");
+            "The experiment cannot start, because these settings in Vorlith.ini cannot be used:\n"
+            "picture_ms = 50 (a whole number of milliseconds from 100 to 10000)");
 }
 
 // The reason comes from the serial port and is worded by the experiment: it

@@ -103,7 +103,8 @@ TEST_F(PilotTest, EscapeStopsAPilotAsItStopsASession) {
 TEST_F(PilotTest, APilotsJournalIsRecoveredIntoThePilotFile) {
   WriteBytes("K03.csv", kUntouched);
   g_values.m_strSubjectId = "K03";
-  ASSERT_TRUE(StartJournal(/*pilot=*/true));
+  ASSERT_TRUE(JournalFolderWritable(/*pilot=*/true));
+  BeginJournal();
   JournalFinishedTrials(2);  // and then the program ended
   ASSERT_TRUE(RecoverJournal());
   EXPECT_EQ(ResultLines("K03-pilot.csv").size(), 81u);

@@ -17,10 +17,12 @@
 #include "experiment/design/random_generator.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/files/journal_file.h"
+#include "experiment/files/recovery.h"
 #include "experiment/files/results_file.h"
 #include "experiment/session/practice_block.h"
 #include "experiment/trial/feedback_face.h"
 #include "experiment_fixture.h"
+#include "local_time.h"
 #include "platform/translation.h"
 #include "scripted_participant.h"
 
@@ -267,6 +269,72 @@ TEST_F(PracticeBlock, StoppedInPracticeItKeepsItsAnswersAndEndsTheExperimentBefo
     EXPECT_FALSE(std::filesystem::exists(kJournalFileName)) << "the next start would recover an experiment";
     ExpectBackAtTheMainFrame();
   }
+}
+
+// A crash in practice leaves what Esc at that moment leaves: the journal
+// holds the practice trials as they end, and the next start writes the
+// answered ones into the practice file and nothing into the results file.
+// At the message after the practice nothing is owed any more.
+TEST_F(PracticeBlock, ACrashInPracticeOrAtItsMessageLeavesWhatEscapeLeaves) {
+  g_settings.SetString("practice_trials", "4");
+  AnswerSetUp("K09");
+  std::vector<Act> script = Script(/*escapeAt=*/6);
+  std::string journalAtThirdFixation;
+  script[0].look = [this, &journalAtThirdFixation] {
+    if (++m_fixations == 3) journalAtThirdFixation = ReadBytes(kJournalFileName);
+    g_experimentWindow.PostMessage(WM_KEYDOWN, m_fixations == 6 ? VK_ESCAPE : VK_SPACE, 0);
+  };
+  bool journalAtTheMessage = true;
+  std::string practiceAtTheMessage;
+  m_boxes.OnBox([&](const std::string& text) {
+    if (text != kRealTrialsBoxText) return;
+    journalAtTheMessage = std::filesystem::exists(kJournalFileName);
+    practiceAtTheMessage = ReadBytes("K09-practice.csv");
+  });
+  Participant child(script, /*everyTrial=*/true);
+  Start();
+  m_boxes.OnBox({});
+  EXPECT_FALSE(journalAtTheMessage) << "a crash at the message would recover a phantom experiment";
+  EXPECT_EQ(practiceAtTheMessage, ReadBytes("K09-practice.csv"));
+
+  TempWorkingDir restart;
+  WriteBytes(kJournalFileName, journalAtThirdFixation);
+  m_boxes.Clear();
+  EXPECT_TRUE(RecoverJournal());
+  const std::vector<std::string> practice = ResultLines("K09-practice.csv");
+  ASSERT_EQ(practice.size(), 3u) << "the two practice trials answered before the crash";
+  EXPECT_EQ(TypesOf(practice), std::vector<std::string>(2, "Practice"));
+  EXPECT_FALSE(std::filesystem::exists("K09.csv"));
+  EXPECT_FALSE(std::filesystem::exists("K09-timing.csv"));
+  EXPECT_FALSE(std::filesystem::exists(kJournalFileName));
+  ASSERT_EQ(m_boxes.Texts().size(), 1u);
+  EXPECT_NE(m_boxes.Texts()[0].find("答えた練習試行: 2 / 4"), std::string::npos) << m_boxes.Texts()[0];
+}
+
+// Practice lines that can be saved nowhere (folders at the practice file's
+// name and at every dated name) stay in the journal, and the experiment does
+// not begin, or its record would take their place; the next Start writes
+// them.
+TEST_F(PracticeBlock, PracticeLinesSavedNowhereKeepTheExperimentFromBeginning) {
+  const std::time_t now = LocalCalendarTime(2026, 3, 9, 10, 0, 0);
+  platform::testing::FixCalendarTime(now);
+  std::vector<std::string> blocked = {"K07-practice.csv"};
+  for (int attempt = 1; attempt <= 20; ++attempt)
+    blocked.push_back("K07-practice-20260309-100000" + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".csv");
+  for (const std::string& name : blocked) std::filesystem::create_directory(name);
+  g_settings.SetString("practice_trials", "2");
+  AnswerSetUp("K07");
+  Participant child(Script(/*escapeAt=*/0), /*everyTrial=*/true);
+  Start();
+  EXPECT_EQ(m_fixations, 2) << "an experiment's trial ran";
+  EXPECT_FALSE(std::filesystem::exists("K07.csv"));
+  EXPECT_TRUE(std::filesystem::exists(kJournalFileName)) << "the practice lines were dropped";
+
+  for (const std::string& name : blocked) std::filesystem::remove(name);
+  AnswerSetUp("K08", false);
+  Start();
+  platform::testing::FixCalendarTime(std::nullopt);
+  EXPECT_EQ(ResultLines("K07-practice.csv").size(), 3u);
 }
 
 TEST_F(PracticeBlock, APilotsPracticeGoesToThePilotsPracticeFile) {

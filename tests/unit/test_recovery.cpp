@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/my_app.h"
+#include "app/settings_store.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/files/csv_append.h"
 #include "experiment/files/folder_lock.h"
@@ -27,7 +28,7 @@
 #include "experiment_fixture.h"
 #include "local_time.h"
 #include "platform/calendar.h"
-#include "platform/file_lock.h"
+#include "platform/folder_lock.h"
 #include "platform/message_queue.h"
 #include "scripted_participant.h"
 #include "testing/hooks.h"
@@ -283,6 +284,42 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
     EXPECT_NE(LastBox().find(std::to_string(finished) + " / 80"), std::string::npos) << LastBox();
     EXPECT_NE(LastBox().find((restart.Path() / "K10.csv").string()), std::string::npos) << LastBox();
   }
+}
+
+// The answer is in the journal while the blank after it is up: a kill in
+// the blank keeps it.
+TEST_F(RecoveryTest, AKillInTheBlankAfterAnAnswerKeepsTheAnswer) {
+  std::vector<std::string> journals;
+  const auto inTheBlank = [&journals] { journals.push_back(ReadBytes(kJournalFileName)); };
+  AnswerSetUp("K12");
+  // The fixture's clock ticks every 20 µs, and the participant tells the
+  // blank by a count below the picture interval: with both intervals at
+  // their longest (200 ms here), a journal write slowed by a busy disk still
+  // leaves the blank to be seen.
+  g_settings.SetString("picture_ms", "10000");
+  g_settings.SetString("blank_ms", "10000");
+  Participant child(
+      {
+          {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+          {Phase::Probe, 10040, {scripted::kRightDown}},
+          {Phase::Blank, 0, {}, inTheBlank},
+          {Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}},
+      },
+      /*everyTrial=*/false, /*pictureInterval=*/10000);
+  Start();
+  g_settings = SettingsStore{};
+  ASSERT_TRUE(child.scriptDone());
+  ASSERT_EQ(journals.size(), 1u);
+  const std::optional<JournalState> journal = ReadJournal(journals[0]);
+  ASSERT_TRUE(journal.has_value());
+  EXPECT_EQ(journal->Finished, 1);
+  EXPECT_EQ(journal->Trials[0].Resp, 1);
+  EXPECT_NE(journal->Timings[0].BlankOnset, kNoStamp) << "the blank's onset is in the record too";
+
+  TempWorkingDir restart;
+  WriteBytes(kJournalFileName, journals[0]);
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(Answer(ResultLines("K12.csv")[1]).substr(0, 2), "1,");
 }
 
 TEST_F(RecoveryTest, RecoveredLinesGoToTheDatedFileWhenTheResultsFileCannotBeOpened) {
@@ -574,11 +611,13 @@ TEST_F(RecoveryTest, ARecoveryFromTheOlderCopySaysTheNewestWasDamaged) {
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
   EXPECT_NE(LastBox().find("4 / 80"), std::string::npos) << LastBox();
   EXPECT_NE(LastBox().find("最新の記録が壊れていた"), std::string::npos) << LastBox();
-  EXPECT_NE(LastBox().find("失われた試行: 1"), std::string::npos) << LastBox();
+  EXPECT_NE(LastBox().find("失われた試行は 1 です"), std::string::npos) << LastBox();
 }
 
 // Anyone can write a journal: one whose results file is not a plain name
 // in this folder is kept aside as damaged, and nothing is written.
+constexpr char kNotWritable[] = "結果ファイルに書けない内容";
+
 TEST_F(RecoveryTest, AJournalNamingAFileOutsideTheFolderIsKeptAsideAndNothingIsWritten) {
   fs::create_directory("a");
   const std::string outside = (m_folder.Path().parent_path() / "brenzil-escaped").string();
@@ -595,7 +634,7 @@ TEST_F(RecoveryTest, AJournalNamingAFileOutsideTheFolderIsKeptAsideAndNothingIsW
     EXPECT_TRUE(RecoverJournal()) << "kept aside, it is out of the next experiment's way";
     EXPECT_EQ(ReadBytes("Brenzil-journal-damaged-" + std::to_string(++number) + ".bin"), bytes);
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_NE(LastBox().find("このフォルダの外"), std::string::npos) << LastBox();
+    EXPECT_NE(LastBox().find(kNotWritable), std::string::npos) << LastBox();
   }
   for (const char* written : {"../x.csv", "../x-timing.csv", "a/b.csv", "a/b-timing.csv", ".csv"}) {
     EXPECT_FALSE(fs::exists(written)) << written;
@@ -604,16 +643,70 @@ TEST_F(RecoveryTest, AJournalNamingAFileOutsideTheFolderIsKeptAsideAndNothingIsW
   EXPECT_FALSE(fs::exists(kJournalFileName));
 }
 
+// Each text a journal gives the files passes the checks of its source, or
+// the journal is kept aside: a crafted one (its checksum right) could
+// otherwise add lines, shift columns, write under another file's header or
+// date lines outside the calendar.
+TEST_F(RecoveryTest, AJournalWhoseTextsItsSourcesWouldRefuseIsKeptAside) {
+  const struct {
+    const char* name;
+    void (*craft)(JournalState&);
+  } cases[] = {
+      {"CR LF in the subject", [](JournalState& s) { s.Subject = s.ResultsBase = "K\r\n30"; }},
+      {"a comma in the subject", [](JournalState& s) { s.Subject = s.ResultsBase = "K,30"; }},
+      {"a blank before the subject", [](JournalState& s) { s.Subject = s.ResultsBase = " K30"; }},
+      {"a line break in a picture name", [](JournalState& s) { s.Trials[7].RFile = "トラ\nK30,x"; }},
+      {"a comma in a picture name", [](JournalState& s) { s.Trials[0].LFile = "a,b"; }},
+      {"a companion file's results name", [](JournalState& s) { s.Subject = "KJ", s.ResultsBase = "KJ-timing"; }},
+      {"another subject's results name", [](JournalState& s) { s.ResultsBase = "K31"; }},
+      {"a time of 2^62", [](JournalState& s) { s.Time = std::int64_t{1} << 62; }},
+      {"a time before 1970", [](JournalState& s) { s.Time = -1; }},
+      {"a category name over 64 bytes",
+       [](JournalState& s) { s.Design.catalogue.criticalCategories.flagged = std::string(65, 'x'); }},
+      {"a line end in a category name", [](JournalState& s) { s.Design.catalogue.fillerCategories.other = "a\r\nb"; }},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalState state = Journal("K30", 3);
+    c.craft(state);
+    const std::string bytes = JournalFile(state);
+    ASSERT_TRUE(ReadJournal(bytes).has_value()) << "a journal the reader takes, with its checksum right";
+    WriteBytes(kJournalFileName, bytes);
+    m_boxes.Clear();
+    EXPECT_TRUE(RecoverJournal());
+    EXPECT_EQ(ReadBytes("Brenzil-journal-damaged-" + std::to_string(++number) + ".bin"), bytes);
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_NE(LastBox().find(kNotWritable), std::string::npos) << LastBox();
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+      EXPECT_NE(entry.path().extension(), ".csv") << entry.path();
+    }
+  }
+}
+
+// The recovery box tells the trials answered from the one escape ended.
+TEST_F(RecoveryTest, TheRecoveryBoxTellsAnsweredTrialsAndAnEscapeApart) {
+  JournalState state = Journal("K32", 4);
+  std::tie(state.Trials[3].Resp, state.Trials[3].RT, state.Trials[3].Error) = std::tuple(-1, 0, 0);
+  WriteBytes(kJournalFileName, JournalFile(state));
+  EXPECT_TRUE(RecoverJournal());
+  ASSERT_EQ(m_boxes.Texts().size(), 1u);
+  EXPECT_NE(LastBox().find("答えた試行: 3 / 80"), std::string::npos) << LastBox();
+  EXPECT_NE(LastBox().find("Esc で止めた試行: 1"), std::string::npos) << LastBox();
+}
+
 // While another program holds the folder, a second one started there
 // recovers nothing and starts nothing, and says so; once the first has
 // ended (or was killed: the system frees its lock), it recovers as usual.
 TEST_F(RecoveryTest, ASecondProgramInTheFolderChangesNothingWhileTheFirstRuns) {
   const std::string live = JournalFile(Journal("K24", 3));
   WriteBytes(kJournalFileName, live);
-  platform::FileLock first;
-  ASSERT_EQ(first.Take(kFolderLockFileName), platform::FileLock::Result::Held);
+  platform::FolderLock first;
+  ASSERT_EQ(first.Take(m_folder.Path().string()), platform::FolderLock::Result::Held);
   const std::string anotherProgram = "別の Brenzil が実行中です:\n" + m_folder.Path().string() + "\n";
 
+  // Removing a file frees nothing: the lock is the folder's own.
+  fs::remove("Brenzil.lock");
   CMyApp second;
   ASSERT_TRUE(second.InitInstance());
   ASSERT_EQ(m_boxes.Texts().size(), 1u) << "start-up";
@@ -635,6 +728,30 @@ TEST_F(RecoveryTest, ASecondProgramInTheFolderChangesNothingWhileTheFirstRuns) {
   second.m_pMainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(second.Run(), 0);
   second.ExitInstance();
+}
+
+// While the first program's experiment window is up, a second one started
+// in the folder opens no window and shows no box: it says why on standard
+// error and ends with 1, leaving the settings to the first.
+TEST_F(RecoveryTest, ASecondProgramWhileTheFirstRunsTrialsShowsNothing) {
+  platform::FolderLock first;
+  ASSERT_EQ(first.Take(m_folder.Path().string()), platform::FolderLock::Result::Held);
+  ASSERT_TRUE(first.MarkBusy(true));
+  WriteBytes("Vorlith.ini", "subject = K40\r\n");
+
+  CMyApp second;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(second.InitInstance());
+  EXPECT_EQ(second.ExitInstance(), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("実験の試行を実行中"), std::string::npos) << said;
+  EXPECT_NE(said.find(m_folder.Path().string()), std::string::npos) << said;
+  EXPECT_EQ(second.m_pMainWnd, nullptr) << "no window";
+  EXPECT_TRUE(m_boxes.Texts().empty());
+  EXPECT_EQ(ReadBytes("Vorlith.ini"), "subject = K40\r\n");
+
+  first.MarkBusy(false);
+  EXPECT_FALSE(platform::FolderLock::BusyElsewhere(m_folder.Path().string())) << "idle: the box as before";
 }
 
 }  // namespace

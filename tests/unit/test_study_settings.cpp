@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/study_settings.h"
 #include "experiment/design/study.h"
 #include "experiment_fixture.h"
+#include "message_box_recorder.h"
 
 namespace {
 
@@ -41,8 +43,56 @@ TEST(StudySettingsBounds, TheEdgesAreInsideAndOneBeyondIsNamed) {
     SCOPED_TRACE(std::to_string(intervals.pictureMs) + "/" + std::to_string(intervals.blankMs));
     StudySettings settings;
     settings.intervals = intervals;
-    EXPECT_EQ(StudySettingOutOfBounds(settings), said);
+    EXPECT_EQ(StudySettingProblems(settings), said.empty() ? std::vector<std::string>{} : std::vector{said});
   }
+}
+
+// The new settings take a whole decimal number and nothing else; the box
+// quotes the value as the file writes it, not as a lenient reading would
+// have taken it.
+TEST(StudySettingsStrict, AValueThatIsNoWholeNumberInBoundsIsQuotedAsWritten) {
+  const struct {
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"blank_ms", "abc"},   {"blank_ms", "1,000"},         {"blank_ms", " 1000"},       {"blank_ms", "1e3"},
+      {"blank_ms", "-1"},    {"blank_ms", "10001"},         {"blank_ms", "+5"},          {"blank_ms", ""},
+      {"picture_ms", "abc"}, {"picture_ms", "99999999999"}, {"practice_trials", "four"}, {"practice_trials", "2 "},
+  };
+  const std::map<std::string, std::string> bounds = {{"blank_ms", "（0～10000 ミリ秒）"},
+                                                     {"picture_ms", "（100～10000 ミリ秒）"},
+                                                     {"practice_trials", "（0～40 試行）"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = \"" + c.value + "\"");
+    SettingsStore file;
+    file.SetString(c.key, c.value);
+    MessageBoxRecorder boxes;
+    EXPECT_FALSE(CheckStudySettings(StudySettingsFrom(file)));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "Vorlith.ini の次の設定が使えないため、実験を始められません:\n" + std::string(c.key) +
+                                    " = " + c.value + bounds.at(c.key));
+  }
+  SettingsStore good;
+  for (const auto& [key, value] : {std::pair{"picture_ms", "100"}, {"blank_ms", "0"}, {"practice_trials", "40"}})
+    good.SetString(key, value);
+  const StudySettings read = StudySettingsFrom(good);
+  EXPECT_TRUE(StudySettingProblems(read).empty());
+  EXPECT_EQ(read.practiceTrials, 40);
+}
+
+// Every setting that cannot be used is named in the one box: the first
+// does not hide the others.
+TEST(StudySettingsStrict, EveryBadSettingIsNamedInOneBox) {
+  SettingsStore file;
+  file.SetString("picture_ms", "50");
+  file.SetString("blank_ms", "500");
+  file.SetString("practice_trials", "41");
+  MessageBoxRecorder boxes;
+  EXPECT_FALSE(CheckStudySettings(StudySettingsFrom(file)));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0],
+            "Vorlith.ini の次の設定が使えないため、実験を始められません:\n"
+            "picture_ms = 50（100～10000 ミリ秒）\npractice_trials = 41（0～40 試行）");
 }
 
 class IntervalOutOfBounds : public ExperimentFixture {

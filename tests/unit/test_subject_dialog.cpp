@@ -152,7 +152,7 @@ TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
                                "a.b",
                                "...",
                                "K 01",
-                               " K01",
+                               "K　01",
                                "①",
                                "ｶﾅ",
                                "K01-timings",
@@ -194,6 +194,12 @@ TEST_F(SubjectDialogTest, SubjectIdThatCannotNameTheResultsFileIsRefused) {
       {"", "入力してください"},
       {"   ", "入力してください"},
       {" \t ", "入力してください"},
+      {"　　", "入力してください"},  // full-width blanks only
+      // Blanks at either end: " K01" would be another subject than "K01".
+      {" K01", "最初と最後に空白"},
+      {"K01 ", "最初と最後に空白"},
+      {"　K01", "最初と最後に空白"},
+      {"K01　", "最初と最後に空白"},
       // Another subject's companion files: K01's timing log, pilot, practice
       // and report, and the dated files K01's lines go to when K01.csv fails.
       {"K01-timing", "-timing"},

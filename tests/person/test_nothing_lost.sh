@@ -1,0 +1,107 @@
+# Nothing answered is lost, and nothing is written twice or made up.
+# 1. kill -9 300 ms after an answer, in the blank screen: the next start
+#    recovers that trial as answered.
+# 2. A second Brenzil started in the folder in the middle of an experiment,
+#    after Brenzil.lock was deleted: it opens no window (its reason on
+#    standard error, status 1), the experiment window keeps the focus, the
+#    next trial runs, and the results file holds the experiment once.
+# 3. practice_trials = 2, kill -9 in the second practice trial: the next
+#    start writes the first practice trial's line into the practice file,
+#    and nothing into the results file.
+# Pictures of 2 s (a screenshot may take a few hundred ms on a busy
+# machine) and short blanks keep it quick.
+#   bash test_nothing_lost.sh BRENZIL BRENZIL_STIMULI WORKDIR
+source "$(dirname "$0")/lib.sh"
+brenzil=$(realpath "$1") stimuli=$(realpath "$2") work=$(realpath -m "$3")
+fresh_work_on_display "$work" "$stimuli" 1280x1024
+journal="$work/Brenzil-journal.bin"
+
+kill_program() {
+  kill -9 "$PROGRAM_PID"
+  wait "$PROGRAM_PID" 2>/dev/null || true
+}
+
+# Waits until FILE exists (the experiment's files are written after its
+# last trial).
+wait_for_file() {
+  for _ in $(seq 100); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "no file $1"
+}
+
+# --- 1. kill -9 in the blank, 300 ms after the answer ---------------------
+printf 'picture_ms = 2000\r\nblank_ms = 1000\r\n' >"$work/Vorlith.ini"
+start_program "$work" "$brenzil"
+wait_for_window "DirectDraw Application" >/dev/null
+start_experiment L01
+wait_for_screen lit "${cross[@]}"
+xdotool key space
+wait_for_screen lit "${picture[@]}"
+wait_for_screen dark "${picture[@]}"
+xdotool mousedown 1
+sleep 0.3
+kill_program
+xdotool mouseup 1
+[ -f "$journal" ] || fail "no journal after the kill"
+
+start_program "$work" "$brenzil"
+close_box "$work/l01-recovered.png"
+check_results "$work/L01.csv" 0
+[ -e "$journal" ] && fail "the journal stayed after its experiment was written"
+
+# --- 2. a second program in the middle of an experiment -------------------
+start_experiment L02
+answer_trial space 1 l02-trial1
+wait_for_screen lit "${cross[@]}"
+rm -f "$work/Brenzil.lock"
+status=0
+(cd "$work" && timeout 20 "$brenzil") >"$work/second.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "the second program ended with status $status, expected 1: $(cat "$work/second.log")"
+grep -q "Brenzil" "$work/second.log" || fail "the second program did not say why: $(cat "$work/second.log")"
+xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 && fail "a message box covers the experiment"
+wait_for_focus "Experiment Window"
+answer_trial space 3 l02-trial2
+wait_for_screen lit "${cross[@]}"
+xdotool key Escape
+wait_for_file "$work/L02.csv"
+check_results "$work/L02.csv" 0 1
+[ -e "$journal" ] && fail "the journal stayed after its experiment was written"
+wait_for_window "DirectDraw Application" >/dev/null
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+wait_for_exit "$PROGRAM_PID"
+
+# --- 3. kill -9 in the second practice trial -------------------------------
+printf 'picture_ms = 2000\r\nblank_ms = 300\r\npractice_trials = 2\r\n' >"$work/Vorlith.ini"
+start_program "$work" "$brenzil"
+wait_for_window "DirectDraw Application" >/dev/null
+start_experiment L03
+wait_for_screen lit "${cross[@]}"
+xdotool key space
+wait_for_screen lit "${picture[@]}"
+wait_for_screen dark "${picture[@]}"
+press 1
+sleep 1.2 # the face, then the blank
+wait_for_screen lit "${cross[@]}"
+xdotool key space
+wait_for_screen lit "${picture[@]}"
+kill_program
+
+start_program "$work" "$brenzil"
+close_box "$work/l03-recovered.png"
+practice="$work/L03-practice.csv"
+[ -f "$practice" ] || fail "no practice file after the restart"
+[ "$(wc -l <"$practice")" -eq 2 ] || fail "$practice has $(wc -l <"$practice") lines, expected the header and one trial"
+[ "$(csv_cell "$practice" 1 5)" = Practice ] || fail "the practice line is $(sed -n 2p "$practice")"
+[ "$(csv_cell "$practice" 1 12)" = 0 ] || fail "the practice trial's answer is $(csv_cell "$practice" 1 12)"
+[ -e "$work/L03.csv" ] && fail "a results file for an experiment that never began"
+[ -e "$journal" ] && fail "the journal stayed after the practice was written"
+wait_for_window "DirectDraw Application" >/dev/null
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+wait_for_exit "$PROGRAM_PID"
+echo "nothing-lost test passed; screenshots in $work"
