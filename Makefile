@@ -60,7 +60,7 @@ bench: build
 
 # The libFuzzer targets (fuzz/), built with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-fuzz/, each run for FUZZ_SECONDS.
-# See README.md, "Fuzzing".
+# See docs/fuzzing.md.
 FUZZ_SECONDS ?= 60
 
 fuzz-deps:

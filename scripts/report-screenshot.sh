@@ -1,5 +1,5 @@
 #!/bin/bash
-# Makes docs/report-page.png, the README's picture of a report page, from the
+# Makes docs/report-page.png, the picture of a report page in docs/report.md, from the
 # programs as they are now: under a private Xvfb, brenzil runs a pilot on the
 # sample pictures (the stand-in participant answers every trial), then
 # brenzil-report reports it and the PDF's first page becomes the PNG.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# As a person would: the README's worked example, a lab's face study in
+# As a person would: the README's worked study, a lab's face study in
 # English. The folder holds a catalogue file of 10 critical (angry against
 # neutral) and 2 filler pairs (chair against lamp) with English picture names
 # that have spaces (48 trials), 1500 ms pictures, 4 practice trials and

@@ -1,6 +1,6 @@
-// The README's pandas example, exactly as the README shows it, run by
-// Debian's Python on a results file the program's own writer made: the
-// sweet bias it prints for each experiment is the report's.
+// The pandas example of the results file's page (docs/results-file.md), exactly
+// as the page shows it, run by Debian's Python on a results file the program's
+// own writer made: the sweet bias it prints for each experiment is the report's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,15 +20,14 @@
 
 namespace {
 
-// The first block of `language` after the README's heading `section`.
-std::string ReadmeBlock(const std::string& section, const std::string& language) {
-  const std::string readme =
-      ReadBytes(std::filesystem::path(std::getenv("BRENZIL_TEST_DATA")) / ".." / ".." / ".." / "README.md");
-  const std::size_t heading = readme.find("\n## " + section + "\n");
-  const std::size_t start = readme.find("```" + language + "\n", heading);
-  if (heading == std::string::npos || start == std::string::npos) return "";
+// The first block of `language` on the documentation page `page` (docs/).
+std::string DocsBlock(const std::string& page, const std::string& language) {
+  const std::string text =
+      ReadBytes(std::filesystem::path(std::getenv("BRENZIL_TEST_DATA")) / ".." / ".." / ".." / "docs" / page);
+  const std::size_t start = text.find("```" + language + "\n");
+  if (start == std::string::npos) return "";
   const std::size_t code = start + 4 + language.size();
-  return readme.substr(code, readme.find("```", code) - code);
+  return text.substr(code, text.find("```", code) - code);
 }
 
 // The summary's SweetBias by experiment ("<subject> <date> <time>"), and the
@@ -76,8 +75,8 @@ TEST(ReadmeExample, PandasGivesTheReportsSweetBias) {
   std::filesystem::create_directory("run");
   WriteResults("SBJ0000", AnsweredTable(5), {2026, 12, 16, 10, 0, 0}, "run/SBJ0000");
   WriteResults("SBJ0000", AnsweredTable(6), {2026, 12, 16, 11, 30, 0}, "run/SBJ0000");
-  const std::string example = ReadmeBlock("The results file", "python");
-  ASSERT_NE(example.find("run/SBJ0000.csv"), std::string::npos) << "the README's example is not where it was:\n"
+  const std::string example = DocsBlock("results-file.md", "python");
+  ASSERT_NE(example.find("run/SBJ0000.csv"), std::string::npos) << "the documented example is not where it was:\n"
                                                                 << example;
   WriteBytes("example.py", example);
 
