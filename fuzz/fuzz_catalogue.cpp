@@ -36,9 +36,10 @@ void CheckName(const std::string& cp932, bool picture) {
   const std::optional<std::string> utf8 = platform::Utf8FromCp932(cp932);
   FuzzRequire(utf8.has_value(), "a name is code page 932 text");
   FuzzRequire(!utf8->empty(), "a name is not empty");
+  FuzzRequire(utf8->size() <= kLongestCatalogueName, "a name fits the journal whole");
   for (const char c : *utf8) {
     const auto byte = static_cast<unsigned char>(c);
-    FuzzRequire(c != ',', "a name holds no comma");
+    FuzzRequire(c != ',' && c != '"', "a name holds no comma and no double quote");
     FuzzRequire(byte >= 0x20 && byte != 0x7F, "a name holds no control character");
     if (picture) FuzzRequire(c != '/' && c != '\\', "a picture's name holds no path separator");
   }
