@@ -26,7 +26,6 @@ std::string Tr(const std::string& text);
 // constant is marked with TrNoop where it is written.
 std::string Tr(const char* text, std::initializer_list<std::string> arguments);
 
-
 // "ja" (the texts as written) or "en". False for any other, or when the
 // translation cannot be loaded; the texts then stay as written.
 bool SetLanguage(std::string_view language);

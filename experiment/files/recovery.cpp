@@ -96,7 +96,7 @@ void TellWhereTheOwedLinesAre(const JournalState& state, bool kept) {
                                                            : (kept ? kKeptTiming : kLostTiming);
   const std::string filled =
       platform::Tr(text, {SubjectText(state), std::to_string(AnsweredTrials(state)),
-                                std::to_string(state.Trials.size()), platform::FullPath(kJournalFileName)});
+                          std::to_string(state.Trials.size()), platform::FullPath(kJournalFileName)});
   AfxMessageBox(filled, kept ? MB_OK : MB_OK | MB_ICONERROR);
 }
 
@@ -107,11 +107,9 @@ std::string LostTrialsText(const DamagedNewestCopy& damaged) {
 void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& saved,
                           const std::optional<DamagedNewestCopy>& damagedNewest) {
   const int answered = AnsweredTrials(state);
-  std::string text =
-      platform::Tr(IsPracticeRecord(state) ? kRecoveredPractice : kRecoveredExperiment,
-                         {SubjectText(state), std::to_string(answered), std::to_string(state.Trials.size())});
-  if (state.Finished > answered)
-    text += platform::Tr(kEndedByEscape, {std::to_string(state.Finished - answered)});
+  std::string text = platform::Tr(IsPracticeRecord(state) ? kRecoveredPractice : kRecoveredExperiment,
+                                  {SubjectText(state), std::to_string(answered), std::to_string(state.Trials.size())});
+  if (state.Finished > answered) text += platform::Tr(kEndedByEscape, {std::to_string(state.Finished - answered)});
   const char* resultsLine = IsPracticeRecord(state) ? kPracticeFileLine : kResultsFileLine;
   if (!saved.results.path.empty()) text += platform::Tr(resultsLine, {saved.results.path});
   if (!saved.timing.path.empty()) text += platform::Tr(kTimingLogLine, {saved.timing.path});
