@@ -10,11 +10,10 @@
 namespace {
 constexpr DWORD kMarkerPauseMs = 10;
 static_assert(kNoTrigger == MarkerSent{}.trigger, "a trigger not written reads as not sent");
-}  // namespace
 
-// Each stamp is taken just before its write: taken after, it would be late
-// by however long the thread waits for a core once the reader has woken,
-// and a recording device could see the marker before it.
+// The trigger code, then the key-down, at once. Each stamp is taken just before its write: taken after, it would be
+// late by however long the thread waits for a core once the reader has woken, and a recording device could see the
+// marker before it.
 MarkerSent SendMarkerDown(Marker marker) {
   MarkerSent sent;
   sent.trigger = SendTrigger(marker);
@@ -23,17 +22,15 @@ MarkerSent SendMarkerDown(Marker marker) {
   return sent;
 }
 
+// The pause, the key-up and the pause: about 20 ms, nothing dispatched
+// meanwhile.
 void FinishMarker(Marker marker) {
   Sleep(kMarkerPauseMs);
   keybd_event(MarkerKey(marker), 0, KEYEVENTF_KEYUP, 0);
   Sleep(kMarkerPauseMs);
 }
 
-MarkerSent SendMarker(Marker marker) {
-  const MarkerSent sent = SendMarkerDown(marker);
-  FinishMarker(marker);
-  return sent;
-}
+}  // namespace
 
 // Shared with the action the display holds, which may outlive the marker
 // (a frame it gives up on later).
@@ -59,6 +56,11 @@ struct OnsetMarker::State {
     }
     down.notify_all();
   }
+  // The code and the key-down, by whichever comes first: the display at the
+  // onset, or the trial's thread when the display never sent them.
+  void SendDownOnce(Marker marker) {
+    if (TakeSending()) SentDown(SendMarkerDown(marker));
+  }
 };
 
 OnsetMarker::OnsetMarker(Marker marker) : m_marker(marker), m_state(std::make_shared<State>()) {}
@@ -66,13 +68,11 @@ OnsetMarker::OnsetMarker(Marker marker) : m_marker(marker), m_state(std::make_sh
 // Only the trigger byte and the key-down: the display's thread is back to
 // its waiting at once, and the trial's thread lets the key up.
 std::function<void()> OnsetMarker::AtOnset() const {
-  return [marker = m_marker, state = m_state] {
-    if (state->TakeSending()) state->SentDown(SendMarkerDown(marker));
-  };
+  return [marker = m_marker, state = m_state] { state->SendDownOnce(marker); };
 }
 
 MarkerSent OnsetMarker::Sent() {
-  if (m_state->TakeSending()) m_state->SentDown(SendMarkerDown(m_marker));
+  m_state->SendDownOnce(m_marker);
   MarkerSent sent;
   {
     std::unique_lock lock(m_state->mutex);

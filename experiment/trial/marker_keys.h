@@ -26,30 +26,22 @@ struct MarkerSent {
   std::int64_t key = -1;      // the key-down handed to the X server
 };
 
-// Writes the marker's code to the trigger port first (the faster path, a
-// byte to a driver), then sends the marker's key-down, sleeps 10 ms, sends
-// its key-up, sleeps 10 ms (about 20 ms in all; nothing is dispatched
-// meanwhile). Returns once the key-up's pause is over; the key-down was
-// flushed to the X server at once.
-MarkerSent SendMarker(Marker marker);
-// SendMarker in its two parts: the trigger code and the key-down, at once;
-// then the pause, the key-up and the pause.
-MarkerSent SendMarkerDown(Marker marker);
-void FinishMarker(Marker marker);
-
 // A marker that goes out at its screen's onset from the display's own
 // thread (CDXWnd::RunAtNextOnset): the thread that waits for the display's
 // confirmation sends the trigger code and the key-down, so that no poll of
 // the trial's thread stands between the screen and the marker. Everything
 // else of the trial stays on its thread, the key-up with its pauses too.
+// The code goes to the trigger port first (the faster path, a byte to a
+// driver), then the key-down, flushed to the X server at once; 10 ms later
+// the key-up, and 10 ms after that the marker is done.
 class OnsetMarker {
  public:
   explicit OnsetMarker(Marker marker);
-  // What the display runs at the onset: SendMarkerDown, once.
+  // What the display runs at the onset: the code and the key-down, once.
   std::function<void()> AtOnset() const;
   // Once the screen has been shown (the display runs the onset action
-  // before it says so): the key-down's stamps, then FinishMarker, so that it
-  // returns as SendMarker does. A marker the display never sent (no frame
+  // before it says so): the key-down's stamps, once the key-up's pause is
+  // over. A marker the display never sent (no frame
   // was shown) is sent now, from the calling thread.
   MarkerSent Sent();
 

@@ -276,7 +276,8 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
   // probe onset answers. The count goes on from picture onset.
   ShowProbe(queued, intervals.pictureMs);
   timing.ProbeOnset = Shown(timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible);
-  ForgetInputBeforeProbe(RtOrigin(timing.ProbeOnset, intervals.pictureMs));
+  const std::int64_t rtOrigin = RtOrigin(timing.ProbeOnset, intervals.pictureMs);
+  ForgetInputBeforeProbe(rtOrigin);
   const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;
   if (pictureMsc != platform::kUnknownMsc && probeMsc != platform::kUnknownMsc)
     timing.PicFrames = probeMsc - pictureMsc;
@@ -284,8 +285,7 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
   timing.ESent = probe.key;
   timing.TriggerProbeSent = probe.trigger;
   PilotSeesProbe(record.TgtSide, intervals.pictureMs);
-  const bool answered =
-      AwaitAnswer(record, timing, RtOrigin(timing.ProbeOnset, intervals.pictureMs), intervals.pictureMs);
+  const bool answered = AwaitAnswer(record, timing, rtOrigin, intervals.pictureMs);
   // The outcome is kept (`ended`) while the screen after it is up: the
   // screen's time runs on the clock reset before it, so a slow disk shortens
   // nothing the child sees unless it outlasts the screen.

@@ -65,13 +65,13 @@ TEST(TriggerMarker, TheCodeGoesOutBeforeTheKeyAndWithoutAPortNothingIsStamped) {
   TriggerSettings settings;
   settings.port = box.Device();
   ASSERT_TRUE(OpenTriggerPort(settings));
-  const MarkerSent sent = SendMarker(Marker::Probe);
+  const MarkerSent sent = OnsetMarker(Marker::Probe).Sent();
   CloseTriggerPort();
   EXPECT_NE(sent.trigger, kNoTrigger);
   EXPECT_LT(sent.trigger, sent.key) << "the port first: it is the faster path";
   EXPECT_EQ(box.Bytes(), std::vector<int>{69});
 
-  const MarkerSent withoutPort = SendMarker(Marker::Picture);
+  const MarkerSent withoutPort = OnsetMarker(Marker::Picture).Sent();
   EXPECT_EQ(withoutPort.trigger, kNoTrigger);
   EXPECT_NE(withoutPort.key, kNoTrigger);
 }
