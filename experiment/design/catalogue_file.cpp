@@ -121,13 +121,6 @@ std::optional<RowType> TypeOf(std::string_view cell) {
   return std::nullopt;
 }
 
-bool HasControlCharacter(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
-  }
-  return false;
-}
-
 // What is wrong with a name (a picture's or a category's) in column
 // `column`; empty when nothing is. The results file holds it unquoted, in
 // code page 932, and a picture's name becomes a path in stim/.
@@ -236,6 +229,13 @@ class CatalogueBuilder {
 };
 
 }  // namespace
+
+bool HasControlCharacter(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
 
 bool IsCatalogueName(const std::string& cp932, bool picture) {
   const std::optional<std::string> name = platform::Utf8FromCp932(cp932);

@@ -51,6 +51,10 @@ bool HasCatalogueHeader(std::string_view bytes);
 // category's) passes the checks a catalogue's names pass.
 bool IsCatalogueName(const std::string& cp932, bool picture);
 
+// True when the text holds a byte below 0x20 or DEL: a tab, a line break,
+// anything that would break a line of the program's CSV files.
+bool HasControlCharacter(std::string_view text);
+
 // The catalogue file at `path` (UTF-8), or its problems, a file that cannot
 // be read among them.
 CatalogueRead ReadCatalogueFile(const std::string& path);

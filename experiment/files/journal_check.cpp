@@ -1,6 +1,5 @@
 #include "experiment/files/journal_check.h"
 
-#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -65,11 +64,7 @@ bool NamesPass(const JournalState& state) {
 // The display's description and stack go into the timing log's cells: a
 // line break or another control character there would break its lines.
 bool DisplayTextsPass(const DisplayTiming& display) {
-  const auto plain = [](const std::string& text) {
-    return std::none_of(text.begin(), text.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-  };
-  return plain(display.Device) && plain(display.Stack);
+  return !HasControlCharacter(display.Device) && !HasControlCharacter(display.Stack);
 }
 
 }  // namespace
