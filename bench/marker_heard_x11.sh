@@ -35,12 +35,7 @@ chrt -f 5 true 2>/dev/null && realtime=(chrt -f 5)
 window=$(wait_for_window "Experiment Window")
 "${realtime[@]}" "$build/tests/person/brenzil-test-participant" "$work/participant.log" "$trials" 1 "$window" \
   2>"$work/participant.err" || fail "the participant gave up: $(cat "$work/participant.err")"
-for _ in 1 2 3; do
-  sleep 2
-  xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 || break
-  xdotool key Escape
-done
-wait_for_window_gone "Experiment Window"
+escape_until_window_gone
 python3 - "$work/M01-timing.csv" "$work/participant.log" "$trials" <<'PY'
 import csv, statistics, sys
 timing_path, participant_path, trials = sys.argv[1], sys.argv[2], int(sys.argv[3])

@@ -100,6 +100,15 @@ wait_for_exit() {
   fail "the program did not end within $seconds s"
 }
 
+# File -> Exit in the main window, as the experimenter ends the day, and
+# the program gone.
+exit_by_menu() {
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key x
+  wait_for_exit "$PROGRAM_PID"
+}
+
 wait_for_focus() {
   local name="$1" seconds="${2:-20}"
   for _ in $(seq $((seconds * 10))); do
@@ -115,6 +124,17 @@ wait_for_focus() {
 # server sleeps until a request comes, so it takes nothing from the program.
 prompt_display() {
   chrt -f -p 6 "$XVFB_PID" 2>/dev/null || echo "the X server keeps its ordinary priority" >&2
+}
+
+# Esc until the experiment window goes (an Esc that comes during a blank is
+# lost: the experimenter presses it again), then its window gone.
+escape_until_window_gone() {
+  for _ in 1 2 3; do
+    sleep 2
+    xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 || break
+    xdotool key Escape
+  done
+  wait_for_window_gone "Experiment Window"
 }
 
 wait_for_window_gone() {

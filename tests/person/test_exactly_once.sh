@@ -47,8 +47,5 @@ check_results "$results" 0
 [ -e "$journal" ] && fail "the journal stayed after its experiment was written"
 
 # File -> Exit.
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-wait_for_exit "$PROGRAM_PID"
+exit_by_menu
 echo "exactly-once test passed; screenshots in $work"

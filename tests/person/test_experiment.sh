@@ -57,9 +57,6 @@ e_code=$(xmodmap -pke | awk '$4 == "e" && !found {print $2; found = 1}')
 [ "$(grep -cx "$e_code" <<<"$presses")" -eq 2 ] || fail "the E marker was seen $(grep -cx "$e_code" <<<"$presses") times"
 
 # File -> Exit, and the settings keep the subject of this experiment.
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-wait_for_exit "$PROGRAM_PID"
+exit_by_menu
 grep -q $'^subject = P01\r$' "$work/Vorlith.ini" || fail "Vorlith.ini does not hold subject P01"
 echo "experiment test passed; screenshots in $work"

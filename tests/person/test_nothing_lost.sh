@@ -69,10 +69,7 @@ wait_for_file "$work/L02.csv"
 check_results "$work/L02.csv" 0 1
 [ -e "$journal" ] && fail "the journal stayed after its experiment was written"
 wait_for_window "DirectDraw Application" >/dev/null
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-wait_for_exit "$PROGRAM_PID"
+exit_by_menu
 
 # --- 3. kill -9 in the second practice trial -------------------------------
 printf 'picture_ms = 2000\r\nblank_ms = 300\r\npractice_trials = 2\r\n' >"$work/Vorlith.ini"
@@ -100,8 +97,5 @@ practice="$work/L03-practice.csv"
 [ -e "$work/L03.csv" ] && fail "a results file for an experiment that never began"
 [ -e "$journal" ] && fail "the journal stayed after the practice was written"
 wait_for_window "DirectDraw Application" >/dev/null
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-wait_for_exit "$PROGRAM_PID"
+exit_by_menu
 echo "nothing-lost test passed; screenshots in $work"

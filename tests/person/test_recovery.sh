@@ -59,8 +59,5 @@ check_results "$work/R02.csv" 1 0
 
 # File -> Exit.
 wait_for_window "DirectDraw Application" >/dev/null
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-wait_for_exit "$PROGRAM_PID"
+exit_by_menu
 echo "recovery test passed; screenshots in $work"

@@ -39,12 +39,7 @@ wait "$participant_pid" || fail "the participant gave up: $(cat "$work/participa
 # Esc at the fixation ends the experiment; the files are written before the
 # window goes. An Esc that came during the blank was lost: the experimenter
 # presses it again.
-for _ in 1 2 3; do
-  sleep 2
-  xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 || break
-  xdotool key Escape
-done
-wait_for_window_gone "Experiment Window"
+escape_until_window_gone
 for file in T01.csv T01-timing.csv; do
   [ -f "$work/$file" ] || fail "no $file"
 done
