@@ -29,7 +29,7 @@ build-san: deps
 build-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DBRENZIL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DBRENZIL_TSAN=ON \
 	  -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS) --target test_ms_timer
+	cmake --build build-tsan -j $(JOBS) --target test_trial_clock
 
 # The program in run/, on the sample pictures; Vorlith.ini and the results
 # files are written there. Pictures already in run/stim/ are kept: only the

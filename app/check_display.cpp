@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "display/display_check.h"
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "platform/system.h"
 
 int RunDisplayCheck(const std::string& windowClassName) {
-  CDXWnd window;
+  DisplayWindow window;
   // As large as the screen, given explicitly: without a window manager
   // nothing would make a pop-up full-screen.
   const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};

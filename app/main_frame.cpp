@@ -7,87 +7,87 @@
 #include "app/trigger_settings.h"
 #include "experiment/design/program_values.h"
 #include "experiment/session/experiment_driver.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "res/resources.h"
 
-CMainFrame::CMainFrame() {
-  g_values.m_nScreenWidth = GetDeviceCaps(HORZRES);
-  g_values.m_nScreenHeight = GetDeviceCaps(VERTRES);
-  Create(g_values.m_strWindowClassName, "DirectDraw Application", WS_CAPTION | WS_SYSMENU,
-         RECT{0, 0, g_values.m_nScreenWidth, g_values.m_nScreenHeight}, nullptr, MainMenu());
+MainFrame::MainFrame() {
+  g_values.m_screenWidth = GetDeviceCaps(HORZRES);
+  g_values.m_screenHeight = GetDeviceCaps(VERTRES);
+  Create(g_values.m_windowClassName, "DirectDraw Application", WS_CAPTION | WS_SYSMENU,
+         RECT{0, 0, g_values.m_screenWidth, g_values.m_screenHeight}, nullptr, MainMenu());
 }
 
-const CWnd::MessageMap* CMainFrame::ClassMessageMap() {
+const CWnd::MessageMap* MainFrame::ClassMessageMap() {
   // clang-format off
   static const MessageMapEntry kEntries[] = {
-      OnMessage(WM_PAINT, &CMainFrame::OnPaint),
-      OnCommand(ID_APP_EXIT, &CMainFrame::OnExit),
-      OnCommand(ID_APP_ABOUT, &CMainFrame::OnAbout),
-      OnCommand(ID_EXPERIMENT_START, &CMainFrame::OnStart),
-      OnCommand(ID_EXPERIMENT_PILOT, &CMainFrame::OnPilot),
-      OnMessage(WM_KEYDOWN, &CMainFrame::OnKeyDown),
-      OnMessage(WM_LBUTTONDOWN, &CMainFrame::OnLButtonDown),
-      OnMessage(WM_SETFOCUS, &CMainFrame::OnSetFocus),
+      OnMessage(WM_PAINT, &MainFrame::OnPaint),
+      OnCommand(ID_APP_EXIT, &MainFrame::OnExit),
+      OnCommand(ID_APP_ABOUT, &MainFrame::OnAbout),
+      OnCommand(ID_EXPERIMENT_START, &MainFrame::OnStart),
+      OnCommand(ID_EXPERIMENT_PILOT, &MainFrame::OnPilot),
+      OnMessage(WM_KEYDOWN, &MainFrame::OnKeyDown),
+      OnMessage(WM_LBUTTONDOWN, &MainFrame::OnLButtonDown),
+      OnMessage(WM_SETFOCUS, &MainFrame::OnSetFocus),
   };
   // clang-format on
   static const MessageMap map{CFrameWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
   return &map;
 }
 
-LRESULT CMainFrame::OnPaint(WPARAM, LPARAM) {
+LRESULT MainFrame::OnPaint(WPARAM, LPARAM) {
   CPaintDC dc(this);
   dc.SetTextColor(0xFFFFFF);
   dc.SetBkColor(0);
   const RECT client = GetClientRect();
   dc.DrawText("DirectDraw Sample Application", client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  if (!m_strStatusLine.empty()) {
+  if (!m_statusLine.empty()) {
     const RECT bottom{client.left, client.bottom - kStatusLineHeight, client.right, client.bottom};
-    dc.DrawText(m_strStatusLine, bottom, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(m_statusLine, bottom, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   return 0;
 }
 
-void CMainFrame::ShowOutcome(const std::string& line) {
+void MainFrame::ShowOutcome(const std::string& line) {
   if (line.empty()) return;
-  m_strStatusLine = line;
+  m_statusLine = line;
   std::printf("brenzil: %s\n", line.c_str());
   std::fflush(stdout);
   InvalidateRect(true);
 }
 
-LRESULT CMainFrame::OnExit(WPARAM, LPARAM) {
+LRESULT MainFrame::OnExit(WPARAM, LPARAM) {
   SendMessage(WM_CLOSE);
   return 0;
 }
 
-LRESULT CMainFrame::OnAbout(WPARAM, LPARAM) {
+LRESULT MainFrame::OnAbout(WPARAM, LPARAM) {
   CDialog about(AboutDialog(), this);
   about.DoModal();
   return 0;
 }
 
-LRESULT CMainFrame::OnStart(WPARAM, LPARAM) {
+LRESULT MainFrame::OnStart(WPARAM, LPARAM) {
   ShowOutcome(
       RunStartCommand(*this, ExperimentKind::Session, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings)));
   return 0;
 }
 
-LRESULT CMainFrame::OnPilot(WPARAM, LPARAM) {
+LRESULT MainFrame::OnPilot(WPARAM, LPARAM) {
   ShowOutcome(
       RunStartCommand(*this, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings)));
   return 0;
 }
 
-LRESULT CMainFrame::OnKeyDown(WPARAM wParam, LPARAM lParam) {
+LRESULT MainFrame::OnKeyDown(WPARAM wParam, LPARAM lParam) {
   if (wParam != VK_ESCAPE) return DefWindowProc(WM_KEYDOWN, wParam, lParam);
-  SetWindowPos(0, 0, g_values.m_nScreenWidth, g_values.m_nScreenHeight);
+  SetWindowPos(0, 0, g_values.m_screenWidth, g_values.m_screenHeight);
   InvalidateRect(true);
   return 0;
 }
 
-LRESULT CMainFrame::OnLButtonDown(WPARAM, LPARAM lParam) {
+LRESULT MainFrame::OnLButtonDown(WPARAM, LPARAM lParam) {
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
   const RECT client = GetClientRect();
@@ -101,7 +101,7 @@ LRESULT CMainFrame::OnLButtonDown(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CMainFrame::OnSetFocus(WPARAM, LPARAM) {
+LRESULT MainFrame::OnSetFocus(WPARAM, LPARAM) {
   // While an experiment runs, the keys belong to the window that records
   // the responses.
   if (g_experimentWindow.HasWindow()) g_experimentWindow.SetFocus();

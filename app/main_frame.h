@@ -6,10 +6,10 @@
 
 #include "platform/frame_window.h"
 
-class CMainFrame : public CFrameWnd {
+class MainFrame : public CFrameWnd {
  public:
   // Reads the screen size and creates the frame window over the whole screen.
-  CMainFrame();
+  MainFrame();
 
   // Half the side of the central square in which a click starts an
   // experiment (the bounds are strict: the square is 511 pixels across).
@@ -20,7 +20,7 @@ class CMainFrame : public CFrameWnd {
   // The line at the bottom of the window that says how the last experiment
   // ended (UTF-8); empty until one has run. It stays until the next one
   // ends, so that the experimenter can read it whenever there is time.
-  const std::string& StatusLine() const { return m_strStatusLine; }
+  const std::string& StatusLine() const { return m_statusLine; }
 
  protected:
   static const MessageMap* ClassMessageMap();
@@ -39,5 +39,5 @@ class CMainFrame : public CFrameWnd {
   // that a terminal keeps the day's sessions; an empty line changes nothing.
   void ShowOutcome(const std::string& line);
 
-  std::string m_strStatusLine;
+  std::string m_statusLine;
 };

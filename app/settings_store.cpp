@@ -65,15 +65,15 @@ std::string_view NextPiece(std::string_view& rest) {
 }  // namespace
 
 SettingsStore::LoadResult SettingsStore::Load(std::string_view baseName) {
-  m_strFileName = std::string(baseName) + ".ini";
+  m_fileName = std::string(baseName) + ".ini";
   std::string bytes;
-  switch (platform::ReadFileBytes(m_strFileName, bytes)) {
-    case platform::ReadStatus::Missing: m_bLeaveFileAlone = false; return LoadResult::Missing;
-    case platform::ReadStatus::Unreadable: m_bLeaveFileAlone = true; return LoadResult::Unreadable;
+  switch (platform::ReadFileBytes(m_fileName, bytes)) {
+    case platform::ReadStatus::Missing: m_leaveFileAlone = false; return LoadResult::Missing;
+    case platform::ReadStatus::Unreadable: m_leaveFileAlone = true; return LoadResult::Unreadable;
     case platform::ReadStatus::Read: break;
   }
-  m_bLeaveFileAlone = !LoadBytes(bytes);
-  return m_bLeaveFileAlone ? LoadResult::NotSettings : LoadResult::Read;
+  m_leaveFileAlone = !LoadBytes(bytes);
+  return m_leaveFileAlone ? LoadResult::NotSettings : LoadResult::Read;
 }
 
 bool SettingsStore::LoadBytes(std::string_view fileBytes) {
@@ -103,13 +103,13 @@ void SettingsStore::ReadLine(std::string_view line) {
 }
 
 bool SettingsStore::Save(std::string* failure) {
-  return m_bLeaveFileAlone || platform::ReplaceTextFile(m_strFileName, FileText(), failure);
+  return m_leaveFileAlone || platform::ReplaceTextFile(m_fileName, FileText(), failure);
 }
 
 std::string SettingsStore::FileText() const {
   std::string text;
-  for (int i = 0; i < m_nCount; ++i) {
-    text += m_aKeys[i] + " = " + m_aValues[i] + "\n";
+  for (int i = 0; i < m_count; ++i) {
+    text += m_keys[i] + " = " + m_values[i] + "\n";
   }
   return text;
 }
@@ -120,14 +120,14 @@ int SettingsStore::FindKey(const std::string& key) const {
 }
 
 void SettingsStore::SetString(const std::string& key, const std::string& value) {
-  auto [entry, isNew] = m_keyIndex.try_emplace(key, m_nCount);
+  auto [entry, isNew] = m_keyIndex.try_emplace(key, m_count);
   if (!isNew) {
-    m_aValues[entry->second] = value;
+    m_values[entry->second] = value;
     return;
   }
-  m_aKeys.push_back(key);
-  m_aValues.push_back(value);
-  ++m_nCount;
+  m_keys.push_back(key);
+  m_values.push_back(value);
+  ++m_count;
 }
 
 void SettingsStore::SetInt(const std::string& key, std::int32_t value) { SetString(key, std::to_string(value)); }
@@ -135,7 +135,7 @@ void SettingsStore::SetInt(const std::string& key, std::int32_t value) { SetStri
 bool SettingsStore::GetString(const std::string& key, std::string& value) const {
   int index = FindKey(key);
   if (index < 0) return false;
-  value = m_aValues[index];
+  value = m_values[index];
   return true;
 }
 
@@ -143,7 +143,7 @@ bool SettingsStore::GetInt(const std::string& key, std::int32_t& value) const {
   int index = FindKey(key);
   if (index < 0) return false;
   // strtoll saturates at the 64-bit limits, which lie beyond the 32-bit ones.
-  long long number = std::strtoll(m_aValues[index].c_str(), nullptr, 10);
+  long long number = std::strtoll(m_values[index].c_str(), nullptr, 10);
   value = static_cast<std::int32_t>(std::clamp<long long>(number, std::numeric_limits<std::int32_t>::min(),
                                                           std::numeric_limits<std::int32_t>::max()));
   return true;

@@ -57,10 +57,10 @@ class SettingsStore {
 
   // The entries. Change them only through SetString, which keeps the index
   // of keys up to date.
-  std::string m_strFileName;
-  std::int32_t m_nCount = 0;
-  std::vector<std::string> m_aKeys;
-  std::vector<std::string> m_aValues;
+  std::string m_fileName;
+  std::int32_t m_count = 0;
+  std::vector<std::string> m_keys;
+  std::vector<std::string> m_values;
 
  private:
   int FindKey(const std::string& key) const;
@@ -70,7 +70,7 @@ class SettingsStore {
   // of many lines loads in time proportional to its length.
   std::unordered_map<std::string, int> m_keyIndex;
   // Set by Load when the file on disk must not be overwritten.
-  bool m_bLeaveFileAlone = false;
+  bool m_leaveFileAlone = false;
 };
 
 extern SettingsStore g_settings;

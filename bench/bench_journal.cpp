@@ -40,7 +40,7 @@ namespace {
 
 // An experiment in the middle: trials answered and stamped.
 void FillTheCurrentExperiment() {
-  g_values.m_strSubjectId = "K01";
+  g_values.m_subjectId = "K01";
   RandomGenerator generator;
   generator.Seed(1);
   BuildTrialTable(g_catalogue, generator, g_trials);

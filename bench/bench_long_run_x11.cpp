@@ -16,7 +16,7 @@
 #include "display/picture_path.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/trial/message_pump.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/dialog.h"
 #include "platform/jpeg_encoder.h"
 #include "res/resources.h"
@@ -54,7 +54,7 @@ void BM_ExperimentsInOneRun(benchmark::State& state) {
   const TempWorkingDir folder(std::filesystem::temp_directory_path(), "brenzil-bench-");
   if (!WriteAllPictures()) return state.SkipWithError("the pictures could not be written");
   AnswerEverything();
-  CMainFrame frame;
+  MainFrame frame;
   long settledKb = 0;
   int settledFiles = 0, experiments = 0;
   const std::int64_t start = bench::MonotonicNs();

@@ -19,7 +19,7 @@
 
 #include "bench_support.h"
 #include "experiment/trial/message_pump.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/frame_window.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"

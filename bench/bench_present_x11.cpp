@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "platform/application.h"
 #include "platform/gfx_device.h"
 #include "platform/system.h"
@@ -51,13 +51,13 @@ class Display {
     platform::testing::SetUnavailableDeviceKinds(false, false);
     platform::testing::SetServerWithoutPresent(false);
     const std::string expected = device == kOpenGl ? "OpenGL" : device == kRaster ? "raster" : "X Present";
-    m_ready = m_ready && m_wnd.m_pDevice->Description().starts_with(expected);
+    m_ready = m_ready && m_wnd.m_device->Description().starts_with(expected);
   }
   ~Display() {
     if (m_wnd.HasWindow()) m_wnd.DestroyWindow();
   }
   bool Ready() const { return m_ready; }
-  CDXWnd& Wnd() { return m_wnd; }
+  DisplayWindow& Wnd() { return m_wnd; }
 
  private:
   bool Open() {
@@ -86,7 +86,7 @@ class Display {
     return true;
   }
 
-  CDXWnd m_wnd;
+  DisplayWindow m_wnd;
   bool m_ready = false;
 };
 
@@ -104,13 +104,13 @@ bool OpenDisplay(benchmark::State& state, std::optional<Display>& display) {
 void BM_PresentCanvas(benchmark::State& state) {
   std::optional<Display> display;
   if (!OpenDisplay(state, display)) return;
-  CDXWnd& wnd = display->Wnd();
+  DisplayWindow& wnd = display->Wnd();
   std::vector<std::int64_t> presents, swaps;
   for (auto _ : state) {
     const std::int64_t start = bench::MonotonicNs();
     const bool shown = wnd.PresentCanvas();
     presents.push_back(bench::MonotonicNs() - start);
-    const platform::PresentTimes times = wnd.m_pDevice->LastPresent();
+    const platform::PresentTimes times = wnd.m_device->LastPresent();
     swaps.push_back(times.completedNs - times.handedOverNs);
     if (!shown) state.SkipWithError("nothing was shown");
   }
@@ -142,7 +142,7 @@ void BM_HandOverCpu(benchmark::State& state) {
   std::optional<Display> display;
   if (!OpenDisplay(state, display)) return;
   const bool present = state.range(0) == kPresent;
-  CDXWnd& wnd = display->Wnd();
+  DisplayWindow& wnd = display->Wnd();
   std::vector<std::int64_t> cpu;
   for (auto _ : state) {
     const std::int64_t start = ThreadCpuNs();

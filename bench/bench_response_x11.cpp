@@ -71,13 +71,13 @@
 #include "experiment/trial/message_pump.h"
 #include "experiment/trial/run_trial.h"
 #include "experiment/trial/trial_layout.h"
-#include "input/ms_timer.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
 #include "platform/system.h"
 #include "platform/timed_section.h"
 #include "testing/hooks.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ class TrialDisplay {
  public:
   TrialDisplay() {
     const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
-    CTouchWnd& wnd = g_experimentWindow;
+    ExperimentWindow& wnd = g_experimentWindow;
     m_ready = wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
     if (!m_ready) return;
     wnd.UpdateWindow();
@@ -289,7 +289,7 @@ void BM_MarkerAtOnset(benchmark::State& state) {
   for (auto _ : state) {
     g_experimentWindow.PresentCanvas();
     const std::int64_t shown = MonotonicNs();
-    g_msTimer.Reset();
+    g_trialClock.Reset();
     keybd_event(MarkerKey(Marker::Picture), 0, 0, 0);
     handed.push_back(MonotonicNs() - shown);
     const bool came = TakeKey(WM_KEYDOWN);
@@ -356,7 +356,7 @@ BENCHMARK(BM_MarkerAtConfirmedOnset)->ArgName("busy")->Arg(0)->Arg(1)->Iteration
 
 // The refreshes the picture interval asks for on this display.
 std::int64_t PictureFramesAsked() {
-  return std::llround(static_cast<double>(MsTimer::NsOfTicks(3000)) / g_experimentWindow.RefreshNs());
+  return std::llround(static_cast<double>(TrialClock::NsOfTicks(3000)) / g_experimentWindow.RefreshNs());
 }
 
 void BM_QueuedTrials(benchmark::State& state) {
@@ -430,7 +430,7 @@ void BM_ProbeOnsetPresent(benchmark::State& state) {
     state.SkipWithError("the experiment window could not be made");
     return;
   }
-  state.SetLabel(g_experimentWindow.m_pDevice->Kind() == platform::DeviceKind::Hal ? "opengl" : "raster");
+  state.SetLabel(g_experimentWindow.m_device->Kind() == platform::DeviceKind::Hal ? "opengl" : "raster");
   ComposeProbe();
   std::vector<std::int64_t> presents;
   for (auto _ : state) {

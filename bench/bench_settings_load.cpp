@@ -27,7 +27,7 @@ void BM_SettingsLoadFromDisk(benchmark::State& state) {
   for (auto _ : state) {
     SettingsStore store;
     store.Load("Vorlith");
-    benchmark::DoNotOptimize(store.m_nCount);
+    benchmark::DoNotOptimize(store.m_count);
   }
   state.counters["lines"] = kLines;
 }
@@ -38,7 +38,7 @@ void BM_SettingsLoadBytes(benchmark::State& state) {
   for (auto _ : state) {
     SettingsStore store;
     store.LoadBytes(file);
-    benchmark::DoNotOptimize(store.m_nCount);
+    benchmark::DoNotOptimize(store.m_count);
   }
   state.counters["lines"] = kLines;
 }

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "input/ms_timer.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -85,11 +85,11 @@ std::int64_t ProvenErrorNs(const IntervalReadings& r) {
 IntervalReadings PollOneInterval() {
   IntervalReadings r;
   r.beforeReset = MonotonicNs();
-  g_msTimer.Reset();
+  g_trialClock.Reset();
   r.afterReset = MonotonicNs();
   for (;;) {
     const std::int64_t before = MonotonicNs();
-    const std::int32_t ticks = g_msTimer.Ticks();
+    const std::int32_t ticks = g_trialClock.Ticks();
     const std::int64_t after = MonotonicNs();
     if (ticks >= kIntervalTicks) {
       r.afterFirstFull = after;
@@ -122,7 +122,7 @@ void Report(benchmark::State& state, const std::vector<IntervalReadings>& interv
 enum class Load { Idle, OtherCoreBusy, TimerThreadStalled };
 
 void BM_PictureInterval(benchmark::State& state, Load load) {
-  if (!g_msTimer.Start(load == Load::TimerThreadStalled ? StallSometimes : nullptr)) {
+  if (!g_trialClock.Start(load == Load::TimerThreadStalled ? StallSometimes : nullptr)) {
     state.SkipWithError("the clock could not start");
     return;
   }
@@ -138,17 +138,17 @@ void BM_PictureInterval(benchmark::State& state, Load load) {
   }
 
   spinner.reset();
-  g_msTimer.Stop();
+  g_trialClock.Stop();
   Report(state, intervals);
 }
 
 void BM_Ticks(benchmark::State& state) {
-  if (!g_msTimer.Start(nullptr)) {
+  if (!g_trialClock.Start(nullptr)) {
     state.SkipWithError("the clock could not start");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(g_msTimer.Ticks());
-  g_msTimer.Stop();
+  for (auto _ : state) benchmark::DoNotOptimize(g_trialClock.Ticks());
+  g_trialClock.Stop();
 }
 
 void BM_MonotonicClock(benchmark::State& state) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/display_timing.h"
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "platform/monotonic_clock.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr std::int64_t kQueueAhead = 2;
 
 // One frame, queued kQueueAhead refreshes after the last one shown where
 // the device counts refreshes and can queue; else presented at once.
-platform::PresentTimes ShowFrame(CDXWnd& window, std::int64_t lastMsc) {
+platform::PresentTimes ShowFrame(DisplayWindow& window, std::int64_t lastMsc) {
   if (lastMsc != platform::kUnknownMsc && window.QueueCanvas(lastMsc + kQueueAhead)) {
     while (!window.QueuedCanvasShown()) {
     }
@@ -30,7 +30,7 @@ platform::PresentTimes ShowFrame(CDXWnd& window, std::int64_t lastMsc) {
   return window.LastPresent();
 }
 
-void FillCanvas(CDXWnd& window) {
+void FillCanvas(DisplayWindow& window) {
   ScopedTextureLock canvas(window.m_textures, 0);
   if (canvas.Entry() == nullptr || !canvas.Entry()->lock) return;
   const LockedRect& lock = *canvas.Entry()->lock;
@@ -53,10 +53,10 @@ void Summarise(const std::vector<double>& intervalsMs, double spanMs, std::int64
 
 }  // namespace
 
-DisplayCheck CheckDisplay(CDXWnd& window, double seconds) {
+DisplayCheck CheckDisplay(DisplayWindow& window, double seconds) {
   DisplayCheck check;
-  if (!window.m_pDevice) return check;
-  check.device = window.m_pDevice->Description();
+  if (!window.m_device) return check;
+  check.device = window.m_device->Description();
   FillCanvas(window);
   std::vector<double> intervalsMs;
   double spanMs = 0.0;

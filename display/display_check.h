@@ -8,7 +8,7 @@
 
 #include "display/display_stack.h"
 
-class CDXWnd;
+class DisplayWindow;
 
 struct DisplayCheck {
   std::string device;  // "OpenGL <renderer>", "X Present" or "raster"
@@ -23,7 +23,7 @@ struct DisplayCheck {
 // Shows frames on the window (its display initialised) for `seconds`: a
 // steady dark grey, nothing that flickers. Frames are queued where the
 // device can queue, else presented one after another.
-DisplayCheck CheckDisplay(CDXWnd& window, double seconds = 2.0);
+DisplayCheck CheckDisplay(DisplayWindow& window, double seconds = 2.0);
 
 // The lines the check prints, the verdict last (display_stack.h).
 std::string DisplayCheckReport(const DisplayCheck& check);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "platform/display_server.h"
 #include "platform/system.h"
 
@@ -30,7 +30,7 @@ double MedianMs(std::vector<std::int64_t> intervals) {
 
 // The median interval between present completions, with `pauseMs` between
 // one present and the next; 0 when a present showed nothing.
-double PresentIntervalMs(CDXWnd& window, DWORD pauseMs) {
+double PresentIntervalMs(DisplayWindow& window, DWORD pauseMs) {
   std::vector<std::int64_t> intervals;
   std::int64_t previous = platform::kUnknownTime;
   for (int frame = 0; frame < kFramesPerRun; ++frame) {
@@ -46,7 +46,7 @@ double PresentIntervalMs(CDXWnd& window, DWORD pauseMs) {
 
 // Where the display confirms its frames, the refresh is what the UST/MSC
 // pairs of a run of presents say; 0 when they say nothing.
-double ConfirmedRefreshMs(CDXWnd& window) {
+double ConfirmedRefreshMs(DisplayWindow& window) {
   platform::PresentTimes first;
   for (int frame = 0; frame < kFramesPerRun; ++frame) {
     if (!window.PresentCanvas()) return 0.0;
@@ -66,7 +66,7 @@ double ConfirmedRefreshMs(CDXWnd& window) {
 // repeated, and the presents count as locked only when every run says so
 // and every run finds the same interval; otherwise the display is not
 // claimed to wait for the refresh.
-bool LockedToRefresh(CDXWnd& window, double& refreshMs) {
+bool LockedToRefresh(DisplayWindow& window, double& refreshMs) {
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
     const double backToBack = PresentIntervalMs(window, 0);
     if (backToBack < kShortestRefreshMs || backToBack > kLongestRefreshMs) return false;
@@ -94,23 +94,23 @@ const char* OnsetSourceName(platform::OnsetSource source) {
   return "handed-over";
 }
 
-DisplayStack FindDisplayStack(const CDXWnd& window) {
+DisplayStack FindDisplayStack(const DisplayWindow& window) {
   const platform::CompletionMode mode =
-      window.m_pDevice ? window.m_pDevice->LastCompletionMode() : platform::CompletionMode::Unknown;
+      window.m_device ? window.m_device->LastCompletionMode() : platform::CompletionMode::Unknown;
   return NameStack(platform::ProbeDisplayServer(), window.OnsetSource(), mode);
 }
 
 // The refresh and the pacing; the stack is named after the presents, which
 // tell how the server completes them.
-DisplayTiming MeasureDisplayTiming(CDXWnd& window) {
+DisplayTiming MeasureDisplayTiming(DisplayWindow& window) {
   DisplayTiming timing;
-  if (!window.m_pDevice) return timing;
-  timing.Device = window.m_pDevice->Description();
+  if (!window.m_device) return timing;
+  timing.Device = window.m_device->Description();
   if (window.ConfirmsFrames()) {
     const double refresh = ConfirmedRefreshMs(window);
     timing.WaitsForRefresh = refresh >= kShortestRefreshMs && refresh <= kLongestRefreshMs;
     timing.RefreshMs = timing.WaitsForRefresh ? refresh : 0.0;
-  } else if (window.m_pDevice->Kind() != platform::DeviceKind::Ref) {
+  } else if (window.m_device->Kind() != platform::DeviceKind::Ref) {
     double refresh = 0.0;
     timing.WaitsForRefresh = LockedToRefresh(window, refresh);
     timing.RefreshMs = timing.WaitsForRefresh ? refresh : 0.0;

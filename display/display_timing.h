@@ -7,7 +7,7 @@
 #include "display/display_stack.h"
 #include "platform/gfx_device.h"
 
-class CDXWnd;
+class DisplayWindow;
 
 struct DisplayTiming {
   std::string Device;            // "OpenGL <renderer>", "X Present" or "raster"
@@ -32,8 +32,8 @@ const char* OnsetSourceName(platform::OnsetSource source);
 // seconds) must agree in three runs (display_timing.cpp); a display they do
 // not convince is not claimed to wait. A raster device never waits, and is
 // not measured.
-DisplayTiming MeasureDisplayTiming(CDXWnd& window);
+DisplayTiming MeasureDisplayTiming(DisplayWindow& window);
 
 // The stack the window's device shows through, from the X server's facts
 // and the device's last completion mode (after a few presents).
-DisplayStack FindDisplayStack(const CDXWnd& window);
+DisplayStack FindDisplayStack(const DisplayWindow& window);

@@ -14,8 +14,8 @@ TextureTable::TextureTable() = default;
 TextureTable::~TextureTable() { ReleaseTextures(); }
 
 const TextureEntry* TextureTable::Entry(int index) const {
-  if (index < 0 || index >= m_nTextures) return nullptr;
-  return &m_pTextures[index];
+  if (index < 0 || index >= m_textureCount) return nullptr;
+  return &m_textures[index];
 }
 
 void SetTexturePitchPadding(TextureTable& table, std::int32_t bytes) {
@@ -38,17 +38,17 @@ bool TextureTable::AllocatePixels(std::int32_t width, std::int32_t height, Pixel
 // One allocation and a move of the whole table per addition; a trial's table
 // holds six entries.
 int TextureTable::Append(PixelBuffer texture, std::int32_t width, std::int32_t height) {
-  if (m_nTextures == INT_MAX) return -1;
-  std::unique_ptr<TextureEntry[]> grown(new (std::nothrow) TextureEntry[m_nTextures + 1]);
+  if (m_textureCount == INT_MAX) return -1;
+  std::unique_ptr<TextureEntry[]> grown(new (std::nothrow) TextureEntry[m_textureCount + 1]);
   if (grown == nullptr) return -1;
-  for (int i = 0; i < m_nTextures; ++i) grown[i] = std::move(m_pTextures[i]);
-  TextureEntry& added = grown[m_nTextures];
+  for (int i = 0; i < m_textureCount; ++i) grown[i] = std::move(m_textures[i]);
+  TextureEntry& added = grown[m_textureCount];
   added.texture = std::move(texture);
   added.width = width;
   added.height = height;
-  m_pTextures = std::move(grown);
-  const int index = m_nTextures++;
-  if (index == 0 && m_onCanvasChanged) m_onCanvasChanged(m_pTextures[0]);
+  m_textures = std::move(grown);
+  const int index = m_textureCount++;
+  if (index == 0 && m_onCanvasChanged) m_onCanvasChanged(m_textures[0]);
   return index;
 }
 
@@ -68,8 +68,8 @@ int TextureTable::LoadTexture(const std::string& path) {
 }
 
 void TextureTable::ReleaseTextures() {
-  m_pTextures.reset();  // locked entries go with their lock records
-  m_nTextures = 0;
+  m_textures.reset();  // locked entries go with their lock records
+  m_textureCount = 0;
 }
 
 bool TextureTable::ResetTextures(std::int32_t canvasWidth, std::int32_t canvasHeight) {
@@ -78,17 +78,17 @@ bool TextureTable::ResetTextures(std::int32_t canvasWidth, std::int32_t canvasHe
 }
 
 bool TextureTable::LockTexture(int index) {
-  if (index < 0 || index >= m_nTextures || index == m_failingLock) return false;
-  TextureEntry& entry = m_pTextures[index];
+  if (index < 0 || index >= m_textureCount || index == m_failingLock) return false;
+  TextureEntry& entry = m_textures[index];
   if (entry.lock != nullptr) return false;
   entry.lock.reset(new (std::nothrow) LockedRect{entry.texture.pitch, entry.texture.words.get()});
   return entry.lock != nullptr;
 }
 
 void TextureTable::UnlockTexture(int index) {
-  if (index < 0 || index >= m_nTextures || m_pTextures[index].lock == nullptr) return;
-  m_pTextures[index].lock.reset();
-  if (index == 0 && m_onCanvasChanged) m_onCanvasChanged(m_pTextures[0]);
+  if (index < 0 || index >= m_textureCount || m_textures[index].lock == nullptr) return;
+  m_textures[index].lock.reset();
+  if (index == 0 && m_onCanvasChanged) m_onCanvasChanged(m_textures[0]);
 }
 
 void TextureTable::ClearCanvas() {

@@ -51,7 +51,7 @@ class TextureTable {
   TextureTable(const TextureTable&) = delete;
   TextureTable& operator=(const TextureTable&) = delete;
 
-  int Count() const { return m_nTextures; }
+  int Count() const { return m_textureCount; }
   // The entry at `index`, or null when there is none. Keep indexes, not
   // these pointers: the table moves its entries on every addition.
   const TextureEntry* Entry(int index) const;
@@ -101,8 +101,8 @@ class TextureTable {
   int Append(PixelBuffer texture, std::int32_t width, std::int32_t height);
   bool AllocatePixels(std::int32_t width, std::int32_t height, PixelBuffer& texture) const;
 
-  int m_nTextures = 0;
-  std::unique_ptr<TextureEntry[]> m_pTextures;
+  int m_textureCount = 0;
+  std::unique_ptr<TextureEntry[]> m_textures;
   CanvasHandler m_onCanvasChanged;
   std::int32_t m_pitchPaddingWords = 0;
   int m_failingLock = -1;

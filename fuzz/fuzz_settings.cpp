@@ -14,18 +14,18 @@
 namespace {
 
 void CheckEntries(const SettingsStore& store) {
-  const auto count = static_cast<std::size_t>(store.m_nCount);
-  FuzzRequire(store.m_aKeys.size() == count && store.m_aValues.size() == count, "one key and one value per entry");
+  const auto count = static_cast<std::size_t>(store.m_count);
+  FuzzRequire(store.m_keys.size() == count && store.m_values.size() == count, "one key and one value per entry");
   std::unordered_set<std::string_view> keys;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string& key = store.m_aKeys[i];
+    const std::string& key = store.m_keys[i];
     FuzzRequire(keys.insert(key).second, "no two entries have the same key");
     FuzzRequire(key.find_first_of(std::string_view("\0\n=", 3)) == std::string::npos,
                 "a key holds no zero byte, line feed or \"=\"");
-    FuzzRequire(store.m_aValues[i].find_first_of(std::string_view("\0\n=", 3)) == std::string::npos,
+    FuzzRequire(store.m_values[i].find_first_of(std::string_view("\0\n=", 3)) == std::string::npos,
                 "a value holds no zero byte, line feed or \"=\"");
     std::string value;
-    FuzzRequire(store.GetString(key, value) && value == store.m_aValues[i], "a key finds its own entry");
+    FuzzRequire(store.GetString(key, value) && value == store.m_values[i], "a key finds its own entry");
     std::int32_t number = 0;
     FuzzRequire(store.GetInt(key, number), "every value reads as a number");
   }
@@ -38,12 +38,12 @@ void CheckEntries(const SettingsStore& store) {
 void CheckReadBack(const SettingsStore& store) {
   const std::string text = store.FileText();
   if (text.starts_with("\xEF\xBB\xBF")) return;
-  for (const std::string& key : store.m_aKeys) {
+  for (const std::string& key : store.m_keys) {
     if (key.empty()) return;
   }
   SettingsStore reread;
   if (!reread.LoadBytes(platform::TextToDisk(text))) return;
-  FuzzRequire(reread.m_aKeys == store.m_aKeys && reread.m_aValues == store.m_aValues,
+  FuzzRequire(reread.m_keys == store.m_keys && reread.m_values == store.m_values,
               "what Save writes reads back as the same entries");
 }
 

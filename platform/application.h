@@ -21,7 +21,7 @@ class CWinApp {
   // the main window posts. Then deletes the main window object.
   int Run();
 
-  CWnd* m_pMainWnd = nullptr;
+  CWnd* m_mainWnd = nullptr;
 };
 
 CWinApp* AfxGetApp();

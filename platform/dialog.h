@@ -11,17 +11,17 @@ class CDialog;
 // Handed to DoDataExchange: which way the data flows, and how to refuse.
 class CDataExchange {
  public:
-  CDataExchange(CDialog* dialog, bool saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+  CDataExchange(CDialog* dialog, bool saveAndValidate) : m_dialog(dialog), m_saveAndValidate(saveAndValidate) {}
   // Refuses the data being saved: the dialog stays open. The caller has
   // already told the user why and put the focus where the fault is.
-  void Fail() { m_bFailed = true; }
-  bool Failed() const { return m_bFailed; }
+  void Fail() { m_failed = true; }
+  bool Failed() const { return m_failed; }
 
-  CDialog* m_pDlgWnd;
-  bool m_bSaveAndValidate;
+  CDialog* m_dialog;
+  bool m_saveAndValidate;
 
  private:
-  bool m_bFailed = false;
+  bool m_failed = false;
 };
 
 class CDialog : public CWnd {
@@ -57,7 +57,7 @@ class CDialog : public CWnd {
 
  private:
   const DialogResource& m_resource;
-  CWnd* m_pParent;
-  int m_nResult = IDCANCEL;
-  bool m_bEnded = false;
+  CWnd* m_parent;
+  int m_result = IDCANCEL;
+  bool m_ended = false;
 };

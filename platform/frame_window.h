@@ -18,7 +18,7 @@ class CFrameWnd : public CWnd {
   std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner) override;
 
  private:
-  const MenuResource* m_pMenu = nullptr;
+  const MenuResource* m_menu = nullptr;
 };
 
 // Painting inside a WM_PAINT handler, the way the window system paints: the
@@ -36,7 +36,7 @@ class CPaintDC {
   void DrawText(const std::string& text, const RECT& rect, UINT format);
 
  private:
-  CWnd* m_pWnd;
-  COLORREF m_crText = 0;
-  COLORREF m_crBack = 0xFFFFFF;
+  CWnd* m_wnd;
+  COLORREF m_textColor = 0;
+  COLORREF m_backColor = 0xFFFFFF;
 };

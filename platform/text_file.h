@@ -24,7 +24,7 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   bool Open(const std::string& path, Mode mode);
-  bool IsOpen() const { return m_pFile != nullptr; }
+  bool IsOpen() const { return m_file != nullptr; }
 
   // Writes text, every LF as CR LF. A failure is remembered for Close.
   void Write(std::string_view text);
@@ -34,8 +34,8 @@ class TextFile {
   bool Close();
 
  private:
-  std::FILE* m_pFile = nullptr;
-  bool m_bWriteFailed = false;
+  std::FILE* m_file = nullptr;
+  bool m_writeFailed = false;
 };
 
 // Text mode in memory and on disk: every LF as CR LF, and every CR LF as LF.

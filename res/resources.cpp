@@ -27,7 +27,7 @@ const DialogResource& AboutDialog() {
   return dialog;
 }
 
-const DialogResource& SubjectDialog() {
+const DialogResource& SubjectDialogTemplate() {
   static const DialogResource dialog{
       104, "Dialog", "MS Shell Dlg", 8, 244, 124,
       {

@@ -14,6 +14,6 @@ inline constexpr int IDC_RANDOM_SEED = 1004;
 // Read-only, under the fields: the study that will run and where its files go.
 inline constexpr int IDC_STUDY_FACTS = 1005;
 
-const MenuResource& MainMenu();         // menu 101
-const DialogResource& AboutDialog();    // dialog 102
-const DialogResource& SubjectDialog();  // dialog 104
+const MenuResource& MainMenu();                 // menu 101
+const DialogResource& AboutDialog();            // dialog 102
+const DialogResource& SubjectDialogTemplate();  // dialog 104

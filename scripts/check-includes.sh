@@ -5,11 +5,11 @@
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
 # Folders outside the platform layer; add new ones here.
-outside=(app display input experiment res report tools bench fuzz tests/unit testing)
+outside=(app display input time experiment res report tools bench fuzz tests/unit testing)
 # Folders whose files are the program.
-program=(app display input experiment res report tools platform)
+program=(app display input time experiment res report tools platform)
 # Folders that app/ builds on.
-below_app=(display input experiment res report platform)
+below_app=(display input time experiment res report platform)
 
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*'
 qt_or_x11="$include<(Q[A-Za-z]|qt|X11/|xcb/|GL/)"

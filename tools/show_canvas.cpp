@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "platform/application.h"
 #include "platform/gfx_device.h"
 #include "platform/system.h"
@@ -35,29 +35,29 @@ std::optional<platform::DeviceKind> g_kind;
 
 // The experiment window, but drawn again whenever the window system asks, as
 // nothing else here presents once the screen is up.
-class CCanvasWnd : public CDXWnd {
+class CanvasWindow : public DisplayWindow {
  protected:
   static const MessageMap* ClassMessageMap() {
-    static const MessageMapEntry kEntries[] = {OnMessage(WM_PAINT, &CCanvasWnd::OnPaint)};
-    static const MessageMap map{CDXWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
+    static const MessageMapEntry kEntries[] = {OnMessage(WM_PAINT, &CanvasWindow::OnPaint)};
+    static const MessageMap map{DisplayWindow::ClassMessageMap(), kEntries, std::size(kEntries)};
     return &map;
   }
   const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
   std::unique_ptr<platform::GfxDevice> CreateDevice() override {
-    if (!g_kind) return CDXWnd::CreateDevice();
-    return platform::GfxDevice::Create(*g_kind, *this, m_nWindowWidth, m_nWindowHeight);
+    if (!g_kind) return DisplayWindow::CreateDevice();
+    return platform::GfxDevice::Create(*g_kind, *this, m_windowWidth, m_windowHeight);
   }
 
  private:
   LRESULT OnPaint(WPARAM, LPARAM) {
-    if (m_pDevice) PresentCanvas();
+    if (m_device) PresentCanvas();
     return 0;
   }
 };
 
 // The probe screen of a trial whose left picture is `picture`, laid out as
 // trial preparation does. False when the picture does not load.
-bool ComposeScreen(CDXWnd& wnd, const std::string& picture) {
+bool ComposeScreen(DisplayWindow& wnd, const std::string& picture) {
   TextureTable& table = wnd.m_textures;
   const int left = table.LoadTexture(picture);
   if (left == -1) return false;
@@ -74,11 +74,11 @@ bool ComposeScreen(CDXWnd& wnd, const std::string& picture) {
   return true;
 }
 
-class CShowApp : public CWinApp {
+class ShowCanvasApp : public CWinApp {
  public:
   bool InitInstance() override {
-    auto* wnd = new CCanvasWnd;
-    m_pMainWnd = wnd;
+    auto* wnd = new CanvasWindow;
+    m_mainWnd = wnd;
     const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
     if (!wnd->CreateEx(0, AfxRegisterWndClass(0, StockCursor::Arrow, StockBrush::Black), "Experiment Window",
                        WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
@@ -89,28 +89,28 @@ class CShowApp : public CWinApp {
     if (!wnd->InitDisplay()) return Fail("cannot initialise the display");
     if (!ComposeScreen(*wnd, g_picture)) return Fail("cannot load the picture");
     if (!wnd->PresentCanvas()) return Fail("nothing was presented");
-    std::printf("device: %s\npresented\n", DeviceName(*wnd->m_pDevice));
+    std::printf("device: %s\npresented\n", DeviceName(*wnd->m_device));
     std::fflush(stdout);
     return true;
   }
 
   int ExitInstance() override {
-    delete m_pMainWnd;
-    m_pMainWnd = nullptr;
-    return m_bFailed ? 1 : 0;
+    delete m_mainWnd;
+    m_mainWnd = nullptr;
+    return m_failed ? 1 : 0;
   }
 
  private:
   bool Fail(const char* message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message);
-    m_bFailed = true;
+    m_failed = true;
     return false;
   }
 
-  bool m_bFailed = false;
+  bool m_failed = false;
 };
 
-CShowApp theApp;
+ShowCanvasApp theApp;
 
 }  // namespace
 

@@ -9,15 +9,15 @@ class RandomGenerator {
  public:
   static constexpr int kMaxDraw = 0x7FFF;
 
-  void Seed(std::uint32_t seed) { m_nState = seed; }
+  void Seed(std::uint32_t seed) { m_state = seed; }
   // A number from 0 to kMaxDraw.
   int Draw() {
-    m_nState = m_nState * 214013u + 2531011u;
-    return static_cast<int>((m_nState >> 16) & 0x7FFF);
+    m_state = m_state * 214013u + 2531011u;
+    return static_cast<int>((m_state >> 16) & 0x7FFF);
   }
 
  private:
-  std::uint32_t m_nState = 1;
+  std::uint32_t m_state = 1;
 };
 
 // The program's one generator; seeded once at start-up, drawn from on the

@@ -42,7 +42,7 @@ std::string ResultsFileBase(const std::string& subject, bool pilot) {
 }
 
 bool WriteResults() {
-  const std::string& subject = g_values.m_strSubjectId;
+  const std::string& subject = g_values.m_subjectId;
   return WriteResults(subject, g_trials, WritingTimeOf(platform::CurrentCalendarTime()), FileSystemName(subject),
                       g_study.catalogue)
              .place == LinesWritten::Place::NamedFile;

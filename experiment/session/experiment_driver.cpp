@@ -28,7 +28,7 @@
 #include "experiment/trial/prepare_trial.h"
 #include "experiment/trial/run_trial.h"
 #include "experiment/trial/trigger_port.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
@@ -46,14 +46,16 @@ bool g_experimentRunning = false;
 // In a corner of the letter-box bars while a pilot runs.
 constexpr char kPilotMark[] = "PILOT";
 
-void ResetTextures() { g_experimentWindow.m_textures.ResetTextures(CDXWnd::kVirtualWidth, CDXWnd::kVirtualHeight); }
+void ResetTextures() {
+  g_experimentWindow.m_textures.ResetTextures(DisplayWindow::kVirtualWidth, DisplayWindow::kVirtualHeight);
+}
 
 // The experiment window, as large as the screen, shown and painted, with its
 // display ready. The size is given explicitly: without a window manager
 // nothing would make a pop-up window full-screen.
 bool OpenExperimentWindow(CWnd& mainFrame) {
-  const RECT screen{0, 0, g_values.m_nScreenWidth, g_values.m_nScreenHeight};
-  if (!g_experimentWindow.CreateEx(0, g_values.m_strWindowClassName, "Experiment Window", WS_POPUP | WS_VISIBLE, screen,
+  const RECT screen{0, 0, g_values.m_screenWidth, g_values.m_screenHeight};
+  if (!g_experimentWindow.CreateEx(0, g_values.m_windowClassName, "Experiment Window", WS_POPUP | WS_VISIBLE, screen,
                                    &mainFrame, 0)) {
     AfxMessageBox(platform::Tr("実験ウィンドウを作成できません。"), MB_OK | MB_ICONERROR);
     return false;
@@ -104,7 +106,7 @@ void ReportStandInPictures() {
 // already, and practice never draws from it.
 TrialTable PracticeTrials(int trials) {
   RandomGenerator generator;
-  generator.Seed(PracticeSeed(g_values.m_nRandomSeed));
+  generator.Seed(PracticeSeed(g_values.m_randomSeed));
   return BuildPracticeTable(g_study.catalogue, trials, generator);
 }
 
@@ -127,14 +129,14 @@ std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, ExperimentKind k
   if (practised) saved = SaveExperiment();
   ReportStandInPictures();
   ResetTextures();
-  return OutcomeOf(g_values.m_strSubjectId, kind == ExperimentKind::Pilot, g_trials, practised, saved);
+  return OutcomeOf(g_values.m_subjectId, kind == ExperimentKind::Pilot, g_trials, practised, saved);
 }
 
 // The stand-in's pauses and reaction times differ from pilot to pilot
 // unless a seed was typed; its generator is its own, so the trial order's
 // draws are untouched either way.
 std::uint32_t PilotSeed() {
-  if (g_values.m_nRandomSeed != 0) return static_cast<std::uint32_t>(g_values.m_nRandomSeed);
+  if (g_values.m_randomSeed != 0) return static_cast<std::uint32_t>(g_values.m_randomSeed);
   return static_cast<std::uint32_t>(platform::MonotonicNs());
 }
 

@@ -24,14 +24,14 @@ bool g_pilot = false;
 
 JournalState CurrentExperiment(std::time_t time) {
   JournalState state;
-  state.Subject = g_values.m_strSubjectId;
+  state.Subject = g_values.m_subjectId;
   state.ResultsBase = ResultsFileBase(state.Subject, g_pilot);
   state.Time = time;
   state.Finished = g_finishedTrials;
   state.Trials = g_trials;
   state.Timings = g_timings;
   state.Display = g_displayTiming;
-  state.Order = {g_values.m_nSeedUsed, g_values.m_nExperimentsSetUp};
+  state.Order = {g_values.m_seedUsed, g_values.m_experimentsSetUp};
   state.Design = g_study;
   return state;
 }
@@ -40,7 +40,7 @@ JournalState CurrentExperiment(std::time_t time) {
 // no timing log owed (practice stamps are not kept).
 JournalState PracticeRecord(const TrialTable& practice, int finished, std::time_t time) {
   JournalState state;
-  state.Subject = g_values.m_strSubjectId;
+  state.Subject = g_values.m_subjectId;
   state.ResultsBase = ResultsFileBase(state.Subject, g_pilot) + kPracticeSuffix;
   state.Time = time;
   state.Finished = finished;

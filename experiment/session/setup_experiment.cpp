@@ -11,25 +11,25 @@ namespace {
 
 CWnd* MainFrame() {
   CWinApp* app = AfxGetApp();
-  return app != nullptr ? app->m_pMainWnd : nullptr;
+  return app != nullptr ? app->m_mainWnd : nullptr;
 }
 
 }  // namespace
 
 int SetupExperiment(const StudyCatalogue& catalogue, const std::string& studyFacts) {
   CWnd* mainFrame = MainFrame();
-  CSubject dialog(mainFrame);
-  dialog.m_strSubjectId = g_values.m_strSubjectId;
-  dialog.m_nRandomSeed = g_values.m_nRandomSeed;
-  dialog.m_strStudyFacts = studyFacts;
+  SubjectDialog dialog(mainFrame);
+  dialog.m_subjectId = g_values.m_subjectId;
+  dialog.m_randomSeed = g_values.m_randomSeed;
+  dialog.m_studyFacts = studyFacts;
   if (dialog.DoModal() != IDOK) return 0;
 
-  g_values.m_strSubjectId = dialog.m_strSubjectId;
-  g_values.m_nRandomSeed = dialog.m_nRandomSeed;
+  g_values.m_subjectId = dialog.m_subjectId;
+  g_values.m_randomSeed = dialog.m_randomSeed;
   // The child presses keys during the trials; an open input method would
   // swallow them into its composition.
   ImmSetOpenStatus(mainFrame, false);
   BuildTrialTable(catalogue, g_random, g_trials);
-  ++g_values.m_nExperimentsSetUp;
+  ++g_values.m_experimentsSetUp;
   return 1;
 }

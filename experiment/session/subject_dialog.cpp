@@ -41,13 +41,13 @@ std::optional<std::int32_t> ParseSeed(std::string_view field) {
 
 }  // namespace
 
-CSubject::CSubject(CWnd* parent) : CDialog(SubjectDialog(), parent) {}
+SubjectDialog::SubjectDialog(CWnd* parent) : CDialog(SubjectDialogTemplate(), parent) {}
 
-void CSubject::DoDataExchange(CDataExchange* pDX) {
-  if (!pDX->m_bSaveAndValidate) {
-    SetDlgItemText(IDC_SUBJECT_ID, platform::Utf8FromCp932OrAsIs(m_strSubjectId));
-    SetDlgItemText(IDC_RANDOM_SEED, std::to_string(m_nRandomSeed));
-    SetDlgItemText(IDC_STUDY_FACTS, m_strStudyFacts);
+void SubjectDialog::DoDataExchange(CDataExchange* pDX) {
+  if (!pDX->m_saveAndValidate) {
+    SetDlgItemText(IDC_SUBJECT_ID, platform::Utf8FromCp932OrAsIs(m_subjectId));
+    SetDlgItemText(IDC_RANDOM_SEED, std::to_string(m_randomSeed));
+    SetDlgItemText(IDC_STUDY_FACTS, m_studyFacts);
     return;
   }
   // Both fields are checked before either value is kept.
@@ -61,11 +61,11 @@ void CSubject::DoDataExchange(CDataExchange* pDX) {
     Refuse(pDX, IDC_RANDOM_SEED, kSeedNotANumber);
     return;
   }
-  m_strSubjectId = *subjectId;
-  m_nRandomSeed = *seed;
+  m_subjectId = *subjectId;
+  m_randomSeed = *seed;
 }
 
-void CSubject::Refuse(CDataExchange* pDX, int controlId, const std::string& message) {
+void SubjectDialog::Refuse(CDataExchange* pDX, int controlId, const std::string& message) {
   AfxMessageBox(platform::Tr(message), MB_OK);
   GotoDlgCtrl(controlId);
   pDX->Fail();

@@ -7,16 +7,16 @@
 
 #include "platform/dialog.h"
 
-class CSubject : public CDialog {
+class SubjectDialog : public CDialog {
  public:
-  explicit CSubject(CWnd* parent);
+  explicit SubjectDialog(CWnd* parent);
 
   // Set before DoModal, read back after it returned IDOK.
-  std::string m_strSubjectId;  // code page 932 bytes
-  std::int32_t m_nRandomSeed = 0;
+  std::string m_subjectId;  // code page 932 bytes
+  std::int32_t m_randomSeed = 0;
   // Shown read-only under the fields (UTF-8): what will run, and where its
   // files go (experiment/session/study_facts.h).
-  std::string m_strStudyFacts;
+  std::string m_studyFacts;
 
  protected:
   // Shows the two values, or reads them back. Reading refuses, with a

@@ -27,7 +27,7 @@ struct MarkerSent {
 };
 
 // A marker that goes out at its screen's onset from the display's own
-// thread (CDXWnd::RunAtNextOnset): the thread that waits for the display's
+// thread (DisplayWindow::RunAtNextOnset): the thread that waits for the display's
 // confirmation sends the trigger code and the key-down, so that no poll of
 // the trial's thread stands between the screen and the marker. Everything
 // else of the trial stays on its thread, the key-up with its pauses too.

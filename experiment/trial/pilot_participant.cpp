@@ -3,8 +3,8 @@
 #include <optional>
 #include <random>
 
-#include "input/ms_timer.h"
 #include "platform/system.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void StopPilotParticipant() { g_participant.reset(); }
 
 void PilotSeesFixation() {
   if (!g_participant) return;
-  g_participant->planned = PlannedAct{Act::Continue, g_msTimer.Ticks() + Between(kPauseMin, kPauseMax)};
+  g_participant->planned = PlannedAct{Act::Continue, g_trialClock.Ticks() + Between(kPauseMin, kPauseMax)};
 }
 
 void PilotSeesProbe(std::int32_t tgtSide, std::int32_t onsetTick) {
@@ -72,7 +72,7 @@ void PilotSeesProbe(std::int32_t tgtSide, std::int32_t onsetTick) {
 
 void PilotParticipantTurn() {
   if (!g_participant || !g_participant->planned) return;
-  if (g_msTimer.Ticks() < g_participant->planned->dueTick) return;
+  if (g_trialClock.Ticks() < g_participant->planned->dueTick) return;
   const Act act = g_participant->planned->act;
   g_participant->planned.reset();
   Perform(act);

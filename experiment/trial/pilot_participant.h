@@ -8,7 +8,7 @@
 //
 // Scheduling: the trial tells it what was shown (PilotSeesFixation,
 // PilotSeesProbe); it plans its act in ticks of the trial's own clock
-// (g_msTimer), and acts from the trial's message pump (PilotParticipantTurn)
+// (g_trialClock), and acts from the trial's message pump (PilotParticipantTurn)
 // once the count has reached the planned tick. Everything runs on the GUI
 // thread, between two pumps, exactly where a person's input would be taken
 // in. Its pauses and reaction times come from a generator of its own, so the

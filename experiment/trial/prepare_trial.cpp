@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "display/picture_path.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/trial/trial_layout.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 
 TrialLayout g_layout;
 
@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::int32_t kFixationSize = 100;
 constexpr RECT kFixationRect{590, 462, 590 + kFixationSize, 462 + kFixationSize};
-constexpr std::int32_t kFaceLeft = (CDXWnd::kVirtualWidth - kFaceSize) / 2;
+constexpr std::int32_t kFaceLeft = (DisplayWindow::kVirtualWidth - kFaceSize) / 2;
 constexpr std::int32_t kFaceTop = (kCanvasHeight - kFaceSize) / 2;
 constexpr RECT kFaceRect{kFaceLeft, kFaceTop, kFaceLeft + kFaceSize, kFaceTop + kFaceSize};
 

@@ -11,12 +11,12 @@
 #include "experiment/trial/message_pump.h"
 #include "experiment/trial/pilot_participant.h"
 #include "experiment/trial/trial_layout.h"
-#include "input/ms_timer.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
 #include "platform/translation.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no s
 void IgnoreTick(std::int32_t) {}
 
 void PumpUntilTicks(std::int32_t ticks) {
-  while (g_msTimer.Ticks() < ticks) PumpMessages();
+  while (g_trialClock.Ticks() < ticks) PumpMessages();
 }
 
 // A texture and the canvas position of its top-left pixel.
@@ -73,9 +73,9 @@ std::int64_t ShowScreen(std::initializer_list<Placement> textures, TrialTiming& 
 // confirmed onset; elsewhere from the moment its present returned.
 void StartPictureClock(std::int64_t pictureOnset) {
   if (g_experimentWindow.ConfirmsFrames() && pictureOnset != kNoStamp) {
-    g_msTimer.ResetAt(pictureOnset);
+    g_trialClock.ResetAt(pictureOnset);
   } else {
-    g_msTimer.Reset();
+    g_trialClock.Reset();
   }
 }
 
@@ -84,7 +84,7 @@ void StartPictureClock(std::int64_t pictureOnset) {
 std::int64_t PictureIntervalFrames(std::int32_t pictureMs) {
   const double refreshNs = g_experimentWindow.RefreshNs();
   if (refreshNs <= 0.0) return 0;
-  return std::llround(static_cast<double>(MsTimer::NsOfTicks(pictureMs)) / refreshNs);
+  return std::llround(static_cast<double>(TrialClock::NsOfTicks(pictureMs)) / refreshNs);
 }
 
 // The composed probe screen queued for the refresh at picture onset + the
@@ -111,7 +111,7 @@ void ShowProbe(bool queued, std::int32_t pictureMs) {
 // confirms frames, else the clock's tick at the picture interval's end.
 std::int64_t RtOrigin(std::int64_t probeOnset, std::int32_t pictureMs) {
   if (g_experimentWindow.ConfirmsFrames() && probeOnset != kNoStamp) return probeOnset;
-  return g_msTimer.MonotonicNsAt(pictureMs);
+  return g_trialClock.MonotonicNsAt(pictureMs);
 }
 
 // The boxes cover the pictures on the canvas but are not shown yet: at probe
@@ -127,16 +127,18 @@ void ComposeProbe(std::int32_t tgtSide) {
 
 // Escape, or the program asked to end (a shutdown, a kill): either way the
 // experiment stops as the experimenter would stop it.
-bool StopAsked(const CTouchWnd& window) { return window.m_nKey == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
+bool StopAsked(const ExperimentWindow& window) {
+  return window.m_key == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0;
+}
 
 // True for space or either button, false for escape. The state is tested
 // before the first pump.
 bool AwaitContinue() {
-  const CTouchWnd& window = g_experimentWindow;
+  const ExperimentWindow& window = g_experimentWindow;
   for (;;) {
-    if (window.m_nKey == kContinueKey) return true;
+    if (window.m_key == kContinueKey) return true;
     if (StopAsked(window)) return false;
-    if (window.m_nButtons != 0) return true;
+    if (window.m_buttons != 0) return true;
     PumpMessages();
   }
 }
@@ -153,7 +155,7 @@ void RecordAnswer(TrialRecord& record, std::int32_t side, std::int32_t rt) {
 // found it.
 void StampAnswer(TrialTiming& timing) {
   timing.PressSeen = platform::MonotonicNs();
-  timing.Press = g_experimentWindow.m_nPressNs;
+  timing.Press = g_experimentWindow.m_pressNs;
 }
 
 // RT of the press found now: whole milliseconds from `rtOrigin` to the
@@ -161,16 +163,15 @@ void StampAnswer(TrialTiming& timing) {
 // late) stay out; a press without a stamp counts as `count`, the clock's
 // count after the pump that delivered it, less the picture interval.
 std::int32_t RtOfPress(std::int64_t rtOrigin, std::int32_t count) {
-  const std::int64_t press = g_experimentWindow.m_nPressNs;
+  const std::int64_t press = g_experimentWindow.m_pressNs;
   if (press == kNoStamp || rtOrigin == kNoStamp) return count;
-  return MsTimer::TicksBetween(rtOrigin, press);
+  return TrialClock::TicksBetween(rtOrigin, press);
 }
 
 // A press that happened before the probe's onset but was delivered after
 // it belongs to the picture interval, whose input is forgotten.
-bool PressedBeforeProbe(const CTouchWnd& window, std::int64_t rtOrigin) {
-  return window.m_nButtons != 0 && window.m_nPressNs != kNoStamp && rtOrigin != kNoStamp &&
-         window.m_nPressNs < rtOrigin;
+bool PressedBeforeProbe(const ExperimentWindow& window, std::int64_t rtOrigin) {
+  return window.m_buttons != 0 && window.m_pressNs != kNoStamp && rtOrigin != kNoStamp && window.m_pressNs < rtOrigin;
 }
 
 // The probe marker leaves at the probe's onset, from the display's thread,
@@ -179,11 +180,11 @@ bool PressedBeforeProbe(const CTouchWnd& window, std::int64_t rtOrigin) {
 // child, or a program that reacts to the marker, can be that quick on a
 // busy machine) and is kept. Everything else recorded so far is forgotten.
 void ForgetInputBeforeProbe(std::int64_t rtOrigin) {
-  CTouchWnd& window = g_experimentWindow;
+  ExperimentWindow& window = g_experimentWindow;
   const bool pressAfterOnset =
-      window.m_nButtons != 0 && window.m_nPressNs != kNoStamp && rtOrigin != kNoStamp && window.m_nPressNs >= rtOrigin;
+      window.m_buttons != 0 && window.m_pressNs != kNoStamp && rtOrigin != kNoStamp && window.m_pressNs >= rtOrigin;
   if (pressAfterOnset) {
-    window.m_nKey = 0;
+    window.m_key = 0;
     return;
   }
   window.ResetInput();
@@ -193,30 +194,30 @@ void ForgetInputBeforeProbe(std::int64_t rtOrigin) {
 // escape aborted the wait; the record is then untouched. RT counts from
 // `rtOrigin` (RtOrigin) to the press (RtOfPress).
 bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin, std::int32_t pictureMs) {
-  CTouchWnd& window = g_experimentWindow;
-  std::int32_t count = g_msTimer.Ticks() - pictureMs;
+  ExperimentWindow& window = g_experimentWindow;
+  std::int32_t count = g_trialClock.Ticks() - pictureMs;
   for (;;) {
     if (StopAsked(window)) return false;
     if (PressedBeforeProbe(window, rtOrigin)) window.ResetInput();
-    if (window.m_nButtons & CTouchWnd::kLeftButton) {
+    if (window.m_buttons & ExperimentWindow::kLeftButton) {
       StampAnswer(timing);
       RecordAnswer(record, 0, RtOfPress(rtOrigin, count));
       return true;
     }
-    if (window.m_nButtons & CTouchWnd::kRightButton) {
+    if (window.m_buttons & ExperimentWindow::kRightButton) {
       StampAnswer(timing);
       RecordAnswer(record, 1, RtOfPress(rtOrigin, count));
       return true;
     }
     PumpMessages();
-    count = g_msTimer.Ticks() - pictureMs;
+    count = g_trialClock.Ticks() - pictureMs;
   }
 }
 
 // The face for the answer just recorded, shown; it stays up for kFaceMs on
 // the trial's clock, and input meanwhile is forgotten with the blank's.
 void ShowFace(const TrialRecord& record, TrialTiming& timing) {
-  g_msTimer.Reset();
+  g_trialClock.Reset();
   const int face = record.Error == 0 ? g_layout.SmilingTex : g_layout.NeutralTex;
   ShowScreen({{face, g_layout.FaceRect}}, timing);
 }
@@ -224,7 +225,7 @@ void ShowFace(const TrialRecord& record, TrialTiming& timing) {
 // The clock runs only during a trial; input left over from it reaches no
 // window.
 void EndTrial() {
-  g_msTimer.Stop();
+  g_trialClock.Stop();
   g_experimentWindow.ResetInput();
   FlushInput();
 }
@@ -241,11 +242,11 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
   timing = {};
 
   // Without a running clock the picture interval would never end.
-  if (!g_msTimer.Start(IgnoreTick)) {
+  if (!g_trialClock.Start(IgnoreTick)) {
     AfxMessageBox(platform::Tr(kTimerFailedText), MB_ICONERROR);
     return false;
   }
-  g_experimentWindow.m_nFontHeight = kTrialTextHeight;
+  g_experimentWindow.m_fontHeight = kTrialTextHeight;
   g_experimentWindow.ResetInput();
 
   timing.FixOnset = ShowScreen({{g_layout.FixTex, g_layout.FixRect}}, timing);
@@ -296,7 +297,7 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
     PumpUntilTicks(kFaceMs);
   }
 
-  g_msTimer.Reset();
+  g_trialClock.Reset();
   timing.BlankOnset = ShowScreen({}, timing);
   if (!face) ended();
   PumpUntilTicks(intervals.blankMs);

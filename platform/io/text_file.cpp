@@ -58,30 +58,30 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path) {
 }  // namespace
 
 TextFile::~TextFile() {
-  if (m_pFile != nullptr) std::fclose(m_pFile);
+  if (m_file != nullptr) std::fclose(m_file);
 }
 
 bool TextFile::Open(const std::string& path, Mode mode) {
-  if (m_pFile != nullptr) return false;
-  m_pFile = std::fopen(path.c_str(), FopenMode(mode));
-  m_bWriteFailed = false;
-  return m_pFile != nullptr;
+  if (m_file != nullptr) return false;
+  m_file = std::fopen(path.c_str(), FopenMode(mode));
+  m_writeFailed = false;
+  return m_file != nullptr;
 }
 
 void TextFile::Write(std::string_view text) {
-  if (m_pFile == nullptr) {
-    m_bWriteFailed = true;
+  if (m_file == nullptr) {
+    m_writeFailed = true;
     return;
   }
   const std::string bytes = TextToDisk(text);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) m_bWriteFailed = true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_writeFailed = true;
 }
 
 bool TextFile::Close() {
-  if (m_pFile == nullptr) return false;
-  bool ok = std::fclose(m_pFile) == 0 && !m_bWriteFailed;
-  m_pFile = nullptr;
-  m_bWriteFailed = false;
+  if (m_file == nullptr) return false;
+  bool ok = std::fclose(m_file) == 0 && !m_writeFailed;
+  m_file = nullptr;
+  m_writeFailed = false;
   return ok;
 }
 

@@ -65,7 +65,7 @@ void EndAfterTheDisplayIsGone() {
 
 // The thread's loop ends when the main window goes.
 void QuitWhenMainWindowGoes(CWnd* destroyed) {
-  if (g_app != nullptr && g_app->m_pMainWnd == destroyed) PostQuitMessage(0);
+  if (g_app != nullptr && g_app->m_mainWnd == destroyed) PostQuitMessage(0);
 }
 
 }  // namespace
@@ -101,9 +101,9 @@ int CWinApp::Run() {
   }
   DeleteDestroyedWindows();
   // The main window's object is the framework's once its window is gone.
-  if (m_pMainWnd != nullptr && !m_pMainWnd->HasWindow()) {
-    delete m_pMainWnd;
-    m_pMainWnd = nullptr;
+  if (m_mainWnd != nullptr && !m_mainWnd->HasWindow()) {
+    delete m_mainWnd;
+    m_mainWnd = nullptr;
   }
   return exitCode;
 }

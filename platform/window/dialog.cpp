@@ -150,21 +150,21 @@ namespace platform::testing {
 void SetDialogDriver(std::function<void(CDialog&)> driver) { Driver() = std::move(driver); }
 }  // namespace platform::testing
 
-CDialog::CDialog(const DialogResource& resource, CWnd* parent) : m_resource(resource), m_pParent(parent) {}
+CDialog::CDialog(const DialogResource& resource, CWnd* parent) : m_resource(resource), m_parent(parent) {}
 CDialog::~CDialog() = default;
 
 std::unique_ptr<platform::NativeWindow> CDialog::CreateNative(DWORD, const std::string&, CWnd*) {
-  return std::make_unique<DialogNative>(*this, m_resource, platform::OwnerWidgetOf(m_pParent));
+  return std::make_unique<DialogNative>(*this, m_resource, platform::OwnerWidgetOf(m_parent));
 }
 
 int CDialog::DoModal() {
-  m_bEnded = false;
-  m_nResult = IDCANCEL;
-  if (!CreateEx(0, {}, m_resource.caption, 0, RECT{}, m_pParent, 0)) return -1;
+  m_ended = false;
+  m_result = IDCANCEL;
+  if (!CreateEx(0, {}, m_resource.caption, 0, RECT{}, m_parent, 0)) return -1;
   QDialog* widget = NativeOf(*this)->Widget();
   widget->setWindowModality(Qt::ApplicationModal);
   UpdateData(false);
-  CentreOver(*widget, platform::OwnerWidgetOf(m_pParent));
+  CentreOver(*widget, platform::OwnerWidgetOf(m_parent));
   widget->show();
   widget->raise();
   widget->activateWindow();
@@ -177,18 +177,18 @@ int CDialog::DoModal() {
   }
   if (Driver()) {
     Driver()(*this);
-    if (!m_bEnded) EndDialog(IDCANCEL);
+    if (!m_ended) EndDialog(IDCANCEL);
   }
-  platform::RunModalLoop([this] { return m_bEnded; });
-  if (!m_bEnded) EndDialog(IDCANCEL);
+  platform::RunModalLoop([this] { return m_ended; });
+  if (!m_ended) EndDialog(IDCANCEL);
   DestroyWindow();
-  platform::ActivateOwner(m_pParent);
-  return m_nResult;
+  platform::ActivateOwner(m_parent);
+  return m_result;
 }
 
 void CDialog::EndDialog(int result) {
-  m_nResult = result;
-  m_bEnded = true;
+  m_result = result;
+  m_ended = true;
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {

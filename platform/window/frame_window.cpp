@@ -7,20 +7,20 @@
 
 bool CFrameWnd::Create(const std::string& className, const std::string& title, DWORD style, const RECT& rect,
                        CWnd* parent, const MenuResource& menu) {
-  m_pMenu = &menu;
+  m_menu = &menu;
   return CreateEx(0, className, title, style, rect, parent, 0);
 }
 
 std::unique_ptr<platform::NativeWindow> CFrameWnd::CreateNative(DWORD style, const std::string& title,
                                                                 CWnd* /*owner*/) {
-  return platform::CreateFrameWindow(*this, QString::fromStdString(title), style, m_pMenu);
+  return platform::CreateFrameWindow(*this, QString::fromStdString(title), style, m_menu);
 }
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {}
+CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd) {}
 CPaintDC::~CPaintDC() = default;
 
-void CPaintDC::SetTextColor(COLORREF color) { m_crText = color; }
-void CPaintDC::SetBkColor(COLORREF color) { m_crBack = color; }
+void CPaintDC::SetTextColor(COLORREF color) { m_textColor = color; }
+void CPaintDC::SetBkColor(COLORREF color) { m_backColor = color; }
 
 namespace {
 
@@ -39,13 +39,13 @@ int AlignmentFromFormat(UINT format) {
 }  // namespace
 
 void CPaintDC::DrawText(const std::string& text, const RECT& rect, UINT format) {
-  QPainter* painter = m_pWnd->Native() != nullptr ? m_pWnd->Native()->ActivePainter() : nullptr;
+  QPainter* painter = m_wnd->Native() != nullptr ? m_wnd->Native()->ActivePainter() : nullptr;
   if (painter == nullptr) return;
   const QRect target(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   const QString qtext = QString::fromStdString(text);
   // The background mode is opaque: the text's cell is filled first.
   const QRect cell = painter->boundingRect(target, AlignmentFromFormat(format), qtext);
-  painter->fillRect(cell, FromColorRef(m_crBack));
-  painter->setPen(FromColorRef(m_crText));
+  painter->fillRect(cell, FromColorRef(m_backColor));
+  painter->setPen(FromColorRef(m_textColor));
   painter->drawText(target, AlignmentFromFormat(format), qtext);
 }

@@ -51,5 +51,5 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
 
 int AfxMessageBox(const std::string& text, UINT type) {
   CWinApp* app = AfxGetApp();
-  return MessageBox(app != nullptr ? app->m_pMainWnd : nullptr, text, AfxGetAppName(), type);
+  return MessageBox(app != nullptr ? app->m_mainWnd : nullptr, text, AfxGetAppName(), type);
 }

@@ -18,7 +18,7 @@
 #include "experiment/design/random_generator.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/session/subject_dialog.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "message_box_recorder.h"
 #include "platform/dialog.h"
 #include "platform/jpeg_encoder.h"
@@ -67,11 +67,11 @@ class ExperimentFixture : public ::testing::Test {
     using namespace std::chrono_literals;
     WriteAllPictures();
     platform::testing::SetTimerPeriodForTesting(20us);
-    g_values.m_strSubjectId = "SBJ0000";
-    g_values.m_nRandomSeed = 0;
+    g_values.m_subjectId = "SBJ0000";
+    g_values.m_randomSeed = 0;
     // As a start-up with the stored seed 7: the run's first set-up is next.
-    g_values.m_nSeedUsed = SeedAtStartUp(g_random, 7);
-    g_values.m_nExperimentsSetUp = 0;
+    g_values.m_seedUsed = SeedAtStartUp(g_random, 7);
+    g_values.m_experimentsSetUp = 0;
   }
 
   void TearDown() override {
@@ -100,7 +100,7 @@ class ExperimentFixture : public ::testing::Test {
 
   TempWorkingDir m_folder;
   MessageBoxRecorder m_boxes;
-  CMainFrame m_frame;
+  MainFrame m_frame;
   int m_setUpDialogs = 0;
   int m_cursorAtStart = CursorCount();
 };

@@ -16,11 +16,11 @@
 
 #include "experiment/trial/marker_keys.h"
 #include "experiment/trial/message_pump.h"
-#include "input/ms_timer.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/mm_timer.h"
 #include "platform/touch.h"
 #include "testing/hooks.h"
+#include "time/trial_clock.h"
 
 namespace scripted {
 
@@ -88,7 +88,7 @@ struct MarkerSeen {
   UINT message;
   WPARAM vk;
   Phase phase;              // the phase it started, or the one it came in
-  std::uint32_t keyBefore;  // m_nKey when it was taken from the queue
+  std::uint32_t keyBefore;  // m_key when it was taken from the queue
   bool operator==(const MarkerSeen&) const = default;
 };
 inline void PrintTo(const MarkerSeen& m, std::ostream* out) {
@@ -129,15 +129,15 @@ class Participant {
     if (msg.hwnd != &g_experimentWindow || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
     if (msg.wParam != kPictureMarker && msg.wParam != kProbeMarker) return;
     if (msg.message == WM_KEYDOWN) m_phase = msg.wParam == kPictureMarker ? Phase::Pictures : Phase::Probe;
-    m_markers.push_back({msg.message, msg.wParam, m_phase, g_experimentWindow.m_nKey});
+    m_markers.push_back({msg.message, msg.wParam, m_phase, g_experimentWindow.m_key});
   }
 
   void ActIfDue() {
-    if (m_phase == Phase::Probe && g_msTimer.Ticks() < m_pictureInterval) EnterBlank();
+    if (m_phase == Phase::Probe && g_trialClock.Ticks() < m_pictureInterval) EnterBlank();
     // An act waits for its phase, in this trial or a later one.
     if (!scriptDone()) {
       const Act& act = m_script[m_next];
-      if (act.phase == m_phase && g_msTimer.Ticks() >= act.ticks) return Perform(act);
+      if (act.phase == m_phase && g_trialClock.Ticks() >= act.ticks) return Perform(act);
     }
     GiveUpIfStuck();
   }
@@ -147,8 +147,8 @@ class Participant {
     m_lastAct = std::chrono::steady_clock::now();
     if (act.look) act.look();
     if (act.stopClock) {
-      g_msTimer.Stop();
-      m_stoppedAt = g_msTimer.Ticks();
+      g_trialClock.Stop();
+      m_stoppedAt = g_trialClock.Ticks();
       m_clockStopped = true;
     }
     for (const Input& input : act.inputs) Post(input);
@@ -159,7 +159,7 @@ class Participant {
     // The blank interval needs a running clock again; this start is no
     // trial's.
     if (m_clockStopped) {
-      g_msTimer.Start(nullptr);
+      g_trialClock.Start(nullptr);
       m_clockStopped = false;
       m_timerEventsSeen = TimerEventsStarted();
     }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/my_app.h"
+#include "app/brenzil_app.h"
 #include "app/settings_store.h"
 #include "experiment/design/program_values.h"
 #include "message_box_recorder.h"
@@ -102,13 +102,13 @@ TEST_P(BadSettings, StartsWithWhatItCouldReadTellsOnceLosesNothing) {
   c.setUp();
   const std::string before = WhatIsAt(kPath);
   MessageBoxRecorder boxes;
-  CMyApp app;
+  BrenzilApp app;
   {
     StartingUser user(c.startAsOtherUser);
     ASSERT_TRUE(app.InitInstance());
   }
-  EXPECT_EQ(g_values.m_strSubjectId, c.subject);
-  EXPECT_EQ(g_values.m_nRandomSeed, c.seed);
+  EXPECT_EQ(g_values.m_subjectId, c.subject);
+  EXPECT_EQ(g_values.m_randomSeed, c.seed);
   if (c.message == nullptr) {
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
   } else {
@@ -119,7 +119,7 @@ TEST_P(BadSettings, StartsWithWhatItCouldReadTellsOnceLosesNothing) {
         << "the message names the file";
   }
 
-  app.m_pMainWnd->PostMessage(WM_CLOSE);
+  app.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(boxes.Texts().size(), c.message == nullptr ? 0u : 1u) << "the experimenter is told once, at start-up";

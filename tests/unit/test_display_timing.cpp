@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/display_timing.h"
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "platform/monotonic_clock.h"
 #include "testing/hooks.h"
 
@@ -53,7 +53,7 @@ class WorkPacedDevice final : public platform::GfxDevice {
   platform::PresentTimes m_last;
 };
 
-class WorkPacedWindow final : public CDXWnd {
+class WorkPacedWindow final : public DisplayWindow {
  protected:
   std::unique_ptr<platform::GfxDevice> CreateDevice() override { return std::make_unique<WorkPacedDevice>(); }
 };
@@ -96,7 +96,7 @@ TEST(DisplayTiming, PresentsPacedByTheirOwnWorkAreNotClaimedToWaitForTheRefreshU
 
 TEST(DisplayTiming, ADisplayThatConfirmsItsFramesGivesTheRefreshOfItsOwnStamps) {
   pt::UseFakePresentClock(pt::FakePresentClock{16667us});
-  CDXWnd window;
+  DisplayWindow window;
   ASSERT_TRUE(window.CreateEx(0, "BrenzilWindow", "Present", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 512}, nullptr, 0));
   ASSERT_TRUE(window.InitDisplay());
   const DisplayTiming timing = MeasureDisplayTiming(window);

@@ -15,10 +15,10 @@
 #include "experiment/files/journal_file.h"
 #include "experiment/session/experiment_driver.h"
 #include "experiment_fixture.h"
-#include "input/ms_timer.h"
 #include "platform/gfx_device.h"
 #include "platform/translation.h"
 #include "scripted_participant.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -290,7 +290,7 @@ std::vector<std::string> Cells(const std::string& line) {
 TEST_F(ExperimentDriverTest, TheTimingLogsSeedAndPlaceDrawEachExperimentsOrderAgain) {
   constexpr std::int32_t kClockSeed = 0xC0DE;  // the low 16 bits of the start-up's calendar time
   pt::FixCalendarTime(0x6A3BC0DE);
-  g_values.m_nSeedUsed = SeedAtStartUp(g_random, 0);
+  g_values.m_seedUsed = SeedAtStartUp(g_random, 0);
   pt::FixCalendarTime(std::nullopt);
   for (const bool ok : {true, false, true}) {
     AnswerSetUp("K07", ok);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/my_app.h"
+#include "app/brenzil_app.h"
 #include "app/settings_store.h"
 #include "experiment/design/study.h"
 #include "experiment/session/subject_dialog.h"
@@ -59,7 +59,7 @@ TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
     cancel = dialog.GetDlgItemText(IDCANCEL);
     dialog.ClickButton(IDCANCEL);
   });
-  CSubject dialog(nullptr);
+  SubjectDialog dialog(nullptr);
   dialog.DoModal();
   EXPECT_EQ(cancel, "Cancel");
 
@@ -101,14 +101,14 @@ TEST_P(LanguageAtStartUp, ComesFromTheSettingsFile) {
   TempWorkingDir folder;
   WriteBytes("Vorlith.ini", c.file);
   MessageBoxRecorder boxes;
-  CMyApp app;
+  BrenzilApp app;
   ASSERT_TRUE(app.InitInstance());
   EXPECT_EQ(platform::Tr("キーを押すと始まります。"), c.start);
   ASSERT_EQ(static_cast<int>(boxes.Texts().size()), c.boxes);
   if (c.boxes == 1) {
     EXPECT_NE(boxes.Texts()[0].find("language = fr"), std::string::npos) << boxes.Texts()[0];
   }
-  app.m_pMainWnd->PostMessage(WM_CLOSE);
+  app.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/brenzil_app.h"
 #include "app/main_frame.h"
-#include "app/my_app.h"
 #include "app/settings_store.h"
 #include "experiment/design/program_values.h"
 #include "experiment/design/random_generator.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
@@ -31,7 +31,7 @@ using platform::testing::ChooseMenuItem;
 // A main frame whose menu commands are only recorded: it shows which
 // command number each item and each click sends, without running what the
 // command does.
-class CommandRecordingFrame : public CMainFrame {
+class CommandRecordingFrame : public MainFrame {
  public:
   std::vector<UINT> m_commands;
 
@@ -44,7 +44,7 @@ class CommandRecordingFrame : public CMainFrame {
         OnCommand(ID_EXPERIMENT_START, &CommandRecordingFrame::OnAnyCommand),
     };
     // clang-format on
-    static const MessageMap map{CMainFrame::ClassMessageMap(), kEntries, std::size(kEntries)};
+    static const MessageMap map{MainFrame::ClassMessageMap(), kEntries, std::size(kEntries)};
     return &map;
   }
   const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
@@ -86,7 +86,7 @@ class MainFrameTest : public ::testing::Test {
 };
 
 TEST_F(MainFrameTest, MenuHoldsTheItemsInOrderWithThePilotAfterStart) {
-  CMainFrame frame;
+  MainFrame frame;
   EXPECT_EQ(platform::testing::MenuItemTexts(frame),
             (std::vector<std::string>{"&File/E&xit", "&Experiment/&Start", "&Experiment/&Pilot", "&Help/&About"}));
 }
@@ -110,19 +110,19 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuCommand,
                                            MenuCase{"&Help", "&About", 40002}));
 
 TEST_F(MainFrameTest, FrameCoversTheScreenWithItsTitle) {
-  CMainFrame frame;
+  MainFrame frame;
   ASSERT_TRUE(frame.HasWindow());
-  EXPECT_EQ(g_values.m_nScreenWidth, GetDeviceCaps(HORZRES));
-  EXPECT_EQ(g_values.m_nScreenHeight, GetDeviceCaps(VERTRES));
+  EXPECT_EQ(g_values.m_screenWidth, GetDeviceCaps(HORZRES));
+  EXPECT_EQ(g_values.m_screenHeight, GetDeviceCaps(VERTRES));
   const RECT rect = frame.GetWindowRect();
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right, g_values.m_nScreenWidth);
-  EXPECT_EQ(rect.bottom, g_values.m_nScreenHeight);
+  EXPECT_EQ(rect.right, g_values.m_screenWidth);
+  EXPECT_EQ(rect.bottom, g_values.m_screenHeight);
 }
 
 TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
-  CMainFrame frame;
+  MainFrame frame;
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   std::vector<int> shown;
   platform::testing::SetDialogDriver([&shown](CDialog& dialog) {
@@ -140,7 +140,7 @@ TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
 }
 
 TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) {
-  CMainFrame frame;
+  MainFrame frame;
   frame.ShowWindow(SW_SHOW);
   frame.SetWindowPos(100, 50, 400, 300);
   PumpAll();
@@ -159,12 +159,12 @@ TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) 
   const RECT restored = frame.GetWindowRect();
   EXPECT_EQ(restored.left, 0);
   EXPECT_EQ(restored.top, 0);
-  EXPECT_EQ(restored.right, g_values.m_nScreenWidth);
-  EXPECT_EQ(restored.bottom, g_values.m_nScreenHeight);
+  EXPECT_EQ(restored.right, g_values.m_screenWidth);
+  EXPECT_EQ(restored.bottom, g_values.m_screenHeight);
 }
 
 TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
-  CMainFrame frame;
+  MainFrame frame;
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   frame.SetFocus();
   PumpAll();
@@ -227,20 +227,20 @@ TEST_F(MainFrameTest, RightClickInTheSquareDoesNotStart) {
 
 // The whole life of the program: start-up, File → Exit, the loop's end and
 // exit, as the framework runs them.
-int RunProgramUntilFileExit(CMyApp& app) {
+int RunProgramUntilFileExit(BrenzilApp& app) {
   EXPECT_TRUE(app.InitInstance());
-  EXPECT_NE(app.m_pMainWnd, nullptr);
-  EXPECT_TRUE(app.m_pMainWnd->HasWindow());
-  EXPECT_TRUE(ChooseMenuItem(*app.m_pMainWnd, "&File", "E&xit"));
-  EXPECT_FALSE(app.m_pMainWnd != nullptr && app.m_pMainWnd->HasWindow()) << "Exit left the frame open";
+  EXPECT_NE(app.m_mainWnd, nullptr);
+  EXPECT_TRUE(app.m_mainWnd->HasWindow());
+  EXPECT_TRUE(ChooseMenuItem(*app.m_mainWnd, "&File", "E&xit"));
+  EXPECT_FALSE(app.m_mainWnd != nullptr && app.m_mainWnd->HasWindow()) << "Exit left the frame open";
   const int loopResult = app.Run();
-  EXPECT_EQ(app.m_pMainWnd, nullptr) << "the frame object was not deleted with its window";
+  EXPECT_EQ(app.m_mainWnd, nullptr) << "the frame object was not deleted with its window";
   EXPECT_EQ(loopResult, 0);
   return app.ExitInstance();
 }
 
 TEST_F(MainFrameTest, ExitWithoutSettingsFileWritesTheTwoDefaultsWithCrLf) {
-  CMyApp app;
+  BrenzilApp app;
   EXPECT_EQ(RunProgramUntilFileExit(app), 0);
   EXPECT_EQ(ReadBytes("Vorlith.ini"), "subject = SBJ0000\r\nrandom_seed = 0\r\n");
   EXPECT_TRUE(m_messageBoxes.empty());
@@ -248,33 +248,33 @@ TEST_F(MainFrameTest, ExitWithoutSettingsFileWritesTheTwoDefaultsWithCrLf) {
 
 TEST_F(MainFrameTest, StartUpTakesTheStoredValuesAndExitWritesThemBack) {
   WriteBytes("Vorlith.ini", "random_seed = 1\r\nnote = kept\r\nsubject = S01\r\n");
-  CMyApp app;
+  BrenzilApp app;
   ASSERT_TRUE(app.InitInstance());
 
-  EXPECT_EQ(g_values.m_strSubjectId, "S01");
-  EXPECT_EQ(g_values.m_nRandomSeed, 1);
+  EXPECT_EQ(g_values.m_subjectId, "S01");
+  EXPECT_EQ(g_values.m_randomSeed, 1);
   // Seeded with 1 and two draws (41, 18467) discarded.
   EXPECT_EQ(g_random.Draw(), 6334);
   EXPECT_EQ(g_random.Draw(), 26500);
 
-  g_values.m_strSubjectId = "S02";
-  g_values.m_nRandomSeed = -7;
-  ASSERT_TRUE(ChooseMenuItem(*app.m_pMainWnd, "&File", "E&xit"));
+  g_values.m_subjectId = "S02";
+  g_values.m_randomSeed = -7;
+  ASSERT_TRUE(ChooseMenuItem(*app.m_mainWnd, "&File", "E&xit"));
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(ReadBytes("Vorlith.ini"), "random_seed = -7\r\nnote = kept\r\nsubject = S02\r\n");
 }
 
 TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
-  CMyApp app;
+  BrenzilApp app;
   ASSERT_TRUE(app.InitInstance());
   CWnd popup;
   ASSERT_TRUE(
-      popup.CreateEx(0, g_values.m_strWindowClassName, "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
+      popup.CreateEx(0, g_values.m_windowClassName, "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
   const std::size_t withBoth = platform::testing::QtWindowCount();
 
   popup.PostMessage(WM_CLOSE);
-  app.m_pMainWnd->PostMessage(WM_CLOSE);
+  app.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(app.Run(), 0);
   app.ExitInstance();
 
@@ -324,9 +324,9 @@ TEST_F(MainFrameTest, SettingsThatExitCannotSaveAreToldOnceWithFileAndReason) {
       TempWorkingDir folder;
       if (!trouble.fullDisk) std::filesystem::create_symlink("gone/Vorlith.ini", "Vorlith.ini");
       m_messageBoxes.clear();
-      CMyApp app;
+      BrenzilApp app;
       ASSERT_TRUE(app.InitInstance());
-      app.m_pMainWnd->PostMessage(WM_CLOSE);
+      app.m_mainWnd->PostMessage(WM_CLOSE);
       EXPECT_EQ(app.Run(), 0);
       platform::testing::SetSessionEndingForTesting(bySignal);
       ::testing::internal::CaptureStderr();

@@ -34,7 +34,7 @@ class LoggingWnd : public CWnd {
     CreateEx(0, "", m_name, WS_POPUP, RECT{0, 0, 64, 48}, nullptr, 0);
   }
   const std::string& Name() const { return m_name; }
-  CWnd* m_pRelayTarget = nullptr;
+  CWnd* m_relayTarget = nullptr;
 
  protected:
   static const MessageMap* ClassMessageMap() {
@@ -67,7 +67,7 @@ class LoggingWnd : public CWnd {
   // send returns, before this handler goes on.
   LRESULT OnRelay(WPARAM wParam, LPARAM) {
     Log(m_name, "relay", wParam);
-    const LRESULT answer = m_pRelayTarget->SendMessage(kPing, wParam);
+    const LRESULT answer = m_relayTarget->SendMessage(kPing, wParam);
     Log(m_name, "relay answered", static_cast<WPARAM>(answer));
     return 0;
   }
@@ -173,7 +173,7 @@ TEST_F(MessageQueueTest, PostedMessagesWaitAndAreDispatchedInArrivalOrder) {
 
 TEST_F(MessageQueueTest, SentMessageIsHandledBeforeTheCallReturnsAndPassesWaitingPostedOnes) {
   m_a.PostMessage(kPong, 1);
-  m_a.m_pRelayTarget = &m_b;
+  m_a.m_relayTarget = &m_b;
 
   EXPECT_EQ(m_b.SendMessage(kPing, 21), 42);
   EXPECT_EQ(g_log, std::vector<std::string>{"B:ping:21"});

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/settings_store.h"
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/files/journal_file.h"
 #include "experiment/files/recovery.h"
@@ -102,7 +102,7 @@ TEST_F(PilotTest, EscapeStopsAPilotAsItStopsASession) {
 
 TEST_F(PilotTest, APilotsJournalIsRecoveredIntoThePilotFile) {
   WriteBytes("K03.csv", kUntouched);
-  g_values.m_strSubjectId = "K03";
+  g_values.m_subjectId = "K03";
   ASSERT_TRUE(JournalFolderWritable(/*pilot=*/true));
   BeginJournal();
   JournalFinishedTrials(2);  // and then the program ended
@@ -122,7 +122,7 @@ class PilotMark : public ::testing::TestWithParam<MarkCase> {};
 
 TEST_P(PilotMark, StandsInTheBarsOnlyWhereTheyHaveRoom) {
   const MarkCase& c = GetParam();
-  CDXWnd window;
+  DisplayWindow window;
   ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0, StockCursor::Arrow, StockBrush::Black), "mark", WS_POPUP,
                               RECT{0, 0, c.width, c.height}, nullptr, 0));
   ASSERT_TRUE(window.InitDisplay());

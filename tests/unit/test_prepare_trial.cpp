@@ -12,7 +12,7 @@
 #include "experiment/design/trial_record.h"
 #include "experiment/trial/prepare_trial.h"
 #include "experiment/trial/trial_layout.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/cp932.h"
 #include "platform/jpeg_encoder.h"
 #include "temp_dir.h"

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/my_app.h"
+#include "app/brenzil_app.h"
 #include "app/settings_store.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/files/csv_append.h"
@@ -707,7 +707,7 @@ TEST_F(RecoveryTest, ASecondProgramInTheFolderChangesNothingWhileTheFirstRuns) {
 
   // Removing a file frees nothing: the lock is the folder's own.
   fs::remove("Brenzil.lock");
-  CMyApp second;
+  BrenzilApp second;
   ASSERT_TRUE(second.InitInstance());
   ASSERT_EQ(m_boxes.Texts().size(), 1u) << "start-up";
   EXPECT_NE(LastBox().find(anotherProgram), std::string::npos) << LastBox();
@@ -725,7 +725,7 @@ TEST_F(RecoveryTest, ASecondProgramInTheFolderChangesNothingWhileTheFirstRuns) {
   EXPECT_EQ(ResultLines("K24.csv").size(), 81u);
   EXPECT_EQ(m_setUpDialogs, 1);
   EXPECT_FALSE(fs::exists(kJournalFileName));
-  second.m_pMainWnd->PostMessage(WM_CLOSE);
+  second.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(second.Run(), 0);
   second.ExitInstance();
 }
@@ -739,14 +739,14 @@ TEST_F(RecoveryTest, ASecondProgramWhileTheFirstRunsTrialsShowsNothing) {
   ASSERT_TRUE(first.MarkBusy(true));
   WriteBytes("Vorlith.ini", "subject = K40\r\n");
 
-  CMyApp second;
+  BrenzilApp second;
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(second.InitInstance());
   EXPECT_EQ(second.ExitInstance(), 1);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("実験の試行を実行中"), std::string::npos) << said;
   EXPECT_NE(said.find(m_folder.Path().string()), std::string::npos) << said;
-  EXPECT_EQ(second.m_pMainWnd, nullptr) << "no window";
+  EXPECT_EQ(second.m_mainWnd, nullptr) << "no window";
   EXPECT_TRUE(m_boxes.Texts().empty());
   EXPECT_EQ(ReadBytes("Vorlith.ini"), "subject = K40\r\n");
 

@@ -72,7 +72,7 @@ class ResultsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::testing::FixCalendarTime(LocalCalendarTime(2015, 3, 9, 14, 3, 27));
-    g_values.m_strSubjectId = "SBJ0000";
+    g_values.m_subjectId = "SBJ0000";
     RandomGenerator generator;
     generator.Seed(1);
     BuildTrialTable(g_catalogue, generator, g_trials);
@@ -142,7 +142,7 @@ TEST_F(ResultsFileTest, FileIsNamedAfterTheSubjectWhoseIdStartsEachLine) {
   } cases[] = {{"SBJ0000", "SBJ0000.csv"}, {"被験者01", "被験者01.csv"}, {"", ".csv"}};
   for (const auto& c : cases) {
     SCOPED_TRACE("subject \"" + c.subjectUtf8 + "\"");
-    g_values.m_strSubjectId = Cp932(c.subjectUtf8);
+    g_values.m_subjectId = Cp932(c.subjectUtf8);
     ASSERT_TRUE(WriteResults());
     const std::vector<std::string> lines = Lines(ReadBytes(c.fileName));
     ASSERT_EQ(lines.size(), 81u);
@@ -173,7 +173,7 @@ TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
       {"a file that cannot be read (a dangling link)", [](const fs::path& p) { fs::create_symlink("gone", p); },
        [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "gone"; }, "File exists"},
   };
-  g_values.m_strSubjectId = "K01";
+  g_values.m_subjectId = "K01";
   for (const auto& blocker : blockers) {
     SCOPED_TRACE(blocker.name);
     m_messages.Clear();
@@ -197,7 +197,7 @@ TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
 }
 
 TEST_F(ResultsFileTest, DatedFileThatExistsAlreadyIsNotTouched) {
-  g_values.m_strSubjectId = "K01";
+  g_values.m_subjectId = "K01";
   fs::create_directory("K01.csv");
   WriteBytes("K01-20150309-140327.csv", "earlier\r\n");
   EXPECT_FALSE(WriteResults());
@@ -208,7 +208,7 @@ TEST_F(ResultsFileTest, DatedFileThatExistsAlreadyIsNotTouched) {
 }
 
 TEST_F(ResultsFileTest, ExperimenterIsToldWhenNoFileCanBeWritten) {
-  g_values.m_strSubjectId = std::string(300, 'K');  // longer than any file name may be
+  g_values.m_subjectId = std::string(300, 'K');  // longer than any file name may be
   EXPECT_FALSE(WriteResults());
   ASSERT_EQ(m_messages.Texts().size(), 2u);
   for (const std::string& box : m_messages.Texts()) {

@@ -18,14 +18,14 @@
 #include "experiment/trial/message_pump.h"
 #include "experiment/trial/run_trial.h"
 #include "experiment/trial/trial_layout.h"
-#include "input/ms_timer.h"
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/message_queue.h"
 #include "platform/mm_timer.h"
 #include "platform/monotonic_clock.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
 #include "testing/hooks.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ class TimerThreadHold {
 
   // On the running clock; true once the thread is inside the hook.
   bool Begin() {
-    g_msTimer.Start(Hold);
+    g_trialClock.Start(Hold);
     std::unique_lock lock(s_mutex);
     return s_changed.wait_for(lock, kLimit, [] { return s_holding; });
   }
@@ -144,7 +144,7 @@ class RunTrialTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    g_msTimer.Stop();
+    g_trialClock.Stop();
     g_experimentWindow.DestroyWindow();
     DropQueue();
     pt::SetTimerPeriodForTesting(1ms);
@@ -214,7 +214,7 @@ TEST_F(RunTrialTest, OnlySpaceOrEitherButtonEndsTheFixation) {
     auto fixationShown = [] {
       EXPECT_EQ(CanvasCentreOf(kFixRect), kFixColour);
       EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
-      EXPECT_EQ(g_experimentWindow.m_nFontHeight, 24);
+      EXPECT_EQ(g_experimentWindow.m_fontHeight, 24);
     };
     // Each act must still find the fixation: a key that ended it too early
     // makes the next act fail.
@@ -239,8 +239,8 @@ TEST_F(RunTrialTest, EscapeAtFixationAbortsAtOnceAndFlushesTheInput) {
   EXPECT_FALSE(QueueHolds(WM_KEYFIRST, WM_KEYLAST));
   EXPECT_FALSE(QueueHolds(WM_MOUSEFIRST, WM_MOUSELAST));
   EXPECT_TRUE(QueueHolds(WM_TOUCH, WM_TOUCH));
-  EXPECT_EQ(g_experimentWindow.m_nKey, 0u) << "flushed input reaches no handler";
-  EXPECT_EQ(g_experimentWindow.m_nButtons, 0);
+  EXPECT_EQ(g_experimentWindow.m_key, 0u) << "flushed input reaches no handler";
+  EXPECT_EQ(g_experimentWindow.m_buttons, 0);
 }
 
 // ---- Response wait ---------------------------------------------------------
@@ -285,7 +285,7 @@ TEST_F(RunTrialTest, RtCountsFromTick3000ToThePressItselfNotToThePollThatFoundIt
   Prepare(0, 0);
   std::int32_t ticksAtPress = -1;
   auto pressThenDelayThePoll = [&ticksAtPress] {
-    ticksAtPress = g_msTimer.Ticks();
+    ticksAtPress = g_trialClock.Ticks();
     Post(kLeftDown);
     std::this_thread::sleep_for(40ms);
   };
@@ -305,8 +305,8 @@ TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
   std::int32_t ticksAtPress = -1;
   EXPECT_TRUE(Run(0,
                   {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
-                   {Phase::Probe, 0, {}, [&] { probeSeenAt = g_msTimer.Ticks(); }},
-                   {Phase::Probe, 612, {kLeftDown}, [&] { ticksAtPress = g_msTimer.Ticks(); }}},
+                   {Phase::Probe, 0, {}, [&] { probeSeenAt = g_trialClock.Ticks(); }},
+                   {Phase::Probe, 612, {kLeftDown}, [&] { ticksAtPress = g_trialClock.Ticks(); }}},
                   intervals));
   EXPECT_GE(probeSeenAt, 500);
   ASSERT_GE(ticksAtPress, 612);
@@ -314,7 +314,7 @@ TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
   EXPECT_LE(g_trials[0].RT, ticksAtPress - 500 + 400);
   // The clock is stopped after the blank and keeps its count: the blank
   // lasted its own 1500 ms, not the default's 1000.
-  EXPECT_GE(g_msTimer.Ticks(), 1500);
+  EXPECT_GE(g_trialClock.Ticks(), 1500);
 }
 
 TEST_F(RunTrialTest, BothButtonsInOnePassAnswerLeft) {
@@ -338,7 +338,7 @@ TEST_F(RunTrialTest, EscapeEndsTheResponseWaitAfterTheBlankAndWinsOverAButton) {
     EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
     EXPECT_EQ(CanvasCentreOf(kRightRect), 0u);
     // The clock is stopped and keeps its count: the blank interval ran out.
-    EXPECT_GE(g_msTimer.Ticks(), 1000);
+    EXPECT_GE(g_trialClock.Ticks(), 1000);
   }
 }
 
@@ -574,8 +574,8 @@ TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWi
     expected.emplace_back(nullptr, message);
   }
   EXPECT_EQ(left, expected) << "the rest stays, in its order";
-  EXPECT_EQ(g_experimentWindow.m_nKey, 0u);
-  EXPECT_EQ(g_experimentWindow.m_nButtons, 0);
+  EXPECT_EQ(g_experimentWindow.m_key, 0u);
+  EXPECT_EQ(g_experimentWindow.m_buttons, 0);
 }
 
 TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicationLoop) {
@@ -584,8 +584,8 @@ TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicat
   g_experimentWindow.PostMessage(WM_KEYDOWN, 'A', 0);
   PostQuitMessage(3);
   PumpMessages();
-  EXPECT_EQ(g_experimentWindow.m_nKey, static_cast<std::uint32_t>('A'));
-  EXPECT_EQ(g_experimentWindow.m_nButtons, CTouchWnd::kLeftButton);
+  EXPECT_EQ(g_experimentWindow.m_key, static_cast<std::uint32_t>('A'));
+  EXPECT_EQ(g_experimentWindow.m_buttons, ExperimentWindow::kLeftButton);
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
@@ -637,13 +637,13 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
     // Where the clock counted from in the probe's phase (the blank resets
     // it); the probe marker can come before the trial has noted the onset.
     std::int64_t pictureClockOrigin = kNoStamp;
-    auto probeShown = [&pictureClockOrigin] { pictureClockOrigin = g_msTimer.MonotonicNsAt(0); };
+    auto probeShown = [&pictureClockOrigin] { pictureClockOrigin = g_trialClock.MonotonicNsAt(0); };
     EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                         {Phase::Probe, 0, {}, probeShown},
                         {Phase::Probe, 3100, {kLeftDown}}}));
     const TrialTiming& t = g_timings[0];
     // The count the clock had at the probe's confirmed onset.
-    const std::int32_t ticksAtProbe = MsTimer::TicksBetween(pictureClockOrigin, t.ProbeOnset);
+    const std::int32_t ticksAtProbe = TrialClock::TicksBetween(pictureClockOrigin, t.ProbeOnset);
     EXPECT_EQ(t.PicFrames, c.pictureFrames);
     EXPECT_EQ(t.ProbeOnset - t.PicOnset, c.pictureFrames * frame.count()) << "the probe's confirmed onset";
     EXPECT_EQ(t.LateFrames, 0);
@@ -665,9 +665,9 @@ TEST_F(QueuedTrialTest, RtCountsFromTheProbesConfirmedOnsetToThePressStampHoweve
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3250, {}, pressThenDelayThePoll}}));
   const TrialTiming& t = g_timings[0];
   ASSERT_NE(t.Press, kNoStamp);
-  EXPECT_EQ(g_trials[0].RT, MsTimer::TicksBetween(t.ProbeOnset, t.Press));
+  EXPECT_EQ(g_trials[0].RT, TrialClock::TicksBetween(t.ProbeOnset, t.Press));
   EXPECT_GE(g_trials[0].RT, 250);
-  EXPECT_LT(g_trials[0].RT + 400, MsTimer::TicksBetween(t.ProbeOnset, t.PressSeen)) << "the poll's delay stays out";
+  EXPECT_LT(g_trials[0].RT + 400, TrialClock::TicksBetween(t.ProbeOnset, t.PressSeen)) << "the poll's delay stays out";
   EXPECT_EQ(g_trials[0].Resp, 1);
 }
 
@@ -722,7 +722,7 @@ TEST_F(QueuedTrialTest, AProbeShownLaterThanItsTargetIsCountedInLateFrames) {
   EXPECT_EQ(t.LateFrames, 2);
   EXPECT_EQ(t.PicFrames, 182) << "the frames the pictures were really up";
   EXPECT_EQ(t.ProbeOnset - t.PicOnset, 182 * frame.count());
-  EXPECT_EQ(g_trials[0].RT, MsTimer::TicksBetween(t.ProbeOnset, t.Press)) << "RT from the probe's real onset";
+  EXPECT_EQ(g_trials[0].RT, TrialClock::TicksBetween(t.ProbeOnset, t.Press)) << "RT from the probe's real onset";
 }
 
 }  // namespace

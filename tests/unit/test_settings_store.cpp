@@ -20,10 +20,10 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 using LoadResult = SettingsStore::LoadResult;
 
 Entries EntriesOf(const SettingsStore& store) {
-  EXPECT_EQ(store.m_aKeys.size(), static_cast<std::size_t>(store.m_nCount));
-  EXPECT_EQ(store.m_aValues.size(), static_cast<std::size_t>(store.m_nCount));
+  EXPECT_EQ(store.m_keys.size(), static_cast<std::size_t>(store.m_count));
+  EXPECT_EQ(store.m_values.size(), static_cast<std::size_t>(store.m_count));
   Entries entries;
-  for (int i = 0; i < store.m_nCount; ++i) entries.emplace_back(store.m_aKeys[i], store.m_aValues[i]);
+  for (int i = 0; i < store.m_count; ++i) entries.emplace_back(store.m_keys[i], store.m_values[i]);
   return entries;
 }
 
@@ -51,7 +51,7 @@ class SettingsLoad : public ::testing::TestWithParam<LoadCase> {
 TEST_P(SettingsLoad, ReadsLinesIntoEntries) {
   const LoadCase& c = GetParam();
   SettingsStore store = LoadedFrom(c.fileBytes, c.result);
-  EXPECT_EQ(store.m_strFileName, "Vorlith.ini");
+  EXPECT_EQ(store.m_fileName, "Vorlith.ini");
   EXPECT_EQ(EntriesOf(store), c.expected);
 }
 
@@ -117,8 +117,8 @@ TEST(SettingsStoreTest, MissingFileLeavesStoreEmpty) {
   TempWorkingDir dir;
   SettingsStore store;
   EXPECT_EQ(store.Load("Vorlith"), LoadResult::Missing);
-  EXPECT_EQ(store.m_strFileName, "Vorlith.ini");
-  EXPECT_EQ(store.m_nCount, 0);
+  EXPECT_EQ(store.m_fileName, "Vorlith.ini");
+  EXPECT_EQ(store.m_count, 0);
   std::string subject = "SBJ0000";
   EXPECT_FALSE(store.GetString("subject", subject));
   EXPECT_EQ(subject, "SBJ0000");
@@ -227,10 +227,10 @@ TEST(SettingsStoreTest, HundredThousandLinesLoadWhole) {
   file += "key0 = again\r\nkey99999 = -1\r\n";
   SettingsStore store = LoadedFrom(file);
 
-  ASSERT_EQ(store.m_nCount, kLines);
-  EXPECT_EQ(store.m_aKeys.front(), "key0");
-  EXPECT_EQ(store.m_aKeys[54321], "key54321");
-  EXPECT_EQ(store.m_aKeys.back(), "key99999");
+  ASSERT_EQ(store.m_count, kLines);
+  EXPECT_EQ(store.m_keys.front(), "key0");
+  EXPECT_EQ(store.m_keys[54321], "key54321");
+  EXPECT_EQ(store.m_keys.back(), "key99999");
   std::string value;
   EXPECT_TRUE(store.GetString("key0", value));
   EXPECT_EQ(value, "again");

@@ -58,8 +58,8 @@ RandomGenerator AfterDraws(RandomGenerator generator, int draws) {
 class SetupExperimentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_values.m_strSubjectId = "SBJ0000";
-    g_values.m_nRandomSeed = 0;
+    g_values.m_subjectId = "SBJ0000";
+    g_values.m_randomSeed = 0;
     g_trials = TrialTable{};
   }
   void TearDown() override {
@@ -115,8 +115,8 @@ TEST_F(SetupExperimentTest, EveryGeneratorStateGivesItsOwnTableOfTheDesign) {
 TEST_F(SetupExperimentTest, OkKeepsSubjectIdAndSeedButDoesNotReseed) {
   SeedAtStartUp(g_random, 1);
   ASSERT_EQ(SetUpExperimentActingAs(TypeAndClickOk("被験者01", "42abc")), 1);
-  EXPECT_EQ(g_values.m_strSubjectId, platform::Cp932FromUtf8("被験者01"));
-  EXPECT_EQ(g_values.m_nRandomSeed, 42);
+  EXPECT_EQ(g_values.m_subjectId, platform::Cp932FromUtf8("被験者01"));
+  EXPECT_EQ(g_values.m_randomSeed, 42);
   ExpectRows(g_trials, kSeedOneAfterStartUp);
   EXPECT_TRUE(m_messages.Texts().empty());
 }
@@ -144,8 +144,8 @@ TEST_F(SetupExperimentTest, CancelChangesNothingAndDrawsNothing) {
     SCOPED_TRACE(cancel.name);
     const RandomGenerator before = g_random;
     EXPECT_EQ(SetUpExperimentActingAs(cancel.experimenter), 0);
-    EXPECT_EQ(g_values.m_strSubjectId, "K01");
-    EXPECT_EQ(g_values.m_nRandomSeed, 5);
+    EXPECT_EQ(g_values.m_subjectId, "K01");
+    EXPECT_EQ(g_values.m_randomSeed, 5);
     EXPECT_TRUE(SameTable(g_trials, previous));
     ExpectSameState(g_random, before);
   }

@@ -27,8 +27,8 @@ struct Refusal {
 class SubjectDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dialog.m_strSubjectId = "SBJ0000";
-    m_dialog.m_nRandomSeed = 7;
+    m_dialog.m_subjectId = "SBJ0000";
+    m_dialog.m_randomSeed = 7;
   }
   void TearDown() override { platform::testing::SetDialogDriver({}); }
 
@@ -46,14 +46,14 @@ class SubjectDialogTest : public ::testing::Test {
     return m_dialog.DoModal();
   }
 
-  CSubject m_dialog{nullptr};
+  SubjectDialog m_dialog{nullptr};
   MessageBoxRecorder m_messages;
   Refusal m_refusal;
 };
 
 TEST_F(SubjectDialogTest, FieldsShowTheCurrentSubjectIdAndSeed) {
-  m_dialog.m_strSubjectId = Cp932("青いソファ");
-  m_dialog.m_nRandomSeed = -12;
+  m_dialog.m_subjectId = Cp932("青いソファ");
+  m_dialog.m_randomSeed = -12;
   std::string shownId;
   std::string shownSeed;
   platform::testing::SetDialogDriver([&](CDialog& dialog) {
@@ -64,8 +64,8 @@ TEST_F(SubjectDialogTest, FieldsShowTheCurrentSubjectIdAndSeed) {
   EXPECT_EQ(m_dialog.DoModal(), IDOK);
   EXPECT_EQ(shownId, "青いソファ");
   EXPECT_EQ(shownSeed, "-12");
-  EXPECT_EQ(m_dialog.m_strSubjectId, Cp932("青いソファ")) << "unchanged fields give back the same values";
-  EXPECT_EQ(m_dialog.m_nRandomSeed, -12);
+  EXPECT_EQ(m_dialog.m_subjectId, Cp932("青いソファ")) << "unchanged fields give back the same values";
+  EXPECT_EQ(m_dialog.m_randomSeed, -12);
 }
 
 TEST_F(SubjectDialogTest, SeedIsReadAsADecimalIntegerAtTheStartOfTheField) {
@@ -88,7 +88,7 @@ TEST_F(SubjectDialogTest, SeedIsReadAsADecimalIntegerAtTheStartOfTheField) {
     SCOPED_TRACE("seed field \"" + c.typed + "\"");
     m_messages.Clear();
     ASSERT_EQ(TypeAndClickOk("K01", c.typed), IDOK);
-    EXPECT_EQ(m_dialog.m_nRandomSeed, c.seed);
+    EXPECT_EQ(m_dialog.m_randomSeed, c.seed);
     EXPECT_TRUE(m_messages.Texts().empty());
   }
 }
@@ -117,8 +117,8 @@ TEST_F(SubjectDialogTest, SeedThatIsNoWholeNumberIsRefused) {
     EXPECT_NE(m_messages.Texts()[0].find("整数"), std::string::npos) << m_messages.Texts()[0];
     EXPECT_EQ(m_refusal.focusedControl, IDC_RANDOM_SEED);
     EXPECT_TRUE(m_refusal.textSelected);
-    EXPECT_EQ(m_dialog.m_nRandomSeed, 7);
-    EXPECT_EQ(m_dialog.m_strSubjectId, "SBJ0000") << "a refusal keeps neither value";
+    EXPECT_EQ(m_dialog.m_randomSeed, 7);
+    EXPECT_EQ(m_dialog.m_subjectId, "SBJ0000") << "a refusal keeps neither value";
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(SubjectDialogTest, RefusedSeedCanBeCorrected) {
     dialog.ClickButton(IDOK);
   });
   EXPECT_EQ(m_dialog.DoModal(), IDOK);
-  EXPECT_EQ(m_dialog.m_nRandomSeed, 5);
+  EXPECT_EQ(m_dialog.m_randomSeed, 5);
   EXPECT_EQ(m_messages.Texts().size(), 1u);
 }
 
@@ -167,7 +167,7 @@ TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
     SCOPED_TRACE("subject ID \"" + typed + "\"");
     m_messages.Clear();
     ASSERT_EQ(TypeAndClickOk(typed, "1"), IDOK);
-    EXPECT_EQ(m_dialog.m_strSubjectId, Cp932(typed));
+    EXPECT_EQ(m_dialog.m_subjectId, Cp932(typed));
     EXPECT_TRUE(m_messages.Texts().empty());
   }
 }
@@ -221,8 +221,8 @@ TEST_F(SubjectDialogTest, SubjectIdThatCannotNameTheResultsFileIsRefused) {
     EXPECT_NE(m_messages.Texts()[0].find("Subject ID"), std::string::npos) << m_messages.Texts()[0];
     EXPECT_EQ(m_refusal.focusedControl, IDC_SUBJECT_ID);
     EXPECT_TRUE(m_refusal.textSelected);
-    EXPECT_EQ(m_dialog.m_strSubjectId, "SBJ0000");
-    EXPECT_EQ(m_dialog.m_nRandomSeed, 7);
+    EXPECT_EQ(m_dialog.m_subjectId, "SBJ0000");
+    EXPECT_EQ(m_dialog.m_randomSeed, 7);
   }
 }
 

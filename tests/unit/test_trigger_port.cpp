@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/my_app.h"
+#include "app/brenzil_app.h"
 #include "app/settings_store.h"
 #include "app/trigger_settings.h"
 #include "experiment/trial/marker_keys.h"
@@ -124,7 +124,7 @@ TEST(TriggerSettingsFile, TheTriggerKeysAreWrittenBackAtExitAsTheyWere) {
       "subject = S01\r\ntrigger_port = /dev/ttyUSB0\r\ntrigger_baud = 9600\r\ntrigger_picture = 10\r\n"
       "trigger_probe = 20\r\ntrigger_pulse_ms = 5\r\nrandom_seed = 3\r\n";
   WriteBytes("Vorlith.ini", file);
-  CMyApp app;
+  BrenzilApp app;
   ASSERT_TRUE(app.InitInstance());
   const TriggerSettings read = TriggerSettingsFrom(g_settings);
   EXPECT_EQ(read.port, "/dev/ttyUSB0");
@@ -132,7 +132,7 @@ TEST(TriggerSettingsFile, TheTriggerKeysAreWrittenBackAtExitAsTheyWere) {
   EXPECT_EQ(read.pictureCode, 10);
   EXPECT_EQ(read.probeCode, 20);
   EXPECT_EQ(read.pulseMs, 5);
-  app.m_pMainWnd->PostMessage(WM_CLOSE);
+  app.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(ReadBytes("Vorlith.ini"), file);

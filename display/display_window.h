@@ -14,13 +14,13 @@
 #include "platform/gfx_device.h"
 #include "platform/window.h"
 
-class CDXWnd : public CWnd {
+class DisplayWindow : public CWnd {
  public:
   static constexpr std::int32_t kVirtualWidth = 1280;
   static constexpr std::int32_t kVirtualHeight = 1024;
 
-  CDXWnd() = default;
-  ~CDXWnd() override = default;
+  DisplayWindow() = default;
+  ~DisplayWindow() override = default;
 
   // Makes the display ready on the created window: the device (as
   // display/device_choice.h chooses it), the letter-box for the window's current size and the
@@ -45,7 +45,7 @@ class CDXWnd : public CWnd {
   platform::OnsetSource OnsetSource() const;
   bool ConfirmsFrames() const { return OnsetSource() != platform::OnsetSource::HandedOver; }
   // The refresh interval in ns from the confirmed frames; 0 while unknown.
-  double RefreshNs() const { return m_pDevice ? m_pDevice->RefreshNs() : 0.0; }
+  double RefreshNs() const { return m_device ? m_device->RefreshNs() : 0.0; }
   // Runs `action` once, the moment the next frame presented or queued is
   // shown (platform::GfxDevice::RunAtNextOnset: from the device's own
   // thread where it has one). Dropped where no frame can be shown.
@@ -69,26 +69,26 @@ class CDXWnd : public CWnd {
   static constexpr int kMarkHeight = 24;
   static constexpr int kMarkMargin = 8;
   // True when the mark is shown: set, and the bars have room for it.
-  bool CornerMarkShown() const { return m_bCornerMarkShown; }
+  bool CornerMarkShown() const { return m_cornerMarkShown; }
 
   // Draws code page 932 text into a texture with the window's text style
   // (face, height, colours); null `rect` is the whole entry.
   void DrawTextToTexture(int index, const std::string& text, const RECT* rect, UINT format);
 
   // Fields, as the experiment reads them.
-  bool m_bDeviceLost = false;  // a reset lost the device; never cleared
-  std::unique_ptr<platform::GfxDevice> m_pDevice;
-  std::int32_t m_nVirtualWidth = 0;
-  std::int32_t m_nVirtualHeight = 0;
-  std::int32_t m_nWindowWidth = 0;
-  std::int32_t m_nWindowHeight = 0;
-  double m_dScale = 0.0;
-  double m_dOffsetX = 0.0;
-  double m_dOffsetY = 0.0;
-  std::string m_strFontFace;  // empty: the default face
-  std::int32_t m_nFontHeight = 24;
-  COLORREF m_crText = 0xFFFFFF;
-  COLORREF m_crBack = 0;
+  bool m_deviceLost = false;  // a reset lost the device; never cleared
+  std::unique_ptr<platform::GfxDevice> m_device;
+  std::int32_t m_virtualWidth = 0;
+  std::int32_t m_virtualHeight = 0;
+  std::int32_t m_windowWidth = 0;
+  std::int32_t m_windowHeight = 0;
+  double m_scale = 0.0;
+  double m_offsetX = 0.0;
+  double m_offsetY = 0.0;
+  std::string m_fontFace;  // empty: the default face
+  std::int32_t m_fontHeight = 24;
+  COLORREF m_textColor = 0xFFFFFF;
+  COLORREF m_backColor = 0;
   TextureTable m_textures;  // entry 0 is the canvas
 
  protected:
@@ -107,8 +107,8 @@ class CDXWnd : public CWnd {
 
  private:
   platform::PresentTimes m_lastPresent;
-  std::string m_strCornerMark;
-  bool m_bCornerMarkShown = false;
+  std::string m_cornerMark;
+  bool m_cornerMarkShown = false;
   // Hands the mark to the device, placed for the current letter-box.
   void PlaceCornerMark();
   // Hands the composed canvas to the device whenever the table reports it

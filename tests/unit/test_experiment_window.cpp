@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "input/touch_wnd.h"
+#include "input/experiment_window.h"
 #include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
 #include "platform/touch.h"
@@ -52,13 +52,13 @@ LRESULT Pump() {
   return result;
 }
 
-Points PointsOf(const CTouchWnd& window) {
+Points PointsOf(const ExperimentWindow& window) {
   Points points;
-  for (const POINT& p : window.m_pPoints) points.emplace_back(p.x, p.y);
+  for (const POINT& p : window.m_points) points.emplace_back(p.x, p.y);
   return points;
 }
 
-class TouchWndTest : public ::testing::Test {
+class ExperimentWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Create()); }
   void TearDown() override {
@@ -86,7 +86,7 @@ class TouchWndTest : public ::testing::Test {
 
   bool Registered() const { return platform::testing::TouchRegistered(m_window); }
 
-  CTouchWnd m_window;
+  ExperimentWindow m_window;
 };
 
 struct StateCase {
@@ -98,7 +98,7 @@ struct StateCase {
   bool touchPoints = false;
 };
 
-TEST_F(TouchWndTest, ButtonsMovesAndTouchesFollowTheStateTable) {
+TEST_F(ExperimentWindowTest, ButtonsMovesAndTouchesFollowTheStateTable) {
   const StateCase cases[] = {
       {"left down", {LDown(10, 20)}, 1, true, {{10, 20}}},
       {"a second button while one is down is not recorded", {LDown(10, 20), RDown(30, 40)}, 1, true, {{10, 20}}},
@@ -143,11 +143,11 @@ TEST_F(TouchWndTest, ButtonsMovesAndTouchesFollowTheStateTable) {
     SCOPED_TRACE(c.name);
     m_window.ResetInput();
     Deliver(c.events);
-    EXPECT_EQ(m_window.m_nButtons, c.buttons);
-    EXPECT_EQ(m_window.m_bContact, c.contact);
+    EXPECT_EQ(m_window.m_buttons, c.buttons);
+    EXPECT_EQ(m_window.m_contact, c.contact);
     EXPECT_EQ(PointsOf(m_window), c.points);
-    EXPECT_EQ(m_window.m_bTouchPoints, c.touchPoints);
-    EXPECT_EQ(m_window.m_nKey, 0u) << "no key was left down";
+    EXPECT_EQ(m_window.m_touchPoints, c.touchPoints);
+    EXPECT_EQ(m_window.m_key, 0u) << "no key was left down";
   }
 }
 
@@ -157,7 +157,7 @@ struct KeyCase {
   UINT key;
 };
 
-TEST_F(TouchWndTest, TheKeyIsTheLastKeyDownUntilAnyKeyGoesUp) {
+TEST_F(ExperimentWindowTest, TheKeyIsTheLastKeyDownUntilAnyKeyGoesUp) {
   const KeyCase cases[] = {
       {"space down", {KeyDown(VK_SPACE)}, VK_SPACE},
       {"repeated key-downs", {KeyDown(VK_SPACE), KeyDown(VK_SPACE), KeyDown(VK_SPACE)}, VK_SPACE},
@@ -171,16 +171,16 @@ TEST_F(TouchWndTest, TheKeyIsTheLastKeyDownUntilAnyKeyGoesUp) {
     SCOPED_TRACE(c.name);
     m_window.ResetInput();
     Deliver(c.events);
-    EXPECT_EQ(m_window.m_nKey, c.key);
+    EXPECT_EQ(m_window.m_key, c.key);
   }
   // Keys leave the buttons alone, and buttons the key.
   m_window.ResetInput();
   Deliver({LDown(1, 1), KeyDown(VK_SPACE), KeyUp(VK_SPACE), KeyDown('B'), LUp()});
-  EXPECT_EQ(m_window.m_nButtons, 0);
-  EXPECT_EQ(m_window.m_nKey, static_cast<UINT>('B'));
+  EXPECT_EQ(m_window.m_buttons, 0);
+  EXPECT_EQ(m_window.m_key, static_cast<UINT>('B'));
 }
 
-TEST_F(TouchWndTest, ATouchMessageWithoutReadableInputsIsRefused) {
+TEST_F(ExperimentWindowTest, ATouchMessageWithoutReadableInputsIsRefused) {
   platform::testing::PostTouchMessage(m_window, {Down(500, 600)});
   EXPECT_EQ(Pump(), 0);
 
@@ -190,79 +190,79 @@ TEST_F(TouchWndTest, ATouchMessageWithoutReadableInputsIsRefused) {
   ASSERT_TRUE(m_window.PostMessage(WM_TOUCH, 1, 987654321));
   EXPECT_EQ(Pump(), -1);
   EXPECT_EQ(PointsOf(m_window), (Points{{5, 6}}));
-  EXPECT_TRUE(m_window.m_bContact);
-  EXPECT_EQ(m_window.m_nButtons, 0);
+  EXPECT_TRUE(m_window.m_contact);
+  EXPECT_EQ(m_window.m_buttons, 0);
 }
 
-TEST_F(TouchWndTest, TouchRegistrationFollowsActivationOnlyWithAReadyDigitizer) {
+TEST_F(ExperimentWindowTest, TouchRegistrationFollowsActivationOnlyWithAReadyDigitizer) {
   // The test machine has no touch screen: activation registers nothing.
-  ASSERT_FALSE(m_window.m_bTouchReady);
+  ASSERT_FALSE(m_window.m_touchReady);
   m_window.SendMessage(WM_ACTIVATE, WA_ACTIVE);
-  EXPECT_FALSE(m_window.m_bTouchRegistered);
+  EXPECT_FALSE(m_window.m_touchRegistered);
   EXPECT_FALSE(Registered());
 
-  m_window.m_bTouchReady = true;
+  m_window.m_touchReady = true;
   const std::pair<WPARAM, bool> steps[] = {
       {WA_ACTIVE, true}, {WA_INACTIVE, false}, {WA_CLICKACTIVE, true}, {WA_ACTIVE, true}, {WA_INACTIVE, false},
   };
   for (const auto& [state, registered] : steps) {
     SCOPED_TRACE(state);
     m_window.SendMessage(WM_ACTIVATE, state);
-    EXPECT_EQ(m_window.m_bTouchRegistered, registered);
+    EXPECT_EQ(m_window.m_touchRegistered, registered);
     EXPECT_EQ(Registered(), registered);
   }
 }
 
 // The registration belongs to the window: the window of the next experiment
 // is registered again when it becomes active.
-TEST_F(TouchWndTest, TheNextExperimentsWindowIsRegisteredAgain) {
-  m_window.m_bTouchReady = true;
+TEST_F(ExperimentWindowTest, TheNextExperimentsWindowIsRegisteredAgain) {
+  m_window.m_touchReady = true;
   m_window.SendMessage(WM_ACTIVATE, WA_ACTIVE);
   ASSERT_TRUE(Registered());
   m_window.DestroyWindow();
 
   ASSERT_TRUE(Create());
-  EXPECT_TRUE(m_window.m_bTouchReady) << "readiness is read once";
+  EXPECT_TRUE(m_window.m_touchReady) << "readiness is read once";
   m_window.SendMessage(WM_ACTIVATE, WA_ACTIVE);
-  EXPECT_TRUE(m_window.m_bTouchRegistered);
+  EXPECT_TRUE(m_window.m_touchRegistered);
   EXPECT_TRUE(Registered());
 }
 
-TEST_F(TouchWndTest, CloseIsIgnoredAndDestroyForgetsTheContact) {
+TEST_F(ExperimentWindowTest, CloseIsIgnoredAndDestroyForgetsTheContact) {
   ASSERT_TRUE(m_window.InitDisplay());
   m_window.SendMessage(WM_CLOSE);
   EXPECT_TRUE(m_window.HasWindow());
 
   Deliver({Touch({Down(500, 600), Moved(700, 800)}), KeyDown(VK_SPACE)});
-  ASSERT_EQ(m_window.m_pTouchInputs.size(), 2u);
+  ASSERT_EQ(m_window.m_touchInputs.size(), 2u);
   m_window.DestroyWindow();
-  EXPECT_FALSE(m_window.m_bContact);
-  EXPECT_TRUE(m_window.m_pPoints.empty());
-  EXPECT_TRUE(m_window.m_pTouchInputs.empty());
+  EXPECT_FALSE(m_window.m_contact);
+  EXPECT_TRUE(m_window.m_points.empty());
+  EXPECT_TRUE(m_window.m_touchInputs.empty());
   EXPECT_EQ(m_window.m_textures.Count(), 0);
-  EXPECT_EQ(m_window.m_pDevice, nullptr);
+  EXPECT_EQ(m_window.m_device, nullptr);
   ASSERT_TRUE(Create());
 }
 
 // The answer of a trial keeps when its press came, not when a pump got to it.
-TEST_F(TouchWndTest, AButtonKeepsTheStampOfItsPressUntilItGoesUp) {
+TEST_F(ExperimentWindowTest, AButtonKeepsTheStampOfItsPressUntilItGoesUp) {
   ASSERT_TRUE(m_window.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0));
   MSG press;
   ASSERT_TRUE(PeekMessage(&press, nullptr, 0, 0, PM_NOREMOVE));
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   Pump();
-  EXPECT_EQ(m_window.m_nPressNs, press.receivedNs);
+  EXPECT_EQ(m_window.m_pressNs, press.receivedNs);
   EXPECT_LE(press.receivedNs + 2'000'000, platform::MonotonicNs());
 
   Deliver({RDown(1, 1)});
-  EXPECT_EQ(m_window.m_nPressNs, press.receivedNs) << "an ignored second button leaves the first one's stamp";
+  EXPECT_EQ(m_window.m_pressNs, press.receivedNs) << "an ignored second button leaves the first one's stamp";
   Deliver({LUp()});
-  EXPECT_EQ(m_window.m_nPressNs, -1);
+  EXPECT_EQ(m_window.m_pressNs, -1);
 
   // A press handed straight to the handler came through no queue.
   m_window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-  EXPECT_EQ(m_window.m_nButtons, CTouchWnd::kLeftButton);
-  EXPECT_EQ(m_window.m_nPressNs, -1);
+  EXPECT_EQ(m_window.m_buttons, ExperimentWindow::kLeftButton);
+  EXPECT_EQ(m_window.m_pressNs, -1);
 }
 
 }  // namespace

@@ -13,18 +13,18 @@
 
 #include "platform/mm_timer.h"
 
-class MsTimer {
+class TrialClock {
  public:
   // Called on the timer's thread with the number of timer events since the
   // last Reset, after each event; it must be as short as OnTick itself.
   using Hook = void (*)(std::int32_t events);
 
-  constexpr MsTimer() = default;
+  constexpr TrialClock() = default;
   // A clock still running is stopped, so that its thread never calls into a
   // clock that is gone.
-  ~MsTimer();
-  MsTimer(const MsTimer&) = delete;
-  MsTimer& operator=(const MsTimer&) = delete;
+  ~TrialClock();
+  TrialClock(const TrialClock&) = delete;
+  TrialClock& operator=(const TrialClock&) = delete;
 
   // True when the system's multimedia timer can run with a 1 ms period;
   // otherwise tells the user why in a message box and returns false.
@@ -70,8 +70,8 @@ class MsTimer {
   void ReleasePeriod();
 
   // Used by the user-interface thread only.
-  UINT m_uTimerId = 0;  // the running event; 0 when stopped
-  UINT m_uPeriod = 0;   // the resolution held, in ms; 0 when none
+  UINT m_timerId = 0;  // the running event; 0 when stopped
+  UINT m_period = 0;   // the resolution held, in ms; 0 when none
   // The count. While the clock runs it is read from the counter: the counter
   // value at which it was 0 is the origin. When the clock stops, the origin
   // becomes kStopped and the count stays in m_stoppedTicks.
@@ -79,9 +79,9 @@ class MsTimer {
   std::atomic<std::int32_t> m_stoppedTicks{0};
   // Shared with the timer's thread: its events since the last Reset, and the
   // hook that is told their number.
-  std::atomic<std::int32_t> m_nTicks{0};
-  std::atomic<Hook> m_pfnHook{nullptr};
+  std::atomic<std::int32_t> m_ticks{0};
+  std::atomic<Hook> m_hook{nullptr};
 };
 
 // The program's clock.
-extern MsTimer g_msTimer;
+extern TrialClock g_trialClock;

@@ -1,4 +1,4 @@
-#include "app/my_app.h"
+#include "app/brenzil_app.h"
 
 #include <cstdio>
 #include <string>
@@ -11,12 +11,12 @@
 #include "experiment/files/csv_append.h"
 #include "experiment/files/folder_lock.h"
 #include "experiment/files/recovery.h"
-#include "input/ms_timer.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
 #include "platform/text_file.h"
 #include "platform/translation.h"
 #include "res/resources.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -78,9 +78,9 @@ constexpr const char* kBusyFolder = platform::TrNoop(
 
 }  // namespace
 
-bool CMyApp::InitInstance() {
-  if (m_bCheckDisplayOnly) {
-    m_nDisplayCheckStatus =
+bool BrenzilApp::InitInstance() {
+  if (m_checkDisplayOnly) {
+    m_displayCheckStatus =
         RunDisplayCheck(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black));
     return false;
   }
@@ -91,21 +91,21 @@ bool CMyApp::InitInstance() {
   if (!languageKnown) platform::SetLanguage("ja");
   if (FolderBusyElsewhere()) {
     std::fprintf(stderr, "brenzil: %s\n", platform::Tr(kBusyFolder, {CurrentFolder()}).c_str());
-    m_bEndedAtOnce = true;
+    m_endedAtOnce = true;
     return false;
   }
-  g_values.m_strWindowClassName = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
-  m_pMainWnd = new CMainFrame;
-  m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
-  m_pMainWnd->UpdateWindow();
+  g_values.m_windowClassName = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
+  m_mainWnd = new MainFrame;
+  m_mainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+  m_mainWnd->UpdateWindow();
   // A clock without 1 ms resolution has been reported by the check itself;
   // the program still starts.
-  g_msTimer.Check();
-  ReportSettingsFile(loaded, g_settings.m_strFileName);
+  g_trialClock.Check();
+  ReportSettingsFile(loaded, g_settings.m_fileName);
   if (!languageKnown) ReportUnknownLanguage(language);
-  g_settings.GetString("subject", g_values.m_strSubjectId);
-  g_settings.GetInt("random_seed", g_values.m_nRandomSeed);
-  g_values.m_nSeedUsed = SeedAtStartUp(g_random, g_values.m_nRandomSeed);
+  g_settings.GetString("subject", g_values.m_subjectId);
+  g_settings.GetInt("random_seed", g_values.m_randomSeed);
+  g_values.m_seedUsed = SeedAtStartUp(g_random, g_values.m_randomSeed);
   // An experiment that ended without reaching its files (a crash, a power
   // cut, a lost display) is written now, with the main frame as the owner
   // of the message that says so; not while another program runs in this
@@ -116,21 +116,21 @@ bool CMyApp::InitInstance() {
   // click on it would: without a window manager nothing else activates it,
   // and the keys typed during the trials (Esc) would reach the frame
   // instead of the experiment window it hands the focus to.
-  if (m_bPilotAtStart) {
-    m_pMainWnd->SetFocus();
-    m_pMainWnd->PostMessage(WM_COMMAND, ID_EXPERIMENT_PILOT, 0);
+  if (m_pilotAtStart) {
+    m_mainWnd->SetFocus();
+    m_mainWnd->PostMessage(WM_COMMAND, ID_EXPERIMENT_PILOT, 0);
   }
   return true;
 }
 
-int CMyApp::ExitInstance() {
-  if (m_bCheckDisplayOnly) return m_nDisplayCheckStatus;
+int BrenzilApp::ExitInstance() {
+  if (m_checkDisplayOnly) return m_displayCheckStatus;
   // The settings belong to the program that runs in the folder.
-  if (m_bEndedAtOnce) return 1;
-  g_msTimer.Stop();
-  g_settings.SetString("subject", g_values.m_strSubjectId);
-  g_settings.SetInt("random_seed", g_values.m_nRandomSeed);
+  if (m_endedAtOnce) return 1;
+  g_trialClock.Stop();
+  g_settings.SetString("subject", g_values.m_subjectId);
+  g_settings.SetInt("random_seed", g_values.m_randomSeed);
   std::string failure;
-  if (!g_settings.Save(&failure)) ReportUnsavedSettings(g_settings.m_strFileName, failure);
+  if (!g_settings.Save(&failure)) ReportUnsavedSettings(g_settings.m_fileName, failure);
   return CWinApp::ExitInstance();
 }

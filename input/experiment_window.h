@@ -8,34 +8,34 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "platform/touch.h"
 
-class CTouchWnd : public CDXWnd {
+class ExperimentWindow : public DisplayWindow {
  public:
   static constexpr std::int32_t kLeftButton = 1;
   static constexpr std::int32_t kRightButton = 2;
 
-  CTouchWnd() = default;
-  ~CTouchWnd() override = default;
+  ExperimentWindow() = default;
+  ~ExperimentWindow() override = default;
 
   // Forgets the key, the buttons, the contact and the points.
   void ResetInput();
 
-  bool m_bTouchReady = false;       // a touch digitizer is ready
-  bool m_bTouchReadyKnown = false;  // the digitizer has been asked
-  bool m_bTouchRegistered = false;  // the window is registered for touch
-  bool m_bContact = false;          // while set, mouse button-downs are ignored
-  bool m_bTouchPoints = false;      // the last touch message left a point down
-  std::int32_t m_nButtons = 0;      // kLeftButton | kRightButton
-  // The button-down that set m_nButtons: when it reached the program
+  bool m_touchReady = false;       // a touch digitizer is ready
+  bool m_touchReadyKnown = false;  // the digitizer has been asked
+  bool m_touchRegistered = false;  // the window is registered for touch
+  bool m_contact = false;          // while set, mouse button-downs are ignored
+  bool m_touchPoints = false;      // the last touch message left a point down
+  std::int32_t m_buttons = 0;      // kLeftButton | kRightButton
+  // The button-down that set m_buttons: when it reached the program
   // (nanoseconds of CLOCK_MONOTONIC; -1 when the message was sent, not
   // queued, or no button is recorded) and the X server's time of it (ms).
-  std::int64_t m_nPressNs = -1;
-  DWORD m_dwPressServerTime = 0;
-  std::uint32_t m_nKey = 0;                // last key down; 0 after any key-up
-  std::vector<POINT> m_pPoints;            // current contact points, pixels
-  std::vector<TOUCHINPUT> m_pTouchInputs;  // inputs of the last touch message
+  std::int64_t m_pressNs = -1;
+  DWORD m_pressServerTime = 0;
+  std::uint32_t m_key = 0;                // last key down; 0 after any key-up
+  std::vector<POINT> m_points;            // current contact points, pixels
+  std::vector<TOUCHINPUT> m_touchInputs;  // inputs of the last touch message
 
  protected:
   static const MessageMap* ClassMessageMap();
@@ -61,4 +61,4 @@ class CTouchWnd : public CDXWnd {
 };
 
 // The one experiment window; its window exists only during an experiment.
-extern CTouchWnd g_experimentWindow;
+extern ExperimentWindow g_experimentWindow;

@@ -3,7 +3,7 @@
 
 #include "platform/application.h"
 
-class CMyApp : public CWinApp {
+class BrenzilApp : public CWinApp {
  public:
   // Registers the window class, shows the main frame maximised, checks the
   // millisecond clock, loads the settings, seeds the random generator and
@@ -17,13 +17,13 @@ class CMyApp : public CWinApp {
 
   // Started as "brenzil --pilot": once the main frame is up, the Pilot
   // command runs as if chosen from the menu.
-  bool m_bPilotAtStart = false;
+  bool m_pilotAtStart = false;
   // Started as "brenzil --check-display": only the display check runs
   // (app/check_display.h); no settings are read or written, and its result
   // is the exit status.
-  bool m_bCheckDisplayOnly = false;
+  bool m_checkDisplayOnly = false;
 
  private:
-  int m_nDisplayCheckStatus = 0;
-  bool m_bEndedAtOnce = false;
+  int m_displayCheckStatus = 0;
+  bool m_endedAtOnce = false;
 };

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/dx_wnd.h"
+#include "display/display_window.h"
 #include "platform/gfx_device.h"
 #include "platform/message_queue.h"
 #include "testing/hooks.h"
@@ -20,7 +20,7 @@ struct Size {
 
 std::string Describe(Size size) { return std::to_string(size.width) + " x " + std::to_string(size.height); }
 
-class DxWndTest : public ::testing::Test {
+class DisplayWindowTest : public ::testing::Test {
  protected:
   void TearDown() override {
     platform::testing::FailNextDeviceReset(platform::ResetResult::Ok);  // drops a forced result not taken
@@ -37,12 +37,12 @@ class DxWndTest : public ::testing::Test {
 
   void ExpectLetterbox(double scale, double offsetX, double offsetY) {
     // The arithmetic is exact in doubles: no tolerance.
-    EXPECT_EQ(wnd.m_dScale, scale);
-    EXPECT_EQ(wnd.m_dOffsetX, offsetX);
-    EXPECT_EQ(wnd.m_dOffsetY, offsetY);
+    EXPECT_EQ(wnd.m_scale, scale);
+    EXPECT_EQ(wnd.m_offsetX, offsetX);
+    EXPECT_EQ(wnd.m_offsetY, offsetY);
   }
 
-  CDXWnd wnd;
+  DisplayWindow wnd;
 };
 
 struct LetterboxCase {
@@ -57,29 +57,29 @@ const LetterboxCase kLetterboxCases[] = {
     {{800, 1200}, 0.625, 0.0, 280.0},
 };
 
-TEST_F(DxWndTest, InitDisplayLetterboxesTheCanvasOnTheWindow) {
+TEST_F(DisplayWindowTest, InitDisplayLetterboxesTheCanvasOnTheWindow) {
   for (const LetterboxCase& c : kLetterboxCases) {
     SCOPED_TRACE(Describe(c.window));
     ASSERT_TRUE(Create(c.window));
     ASSERT_TRUE(wnd.InitDisplay());
-    EXPECT_EQ(wnd.m_nWindowWidth, c.window.width);
-    EXPECT_EQ(wnd.m_nWindowHeight, c.window.height);
-    EXPECT_EQ(wnd.m_nVirtualWidth, 1280);
-    EXPECT_EQ(wnd.m_nVirtualHeight, 1024);
+    EXPECT_EQ(wnd.m_windowWidth, c.window.width);
+    EXPECT_EQ(wnd.m_windowHeight, c.window.height);
+    EXPECT_EQ(wnd.m_virtualWidth, 1280);
+    EXPECT_EQ(wnd.m_virtualHeight, 1024);
     ExpectLetterbox(c.scale, c.offsetX, c.offsetY);
     wnd.DestroyWindow();
   }
 }
 
-TEST_F(DxWndTest, ResizingRestoredOrMaximisedRecomputesTheLetterbox) {
+TEST_F(DisplayWindowTest, ResizingRestoredOrMaximisedRecomputesTheLetterbox) {
   ASSERT_TRUE(Create({640, 480}));
   ASSERT_TRUE(wnd.InitDisplay());
   for (WPARAM type : {SIZE_RESTORED, SIZE_MAXIMIZED, SIZE_MAXSHOW, SIZE_MAXHIDE}) {
     for (const LetterboxCase& c : kLetterboxCases) {
       SCOPED_TRACE(Describe(c.window) + ", size type " + std::to_string(type));
       Resize(type, c.window);
-      EXPECT_EQ(wnd.m_nWindowWidth, c.window.width);
-      EXPECT_EQ(wnd.m_nWindowHeight, c.window.height);
+      EXPECT_EQ(wnd.m_windowWidth, c.window.width);
+      EXPECT_EQ(wnd.m_windowHeight, c.window.height);
       ExpectLetterbox(c.scale, c.offsetX, c.offsetY);
       EXPECT_TRUE(wnd.PresentCanvas());
     }
@@ -87,24 +87,24 @@ TEST_F(DxWndTest, ResizingRestoredOrMaximisedRecomputesTheLetterbox) {
 }
 
 // The window system's own resize reaches the letter-box through WM_SIZE.
-TEST_F(DxWndTest, MovingTheWindowToANewSizeLetterboxesAgain) {
+TEST_F(DisplayWindowTest, MovingTheWindowToANewSizeLetterboxesAgain) {
   ASSERT_TRUE(Create({640, 480}));
   ASSERT_TRUE(wnd.InitDisplay());
   wnd.SetWindowPos(0, 0, 1024, 768);
   MSG msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // takes in what Qt has to deliver
-  EXPECT_EQ(wnd.m_nWindowWidth, 1024);
-  EXPECT_EQ(wnd.m_nWindowHeight, 768);
+  EXPECT_EQ(wnd.m_windowWidth, 1024);
+  EXPECT_EQ(wnd.m_windowHeight, 768);
   ExpectLetterbox(0.75, 32.0, 0.0);
   EXPECT_TRUE(wnd.PresentCanvas());
 }
 
-TEST_F(DxWndTest, InitDisplayMakesTheCanvasTextureZeroOnTheRasterDevice) {
+TEST_F(DisplayWindowTest, InitDisplayMakesTheCanvasTextureZeroOnTheRasterDevice) {
   ASSERT_TRUE(Create({1920, 1080}));
   EXPECT_FALSE(wnd.PresentCanvas()) << "no device yet";
   ASSERT_TRUE(wnd.InitDisplay());
-  ASSERT_NE(wnd.m_pDevice, nullptr);
-  EXPECT_EQ(wnd.m_pDevice->Kind(), platform::DeviceKind::Ref) << "no OpenGL on the offscreen platform";
+  ASSERT_NE(wnd.m_device, nullptr);
+  EXPECT_EQ(wnd.m_device->Kind(), platform::DeviceKind::Ref) << "no OpenGL on the offscreen platform";
   ASSERT_EQ(wnd.m_textures.Count(), 1);
   EXPECT_EQ(wnd.m_textures.Entry(0)->width, 1280);
   EXPECT_EQ(wnd.m_textures.Entry(0)->height, 1024);
@@ -119,67 +119,67 @@ TEST_F(DxWndTest, InitDisplayMakesTheCanvasTextureZeroOnTheRasterDevice) {
   wnd.m_textures.ClearCanvas();
   wnd.m_textures.CopyToCanvas(box, 0, 362);
   EXPECT_TRUE(wnd.PresentCanvas());
-  EXPECT_TRUE(wnd.m_textures.ResetTextures(wnd.m_nVirtualWidth, wnd.m_nVirtualHeight));
+  EXPECT_TRUE(wnd.m_textures.ResetTextures(wnd.m_virtualWidth, wnd.m_virtualHeight));
   EXPECT_TRUE(wnd.PresentCanvas()) << "the fresh canvas";
 
   wnd.DestroyWindow();
   EXPECT_EQ(wnd.m_textures.Count(), 0) << "destroying the window releases the display";
-  EXPECT_EQ(wnd.m_pDevice, nullptr);
+  EXPECT_EQ(wnd.m_device, nullptr);
   EXPECT_FALSE(wnd.PresentCanvas());
 }
 
-TEST_F(DxWndTest, TheDeviceKindsAreTriedInOrder) {
+TEST_F(DisplayWindowTest, TheDeviceKindsAreTriedInOrder) {
   ASSERT_TRUE(Create({1280, 1024}));
   platform::testing::SetUnavailableDeviceKinds(true, false);
   ASSERT_TRUE(wnd.InitDisplay());
-  EXPECT_EQ(wnd.m_pDevice->Kind(), platform::DeviceKind::Ref);
+  EXPECT_EQ(wnd.m_device->Kind(), platform::DeviceKind::Ref);
   wnd.DestroyWindow();
 
   ASSERT_TRUE(Create({1280, 1024}));
   platform::testing::SetUnavailableDeviceKinds(true, true);
   EXPECT_FALSE(wnd.InitDisplay());
-  EXPECT_EQ(wnd.m_pDevice, nullptr);
+  EXPECT_EQ(wnd.m_device, nullptr);
   EXPECT_EQ(wnd.m_textures.Count(), 0) << "no canvas without a device";
   EXPECT_FALSE(wnd.PresentCanvas());
 }
 
-TEST_F(DxWndTest, SizesBeforeInitDisplayOrWhileMinimisedChangeNothing) {
+TEST_F(DisplayWindowTest, SizesBeforeInitDisplayOrWhileMinimisedChangeNothing) {
   ASSERT_TRUE(Create({1280, 1024}));
   Resize(SIZE_RESTORED, {1920, 1080});
-  EXPECT_EQ(wnd.m_nWindowWidth, 0);
-  EXPECT_EQ(wnd.m_nWindowHeight, 0);
+  EXPECT_EQ(wnd.m_windowWidth, 0);
+  EXPECT_EQ(wnd.m_windowHeight, 0);
   ExpectLetterbox(0.0, 0.0, 0.0);
 
   ASSERT_TRUE(wnd.InitDisplay());
   // A reset would take the forced failure and lose the device: none happens.
   platform::testing::FailNextDeviceReset(platform::ResetResult::Lost);
   Resize(SIZE_MINIMIZED, {0, 0});
-  EXPECT_EQ(wnd.m_nWindowWidth, 1280);
-  EXPECT_EQ(wnd.m_nWindowHeight, 1024);
+  EXPECT_EQ(wnd.m_windowWidth, 1280);
+  EXPECT_EQ(wnd.m_windowHeight, 1024);
   ExpectLetterbox(1.0, 0.0, 0.0);
-  EXPECT_FALSE(wnd.m_bDeviceLost);
+  EXPECT_FALSE(wnd.m_deviceLost);
   EXPECT_TRUE(wnd.PresentCanvas());
 }
 
-TEST_F(DxWndTest, MaxShowAndMaxHideResizeWithoutAReset) {
+TEST_F(DisplayWindowTest, MaxShowAndMaxHideResizeWithoutAReset) {
   ASSERT_TRUE(Create({1280, 1024}));
   ASSERT_TRUE(wnd.InitDisplay());
   for (WPARAM type : {SIZE_MAXSHOW, SIZE_MAXHIDE}) {
     platform::testing::FailNextDeviceReset(platform::ResetResult::Lost);
     Resize(type, {1024, 768});
     ExpectLetterbox(0.75, 32.0, 0.0);
-    EXPECT_FALSE(wnd.m_bDeviceLost) << "size type " << type;
+    EXPECT_FALSE(wnd.m_deviceLost) << "size type " << type;
   }
 }
 
-TEST_F(DxWndTest, AResetFailingForAnotherReasonKeepsTheOldLetterboxAndNoFlag) {
+TEST_F(DisplayWindowTest, AResetFailingForAnotherReasonKeepsTheOldLetterboxAndNoFlag) {
   ASSERT_TRUE(Create({1280, 1024}));
   ASSERT_TRUE(wnd.InitDisplay());
   platform::testing::FailNextDeviceReset(platform::ResetResult::Failed);
   Resize(SIZE_RESTORED, {1920, 1080});
-  EXPECT_EQ(wnd.m_nWindowWidth, 1920) << "the size is taken before the reset";
+  EXPECT_EQ(wnd.m_windowWidth, 1920) << "the size is taken before the reset";
   ExpectLetterbox(1.0, 0.0, 0.0);
-  EXPECT_FALSE(wnd.m_bDeviceLost);
+  EXPECT_FALSE(wnd.m_deviceLost);
   EXPECT_TRUE(wnd.PresentCanvas());
 
   Resize(SIZE_RESTORED, {1920, 1080});
@@ -188,31 +188,31 @@ TEST_F(DxWndTest, AResetFailingForAnotherReasonKeepsTheOldLetterboxAndNoFlag) {
 
 // Once a reset has lost the device, nothing is shown for the rest of the
 // run: not after a successful reset, not in the next experiment's window.
-TEST_F(DxWndTest, ALostDeviceShowsNothingForTheRestOfTheRun) {
+TEST_F(DisplayWindowTest, ALostDeviceShowsNothingForTheRestOfTheRun) {
   ASSERT_TRUE(Create({1280, 1024}));
   ASSERT_TRUE(wnd.InitDisplay());
   ASSERT_TRUE(wnd.PresentCanvas());
   platform::testing::FailNextDeviceReset(platform::ResetResult::Lost);
   Resize(SIZE_MAXIMIZED, {1920, 1080});
-  EXPECT_TRUE(wnd.m_bDeviceLost);
+  EXPECT_TRUE(wnd.m_deviceLost);
   ExpectLetterbox(1.0, 0.0, 0.0);
   EXPECT_FALSE(wnd.BeginFrame());
   EXPECT_FALSE(wnd.PresentCanvas());
 
   Resize(SIZE_RESTORED, {1920, 1080});
   ExpectLetterbox(1.0546875, 285.0, 0.0);
-  EXPECT_TRUE(wnd.m_bDeviceLost);
+  EXPECT_TRUE(wnd.m_deviceLost);
   EXPECT_FALSE(wnd.PresentCanvas());
 
   wnd.DestroyWindow();
   ASSERT_TRUE(Create({1280, 1024}));
   EXPECT_TRUE(wnd.InitDisplay());
-  EXPECT_TRUE(wnd.m_bDeviceLost);
+  EXPECT_TRUE(wnd.m_deviceLost);
   EXPECT_FALSE(wnd.PresentCanvas());
   EXPECT_FALSE(wnd.PresentCanvas());
 }
 
-TEST_F(DxWndTest, TheCloseCommandLeavesTheWindowOpen) {
+TEST_F(DisplayWindowTest, TheCloseCommandLeavesTheWindowOpen) {
   ASSERT_TRUE(Create({1280, 1024}));
   ASSERT_TRUE(wnd.InitDisplay());
   wnd.SendMessage(WM_CLOSE);
@@ -220,10 +220,10 @@ TEST_F(DxWndTest, TheCloseCommandLeavesTheWindowOpen) {
   EXPECT_TRUE(wnd.PresentCanvas());
 }
 
-TEST_F(DxWndTest, TextIsDrawnInTheWindowsTextStyle) {
+TEST_F(DisplayWindowTest, TextIsDrawnInTheWindowsTextStyle) {
   ASSERT_TRUE(Create({1280, 1024}));
   ASSERT_TRUE(wnd.InitDisplay());
-  wnd.m_crText = 0x0000FF;  // red, as a COLORREF
+  wnd.m_textColor = 0x0000FF;  // red, as a COLORREF
   const int entry = wnd.m_textures.CreateBlankTexture(100, 100);
   wnd.DrawTextToTexture(entry, "\x81\x7B", nullptr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);  // "＋"
   ASSERT_TRUE(wnd.m_textures.LockTexture(entry));

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "input/ms_timer.h"
 #include "platform/mm_timer.h"
 #include "testing/hooks.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void RecordingHook(std::int32_t ticks) {
   logs[N].Record(ticks);
 }
 
-class MsTimerTest : public ::testing::Test {
+class TrialClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pt::SetTimerPeriodForTesting(kTestPeriod);
@@ -105,11 +105,11 @@ class MsTimerTest : public ::testing::Test {
     pt::SetTimerPeriodForTesting(1ms);
   }
 
-  MsTimer msTimer;
+  TrialClock msTimer;
   std::vector<pt::MessageBoxCall> boxes;
 };
 
-TEST_F(MsTimerTest, HookReceivesOneTwoThreeOnTheTimersThread) {
+TEST_F(TrialClockTest, HookReceivesOneTwoThreeOnTheTimersThread) {
   ASSERT_TRUE(msTimer.Start(RecordingHook<0>));
   ASSERT_TRUE(WaitUntil([] { return logs[0].Size() >= 3; })) << "the hook was not called three times";
 
@@ -122,7 +122,7 @@ TEST_F(MsTimerTest, HookReceivesOneTwoThreeOnTheTimersThread) {
   }
 }
 
-TEST_F(MsTimerTest, StartTwiceKeepsOneEventReplacesTheHookAndGoesOnCounting) {
+TEST_F(TrialClockTest, StartTwiceKeepsOneEventReplacesTheHookAndGoesOnCounting) {
   ASSERT_TRUE(msTimer.Start(RecordingHook<0>));
   ASSERT_TRUE(WaitUntil([this] { return msTimer.Ticks() >= 5 && logs[0].Size() >= 5; }));
   const pt::TimerCallCounts before = pt::TimerCalls();
@@ -145,7 +145,7 @@ TEST_F(MsTimerTest, StartTwiceKeepsOneEventReplacesTheHookAndGoesOnCounting) {
   EXPECT_LE(logs[0].Size(), oldHookCalls + 1);
 }
 
-TEST_F(MsTimerTest, ResetWhileRunningMakesTheNextEventOne) {
+TEST_F(TrialClockTest, ResetWhileRunningMakesTheNextEventOne) {
   ASSERT_TRUE(msTimer.Start(RecordingHook<0>));
   ASSERT_TRUE(WaitUntil([] { return logs[0].Size() >= 5; }));
   // Hold the timer's thread inside a hook call, so that no event can fall
@@ -163,7 +163,7 @@ TEST_F(MsTimerTest, ResetWhileRunningMakesTheNextEventOne) {
   EXPECT_EQ(logs[0].ticks[heldAt + 1], 2);
 }
 
-TEST_F(MsTimerTest, StopKeepsTheCountUntilReset) {
+TEST_F(TrialClockTest, StopKeepsTheCountUntilReset) {
   ASSERT_TRUE(msTimer.Start(RecordingHook<0>));
   ASSERT_TRUE(WaitUntil([this] { return msTimer.Ticks() >= 5; }));
 
@@ -183,7 +183,7 @@ TEST_F(MsTimerTest, StopKeepsTheCountUntilReset) {
 // How many whole test milliseconds lie between two moments.
 std::int64_t TestMsBetween(std::int64_t fromNs, std::int64_t toNs) { return (toNs - fromNs) / kTestPeriod.count(); }
 
-TEST_F(MsTimerTest, StartGoesOnFromTheCountKeptAtStop) {
+TEST_F(TrialClockTest, StartGoesOnFromTheCountKeptAtStop) {
   ASSERT_TRUE(msTimer.Start(nullptr));
   ASSERT_TRUE(WaitUntil([this] { return msTimer.Ticks() >= 5; }));
   msTimer.Stop();
@@ -201,7 +201,7 @@ TEST_F(MsTimerTest, StartGoesOnFromTheCountKeptAtStop) {
 
 // The count is the time since the reset, also while the timer's thread,
 // held inside the hook, counts no event.
-TEST_F(MsTimerTest, TicksAreTheElapsedMillisecondsWhileTheTimersThreadIsHeld) {
+TEST_F(TrialClockTest, TicksAreTheElapsedMillisecondsWhileTheTimersThreadIsHeld) {
   ASSERT_TRUE(msTimer.Start(RecordingHook<0>));
   logs[0].holdNext.store(true);
   ASSERT_TRUE(WaitUntil([] { return logs[0].held.load(); }));
@@ -221,7 +221,7 @@ TEST_F(MsTimerTest, TicksAreTheElapsedMillisecondsWhileTheTimersThreadIsHeld) {
   EXPECT_LE(ticks, TestMsBetween(beforeReset, afterRead)) << "the count runs ahead of the time since the reset";
 }
 
-TEST_F(MsTimerTest, StopWhileStoppedCallsNothing) {
+TEST_F(TrialClockTest, StopWhileStoppedCallsNothing) {
   ASSERT_TRUE(msTimer.Start(nullptr));
   msTimer.Stop();
   const pt::TimerCallCounts before = pt::TimerCalls();
@@ -233,7 +233,7 @@ TEST_F(MsTimerTest, StopWhileStoppedCallsNothing) {
   EXPECT_EQ(after.endPeriod, before.endPeriod);
 }
 
-TEST_F(MsTimerTest, EveryStartedClockReleasesItsResolutionAtStop) {
+TEST_F(TrialClockTest, EveryStartedClockReleasesItsResolutionAtStop) {
   const pt::TimerCallCounts before = pt::TimerCalls();
   constexpr int kTrials = 5;
   for (int trial = 0; trial < kTrials; ++trial) {
@@ -259,7 +259,7 @@ struct RefusingSystem {
   std::function<void()> install;
 };
 
-TEST_F(MsTimerTest, StartOnARefusingSystemReportsFailureAndHoldsNothing) {
+TEST_F(TrialClockTest, StartOnARefusingSystemReportsFailureAndHoldsNothing) {
   const RefusingSystem systems[] = {
       {"no multimedia timer", [] { pt::SetNoTimerDeviceForTesting(); }},
       {"smallest period 2 ms",
@@ -296,14 +296,14 @@ struct CheckCase {
   const char* message;  // null: no message box
 };
 
-TEST_F(MsTimerTest, CheckReportsWhatTheSystemCannotDo) {
+TEST_F(TrialClockTest, CheckReportsWhatTheSystemCannotDo) {
   const CheckCase cases[] = {
-      {"no multimedia timer", [] { pt::SetNoTimerDeviceForTesting(); }, false, "System does not permit MsTimer."},
+      {"no multimedia timer", [] { pt::SetNoTimerDeviceForTesting(); }, false, "System does not permit TrialClock."},
       {"smallest period 2 ms",
        [] {
          pt::SetTimerCapsForTesting(TIMECAPS{2, 1000000});
        },
-       false, "System does not have enough resolution for MsTimer."},
+       false, "System does not have enough resolution for TrialClock."},
       {"smallest period 1 ms",
        [] {
          pt::SetTimerCapsForTesting(TIMECAPS{1, 1000000});
@@ -328,7 +328,7 @@ TEST_F(MsTimerTest, CheckReportsWhatTheSystemCannotDo) {
   }
 }
 
-TEST_F(MsTimerTest, CheckLeavesARunningClockRunning) {
+TEST_F(TrialClockTest, CheckLeavesARunningClockRunning) {
   ASSERT_TRUE(msTimer.Start(nullptr));
 
   EXPECT_TRUE(msTimer.Check());
