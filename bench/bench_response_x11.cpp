@@ -430,7 +430,7 @@ void BM_ProbeOnsetPresent(benchmark::State& state) {
     state.SkipWithError("the experiment window could not be made");
     return;
   }
-  state.SetLabel(g_experimentWindow.m_device->Kind() == platform::DeviceKind::Hal ? "opengl" : "raster");
+  state.SetLabel(g_experimentWindow.m_device->Kind() == platform::DeviceKind::OpenGl ? "opengl" : "raster");
   ComposeProbe();
   std::vector<std::int64_t> presents;
   for (auto _ : state) {

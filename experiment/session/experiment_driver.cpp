@@ -47,7 +47,7 @@ bool g_experimentRunning = false;
 constexpr char kPilotMark[] = "PILOT";
 
 void ResetTextures() {
-  g_experimentWindow.m_textures.ResetTextures(DisplayWindow::kVirtualWidth, DisplayWindow::kVirtualHeight);
+  g_experimentWindow.m_textures.ResetTextures(kCanvasWidth, kCanvasHeight);
 }
 
 // The experiment window, as large as the screen, shown and painted, with its

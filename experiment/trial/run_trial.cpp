@@ -64,7 +64,8 @@ std::int64_t ShowScreen(std::initializer_list<Placement> textures, TrialTiming& 
     table.ClearCanvas();
     for (const Placement& p : textures) table.CopyToCanvas(p.index, p.at.left, p.at.top);
   }
-  g_experimentWindow.PresentCanvas();
+  // A screen not shown has no onset and no refreshes to count.
+  if (!g_experimentWindow.PresentCanvas()) return kNoStamp;
   return Shown(timing, ScreenAim::AsSoonAsPossible);
 }
 
@@ -96,15 +97,16 @@ bool QueueProbe(std::int64_t pictureMsc, std::int32_t pictureMs) {
   return pictureMsc != platform::kUnknownMsc && frames > 0 && g_experimentWindow.QueueCanvas(pictureMsc + frames);
 }
 
-// Probe onset: the queued screen once the display has confirmed it; else
-// the composed canvas presented when the picture interval has run out.
-void ShowProbe(bool queued, std::int32_t pictureMs) {
+// Probe onset: the queued screen once the display has confirmed it (or
+// given up on it); else the composed canvas presented when the picture
+// interval has run out. False when that present showed nothing.
+bool ShowProbe(bool queued, std::int32_t pictureMs) {
   if (queued) {
     while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
-    return;
+    return true;
   }
   PumpUntilTicks(pictureMs);
-  g_experimentWindow.PresentCanvas();
+  return g_experimentWindow.PresentCanvas();
 }
 
 // Where RT counts from: the probe's confirmed onset where the display
@@ -275,8 +277,8 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
 
   // Keys and buttons of the picture interval are forgotten: only input after
   // probe onset answers. The count goes on from picture onset.
-  ShowProbe(queued, intervals.pictureMs);
-  timing.ProbeOnset = Shown(timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible);
+  const bool probeShown = ShowProbe(queued, intervals.pictureMs);
+  timing.ProbeOnset = probeShown ? Shown(timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible) : kNoStamp;
   const std::int64_t rtOrigin = RtOrigin(timing.ProbeOnset, intervals.pictureMs);
   ForgetInputBeforeProbe(rtOrigin);
   const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;

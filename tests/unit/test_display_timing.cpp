@@ -33,7 +33,7 @@ std::int64_t ThreadCpuNs() {
 // takes longer and varies.
 class WorkPacedDevice final : public platform::GfxDevice {
  public:
-  platform::DeviceKind Kind() const override { return platform::DeviceKind::Hal; }
+  platform::DeviceKind Kind() const override { return platform::DeviceKind::OpenGl; }
   std::string Description() const override { return "OpenGL work-paced"; }
   bool SetViewport(int, int) override { return true; }
   platform::ResetResult Reset(int, int) override { return platform::ResetResult::Ok; }
