@@ -92,6 +92,6 @@ std::string DisplayCheckReport(const DisplayCheck& check, const std::string& ons
   const std::string missed =
       check.countsFrames ? "frames missed: " + std::to_string(check.missed) + "\n" : "frames missed: not counted\n";
   return "stack: " + (check.stack.text.empty() ? std::string("unknown") : check.stack.text) + "\n" +
-         "device: " + check.device + "\n" + "onset source: " + onsetSource + "\n" + refresh +
-         missed + VerdictLine(check.stack) + "\n";
+         "device: " + check.device + "\n" + "onset source: " + onsetSource + "\n" + refresh + missed +
+         VerdictLine(check.stack) + "\n";
 }

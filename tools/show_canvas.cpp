@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_picture = argv[1];
-  if (named) g_kind = std::strcmp(argv[2], "raster") == 0 ? platform::DeviceKind::Software : platform::DeviceKind::OpenGl;
+  if (named)
+    g_kind = std::strcmp(argv[2], "raster") == 0 ? platform::DeviceKind::Software : platform::DeviceKind::OpenGl;
   return AfxWinMain(argc, argv);
 }

@@ -144,7 +144,7 @@ struct OnsetByte {
   std::uint8_t byte;
 };
 constexpr OnsetByte kOnsetBytes[] = {
-    {platform::OnsetSource::HandedOver, 0}, {platform::OnsetSource::Present, 1}, {platform::OnsetSource::Oml, 2},
+    {platform::OnsetSource::HandedOver, 0}, {platform::OnsetSource::Present, 1},  {platform::OnsetSource::Oml, 2},
     {platform::OnsetSource::Composited, 3}, {platform::OnsetSource::Xwayland, 4},
 };
 constexpr std::uint8_t kLastOnsetByteBeforeStack = 2;

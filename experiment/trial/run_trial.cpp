@@ -12,10 +12,8 @@
 #include "experiment/trial/pilot_participant.h"
 #include "experiment/trial/trial_layout.h"
 #include "input/experiment_window.h"
-#include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
-#include "platform/translation.h"
 #include "time/trial_clock.h"
 
 namespace {
@@ -23,12 +21,8 @@ namespace {
 constexpr std::uint32_t kContinueKey = VK_SPACE;
 constexpr std::uint32_t kAbortKey = VK_ESCAPE;
 
-constexpr const char* kTimerFailedText = platform::TrNoop("タイマーを開始できません。実験を中止します。");
-
 static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could not time reads as no stamp");
 static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no stamp");
-
-void IgnoreTick(std::int32_t) {}
 
 void PumpUntilTicks(std::int32_t ticks) {
   while (g_trialClock.Ticks() < ticks) PumpMessages();
@@ -243,11 +237,7 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
               const std::function<void()>& ended) {
   timing = {};
 
-  // Without a running clock the picture interval would never end.
-  if (!g_trialClock.Start(IgnoreTick)) {
-    AfxMessageBox(platform::Tr(kTimerFailedText), MB_ICONERROR);
-    return false;
-  }
+  g_trialClock.Start();
   g_experimentWindow.m_fontHeight = kTrialTextHeight;
   g_experimentWindow.ResetInput();
 

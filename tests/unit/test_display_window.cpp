@@ -136,7 +136,8 @@ TEST_F(DisplayWindowTest, TheDeviceKindsAreTriedInOrder) {
   wnd.DestroyWindow();
 
   ASSERT_TRUE(Create({1280, 1024}));
-  platform::testing::SetUnavailableDeviceKinds({platform::DeviceKind::OpenGl, platform::DeviceKind::Software, platform::DeviceKind::Present});
+  platform::testing::SetUnavailableDeviceKinds(
+      {platform::DeviceKind::OpenGl, platform::DeviceKind::Software, platform::DeviceKind::Present});
   EXPECT_FALSE(wnd.InitDisplay());
   EXPECT_EQ(wnd.m_device, nullptr);
   EXPECT_EQ(wnd.m_textures.Count(), 0) << "no canvas without a device";

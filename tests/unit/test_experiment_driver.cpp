@@ -258,7 +258,8 @@ TEST_F(ExperimentDriverTest, TwoExperimentsInOneRunEachWriteTheirOwnFile) {
 
 TEST_F(ExperimentDriverTest, ADisplayThatCannotStartIsReportedAndNothingIsWritten) {
   AnswerSetUp("K06");
-  pt::SetUnavailableDeviceKinds({platform::DeviceKind::OpenGl, platform::DeviceKind::Software, platform::DeviceKind::Present});
+  pt::SetUnavailableDeviceKinds(
+      {platform::DeviceKind::OpenGl, platform::DeviceKind::Software, platform::DeviceKind::Present});
   Start();
   pt::SetUnavailableDeviceKinds({});
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
