@@ -1,5 +1,5 @@
 # Front door: one command each. See README.md.
-.PHONY: deps build build-san build-tsan run install uninstall test bench fuzz fuzz-deps format check-format clean
+.PHONY: deps build build-san run install uninstall test bench fuzz fuzz-deps format check-format clean
 
 JOBS ?= $(shell nproc)
 # Warnings fail the build in CI (where CI is set, as CI services set it), so
@@ -24,13 +24,6 @@ build-san: deps
 	  -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
 	cmake --build build-san -j $(JOBS)
 
-# The timer's tests with ThreadSanitizer: its thread counts the milliseconds
-# that the trial reads. Only those tests are built.
-build-tsan: deps
-	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DBRENZIL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DBRENZIL_TSAN=ON \
-	  -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS) --target test_trial_clock
-
 # The program in run/, on the sample pictures; Vorlith.ini and the results
 # files are written there. Pictures already in run/stim/ are kept: only the
 # missing ones are made, and the tool says which it did.
@@ -48,10 +41,9 @@ install: build
 uninstall:
 	./scripts/install.sh uninstall build "$(DESTDIR)" "$(PREFIX)"
 
-test: build build-san build-tsan
+test: build build-san
 	cmake --build build -j $(JOBS) --target person-test-programs
 	cd build-san && ctest --output-on-failure -j $(JOBS)
-	cd build-tsan && ctest --output-on-failure -L tsan
 	cd build && ctest --output-on-failure
 
 bench: build
@@ -81,4 +73,4 @@ check-format: deps
 	./scripts/check-format.sh
 
 clean:
-	rm -rf build build-san build-tsan build-fuzz
+	rm -rf build build-san build-fuzz

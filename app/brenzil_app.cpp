@@ -16,7 +16,6 @@
 #include "platform/text_file.h"
 #include "platform/translation.h"
 #include "res/resources.h"
-#include "time/trial_clock.h"
 
 namespace {
 
@@ -98,9 +97,6 @@ bool BrenzilApp::InitInstance() {
   m_mainWnd = new MainFrame;
   m_mainWnd->ShowWindow(SW_SHOWMAXIMIZED);
   m_mainWnd->UpdateWindow();
-  // A clock without 1 ms resolution has been reported by the check itself;
-  // the program still starts.
-  g_trialClock.Check();
   ReportSettingsFile(loaded, g_settings.m_fileName);
   if (!languageKnown) ReportUnknownLanguage(language);
   g_settings.GetString("subject", g_values.m_subjectId);
@@ -127,7 +123,6 @@ int BrenzilApp::ExitInstance() {
   if (m_checkDisplayOnly) return m_displayCheckStatus;
   // The settings belong to the program that runs in the folder.
   if (m_endedAtOnce) return 1;
-  g_trialClock.Stop();
   g_settings.SetString("subject", g_values.m_subjectId);
   g_settings.SetInt("random_seed", g_values.m_randomSeed);
   std::string failure;

@@ -4,6 +4,7 @@
 
 #include "display/display_check.h"
 #include "display/display_window.h"
+#include "experiment/files/timing_log.h"
 #include "platform/system.h"
 
 int RunDisplayCheck(const std::string& windowClassName) {
@@ -24,7 +25,7 @@ int RunDisplayCheck(const std::string& windowClassName) {
   }
   const DisplayCheck check = CheckDisplay(window);
   window.DestroyWindow();
-  std::fputs(DisplayCheckReport(check).c_str(), stdout);
+  std::fputs(DisplayCheckReport(check, OnsetSourceName(check.stack.onsets)).c_str(), stdout);
   std::fflush(stdout);
   return check.stack.Confirmed() ? kDisplayConfirmed : kDisplayNotConfirmed;
 }

@@ -45,10 +45,10 @@ const char* const kDeviceNames[] = {"opengl", "raster", "present"};
 class Display {
  public:
   explicit Display(Device device) {
-    platform::testing::SetUnavailableDeviceKinds(device != kOpenGl, false);
+    if (device != kOpenGl) platform::testing::SetUnavailableDeviceKinds({platform::DeviceKind::OpenGl});
     platform::testing::SetServerWithoutPresent(device != kPresent);
     m_ready = Open() && Compose();
-    platform::testing::SetUnavailableDeviceKinds(false, false);
+    platform::testing::SetUnavailableDeviceKinds({});
     platform::testing::SetServerWithoutPresent(false);
     const std::string expected = device == kOpenGl ? "OpenGL" : device == kRaster ? "raster" : "X Present";
     m_ready = m_ready && m_wnd.m_device->Description().starts_with(expected);

@@ -10,9 +10,7 @@
 //       is detected when the trial's pump takes its WM_LBUTTONDOWN, right
 //       before the wait's next poll finds the flag. The clock's millisecond
 //       is shortened to period_us so that the picture interval and the
-//       blank pass sooner; the waits poll without pause as ever. Much shorter
-//       periods keep the timer's thread so busy that on two cores it delays
-//       the X server and the window system, and so the press. Counters, each
+//       blank pass sooner; the waits poll without pause as ever. Counters, each
 //       for the trials outside (…_off_…) and inside (…_on_…) the section:
 //         lat_*_p50_us, lat_*_p99_us, lat_*_max_us: detection − injection
 //           (the injection's time is taken just before XTest writes the
@@ -73,7 +71,6 @@
 #include "experiment/trial/trial_layout.h"
 #include "input/experiment_window.h"
 #include "platform/message_queue.h"
-#include "platform/mm_timer.h"
 #include "platform/system.h"
 #include "platform/timed_section.h"
 #include "testing/hooks.h"
@@ -207,7 +204,7 @@ class Presser {
 };
 
 void BM_ResponseDetection(benchmark::State& state) {
-  platform::testing::SetTimerPeriodForTesting(std::chrono::microseconds(state.range(0)));
+  SetClockMillisecondForTesting(std::chrono::microseconds(state.range(0)));
   TrialDisplay display;
   if (!display.Ready()) {
     state.SkipWithError("the experiment window could not be made");
@@ -257,7 +254,7 @@ void BM_ResponseDetection(benchmark::State& state) {
   }
   otherWork.reset();
   SetPumpObserverForTesting({});
-  platform::testing::SetTimerPeriodForTesting(1ms);
+  SetClockMillisecondForTesting(1ms);
   ReportPercentiles(state, "lat_off", latencies[0]);
   ReportPercentiles(state, "lat_on", latencies[1]);
   ReportPercentiles(state, "stamp_off", stamps[0]);
@@ -430,7 +427,7 @@ void BM_ProbeOnsetPresent(benchmark::State& state) {
     state.SkipWithError("the experiment window could not be made");
     return;
   }
-  state.SetLabel(g_experimentWindow.m_device->Kind() == platform::DeviceKind::Hal ? "opengl" : "raster");
+  state.SetLabel(g_experimentWindow.m_device->Kind() == platform::DeviceKind::OpenGl ? "opengl" : "raster");
   ComposeProbe();
   std::vector<std::int64_t> presents;
   for (auto _ : state) {

@@ -19,22 +19,17 @@
 //       the interval as the polling loop saw it (from just after Reset to
 //       just after the poll that found 3000, less 3000 ms): what a trial
 //       gets, the clock's error and the poller's own delays together.
-// Loads: idle; the other core busy; and the timer's thread stalled for 100 ms
-// in every 700 events, as a descheduled thread was seen to be on a busy
-// machine. Target: clock_abs_err_p99_us < 1000 under every load, i.e. the
-// count never lags by a millisecond, whatever the timer's thread does.
+// Loads: idle; the other core busy. Target: clock_abs_err_p99_us < 1000
+// under every load, i.e. the count never lags by a millisecond.
 //
 // BM_Ticks: one Ticks() of the running clock, against BM_MonotonicClock, one
 // read of CLOCK_MONOTONIC, the least it can cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -44,8 +39,6 @@ namespace {
 
 constexpr std::int32_t kIntervalTicks = 3000;
 constexpr std::int64_t kIntervalNs = std::int64_t{kIntervalTicks} * 1'000'000;
-constexpr std::int32_t kStallEveryEvents = 700;
-constexpr auto kStall = std::chrono::milliseconds(100);
 
 using bench::MonotonicNs;
 using bench::PercentileUs;
@@ -54,14 +47,6 @@ void SpinFor(std::int64_t ns) {
   const std::int64_t until = MonotonicNs() + ns;
   while (MonotonicNs() < until) {
   }
-}
-
-// Runs on the timer's thread and holds it, as the scheduler would. The
-// events are counted here, not since the last Reset, and 700 does not divide
-// 3000, so that the stalls fall at every phase of the picture intervals.
-void StallSometimes(std::int32_t) {
-  static std::int32_t events = 0;
-  if (++events % kStallEveryEvents == 0) std::this_thread::sleep_for(kStall);
 }
 
 // The readings of CLOCK_MONOTONIC around one picture interval, in ns.
@@ -119,13 +104,10 @@ void Report(benchmark::State& state, const std::vector<IntervalReadings>& interv
   state.counters["seen_abs_err_p99_us"] = PercentileUs(Sizes(seenErrors), 0.99);
 }
 
-enum class Load { Idle, OtherCoreBusy, TimerThreadStalled };
+enum class Load { Idle, OtherCoreBusy };
 
 void BM_PictureInterval(benchmark::State& state, Load load) {
-  if (!g_trialClock.Start(load == Load::TimerThreadStalled ? StallSometimes : nullptr)) {
-    state.SkipWithError("the clock could not start");
-    return;
-  }
+  g_trialClock.Start();
   std::optional<bench::Spinner> spinner;
   if (load == Load::OtherCoreBusy) spinner.emplace();
   std::mt19937 random(12345);
@@ -143,10 +125,7 @@ void BM_PictureInterval(benchmark::State& state, Load load) {
 }
 
 void BM_Ticks(benchmark::State& state) {
-  if (!g_trialClock.Start(nullptr)) {
-    state.SkipWithError("the clock could not start");
-    return;
-  }
+  g_trialClock.Start();
   for (auto _ : state) benchmark::DoNotOptimize(g_trialClock.Ticks());
   g_trialClock.Stop();
 }
@@ -162,10 +141,6 @@ BENCHMARK_CAPTURE(BM_PictureInterval, Idle, Load::Idle)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_PictureInterval, OtherCoreBusy, Load::OtherCoreBusy)
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PictureInterval, TimerThreadStalled, Load::TimerThreadStalled)
     ->Iterations(kRuns)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

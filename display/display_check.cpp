@@ -26,7 +26,7 @@ platform::PresentTimes ShowFrame(DisplayWindow& window, std::int64_t lastMsc) {
     }
     return window.LastPresent();
   }
-  window.PresentCanvas();
+  if (!window.PresentCanvas()) return {};
   return window.LastPresent();
 }
 
@@ -85,13 +85,13 @@ DisplayCheck CheckDisplay(DisplayWindow& window, double seconds) {
   return check;
 }
 
-std::string DisplayCheckReport(const DisplayCheck& check) {
+std::string DisplayCheckReport(const DisplayCheck& check, const std::string& onsetSource) {
   char refresh[160];
   std::snprintf(refresh, sizeof refresh, "refresh: %.3f ms mean, %.3f ms SD over %d frames\n", check.refreshMeanMs,
                 check.refreshSdMs, check.frames);
   const std::string missed =
       check.countsFrames ? "frames missed: " + std::to_string(check.missed) + "\n" : "frames missed: not counted\n";
   return "stack: " + (check.stack.text.empty() ? std::string("unknown") : check.stack.text) + "\n" +
-         "device: " + check.device + "\n" + "onset source: " + OnsetSourceName(check.stack.onsets) + "\n" + refresh +
-         missed + VerdictLine(check.stack) + "\n";
+         "device: " + check.device + "\n" + "onset source: " + onsetSource + "\n" + refresh + missed +
+         VerdictLine(check.stack) + "\n";
 }

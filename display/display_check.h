@@ -25,5 +25,6 @@ struct DisplayCheck {
 // device can queue, else presented one after another.
 DisplayCheck CheckDisplay(DisplayWindow& window, double seconds = 2.0);
 
-// The lines the check prints, the verdict last (display_stack.h).
-std::string DisplayCheckReport(const DisplayCheck& check);
+// The lines the check prints, the verdict last (display_stack.h);
+// `onsetSource` is the word for check.stack.onsets, as the caller names it.
+std::string DisplayCheckReport(const DisplayCheck& check, const std::string& onsetSource);

@@ -83,17 +83,6 @@ bool LockedToRefresh(DisplayWindow& window, double& refreshMs) {
 
 }  // namespace
 
-const char* OnsetSourceName(platform::OnsetSource source) {
-  switch (source) {
-    case platform::OnsetSource::Present: return "present";
-    case platform::OnsetSource::Oml: return "oml";
-    case platform::OnsetSource::Composited: return "composited";
-    case platform::OnsetSource::Xwayland: return "xwayland";
-    case platform::OnsetSource::HandedOver: return "handed-over";
-  }
-  return "handed-over";
-}
-
 DisplayStack FindDisplayStack(const DisplayWindow& window) {
   const platform::CompletionMode mode =
       window.m_device ? window.m_device->LastCompletionMode() : platform::CompletionMode::Unknown;
@@ -110,7 +99,7 @@ DisplayTiming MeasureDisplayTiming(DisplayWindow& window) {
     const double refresh = ConfirmedRefreshMs(window);
     timing.WaitsForRefresh = refresh >= kShortestRefreshMs && refresh <= kLongestRefreshMs;
     timing.RefreshMs = timing.WaitsForRefresh ? refresh : 0.0;
-  } else if (window.m_device->Kind() != platform::DeviceKind::Ref) {
+  } else if (window.m_device->Kind() == platform::DeviceKind::OpenGl) {
     double refresh = 0.0;
     timing.WaitsForRefresh = LockedToRefresh(window, refresh);
     timing.RefreshMs = timing.WaitsForRefresh ? refresh : 0.0;

@@ -22,10 +22,6 @@ struct DisplayTiming {
   std::string Stack{};
 };
 
-// "present", "oml", "composited", "xwayland" or "handed-over", as the
-// timing log names the clocks.
-const char* OnsetSourceName(platform::OnsetSource source);
-
 // Presents the canvas a few times and tells whether the presents wait for a
 // refresh. Where the display confirms its frames, 8 presents' UST/MSC pairs
 // give the refresh. Elsewhere the completion times of 72 presents (about two

@@ -21,8 +21,8 @@ bool DisplayWindow::InitDisplay() {
   m_windowWidth = window.right - window.left;
   m_windowHeight = window.bottom - window.top;
   m_scale = 1.0;
-  m_virtualWidth = kVirtualWidth;
-  m_virtualHeight = kVirtualHeight;
+  m_virtualWidth = kCanvasWidth;
+  m_virtualHeight = kCanvasHeight;
   m_offsetX = m_offsetY = 0.0;
   m_device = CreateDevice();
   if (!m_device) return false;
@@ -34,9 +34,9 @@ bool DisplayWindow::InitDisplay() {
 }
 
 std::unique_ptr<platform::GfxDevice> DisplayWindow::CreateDevice() {
+  using platform::DeviceKind;
   using platform::GfxDevice;
-  std::unique_ptr<GfxDevice> opengl =
-      GfxDevice::Create(platform::DeviceKind::Hal, *this, m_windowWidth, m_windowHeight);
+  std::unique_ptr<GfxDevice> opengl = GfxDevice::Create(DeviceKind::OpenGl, *this, m_windowWidth, m_windowHeight);
   const DeviceChoice choice =
       ChooseDevice(opengl ? opengl->Renderer() : "", GfxDevice::ServerHasPresent(), opengl && opengl->OffersOml());
   if (choice.device == DeviceToUse::OpenGL) {
@@ -45,10 +45,10 @@ std::unique_ptr<platform::GfxDevice> DisplayWindow::CreateDevice() {
   }
   opengl.reset();
   if (choice.device == DeviceToUse::Present) {
-    if (auto device = GfxDevice::CreatePresent(*this, m_windowWidth, m_windowHeight)) return device;
+    if (auto device = GfxDevice::Create(DeviceKind::Present, *this, m_windowWidth, m_windowHeight)) return device;
   }
   // No Present after all: OpenGL where there is any, else raster.
-  for (const platform::DeviceKind kind : {platform::DeviceKind::Hal, platform::DeviceKind::Ref}) {
+  for (const DeviceKind kind : {DeviceKind::OpenGl, DeviceKind::Software}) {
     if (auto device = GfxDevice::Create(kind, *this, m_windowWidth, m_windowHeight)) return device;
   }
   return nullptr;
@@ -122,9 +122,9 @@ bool DisplayWindow::BeginFrame() { return m_device != nullptr && !m_deviceLost; 
 bool DisplayWindow::PresentCanvas() {
   m_lastPresent = {};
   if (!BeginFrame()) return false;
-  m_device->Present({m_scale, m_offsetX, m_offsetY});
+  const bool shown = m_device->Present({m_scale, m_offsetX, m_offsetY});
   m_lastPresent = m_device->LastPresent();
-  return true;
+  return shown;
 }
 
 void DisplayWindow::RunAtNextOnset(std::function<void()> action) {

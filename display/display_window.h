@@ -1,5 +1,5 @@
 // The display window: owns the graphics device and shows a fixed virtual
-// screen of 1280 × 1024 pixels, the canvas, on a window of any size, scaled
+// screen, the canvas (display/canvas_size.h), on a window of any size, scaled
 // uniformly to the largest size that fits and centred (the letter-box).
 // Every screen is composed into the canvas first (texture table, text), then
 // shown by PresentCanvas as one frame.
@@ -10,15 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "display/canvas_size.h"
 #include "display/texture_table.h"
 #include "platform/gfx_device.h"
 #include "platform/window.h"
 
 class DisplayWindow : public CWnd {
  public:
-  static constexpr std::int32_t kVirtualWidth = 1280;
-  static constexpr std::int32_t kVirtualHeight = 1024;
-
   DisplayWindow() = default;
   ~DisplayWindow() override = default;
 
@@ -33,7 +31,9 @@ class DisplayWindow : public CWnd {
   bool UpdateLetterbox();
   // False when no frame can be shown: no device, or the device was lost.
   bool BeginFrame();
-  // Shows the canvas as one frame; false when nothing was shown.
+  // Shows the canvas as one frame; false when nothing was shown (no device,
+  // a lost one, or the device's present failed): LastPresent then has no
+  // onset to measure from.
   bool PresentCanvas();
   // When the last PresentCanvas handed the frame over and when its present
   // completed (see platform::PresentTimes for what each means on each

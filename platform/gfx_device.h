@@ -1,14 +1,14 @@
 // A graphics device on a window: it holds an uploaded canvas of 32-bit pixels
 // and shows it, scaled and placed by a letter-box transform, as one frame.
 //
-//   Hal: OpenGL through a QOpenGLContext on the window. Swap interval 1, and
-//        Present waits until the swap is done, so that "Present returned"
-//        means the frame is on its way to the screen.
-//   Ref: raster through a QBackingStore; Qt scales the canvas; or, where
-//        the X server has the Present extension, the software device that
-//        presents through it (CreatePresent): each frame goes into an X
-//        pixmap and is queued for a refresh, and the server's completion
-//        event tells when the screen showed it.
+//   OpenGl:   OpenGL through a QOpenGLContext on the window. Swap interval
+//             1, and Present waits until the swap is done, so that "Present
+//             returned" means the frame is on its way to the screen.
+//   Software: raster through a QBackingStore; Qt scales the canvas.
+//   Present:  where the X server has the Present extension, the software
+//             device that presents through it: each frame goes into an X
+//             pixmap and is queued for a refresh, and the server's
+//             completion event tells when the screen showed it.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ class CWnd;
 
 namespace platform {
 
-enum class DeviceKind { Hal, Ref };
+enum class DeviceKind { OpenGl, Software, Present };
 enum class ResetResult { Ok, Lost, Failed };
 
 // A time the device cannot tell.
@@ -44,8 +44,10 @@ inline constexpr std::int64_t kUnknownMsc = -1;
 //   Xwayland:   Present's or OML's pair from Xwayland: the UST is when it
 //               heard the Wayland compositor's frame callback, not a refresh.
 // A device says HandedOver, Present or Oml; the desktop around it decides
-// whether those stamps are the screen's (display/display_stack.h).
-enum class OnsetSource { HandedOver, Present, Oml, Composited, Xwayland };
+// whether those stamps are the screen's (display/display_stack.h). The
+// values are fixed, never reordered: the files that store a source map each
+// one explicitly (the journal's byte, the timing log's word).
+enum class OnsetSource { HandedOver = 0, Present = 1, Oml = 2, Composited = 3, Xwayland = 4 };
 
 // How the X server completed the last confirmed present (Present's
 // CompleteNotify mode): Flip, the pixmap itself went to the screen; Copy,
@@ -54,13 +56,15 @@ enum class OnsetSource { HandedOver, Present, Oml, Composited, Xwayland };
 enum class CompletionMode { Unknown, Flip, Copy, SuboptimalCopy };
 
 // When the last present happened, in nanoseconds of CLOCK_MONOTONIC:
-//   Hal: handedOverNs just before the buffers are swapped (the frame is
-//        drawn); completedNs when glFinish after the swap returned, that is
-//        when the swap is done (with swap interval 1 on a display that has a
-//        refresh, after the vertical blank it waited for).
-//   Ref: handedOverNs just before the backing store is flushed to the
-//        window; completedNs when the flush returned: the window system has
-//        the frame, but nothing tells when the screen shows it.
+//   OpenGl:   handedOverNs just before the buffers are swapped (the frame
+//             is drawn); completedNs when glFinish after the swap
+//             returned, that is when the swap is done (with swap interval 1
+//             on a display that has a refresh, after the vertical blank it
+//             waited for).
+//   Software: handedOverNs just before the backing store is flushed to the
+//             window; completedNs when the flush returned: the window
+//             system has the frame, but nothing tells when the screen
+//             shows it.
 // Both kUnknownTime before the first present and after one that showed
 // nothing.
 // A device whose onsets are confirmed (OnsetSource Present or Oml) says
@@ -86,12 +90,9 @@ struct CanvasTransform {
 class GfxDevice {
  public:
   // A device of `kind` on the window, with a back buffer of the given size;
-  // null when the kind is not available here (no OpenGL, say).
+  // null when the kind is not available here (no OpenGL, say; no Present
+  // where the server has no Present 1.0 or the window is not an X11 one).
   static std::unique_ptr<GfxDevice> Create(DeviceKind kind, CWnd& window, int width, int height);
-  // The software device that presents through the X server's Present
-  // extension; null where the server has no Present 1.0 or the window is
-  // not an X11 one.
-  static std::unique_ptr<GfxDevice> CreatePresent(CWnd& window, int width, int height);
   // True when the X server the program talks to has Present 1.0 or later.
   static bool ServerHasPresent();
   virtual ~GfxDevice() = default;

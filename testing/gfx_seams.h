@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "platform/display_server.h"
@@ -14,8 +15,9 @@ namespace platform::testing {
 
 // The next Reset of any device fails with this result instead of resizing.
 void FailNextDeviceReset(ResetResult result);
-// Device kinds that Create refuses, as on a machine without them.
-void SetUnavailableDeviceKinds(bool hal, bool ref);
+// Device kinds that Create refuses, as on a machine without them, in place
+// of those set before; none: every kind is made where the machine has it.
+void SetUnavailableDeviceKinds(std::initializer_list<DeviceKind> kinds);
 // While set, the X server counts as having no Present extension.
 void SetServerWithoutPresent(bool without);
 

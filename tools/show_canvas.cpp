@@ -25,8 +25,12 @@ constexpr char kStar[] = "\x81\x96";   // "＊"
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 const char* DeviceName(const platform::GfxDevice& device) {
-  if (device.Kind() == platform::DeviceKind::Hal) return "opengl";
-  return device.Source() == platform::OnsetSource::Present ? "present" : "raster";
+  switch (device.Kind()) {
+    case platform::DeviceKind::OpenGl: return "opengl";
+    case platform::DeviceKind::Software: return "raster";
+    case platform::DeviceKind::Present: return "present";
+  }
+  return "";
 }
 
 std::string g_picture;
@@ -121,6 +125,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_picture = argv[1];
-  if (named) g_kind = std::strcmp(argv[2], "raster") == 0 ? platform::DeviceKind::Ref : platform::DeviceKind::Hal;
+  if (named)
+    g_kind = std::strcmp(argv[2], "raster") == 0 ? platform::DeviceKind::Software : platform::DeviceKind::OpenGl;
   return AfxWinMain(argc, argv);
 }

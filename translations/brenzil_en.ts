@@ -120,10 +120,6 @@ Start Brenzil again in a folder that can be written, on a disk with free space.<
         <translation>The results of this experiment could not be saved in any file.</translation>
     </message>
     <message>
-        <source>タイマーを開始できません。実験を中止します。</source>
-        <translation>The timer cannot start. The experiment stops.</translation>
-    </message>
-    <message>
         <source>乱数初期値には、-2147483648 から 2147483647 までの整数を入力してください。</source>
         <translation>Enter a whole number from -2147483648 to 2147483647 as the random seed.</translation>
     </message>

@@ -137,11 +137,37 @@ std::size_t StampCount(std::uint32_t version) {
   return version == kFirstVersion ? kVersion1Stamps : Stamps(kAny).size();
 }
 
+// The onsets' clock as the frames block stores it, one byte each. The
+// bytes of a compositor and of Xwayland came with version 5.
+struct OnsetByte {
+  platform::OnsetSource source;
+  std::uint8_t byte;
+};
+constexpr OnsetByte kOnsetBytes[] = {
+    {platform::OnsetSource::HandedOver, 0}, {platform::OnsetSource::Present, 1},  {platform::OnsetSource::Oml, 2},
+    {platform::OnsetSource::Composited, 3}, {platform::OnsetSource::Xwayland, 4},
+};
+constexpr std::uint8_t kLastOnsetByteBeforeStack = 2;
+
+std::uint8_t OnsetByteOf(platform::OnsetSource source) {
+  for (const OnsetByte& entry : kOnsetBytes)
+    if (entry.source == source) return entry.byte;
+  return 0;
+}
+
+// Null for a byte the copy's version does not know.
+const OnsetByte* OnsetOfByte(std::uint8_t byte, std::uint32_t version) {
+  if (version < kFirstVersionWithStack && byte > kLastOnsetByteBeforeStack) return nullptr;
+  for (const OnsetByte& entry : kOnsetBytes)
+    if (entry.byte == byte) return &entry;
+  return nullptr;
+}
+
 // The frames block, the last of the payload: which clock the onsets are on
-// (u8: 0 handed over, 1 Present, 2 OML), then each trial's PicFrames and
-// LateFrames (i64 each, -1 uncounted).
+// (kOnsetBytes), then each trial's PicFrames and LateFrames (i64 each, -1
+// uncounted).
 void WriteFrames(Writer& out, const JournalState& state) {
-  out.U8(static_cast<std::uint8_t>(state.Display.Onsets));
+  out.U8(OnsetByteOf(state.Display.Onsets));
   for (const TrialTiming& timing : state.Timings) {
     out.I64(timing.PicFrames);
     out.I64(timing.LateFrames);
@@ -149,11 +175,9 @@ void WriteFrames(Writer& out, const JournalState& state) {
 }
 
 void ReadFrames(Reader& in, JournalState& state, std::uint32_t version) {
-  const std::uint8_t onsets = in.U8();
-  const platform::OnsetSource last =
-      version >= kFirstVersionWithStack ? platform::OnsetSource::Xwayland : platform::OnsetSource::Oml;
-  if (onsets > static_cast<std::uint8_t>(last)) in.Fail();
-  state.Display.Onsets = static_cast<platform::OnsetSource>(onsets);
+  const OnsetByte* onsets = OnsetOfByte(in.U8(), version);
+  if (onsets == nullptr) in.Fail();
+  state.Display.Onsets = onsets != nullptr ? onsets->source : platform::OnsetSource::HandedOver;
   for (TrialTiming& timing : state.Timings) {
     timing.PicFrames = in.I64();
     timing.LateFrames = in.I64();
@@ -251,7 +275,8 @@ bool TrialCountFits(const JournalState& state, std::uint32_t version) {
 
 // The version a state is written as: the oldest that holds all of it.
 std::uint32_t VersionOf(const JournalState& state) {
-  if (!state.Display.Stack.empty() || state.Display.Onsets > platform::OnsetSource::Oml) return kFirstVersionWithStack;
+  if (!state.Display.Stack.empty() || OnsetByteOf(state.Display.Onsets) > kLastOnsetByteBeforeStack)
+    return kFirstVersionWithStack;
   return state.Design == Study{} && !IsPracticeRecord(state) ? kFirstVersion3 : kFirstVersionWithStudy;
 }
 

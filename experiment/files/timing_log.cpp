@@ -85,6 +85,17 @@ std::string OrderCells(const TrialOrderSource& order) {
 
 }  // namespace
 
+const char* OnsetSourceName(platform::OnsetSource source) {
+  switch (source) {
+    case platform::OnsetSource::Present: return "present";
+    case platform::OnsetSource::Oml: return "oml";
+    case platform::OnsetSource::Composited: return "composited";
+    case platform::OnsetSource::Xwayland: return "xwayland";
+    case platform::OnsetSource::HandedOver: return "handed-over";
+  }
+  return "handed-over";
+}
+
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
                         const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order,
                         const Study& study) {

@@ -40,6 +40,7 @@
 #include "experiment/design/trial_record.h"
 #include "experiment/design/trial_timing.h"
 #include "experiment/files/csv_append.h"
+#include "platform/gfx_device.h"
 
 // The header line of every timing log, without its line end (and without
 // the Study column a lab's study adds).
@@ -87,6 +88,10 @@ constexpr std::string_view TimingLogColumnName(TimingLogColumn column) {
 static_assert(TimingLogColumnName(TimingLogColumn::ExperimentInRun) == "ExperimentInRun" &&
                   TimingLogColumnName(TimingLogColumn::PicDuration) == "PicDuration",
               "the columns are in the header's order");
+
+// The OnsetSource cell: "present", "oml", "composited", "xwayland" or
+// "handed-over", the word the log names each clock by.
+const char* OnsetSourceName(platform::OnsetSource source);
 
 // The lines of one experiment, as they go into the file.
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,

@@ -46,9 +46,7 @@ bool g_experimentRunning = false;
 // In a corner of the letter-box bars while a pilot runs.
 constexpr char kPilotMark[] = "PILOT";
 
-void ResetTextures() {
-  g_experimentWindow.m_textures.ResetTextures(DisplayWindow::kVirtualWidth, DisplayWindow::kVirtualHeight);
-}
+void ResetTextures() { g_experimentWindow.m_textures.ResetTextures(kCanvasWidth, kCanvasHeight); }
 
 // The experiment window, as large as the screen, shown and painted, with its
 // display ready. The size is given explicitly: without a window manager

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::int32_t kFixationSize = 100;
 constexpr RECT kFixationRect{590, 462, 590 + kFixationSize, 462 + kFixationSize};
-constexpr std::int32_t kFaceLeft = (DisplayWindow::kVirtualWidth - kFaceSize) / 2;
+constexpr std::int32_t kFaceLeft = (kCanvasWidth - kFaceSize) / 2;
 constexpr std::int32_t kFaceTop = (kCanvasHeight - kFaceSize) / 2;
 constexpr RECT kFaceRect{kFaceLeft, kFaceTop, kFaceLeft + kFaceSize, kFaceTop + kFaceSize};
 

@@ -12,10 +12,8 @@
 #include "experiment/trial/pilot_participant.h"
 #include "experiment/trial/trial_layout.h"
 #include "input/experiment_window.h"
-#include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
-#include "platform/translation.h"
 #include "time/trial_clock.h"
 
 namespace {
@@ -23,12 +21,8 @@ namespace {
 constexpr std::uint32_t kContinueKey = VK_SPACE;
 constexpr std::uint32_t kAbortKey = VK_ESCAPE;
 
-constexpr const char* kTimerFailedText = platform::TrNoop("タイマーを開始できません。実験を中止します。");
-
 static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could not time reads as no stamp");
 static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no stamp");
-
-void IgnoreTick(std::int32_t) {}
 
 void PumpUntilTicks(std::int32_t ticks) {
   while (g_trialClock.Ticks() < ticks) PumpMessages();
@@ -64,7 +58,8 @@ std::int64_t ShowScreen(std::initializer_list<Placement> textures, TrialTiming& 
     table.ClearCanvas();
     for (const Placement& p : textures) table.CopyToCanvas(p.index, p.at.left, p.at.top);
   }
-  g_experimentWindow.PresentCanvas();
+  // A screen not shown has no onset and no refreshes to count.
+  if (!g_experimentWindow.PresentCanvas()) return kNoStamp;
   return Shown(timing, ScreenAim::AsSoonAsPossible);
 }
 
@@ -96,15 +91,16 @@ bool QueueProbe(std::int64_t pictureMsc, std::int32_t pictureMs) {
   return pictureMsc != platform::kUnknownMsc && frames > 0 && g_experimentWindow.QueueCanvas(pictureMsc + frames);
 }
 
-// Probe onset: the queued screen once the display has confirmed it; else
-// the composed canvas presented when the picture interval has run out.
-void ShowProbe(bool queued, std::int32_t pictureMs) {
+// Probe onset: the queued screen once the display has confirmed it (or
+// given up on it); else the composed canvas presented when the picture
+// interval has run out. False when that present showed nothing.
+bool ShowProbe(bool queued, std::int32_t pictureMs) {
   if (queued) {
     while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
-    return;
+    return true;
   }
   PumpUntilTicks(pictureMs);
-  g_experimentWindow.PresentCanvas();
+  return g_experimentWindow.PresentCanvas();
 }
 
 // Where RT counts from: the probe's confirmed onset where the display
@@ -241,11 +237,7 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
               const std::function<void()>& ended) {
   timing = {};
 
-  // Without a running clock the picture interval would never end.
-  if (!g_trialClock.Start(IgnoreTick)) {
-    AfxMessageBox(platform::Tr(kTimerFailedText), MB_ICONERROR);
-    return false;
-  }
+  g_trialClock.Start();
   g_experimentWindow.m_fontHeight = kTrialTextHeight;
   g_experimentWindow.ResetInput();
 
@@ -275,8 +267,8 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
 
   // Keys and buttons of the picture interval are forgotten: only input after
   // probe onset answers. The count goes on from picture onset.
-  ShowProbe(queued, intervals.pictureMs);
-  timing.ProbeOnset = Shown(timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible);
+  const bool probeShown = ShowProbe(queued, intervals.pictureMs);
+  timing.ProbeOnset = probeShown ? Shown(timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible) : kNoStamp;
   const std::int64_t rtOrigin = RtOrigin(timing.ProbeOnset, intervals.pictureMs);
   ForgetInputBeforeProbe(rtOrigin);
   const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;

@@ -14,16 +14,13 @@
 // AnswerFeedback::Face an answer is followed by the face that says how it
 // went (experiment/trial/feedback_face.h), for kFaceMs, before the blank. True
 // when it ended with an answer, false when escape aborted it (or the
-// program was asked to end, which stops a trial the same way), or when the
-// clock could not start (the experimenter has been told; the record is
-// untouched and nothing was shown).
+// program was asked to end, which stops a trial the same way).
 //
 // `ended` runs once the trial's outcome is in `record` and `timing`: for an
 // answer or an escape in the response wait, right after the screen that
 // follows it (the face, or the blank) has been shown, so that the outcome
 // can be kept on the disk during that screen, off the timed path; for an
-// escape at the fixation, before RunTrial returns. It does not run when the
-// clock could not start.
+// escape at the fixation, before RunTrial returns.
 bool RunTrial(
     TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback,
     const std::function<void()>& ended = [] {});

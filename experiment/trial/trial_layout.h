@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
+#include "display/canvas_size.h"
 #include "platform/win_types.h"
 
-// The canvas rows pictures are centred in, and the column the right picture
-// ends at: one short of the canvas's right edge, so canvas column 1279 is
-// never covered. The left picture starts at column 0.
-inline constexpr std::int32_t kCanvasHeight = 1024;
-inline constexpr std::int32_t kRightPictureEdge = 1279;
+// Pictures are centred in the canvas's rows (display/canvas_size.h). The
+// right picture ends one short of the canvas's right edge, so the canvas's
+// last column is never covered. The left picture starts at column 0.
+inline constexpr std::int32_t kRightPictureEdge = kCanvasWidth - 1;
 // The display's text height during a trial, at which the probe star "＊" is
 // drawn: its character cell is at most this high and wide.
 inline constexpr std::int32_t kTrialTextHeight = 24;

@@ -1,6 +1,7 @@
-// Inside the platform layer only: the graphics devices' own files and what
-// they share, defined in platform/gfx/gfx_shared.cpp (platform/gfx_device.h is
-// their face).
+// Inside the platform layer only: what the graphics devices' own files
+// share, defined in platform/gfx/gfx_shared.cpp, and each device's maker,
+// defined in the device's file, for the factory (platform/gfx/device_factory.cpp;
+// platform/gfx_device.h is their face).
 #pragma once
 
 #include <QImage>
@@ -45,7 +46,11 @@ class SoftwareFrame {
   QPoint m_overlayAt;
 };
 
-// The raster device (QBackingStore) on the window.
+// The OpenGL device on the window (opengl_device.cpp); null where the
+// window has no OpenGL surface or the context cannot be made.
+std::unique_ptr<GfxDevice> CreateOpenGlDevice(QWindow& window, int width, int height);
+
+// The raster device (QBackingStore) on the window (raster_device.cpp).
 std::unique_ptr<GfxDevice> CreateRasterDevice(QWindow& window, int width, int height);
 
 // The X Present device on the window (present_device.cpp); null where the
@@ -54,7 +59,7 @@ std::unique_ptr<GfxDevice> CreateXPresentDevice(QWindow& window, int width, int 
 bool XServerHasPresent();
 
 // Where a test stands in a presentation clock of its own for the server's
-// (testing/gfx_seams.h): while set, CreatePresent makes the device through it and
+// (testing/gfx_seams.h): while set, Create(DeviceKind::Present) makes the device through it and
 // ServerHasPresent is true. An empty function: the X server again.
 using PresentDeviceFactory = std::function<std::unique_ptr<GfxDevice>(QWindow& window, int width, int height)>;
 void SetPresentDeviceFactory(PresentDeviceFactory factory);

@@ -93,7 +93,7 @@ class PresentDevice final : public GfxDevice {
     return MakeBuffers(width, height);
   }
 
-  DeviceKind Kind() const override { return DeviceKind::Ref; }
+  DeviceKind Kind() const override { return DeviceKind::Present; }
   std::string Description() const override { return "X Present"; }
   OnsetSource Source() const override { return OnsetSource::Present; }
   double RefreshNs() const override { return m_completions->RefreshNs(); }

@@ -26,7 +26,7 @@ class FakePresentDevice final : public GfxDevice {
   FakePresentDevice(std::unique_ptr<GfxDevice> raster, FakePresentClock clock)
       : m_raster(std::move(raster)), m_frameNs(clock.frame.count()), m_late(clock.lateFrames) {}
 
-  DeviceKind Kind() const override { return DeviceKind::Ref; }
+  DeviceKind Kind() const override { return DeviceKind::Present; }
   std::string Description() const override { return "X Present"; }
   OnsetSource Source() const override { return OnsetSource::Present; }
   double RefreshNs() const override { return static_cast<double>(m_frameNs); }

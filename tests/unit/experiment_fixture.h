@@ -22,7 +22,6 @@
 #include "message_box_recorder.h"
 #include "platform/dialog.h"
 #include "platform/jpeg_encoder.h"
-#include "platform/mm_timer.h"
 #include "platform/system.h"
 #include "res/resources.h"
 #include "temp_dir.h"
@@ -66,7 +65,7 @@ class ExperimentFixture : public ::testing::Test {
   void SetUp() override {
     using namespace std::chrono_literals;
     WriteAllPictures();
-    platform::testing::SetTimerPeriodForTesting(20us);
+    SetClockMillisecondForTesting(20us);
     g_values.m_subjectId = "SBJ0000";
     g_values.m_randomSeed = 0;
     // As a start-up with the stored seed 7: the run's first set-up is next.
@@ -77,7 +76,7 @@ class ExperimentFixture : public ::testing::Test {
   void TearDown() override {
     using namespace std::chrono_literals;
     platform::testing::SetDialogDriver({});
-    platform::testing::SetTimerPeriodForTesting(1ms);
+    SetClockMillisecondForTesting(1ms);
   }
 
   // The experimenter types `subject` and presses OK, or presses Cancel.

@@ -17,7 +17,6 @@
 #include "experiment/trial/marker_keys.h"
 #include "experiment/trial/message_pump.h"
 #include "input/experiment_window.h"
-#include "platform/mm_timer.h"
 #include "platform/touch.h"
 #include "testing/hooks.h"
 #include "time/trial_clock.h"
@@ -97,9 +96,9 @@ inline void PrintTo(const MarkerSeen& m, std::ostream* out) {
 }
 
 // Acts the script, one act at most between two pumps, and watches the
-// markers. A trial begins when it starts the clock's timer event, the
-// pictures and the probe with their markers, and the blank when the count
-// falls during the probe. Gives up with a failure (and escape) when the
+// markers. A trial begins when it starts the clock, the pictures and the
+// probe with their markers, and the blank when the count falls during the
+// probe. Gives up with a failure (and escape) when the
 // trial waits for longer than kPatience after the last act.
 class Participant {
  public:
@@ -109,7 +108,7 @@ class Participant {
                        std::int32_t pictureInterval = kPictureInterval)
       : m_script(std::move(script)), m_everyTrial(everyTrial), m_pictureInterval(pictureInterval) {
     SetPumpObserverForTesting([this](const MSG* taken) {
-      if (TimerEventsStarted() != m_timerEventsSeen) NextTrial();
+      if (ClockStartsForTesting() != m_clockStartsSeen) NextTrial();
       taken != nullptr ? Watch(*taken) : ActIfDue();
     });
   }
@@ -122,9 +121,6 @@ class Participant {
   bool scriptDone() const { return m_next == m_script.size(); }
 
  private:
-  // Every trial starts the clock anew, and the clock's event with it.
-  static int TimerEventsStarted() { return platform::testing::TimerCalls().setEvent; }
-
   void Watch(const MSG& msg) {
     if (msg.hwnd != &g_experimentWindow || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
     if (msg.wParam != kPictureMarker && msg.wParam != kProbeMarker) return;
@@ -159,14 +155,14 @@ class Participant {
     // The blank interval needs a running clock again; this start is no
     // trial's.
     if (m_clockStopped) {
-      g_trialClock.Start(nullptr);
+      g_trialClock.Start();
       m_clockStopped = false;
-      m_timerEventsSeen = TimerEventsStarted();
+      m_clockStartsSeen = ClockStartsForTesting();
     }
   }
 
   void NextTrial() {
-    m_timerEventsSeen = TimerEventsStarted();
+    m_clockStartsSeen = ClockStartsForTesting();
     m_phase = Phase::Fixation;
     if (m_everyTrial) m_next = 0;
   }
@@ -184,7 +180,7 @@ class Participant {
   std::int32_t m_pictureInterval;
   std::size_t m_next = 0;
   Phase m_phase = Phase::Fixation;
-  int m_timerEventsSeen = TimerEventsStarted();
+  int m_clockStartsSeen = ClockStartsForTesting();
   std::vector<MarkerSeen> m_markers;
   std::int32_t m_stoppedAt = -1;
   bool m_clockStopped = false;

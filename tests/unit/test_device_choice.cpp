@@ -9,7 +9,7 @@
 
 #include "display/device_choice.h"
 #include "display/display_stack.h"
-#include "display/display_timing.h"
+#include "experiment/files/timing_log.h"
 
 namespace {
 

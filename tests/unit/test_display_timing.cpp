@@ -33,7 +33,7 @@ std::int64_t ThreadCpuNs() {
 // takes longer and varies.
 class WorkPacedDevice final : public platform::GfxDevice {
  public:
-  platform::DeviceKind Kind() const override { return platform::DeviceKind::Hal; }
+  platform::DeviceKind Kind() const override { return platform::DeviceKind::OpenGl; }
   std::string Description() const override { return "OpenGL work-paced"; }
   bool SetViewport(int, int) override { return true; }
   platform::ResetResult Reset(int, int) override { return platform::ResetResult::Ok; }
@@ -56,6 +56,38 @@ class WorkPacedDevice final : public platform::GfxDevice {
 class WorkPacedWindow final : public DisplayWindow {
  protected:
   std::unique_ptr<platform::GfxDevice> CreateDevice() override { return std::make_unique<WorkPacedDevice>(); }
+};
+
+// An OpenGL device locked to a 10 ms refresh whose every fourth present
+// shows nothing: no onset to measure from.
+class SometimesFailingDevice final : public platform::GfxDevice {
+ public:
+  platform::DeviceKind Kind() const override { return platform::DeviceKind::OpenGl; }
+  std::string Description() const override { return "OpenGL failing"; }
+  bool SetViewport(int, int) override { return true; }
+  platform::ResetResult Reset(int, int) override { return platform::ResetResult::Ok; }
+  void UploadCanvas(const std::uint32_t*, std::int32_t, int, int) override {}
+  void SetOverlay(const std::vector<std::uint32_t>&, int, int, int, int) override {}
+  bool Present(const platform::CanvasTransform&) override {
+    m_last = {};
+    if (++m_presents % 4 == 0) return false;
+    constexpr std::int64_t kRefreshNs = 10'000'000;
+    const std::int64_t handedOver = platform::MonotonicNs();
+    const std::int64_t refresh = (handedOver / kRefreshNs + 1) * kRefreshNs;
+    while (platform::MonotonicNs() < refresh) std::this_thread::sleep_for(100us);
+    m_last = {handedOver, refresh};
+    return true;
+  }
+  platform::PresentTimes LastPresent() const override { return m_last; }
+
+ private:
+  int m_presents = 0;
+  platform::PresentTimes m_last;
+};
+
+class SometimesFailingWindow final : public DisplayWindow {
+ protected:
+  std::unique_ptr<platform::GfxDevice> CreateDevice() override { return std::make_unique<SometimesFailingDevice>(); }
 };
 
 // Both cores kept busy while it lives.
@@ -91,6 +123,16 @@ TEST(DisplayTiming, PresentsPacedByTheirOwnWorkAreNotClaimedToWaitForTheRefreshU
   EXPECT_FALSE(timing.WaitsForRefresh) << "refresh " << timing.RefreshMs << " ms";
   EXPECT_EQ(timing.RefreshMs, 0.0);
   EXPECT_EQ(timing.Onsets, platform::OnsetSource::HandedOver);
+  window.DestroyWindow();
+}
+
+TEST(DisplayTiming, APresentThatShowedNothingIsNotMeasuredFrom) {
+  SometimesFailingWindow window;
+  ASSERT_TRUE(window.CreateEx(0, "BrenzilWindow", "Failing", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 512}, nullptr, 0));
+  ASSERT_TRUE(window.InitDisplay());
+  const DisplayTiming timing = MeasureDisplayTiming(window);
+  EXPECT_FALSE(timing.WaitsForRefresh) << "refresh " << timing.RefreshMs << " ms";
+  EXPECT_EQ(timing.RefreshMs, 0.0);
   window.DestroyWindow();
 }
 

@@ -24,7 +24,7 @@ class DisplayWindowTest : public ::testing::Test {
  protected:
   void TearDown() override {
     platform::testing::FailNextDeviceReset(platform::ResetResult::Ok);  // drops a forced result not taken
-    platform::testing::SetUnavailableDeviceKinds(false, false);
+    platform::testing::SetUnavailableDeviceKinds({});
     if (wnd.HasWindow()) wnd.DestroyWindow();
   }
 
@@ -104,7 +104,7 @@ TEST_F(DisplayWindowTest, InitDisplayMakesTheCanvasTextureZeroOnTheRasterDevice)
   EXPECT_FALSE(wnd.PresentCanvas()) << "no device yet";
   ASSERT_TRUE(wnd.InitDisplay());
   ASSERT_NE(wnd.m_device, nullptr);
-  EXPECT_EQ(wnd.m_device->Kind(), platform::DeviceKind::Ref) << "no OpenGL on the offscreen platform";
+  EXPECT_EQ(wnd.m_device->Kind(), platform::DeviceKind::Software) << "no OpenGL on the offscreen platform";
   ASSERT_EQ(wnd.m_textures.Count(), 1);
   EXPECT_EQ(wnd.m_textures.Entry(0)->width, 1280);
   EXPECT_EQ(wnd.m_textures.Entry(0)->height, 1024);
@@ -130,13 +130,14 @@ TEST_F(DisplayWindowTest, InitDisplayMakesTheCanvasTextureZeroOnTheRasterDevice)
 
 TEST_F(DisplayWindowTest, TheDeviceKindsAreTriedInOrder) {
   ASSERT_TRUE(Create({1280, 1024}));
-  platform::testing::SetUnavailableDeviceKinds(true, false);
+  platform::testing::SetUnavailableDeviceKinds({platform::DeviceKind::OpenGl});
   ASSERT_TRUE(wnd.InitDisplay());
-  EXPECT_EQ(wnd.m_device->Kind(), platform::DeviceKind::Ref);
+  EXPECT_EQ(wnd.m_device->Kind(), platform::DeviceKind::Software);
   wnd.DestroyWindow();
 
   ASSERT_TRUE(Create({1280, 1024}));
-  platform::testing::SetUnavailableDeviceKinds(true, true);
+  platform::testing::SetUnavailableDeviceKinds(
+      {platform::DeviceKind::OpenGl, platform::DeviceKind::Software, platform::DeviceKind::Present});
   EXPECT_FALSE(wnd.InitDisplay());
   EXPECT_EQ(wnd.m_device, nullptr);
   EXPECT_EQ(wnd.m_textures.Count(), 0) << "no canvas without a device";

@@ -258,9 +258,10 @@ TEST_F(ExperimentDriverTest, TwoExperimentsInOneRunEachWriteTheirOwnFile) {
 
 TEST_F(ExperimentDriverTest, ADisplayThatCannotStartIsReportedAndNothingIsWritten) {
   AnswerSetUp("K06");
-  pt::SetUnavailableDeviceKinds(true, true);
+  pt::SetUnavailableDeviceKinds(
+      {platform::DeviceKind::OpenGl, platform::DeviceKind::Software, platform::DeviceKind::Present});
   Start();
-  pt::SetUnavailableDeviceKinds(false, false);
+  pt::SetUnavailableDeviceKinds({});
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
   EXPECT_NE(m_boxes.Texts()[0], kStartBoxText);
   EXPECT_FALSE(std::filesystem::exists("K06.csv"));

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -20,7 +18,6 @@
 #include "experiment/trial/trial_layout.h"
 #include "input/experiment_window.h"
 #include "platform/message_queue.h"
-#include "platform/mm_timer.h"
 #include "platform/monotonic_clock.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
@@ -87,53 +84,10 @@ void DropQueue() {
   }
 }
 
-// Holds the clock's timer thread inside the clock's hook, installed in place
-// of the trial's own: from the next event until Release, or until kLimit has
-// passed, so that a trial that waits for the thread fails instead of hanging.
-class TimerThreadHold {
- public:
-  static constexpr auto kLimit = 5s;
-
-  TimerThreadHold() { s_holding = s_released = false; }
-  ~TimerThreadHold() { Release(); }
-
-  // On the running clock; true once the thread is inside the hook.
-  bool Begin() {
-    g_trialClock.Start(Hold);
-    std::unique_lock lock(s_mutex);
-    return s_changed.wait_for(lock, kLimit, [] { return s_holding; });
-  }
-  bool StillHeld() {
-    std::lock_guard lock(s_mutex);
-    return s_holding;
-  }
-  void Release() {
-    std::lock_guard lock(s_mutex);
-    s_released = true;
-    s_changed.notify_all();
-  }
-
- private:
-  static void Hold(std::int32_t) {
-    std::unique_lock lock(s_mutex);
-    if (s_released) return;
-    s_holding = true;
-    s_changed.notify_all();
-    s_changed.wait_for(lock, kLimit, [] { return s_released; });
-    s_holding = false;
-    s_released = true;
-  }
-
-  static inline std::mutex s_mutex;
-  static inline std::condition_variable s_changed;
-  static inline bool s_holding = false;
-  static inline bool s_released = false;
-};
-
 class RunTrialTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pt::SetTimerPeriodForTesting(kTick);
+    SetClockMillisecondForTesting(kTick);
     ASSERT_TRUE(g_experimentWindow.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE,
                                             RECT{0, 0, 1280, 1024}, nullptr, 0));
     ASSERT_TRUE(g_experimentWindow.InitDisplay());
@@ -147,7 +101,7 @@ class RunTrialTest : public ::testing::Test {
     g_trialClock.Stop();
     g_experimentWindow.DestroyWindow();
     DropQueue();
-    pt::SetTimerPeriodForTesting(1ms);
+    SetClockMillisecondForTesting(1ms);
   }
 
   // The record at `index` and the textures and layout that preparation would
@@ -173,8 +127,7 @@ class RunTrialTest : public ::testing::Test {
     Participant participant(std::move(script), false, intervals.pictureMs);
     const bool result = RunTrial(index, intervals);
     EXPECT_TRUE(participant.scriptDone()) << "the trial ended before the participant's last act";
-    EXPECT_EQ(pt::LiveTimerEvents(), 0);
-    EXPECT_EQ(pt::HeldTimerPeriods(), 0);
+    EXPECT_EQ(g_trialClock.MonotonicNsAt(0), -1) << "the clock still runs";
     m_markers = participant.markers();
     m_stoppedAt = participant.stoppedAt();
     return result;
@@ -347,7 +300,7 @@ TEST_F(RunTrialTest, AButtonHeldFromBeforeProbeOnsetDoesNotAnswer) {
   // real time, a busy machine that holds the trial's thread for the whole of
   // a short test interval would deliver it after probe onset. A longer test
   // millisecond leaves the interval 1.5 s.
-  pt::SetTimerPeriodForTesting(500us);
+  SetClockMillisecondForTesting(500us);
   Prepare(0, 1);
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                       {Phase::Pictures, 0, {kLeftDown}},
@@ -463,21 +416,6 @@ TEST_F(RunTrialTest, AnEscapedTrialStampsOnlyWhatHappened) {
   EXPECT_NE(g_timings[1].BlankOnset, kNoStamp);
 }
 
-// ---- The clock -------------------------------------------------------------
-
-TEST_F(RunTrialTest, ThePictureIntervalEndsAt3000TicksWhileTheTimersThreadIsHeld) {
-  Prepare(0, 0);
-  TimerThreadHold hold;
-  auto holdTheThread = [&hold] { ASSERT_TRUE(hold.Begin()) << "the timer's thread never called the hook"; };
-  auto probeCameWhileHeld = [&hold] {
-    EXPECT_TRUE(hold.StillHeld()) << "the picture interval waited for the timer's thread";
-    hold.Release();
-  };
-  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
-                      {Phase::Pictures, 0, {}, holdTheThread},
-                      {Phase::Probe, 3000, {kLeftDown}, probeCameWhileHeld}}));
-}
-
 // ---- Markers ---------------------------------------------------------------
 
 TEST_F(RunTrialTest, MarkersReachTheWindowAsTypedKeysAndNeitherAnswerNorAbort) {
@@ -523,29 +461,9 @@ TEST_F(RunTrialTest, TrialsInARowEachStartTheClockAndMeasureFromTheirOwnOnset) {
     // then, or a little more on a busy machine (400 ticks are 20 ms).
     EXPECT_GE(g_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000);
     EXPECT_LE(g_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000 + 400);
-    EXPECT_EQ(pt::LiveTimerEvents(), 0);
+    EXPECT_EQ(g_trialClock.MonotonicNsAt(0), -1) << "the clock still runs";
   }
   EXPECT_EQ(participant.markers().size(), 8u);
-}
-
-TEST_F(RunTrialTest, AClockThatCannotStartIsReportedAndTheTrialDoesNotRun) {
-  Prepare(0, 0);
-  const TrialRecord before = g_trials[0];
-  std::vector<pt::MessageBoxCall> boxes;
-  pt::SetMessageBoxResponder([&](const pt::MessageBoxCall& call) {
-    boxes.push_back(call);
-    return IDOK;
-  });
-  pt::SetNoTimerDeviceForTesting();
-  const bool result = RunTrial(0);
-  pt::RestoreTimerDeviceForTesting();
-  pt::SetMessageBoxResponder({});
-  EXPECT_FALSE(result);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "タイマーを開始できません。実験を中止します。");
-  EXPECT_EQ(boxes[0].type, MB_ICONERROR);
-  EXPECT_EQ(Fields(g_trials[0]), Fields(before));
-  EXPECT_EQ(CanvasCentreOf(kFixRect), 0u) << "nothing was shown";
 }
 
 // ---- The trial's message handling -------------------------------------------
@@ -604,7 +522,7 @@ class QueuedTrialTest : public RunTrialTest {
  protected:
   void SetUp() override {
     RunTrialTest::SetUp();
-    pt::SetTimerPeriodForTesting(kQueuedTick);
+    SetClockMillisecondForTesting(kQueuedTick);
   }
   void TearDown() override {
     RunTrialTest::TearDown();

@@ -1,8 +1,7 @@
-#include "platform/gfx_device.h"
-
-#include <QBackingStore>
-#include <QGuiApplication>
-#include <QImage>
+// The OpenGL device: the canvas goes up as a texture and is drawn as one
+// quad through a QOpenGLContext on the window, with swap interval 1; Present
+// waits until the swap is done, and where the driver offers
+// GLX_OML_sync_control it reads each swap's UST and MSC.
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
@@ -11,16 +10,9 @@
 
 #include "platform/gfx/gfx_devices.h"
 #include "platform/monotonic_clock.h"
-#include "platform/window/native_window.h"
-#include "testing/gfx_seams.h"
 
 namespace platform {
 namespace {
-
-bool g_halUnavailable = false;
-bool g_refUnavailable = false;
-PresentDeviceFactory g_presentFactory;
-bool g_presentUnavailable = false;
 
 constexpr GLenum kUnpackRowLength = 0x0CF2;  // GL_UNPACK_ROW_LENGTH
 
@@ -77,7 +69,7 @@ class OpenGLDevice final : public GfxDevice {
     return true;
   }
 
-  DeviceKind Kind() const override { return DeviceKind::Hal; }
+  DeviceKind Kind() const override { return DeviceKind::OpenGl; }
   std::string Description() const override { return "OpenGL " + m_renderer; }
   std::string Renderer() const override { return m_renderer; }
   bool OffersOml() const override { return m_offersOml; }
@@ -209,99 +201,12 @@ class OpenGLDevice final : public GfxDevice {
   PresentTimes m_lastPresent;
 };
 
-class RasterDevice final : public GfxDevice {
- public:
-  RasterDevice(QWindow& window, int width, int height) : m_window(window), m_store(&window), m_size(width, height) {
-    m_store.resize(m_size);
-  }
-
-  DeviceKind Kind() const override { return DeviceKind::Ref; }
-  std::string Description() const override { return "raster"; }
-  bool SetViewport(int width, int height) override {
-    m_size = QSize(width, height);
-    return true;
-  }
-  ResetResult Reset(int width, int height) override {
-    const ResetResult forced = TakeForcedResetResult();
-    if (forced != ResetResult::Ok) return forced;
-    m_size = QSize(width, height);
-    m_store.resize(m_size);
-    return ResetResult::Ok;
-  }
-  void UploadCanvas(const std::uint32_t* pixels, std::int32_t pitch, int width, int height) override {
-    m_frame.UploadCanvas(pixels, pitch, width, height);
-  }
-  bool Present(const CanvasTransform& t) override {
-    m_lastPresent = {};
-    const std::function<void()> onset = TakeOnsetAction();
-    if (!m_frame.HasCanvas() || m_size.isEmpty()) return false;
-    const QRect area(QPoint(0, 0), m_size);
-    m_store.beginPaint(area);
-    QPaintDevice* device = m_store.paintDevice();
-    if (device == nullptr) return false;
-    m_frame.Draw(*device, area, t);
-    m_store.endPaint();
-    const std::int64_t handedOver = MonotonicNs();
-    m_store.flush(area);
-    m_lastPresent = {handedOver, MonotonicNs()};
-    if (onset) onset();
-    return true;
-  }
-
-  PresentTimes LastPresent() const override { return m_lastPresent; }
-
-  void SetOverlay(const std::vector<std::uint32_t>& pixels, int width, int height, int x, int y) override {
-    m_frame.SetOverlay(pixels, width, height, x, y);
-  }
-
- private:
-  QWindow& m_window;
-  QBackingStore m_store;
-  QSize m_size;
-  SoftwareFrame m_frame;
-  PresentTimes m_lastPresent;
-};
-
 }  // namespace
 
-std::unique_ptr<GfxDevice> CreateRasterDevice(QWindow& window, int width, int height) {
-  EnsureSurfaceType(window, QSurface::RasterSurface);
-  return std::make_unique<RasterDevice>(window, width, height);
+std::unique_ptr<GfxDevice> CreateOpenGlDevice(QWindow& window, int width, int height) {
+  auto device = std::make_unique<OpenGLDevice>(window);
+  if (!device->Init(width, height)) return nullptr;
+  return device;
 }
-
-void SetPresentDeviceFactory(PresentDeviceFactory factory) { g_presentFactory = std::move(factory); }
-
-bool GfxDevice::ServerHasPresent() {
-  if (g_presentUnavailable) return false;
-  return g_presentFactory ? true : XServerHasPresent();
-}
-
-std::unique_ptr<GfxDevice> GfxDevice::CreatePresent(CWnd& wnd, int width, int height) {
-  QWindow* window = SurfaceOf(wnd);
-  if (window == nullptr || g_refUnavailable) return nullptr;
-  if (g_presentFactory) return g_presentFactory(*window, width, height);
-  return CreateXPresentDevice(*window, width, height);
-}
-
-std::unique_ptr<GfxDevice> GfxDevice::Create(DeviceKind kind, CWnd& wnd, int width, int height) {
-  QWindow* window = SurfaceOf(wnd);
-  if (window == nullptr) return nullptr;
-  if (kind == DeviceKind::Hal) {
-    if (g_halUnavailable || window->surfaceType() != QSurface::OpenGLSurface) return nullptr;
-    auto device = std::make_unique<OpenGLDevice>(*window);
-    if (!device->Init(width, height)) return nullptr;
-    return device;
-  }
-  if (g_refUnavailable) return nullptr;
-  return CreateRasterDevice(*window, width, height);
-}
-
-namespace testing {
-void SetUnavailableDeviceKinds(bool hal, bool ref) {
-  g_halUnavailable = hal;
-  g_refUnavailable = ref;
-}
-void SetServerWithoutPresent(bool without) { g_presentUnavailable = without; }
-}  // namespace testing
 
 }  // namespace platform
