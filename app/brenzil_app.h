@@ -1,11 +1,12 @@
 // The application object: start-up and exit.
 #pragma once
 
+#include "experiment/design/set_up_values.h"
 #include "platform/application.h"
 
 class BrenzilApp : public CWinApp {
  public:
-  // Registers the window class, shows the main frame maximised, checks the
+  // Shows the main frame maximised, checks the
   // millisecond clock, loads the settings, seeds the random generator and
   // writes the files of an experiment that a journal left behind. While
   // another program's experiment window is up in the same folder, it shows
@@ -24,6 +25,9 @@ class BrenzilApp : public CWinApp {
   bool m_checkDisplayOnly = false;
 
  private:
+  // The subject ID and seed of the settings file, as the set-up dialog
+  // leaves them, and the run's trial-order source.
+  SetUpValues m_setUp;
   int m_displayCheckStatus = 0;
   bool m_endedAtOnce = false;
 };
