@@ -23,11 +23,11 @@ class BrenzilApp : public CWinApp {
   // (app/check_display.h); no settings are read or written, and its result
   // is the exit status.
   bool m_checkDisplayOnly = false;
-
- private:
   // The subject ID and seed of the settings file, as the set-up dialog
   // leaves them, and the run's trial-order source.
   SetUpValues m_setUp;
+
+ private:
   int m_displayCheckStatus = 0;
   bool m_endedAtOnce = false;
 };
