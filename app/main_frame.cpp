@@ -68,16 +68,14 @@ LRESULT MainFrame::OnAbout(WPARAM, LPARAM) {
 }
 
 LRESULT MainFrame::OnStart(WPARAM, LPARAM) {
-  ShowOutcome(
-      RunStartCommand(*this, m_setUp, m_experiment, ExperimentKind::Session, TriggerSettingsFrom(g_settings),
-                      StudySettingsFrom(g_settings)));
+  ShowOutcome(RunStartCommand(*this, m_setUp, m_experiment, ExperimentKind::Session, TriggerSettingsFrom(g_settings),
+                              StudySettingsFrom(g_settings)));
   return 0;
 }
 
 LRESULT MainFrame::OnPilot(WPARAM, LPARAM) {
-  ShowOutcome(
-      RunStartCommand(*this, m_setUp, m_experiment, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings),
-                      StudySettingsFrom(g_settings)));
+  ShowOutcome(RunStartCommand(*this, m_setUp, m_experiment, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings),
+                              StudySettingsFrom(g_settings)));
   return 0;
 }
 

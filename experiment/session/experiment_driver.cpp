@@ -59,8 +59,7 @@ void ResetTextures() {
 bool OpenExperimentWindow(CWnd& mainFrame) {
   const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
   const std::string windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
-  if (!g_experimentWindow.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame,
-                                   0)) {
+  if (!g_experimentWindow.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
     AfxMessageBox(platform::Tr("実験ウィンドウを作成できません。"), MB_OK | MB_ICONERROR);
     return false;
   }

@@ -32,8 +32,8 @@ std::string FilesTold(const ExperimentOutcome& outcome) {
 
 ExperimentOutcome OutcomeOf(const RunningExperiment& experiment, bool practised, const SavedExperiment& saved) {
   const TrialTable& trials = experiment.trials;
-  ExperimentOutcome outcome{experiment.subject, experiment.resultsBase, static_cast<int>(trials.size()), 0, 0,
-                            !practised, saved};
+  ExperimentOutcome outcome{
+      experiment.subject, experiment.resultsBase, static_cast<int>(trials.size()), 0, 0, !practised, saved};
   for (std::size_t i = 0; i < trials.size(); ++i) {
     if (trials[i].Resp != -1) {
       ++outcome.answered;

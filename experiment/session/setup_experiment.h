@@ -16,5 +16,5 @@
 // The seed given here is not used until the next start-up: the generator is
 // seeded only then, so each experiment of a run gets a new order.
 // `studyFacts` is shown under the dialog's fields (UTF-8 lines).
-int SetupExperiment(SetUpValues& values, TrialTable& trials,
-                    const StudyCatalogue& catalogue = BuiltInStudyCatalogue(), const std::string& studyFacts = {});
+int SetupExperiment(SetUpValues& values, TrialTable& trials, const StudyCatalogue& catalogue = BuiltInStudyCatalogue(),
+                    const std::string& studyFacts = {});

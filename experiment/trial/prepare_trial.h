@@ -11,11 +11,11 @@
 #include "experiment/trial/feedback_face.h"
 #include "experiment/trial/trial_layout.h"
 
-// The layout of `trial`, for the RunTrial that follows: with
-// AnswerFeedback::Face the two faces are made too, after the trial's five textures. Expects the table to hold only
-// the canvas. A picture that cannot be loaded is replaced by a black
-// stand-in of the usual size and remembered (see TakeStandInPictures); the
-// trial goes on.
+// The layout of `trial`, for the RunTrial that follows: its five textures
+// made, and with AnswerFeedback::Face the two faces after them. Expects the
+// table to hold only the canvas. A picture that cannot be loaded is
+// replaced by a black stand-in of the usual size and remembered (see
+// TakeStandInPictures); the trial goes on.
 TrialLayout PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback);
 
 // A picture that a trial showed as a black stand-in.

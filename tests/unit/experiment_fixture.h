@@ -14,8 +14,8 @@
 
 #include "app/main_frame.h"
 #include "display/picture_path.h"
-#include "experiment/design/set_up_values.h"
 #include "experiment/design/random_generator.h"
+#include "experiment/design/set_up_values.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/session/subject_dialog.h"
 #include "input/experiment_window.h"

@@ -96,7 +96,8 @@ TEST_F(ExperimentDriverTest, PicturesThatBreakDuringTheSessionAreListedAfterIt) 
   const std::string& report = m_boxes.Texts()[1];
   const std::size_t list = report.find("\n\n");
   ASSERT_NE(list, std::string::npos) << report;
-  EXPECT_EQ(report.substr(list + 2), "試行 " + std::to_string(m_frame.LastExperiment().trials[1].Trial) + "：" + PictureDisplayPath(broken));
+  EXPECT_EQ(report.substr(list + 2),
+            "試行 " + std::to_string(m_frame.LastExperiment().trials[1].Trial) + "：" + PictureDisplayPath(broken));
   ExpectBackAtTheMainFrame();
 }
 

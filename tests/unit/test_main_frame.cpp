@@ -14,8 +14,8 @@
 #include "app/brenzil_app.h"
 #include "app/main_frame.h"
 #include "app/settings_store.h"
-#include "experiment/design/set_up_values.h"
 #include "experiment/design/random_generator.h"
+#include "experiment/design/set_up_values.h"
 #include "input/experiment_window.h"
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
@@ -268,8 +268,8 @@ TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
   BrenzilApp app;
   ASSERT_TRUE(app.InitInstance());
   CWnd popup;
-  ASSERT_TRUE(
-      popup.CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black), "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
+  ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black),
+                             "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
   const std::size_t withBoth = platform::testing::QtWindowCount();
 
   popup.PostMessage(WM_CLOSE);

@@ -276,8 +276,9 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
       stamped[p] = TrialTiming{};
     }
     const std::string timing = ReadBytes("K10-timing.csv");
-    EXPECT_EQ(timing.substr(timing.find("\r\n") + 2), WithCrLf(TimingLines("K10", WritingTimeOf(kStart + 60 * finished),
-                                                                           ran, stamped, m_frame.LastExperiment().display, {7, 1})));
+    EXPECT_EQ(timing.substr(timing.find("\r\n") + 2),
+              WithCrLf(TimingLines("K10", WritingTimeOf(kStart + 60 * finished), ran, stamped,
+                                   m_frame.LastExperiment().display, {7, 1})));
     EXPECT_FALSE(fs::exists(kJournalFileName));
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_NE(LastBox().find("K10"), std::string::npos) << LastBox();

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "experiment/design/set_up_values.h"
 #include "experiment/design/random_generator.h"
+#include "experiment/design/set_up_values.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/session/setup_experiment.h"
