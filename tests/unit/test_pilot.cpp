@@ -11,6 +11,7 @@
 
 #include "app/settings_store.h"
 #include "display/display_window.h"
+#include "experiment/design/trial_list.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/files/journal_file.h"
 #include "experiment/files/recovery.h"
@@ -102,7 +103,10 @@ TEST_F(PilotTest, EscapeStopsAPilotAsItStopsASession) {
 
 TEST_F(PilotTest, APilotsJournalIsRecoveredIntoThePilotFile) {
   WriteBytes("K03.csv", kUntouched);
-  RunningExperiment experiment("K03", /*pilot=*/true, {}, {}, TrialTable{});
+  RandomGenerator generator;
+  TrialTable trials;
+  BuildTrialTable(g_catalogue, generator, trials);
+  RunningExperiment experiment("K03", /*pilot=*/true, {}, {}, trials);
   ASSERT_TRUE(JournalFolderWritable(experiment));
   BeginJournal(experiment);
   JournalFinishedTrials(experiment, 2);  // and then the program ended
