@@ -6,7 +6,6 @@
 #include "app/check_display.h"
 #include "app/main_frame.h"
 #include "app/settings_store.h"
-#include "experiment/design/program_values.h"
 #include "experiment/design/random_generator.h"
 #include "experiment/files/csv_append.h"
 #include "experiment/files/folder_lock.h"
@@ -93,15 +92,14 @@ bool BrenzilApp::InitInstance() {
     m_endedAtOnce = true;
     return false;
   }
-  g_values.m_windowClassName = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
-  m_mainWnd = new MainFrame;
+  m_mainWnd = new MainFrame(m_setUp);
   m_mainWnd->ShowWindow(SW_SHOWMAXIMIZED);
   m_mainWnd->UpdateWindow();
   ReportSettingsFile(loaded, g_settings.m_fileName);
   if (!languageKnown) ReportUnknownLanguage(language);
-  g_settings.GetString("subject", g_values.m_subjectId);
-  g_settings.GetInt("random_seed", g_values.m_randomSeed);
-  g_values.m_seedUsed = SeedAtStartUp(g_random, g_values.m_randomSeed);
+  g_settings.GetString("subject", m_setUp.subjectId);
+  g_settings.GetInt("random_seed", m_setUp.randomSeed);
+  m_setUp.order.SeedUsed = SeedAtStartUp(g_random, m_setUp.randomSeed);
   // An experiment that ended without reaching its files (a crash, a power
   // cut, a lost display) is written now, with the main frame as the owner
   // of the message that says so; not while another program runs in this
@@ -123,8 +121,8 @@ int BrenzilApp::ExitInstance() {
   if (m_checkDisplayOnly) return m_displayCheckStatus;
   // The settings belong to the program that runs in the folder.
   if (m_endedAtOnce) return 1;
-  g_settings.SetString("subject", g_values.m_subjectId);
-  g_settings.SetInt("random_seed", g_values.m_randomSeed);
+  g_settings.SetString("subject", m_setUp.subjectId);
+  g_settings.SetInt("random_seed", m_setUp.randomSeed);
   std::string failure;
   if (!g_settings.Save(&failure)) ReportUnsavedSettings(g_settings.m_fileName, failure);
   return CWinApp::ExitInstance();

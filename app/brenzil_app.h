@@ -1,11 +1,12 @@
 // The application object: start-up and exit.
 #pragma once
 
+#include "experiment/design/set_up_values.h"
 #include "platform/application.h"
 
 class BrenzilApp : public CWinApp {
  public:
-  // Registers the window class, shows the main frame maximised, checks the
+  // Shows the main frame maximised, checks the
   // millisecond clock, loads the settings, seeds the random generator and
   // writes the files of an experiment that a journal left behind. While
   // another program's experiment window is up in the same folder, it shows
@@ -22,6 +23,9 @@ class BrenzilApp : public CWinApp {
   // (app/check_display.h); no settings are read or written, and its result
   // is the exit status.
   bool m_checkDisplayOnly = false;
+  // The subject ID and seed of the settings file, as the set-up dialog
+  // leaves them, and the run's trial-order source.
+  SetUpValues m_setUp;
 
  private:
   int m_displayCheckStatus = 0;

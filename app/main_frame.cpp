@@ -5,18 +5,17 @@
 #include "app/settings_store.h"
 #include "app/study_settings.h"
 #include "app/trigger_settings.h"
-#include "experiment/design/program_values.h"
 #include "experiment/session/experiment_driver.h"
 #include "input/experiment_window.h"
+#include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "res/resources.h"
 
-MainFrame::MainFrame() {
-  g_values.m_screenWidth = GetDeviceCaps(HORZRES);
-  g_values.m_screenHeight = GetDeviceCaps(VERTRES);
-  Create(g_values.m_windowClassName, "DirectDraw Application", WS_CAPTION | WS_SYSMENU,
-         RECT{0, 0, g_values.m_screenWidth, g_values.m_screenHeight}, nullptr, MainMenu());
+MainFrame::MainFrame(SetUpValues& setUp)
+    : m_setUp(setUp), m_screenWidth(GetDeviceCaps(HORZRES)), m_screenHeight(GetDeviceCaps(VERTRES)) {
+  Create(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black), "DirectDraw Application",
+         WS_CAPTION | WS_SYSMENU, RECT{0, 0, m_screenWidth, m_screenHeight}, nullptr, MainMenu());
 }
 
 const CWnd::MessageMap* MainFrame::ClassMessageMap() {
@@ -69,20 +68,20 @@ LRESULT MainFrame::OnAbout(WPARAM, LPARAM) {
 }
 
 LRESULT MainFrame::OnStart(WPARAM, LPARAM) {
-  ShowOutcome(
-      RunStartCommand(*this, ExperimentKind::Session, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings)));
+  ShowOutcome(RunStartCommand(*this, m_setUp, m_experiment, ExperimentKind::Session, TriggerSettingsFrom(g_settings),
+                              StudySettingsFrom(g_settings)));
   return 0;
 }
 
 LRESULT MainFrame::OnPilot(WPARAM, LPARAM) {
-  ShowOutcome(
-      RunStartCommand(*this, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings)));
+  ShowOutcome(RunStartCommand(*this, m_setUp, m_experiment, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings),
+                              StudySettingsFrom(g_settings)));
   return 0;
 }
 
 LRESULT MainFrame::OnKeyDown(WPARAM wParam, LPARAM lParam) {
   if (wParam != VK_ESCAPE) return DefWindowProc(WM_KEYDOWN, wParam, lParam);
-  SetWindowPos(0, 0, g_values.m_screenWidth, g_values.m_screenHeight);
+  SetWindowPos(0, 0, m_screenWidth, m_screenHeight);
   InvalidateRect(true);
   return 0;
 }

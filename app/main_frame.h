@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include "experiment/design/set_up_values.h"
+#include "experiment/files/running_experiment.h"
 #include "platform/frame_window.h"
 
 class MainFrame : public CFrameWnd {
  public:
-  // Reads the screen size and creates the frame window over the whole screen.
-  MainFrame();
+  // Reads the screen size and creates the frame window over the whole
+  // screen. The Start and Pilot commands set up from `setUp` (the
+  // application's) and keep what the set-up dialog was given there.
+  explicit MainFrame(SetUpValues& setUp);
 
   // Half the side of the central square in which a click starts an
   // experiment (the bounds are strict: the square is 511 pixels across).
@@ -21,6 +25,10 @@ class MainFrame : public CFrameWnd {
   // ended (UTF-8); empty until one has run. It stays until the next one
   // ends, so that the experimenter can read it whenever there is time.
   const std::string& StatusLine() const { return m_statusLine; }
+
+  // The experiment the last Start or Pilot command set up, as it ended (or
+  // as it stands while it runs).
+  const RunningExperiment& LastExperiment() const { return m_experiment; }
 
  protected:
   static const MessageMap* ClassMessageMap();
@@ -39,5 +47,10 @@ class MainFrame : public CFrameWnd {
   // that a terminal keeps the day's sessions; an empty line changes nothing.
   void ShowOutcome(const std::string& line);
 
+  SetUpValues& m_setUp;
+  RunningExperiment m_experiment;
+  // The screen, in physical pixels, as it was when the frame was made.
+  int m_screenWidth = 0;
+  int m_screenHeight = 0;
   std::string m_statusLine;
 };

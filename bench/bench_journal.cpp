@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "experiment/design/program_values.h"
 #include "experiment/design/random_generator.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/design/trial_list.h"
@@ -33,24 +32,27 @@
 #include "experiment/files/csv_append.h"
 #include "experiment/files/journal.h"
 #include "experiment/files/results_file.h"
+#include "experiment/files/running_experiment.h"
 #include "experiment/session/experiment_journal.h"
 #include "tests/unit/temp_dir.h"
 
 namespace {
 
 // An experiment in the middle: trials answered and stamped.
-void FillTheCurrentExperiment() {
-  g_values.m_subjectId = "K01";
+RunningExperiment ExperimentInTheMiddle() {
   RandomGenerator generator;
   generator.Seed(1);
-  BuildTrialTable(g_catalogue, generator, g_trials);
+  TrialTable trials;
+  BuildTrialTable(g_catalogue, generator, trials);
+  RunningExperiment experiment("K01", false, {}, {}, trials);
   for (std::size_t p = 0; p < kTrialCount; ++p) {
-    g_trials[p].Resp = static_cast<std::int32_t>(p % 2);
-    g_trials[p].RT = static_cast<std::int32_t>(400 + p);
+    experiment.trials[p].Resp = static_cast<std::int32_t>(p % 2);
+    experiment.trials[p].RT = static_cast<std::int32_t>(400 + p);
     const std::int64_t base = 5'000'000'000'000 + static_cast<std::int64_t>(p) * 4'500'000'000;
-    g_timings[p] = {base, base + 1, base + 2, base + 3, base + 4, base + 5, base + 6, base + 7};
+    experiment.timings[p] = {base, base + 1, base + 2, base + 3, base + 4, base + 5, base + 6, base + 7};
   }
-  g_displayTiming = {"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
+  experiment.display = {"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667};
+  return experiment;
 }
 
 // A fresh folder under the current one, made current for as long as it lives.
@@ -61,12 +63,12 @@ class FolderOnThisDisk : public TempWorkingDir {
 
 void BM_WriteJournalAfterTrial(benchmark::State& state) {
   const FolderOnThisDisk folder;
-  FillTheCurrentExperiment();
+  RunningExperiment experiment = ExperimentInTheMiddle();
   std::vector<std::int64_t> samples;
   int trial = 0;
   for (auto _ : state) {
     const std::int64_t start = bench::MonotonicNs();
-    JournalFinishedTrials(trial % kTrialCount + 1);
+    JournalFinishedTrials(experiment, trial % kTrialCount + 1);
     samples.push_back(bench::MonotonicNs() - start);
     ++trial;
   }
@@ -77,11 +79,11 @@ void BM_WriteJournalAfterTrial(benchmark::State& state) {
 BENCHMARK(BM_WriteJournalAfterTrial)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
 
 void BM_EncodeJournal(benchmark::State& state) {
+  const RunningExperiment experiment = ExperimentInTheMiddle();
   JournalState journal;
-  FillTheCurrentExperiment();
-  journal.Trials = g_trials;
-  journal.Timings = g_timings;
-  journal.Display = g_displayTiming;
+  journal.Trials = experiment.trials;
+  journal.Timings = experiment.timings;
+  journal.Display = experiment.display;
   const std::uint32_t slotSize = SlotSizeFor(journal);
   for (auto _ : state) benchmark::DoNotOptimize(JournalSlot(journal, slotSize));
 }
@@ -89,8 +91,7 @@ BENCHMARK(BM_EncodeJournal)->Unit(benchmark::kMicrosecond);
 
 void BM_NoteBeforeAppend(benchmark::State& state) {
   const FolderOnThisDisk folder;
-  FillTheCurrentExperiment();
-  const ExperimentLines results = ResultsFileLines("K01", g_trials, WritingTimeOf(0), "K01");
+  const ExperimentLines results = ResultsFileLines("K01", ExperimentInTheMiddle().trials, WritingTimeOf(0), "K01");
   std::string failure;
   for (std::int64_t experiment = 0; experiment < state.range(0); ++experiment) AppendToCsvFile(results, failure);
   for (auto _ : state) benchmark::DoNotOptimize(NoteBeforeAppend("K01.csv"));

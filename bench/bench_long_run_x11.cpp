@@ -54,7 +54,8 @@ void BM_ExperimentsInOneRun(benchmark::State& state) {
   const TempWorkingDir folder(std::filesystem::temp_directory_path(), "brenzil-bench-");
   if (!WriteAllPictures()) return state.SkipWithError("the pictures could not be written");
   AnswerEverything();
-  MainFrame frame;
+  SetUpValues setUp;
+  MainFrame frame(setUp);
   long settledKb = 0;
   int settledFiles = 0, experiments = 0;
   const std::int64_t start = bench::MonotonicNs();

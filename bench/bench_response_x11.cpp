@@ -129,22 +129,24 @@ class TrialDisplay {
     if (g_experimentWindow.HasWindow()) g_experimentWindow.DestroyWindow();
   }
   bool Ready() const { return m_ready; }
+  const TrialLayout& Layout() const { return m_layout; }
 
   bool Prepare() {
     if (!g_experimentWindow.m_textures.ResetTextures(1280, 1024)) return false;
-    g_layout.LTex = FlatTexture(320, 240, 0x00C04020);
-    g_layout.RTex = FlatTexture(320, 240, 0x002040C0);
-    g_layout.FixTex = FlatTexture(100, 100, 0x00FFFFFF);
-    g_layout.TgtTex = FlatTexture(320, 240, 0x0000FF00);
-    g_layout.BlankTex = FlatTexture(320, 240, 0x00808080);
-    g_layout.LRect = kLeftRect;
-    g_layout.RRect = kRightRect;
-    g_layout.FixRect = kFixRect;
-    return g_layout.BlankTex != -1;
+    m_layout.LTex = FlatTexture(320, 240, 0x00C04020);
+    m_layout.RTex = FlatTexture(320, 240, 0x002040C0);
+    m_layout.FixTex = FlatTexture(100, 100, 0x00FFFFFF);
+    m_layout.TgtTex = FlatTexture(320, 240, 0x0000FF00);
+    m_layout.BlankTex = FlatTexture(320, 240, 0x00808080);
+    m_layout.LRect = kLeftRect;
+    m_layout.RRect = kRightRect;
+    m_layout.FixRect = kFixRect;
+    return m_layout.BlankTex != -1;
   }
 
  private:
   bool m_ready = false;
+  TrialLayout m_layout;
 };
 
 // Presses the left button once per response wait, as a hand would: at a
@@ -230,7 +232,8 @@ void BM_ResponseDetection(benchmark::State& state) {
       g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     }
   });
-  g_trials[0] = TrialRecord{};
+  TrialRecord record;
+  TrialTiming timing;
   std::vector<std::int64_t> latencies[2], stamps[2];  // [0] outside, [1] inside a timed section
   bool inSection = false;
   for (auto _ : state) {
@@ -238,10 +241,10 @@ void BM_ResponseDetection(benchmark::State& state) {
     inSection = !inSection;
     if (inSection) BeginTimedSection();
     state.ResumeTiming();
-    g_trials[0].Resp = -1;
+    record.Resp = -1;
     continuePosted = false;
     trialStart = MonotonicNs();
-    const bool answered = RunTrial(0);
+    const bool answered = RunTrial(display.Layout(), record, timing, {}, AnswerFeedback::None);
     state.PauseTiming();
     if (inSection) EndTimedSection();
     state.ResumeTiming();
@@ -250,7 +253,7 @@ void BM_ResponseDetection(benchmark::State& state) {
       break;
     }
     latencies[inSection].push_back(presser.LatencyNs());
-    stamps[inSection].push_back(g_timings[0].Press - presser.PressedNs());
+    stamps[inSection].push_back(timing.Press - presser.PressedNs());
   }
   otherWork.reset();
   SetPumpObserverForTesting({});
@@ -380,15 +383,16 @@ void BM_QueuedTrials(benchmark::State& state) {
   BeginTimedSection();
   std::int64_t framesMin = std::numeric_limits<std::int64_t>::max(), framesMax = 0, late = 0, rtDiffMax = 0;
   for (auto _ : state) {
-    g_trials[0] = TrialRecord{};
-    g_trials[0].Resp = -1;
+    TrialRecord record;
+    record.Resp = -1;
+    TrialTiming timing;
     continuePosted = false;
-    if (!RunTrial(0)) {
+    if (!RunTrial(display.Layout(), record, timing, {}, AnswerFeedback::None)) {
       state.SkipWithError("a trial went unanswered");
       break;
     }
     state.PauseTiming();
-    const TrialTiming& t = g_timings[0];
+    const TrialTiming& t = timing;
     ++trials;
     framesOk += t.PicFrames == PictureFramesAsked();
     framesMin = std::min(framesMin, t.PicFrames);
@@ -396,7 +400,7 @@ void BM_QueuedTrials(benchmark::State& state) {
     late += std::max<std::int64_t>(t.LateFrames, 0);
     // RTOnset as the log writes it (µs), cut to whole ms.
     const auto rtOnsetUs = static_cast<std::int64_t>(std::llround(static_cast<double>(t.Press - t.ProbeOnset) / 1e3));
-    const std::int64_t diff = g_trials[0].RT - rtOnsetUs / 1000;
+    const std::int64_t diff = record.RT - rtOnsetUs / 1000;
     rtOk += diff == 0;
     rtDiffMax = std::max(rtDiffMax, std::abs(diff));
     state.ResumeTiming();
@@ -413,11 +417,11 @@ void BM_QueuedTrials(benchmark::State& state) {
 BENCHMARK(BM_QueuedTrials)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The boxes copied over the pictures, as the picture interval does.
-void ComposeProbe() {
+void ComposeProbe(const TrialLayout& layout) {
   TextureTable& textures = g_experimentWindow.m_textures;
   ScopedTextureLock canvas(textures, 0);
-  textures.CopyToCanvas(g_layout.TgtTex, kLeftRect.left, kLeftRect.top);
-  textures.CopyToCanvas(g_layout.BlankTex, kRightRect.left, kRightRect.top);
+  textures.CopyToCanvas(layout.TgtTex, kLeftRect.left, kLeftRect.top);
+  textures.CopyToCanvas(layout.BlankTex, kRightRect.left, kRightRect.top);
 }
 
 void BM_ProbeOnsetPresent(benchmark::State& state) {
@@ -428,13 +432,13 @@ void BM_ProbeOnsetPresent(benchmark::State& state) {
     return;
   }
   state.SetLabel(g_experimentWindow.m_device->Kind() == platform::DeviceKind::OpenGl ? "opengl" : "raster");
-  ComposeProbe();
+  ComposeProbe(display.Layout());
   std::vector<std::int64_t> presents;
   for (auto _ : state) {
     // The same pause before every present, so that both cases meet the
     // display at the same pace; a trial composes the probe long before.
     state.PauseTiming();
-    if (composed) ComposeProbe();
+    if (composed) ComposeProbe(display.Layout());
     std::this_thread::sleep_for(kBeforeOnset);
     state.ResumeTiming();
     const std::int64_t start = MonotonicNs();

@@ -40,8 +40,6 @@ bool Usable(const BoundedSetting& setting, const std::map<std::string, std::stri
 
 }  // namespace
 
-Study g_study;
-
 bool operator==(const TrialIntervals& a, const TrialIntervals& b) {
   return a.pictureMs == b.pictureMs && a.blankMs == b.blankMs;
 }

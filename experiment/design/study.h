@@ -64,8 +64,6 @@ struct Study {
   bool operator==(const Study&) const = default;
 };
 
-extern Study g_study;
-
 // Every setting that cannot be used, in the order picture_ms, blank_ms,
 // practice_trials, each as "key = value (bounds)" with the value as written:
 // no whole decimal number, or out of its bounds. Empty when all can be.

@@ -36,9 +36,9 @@ StudyCatalogue StudyCatalogueOf(const StimulusCatalogue& lists) {
   return c;
 }
 
-// Built from lists of its own, not from g_catalogue: the current study
-// (g_study) starts as the built-in one during static initialisation, when
-// g_catalogue in another file may not be constructed yet.
+// Built from lists of its own, not from g_catalogue: a Study made during
+// static initialisation starts as the built-in one, when g_catalogue in
+// another file may not be constructed yet.
 const StudyCatalogue& BuiltInStudyCatalogue() {
   static const StudyCatalogue catalogue = StudyCatalogueOf(StimulusCatalogue{});
   return catalogue;

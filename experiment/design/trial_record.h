@@ -26,11 +26,8 @@ struct TrialRecord {
 
 // The TrType of a practice trial (experiment/session/practice_block.h). Practice
 // trials live in a table of their own, kept in a journal record of their
-// own, and never in g_trials or the timing log.
+// own, and never in the experiment's trial list or the timing log.
 inline constexpr std::int32_t kPracticeTrial = 2;
 
 // Entry p is the trial presented at position p + 1.
 using TrialTable = ExperimentTable<TrialRecord>;
-
-// The current experiment's trials; rebuilt by each completed set-up.
-extern TrialTable g_trials;

@@ -1,8 +1,5 @@
 #include "experiment/design/trial_timing.h"
 
-TimingTable g_timings;
-DisplayTiming g_displayTiming;
-
 std::int64_t LateFramesOf(const platform::PresentTimes& shown, ScreenAim aim) {
   if (shown.msc == platform::kUnknownMsc) return kNoCount;
   if (aim == ScreenAim::AsSoonAsPossible || shown.targetMsc == platform::kUnknownMsc) return 0;

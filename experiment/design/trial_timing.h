@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-#include "display/display_timing.h"
 #include "experiment/design/trial_record.h"
+#include "platform/gfx_device.h"
 
 // A stamp of something that did not happen (a trial never run, an escape
 // before the answer) or that the display could not tell.
@@ -48,8 +48,3 @@ std::int64_t LateFramesOf(const platform::PresentTimes& shown, ScreenAim aim);
 
 // Entry p belongs to the trial at position p of the trial table.
 using TimingTable = ExperimentTable<TrialTiming>;
-
-// The current experiment's stamps; cleared when an experiment starts.
-extern TimingTable g_timings;
-// The display of the current experiment.
-extern DisplayTiming g_displayTiming;

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "experiment/design/program_values.h"
-#include "experiment/design/study.h"
-#include "platform/calendar.h"
 #include "platform/translation.h"
 
 namespace {
@@ -39,13 +36,6 @@ std::string DataLines(const std::string& subject, const WritingTime& time, const
 
 std::string ResultsFileBase(const std::string& subject, bool pilot) {
   return FileSystemName(subject) + (pilot ? kPilotSuffix : "");
-}
-
-bool WriteResults() {
-  const std::string& subject = g_values.m_subjectId;
-  return WriteResults(subject, g_trials, WritingTimeOf(platform::CurrentCalendarTime()), FileSystemName(subject),
-                      g_study.catalogue)
-             .place == LinesWritten::Place::NamedFile;
 }
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time) {

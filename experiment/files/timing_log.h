@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/display_timing.h"
 #include "experiment/design/study.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/design/trial_record.h"

@@ -1,15 +1,16 @@
 #include "experiment/session/experiment_driver.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/display_timing.h"
 #include "display/picture_path.h"
 #include "experiment/design/catalogue_file.h"
-#include "experiment/design/program_values.h"
 #include "experiment/design/random_generator.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/design/study.h"
@@ -17,6 +18,7 @@
 #include "experiment/design/trial_timing.h"
 #include "experiment/files/csv_append.h"
 #include "experiment/files/folder_lock.h"
+#include "experiment/files/running_experiment.h"
 #include "experiment/session/experiment_journal.h"
 #include "experiment/session/experiment_outcome.h"
 #include "experiment/session/picture_check.h"
@@ -29,6 +31,7 @@
 #include "experiment/trial/run_trial.h"
 #include "experiment/trial/trigger_port.h"
 #include "input/experiment_window.h"
+#include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
@@ -52,9 +55,9 @@ void ResetTextures() { g_experimentWindow.m_textures.ResetTextures(kCanvasWidth,
 // display ready. The size is given explicitly: without a window manager
 // nothing would make a pop-up window full-screen.
 bool OpenExperimentWindow(CWnd& mainFrame) {
-  const RECT screen{0, 0, g_values.m_screenWidth, g_values.m_screenHeight};
-  if (!g_experimentWindow.CreateEx(0, g_values.m_windowClassName, "Experiment Window", WS_POPUP | WS_VISIBLE, screen,
-                                   &mainFrame, 0)) {
+  const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+  const std::string windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
+  if (!g_experimentWindow.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
     AfxMessageBox(platform::Tr("実験ウィンドウを作成できません。"), MB_OK | MB_ICONERROR);
     return false;
   }
@@ -77,13 +80,6 @@ void ReturnToMainFrame(CWnd& mainFrame) {
   mainFrame.InvalidateRect(true);
 }
 
-// A new experiment's stamps start empty, and so does the description of its
-// display until the display is measured, once its window is up.
-void ClearTimingRecord() {
-  g_timings = TimingTable(g_trials.size());
-  g_displayTiming = {};
-}
-
 // A trial whose picture could not be loaded showed a black stand-in, and its
 // results line looks like any other: the experimenter hears which trials
 // they were, once the results are written.
@@ -102,10 +98,10 @@ void ReportStandInPictures() {
 // The practice block's trials, from a generator of their own seeded from
 // the typed seed: the experiment's order has been drawn from g_random
 // already, and practice never draws from it.
-TrialTable PracticeTrials(int trials) {
+TrialTable PracticeTrials(const StudyCatalogue& catalogue, std::int32_t typedSeed, int trials) {
   RandomGenerator generator;
-  generator.Seed(PracticeSeed(g_values.m_randomSeed));
-  return BuildPracticeTable(g_study.catalogue, trials, generator);
+  generator.Seed(PracticeSeed(typedSeed));
+  return BuildPracticeTable(catalogue, trials, generator);
 }
 
 // The experiment once set up: the folder's journal checked, its window,
@@ -113,28 +109,29 @@ TrialTable PracticeTrials(int trials) {
 // that nothing answered is lost. Stopped before its first trial (in
 // practice, or at a message), no trial of the experiment ran and nothing
 // is owed. How it ended, or nothing when it could not begin.
-std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, ExperimentKind kind, const StudySettings& study) {
-  ClearTimingRecord();
-  if (!JournalFolderWritable(kind == ExperimentKind::Pilot)) return std::nullopt;
+std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, RunningExperiment& experiment, std::int32_t typedSeed,
+                                               int practiceTrials) {
+  if (!JournalFolderWritable(experiment)) return std::nullopt;
   if (!OpenExperimentWindow(mainFrame)) return std::nullopt;
-  g_displayTiming = MeasureDisplayTiming(g_experimentWindow);
-  if (kind == ExperimentKind::Pilot) g_experimentWindow.SetCornerMark(kPilotMark);
+  experiment.display = MeasureDisplayTiming(g_experimentWindow);
+  if (experiment.pilot) g_experimentWindow.SetCornerMark(kPilotMark);
   // Stopped before its first trial, the experiment has no record to save;
   // a practice record that could not be written out stays for the next
   // start.
-  const bool practised = RunTrialLoop(mainFrame, kind, study.intervals, PracticeTrials(study.practiceTrials));
+  const bool practised = RunTrialLoop(mainFrame, experiment, typedSeed,
+                                      PracticeTrials(experiment.study.catalogue, typedSeed, practiceTrials));
   SavedExperiment saved;
-  if (practised) saved = SaveExperiment();
+  if (practised) saved = SaveExperiment(experiment);
   ReportStandInPictures();
   ResetTextures();
-  return OutcomeOf(g_values.m_subjectId, kind == ExperimentKind::Pilot, g_trials, practised, saved);
+  return OutcomeOf(experiment, practised, saved);
 }
 
 // The stand-in's pauses and reaction times differ from pilot to pilot
 // unless a seed was typed; its generator is its own, so the trial order's
 // draws are untouched either way.
-std::uint32_t PilotSeed() {
-  if (g_values.m_randomSeed != 0) return static_cast<std::uint32_t>(g_values.m_randomSeed);
+std::uint32_t PilotSeed(std::int32_t typedSeed) {
+  if (typedSeed != 0) return static_cast<std::uint32_t>(typedSeed);
   return static_cast<std::uint32_t>(platform::MonotonicNs());
 }
 
@@ -148,8 +145,8 @@ bool RunTrials(TrialTable& trials, TimingTable& timings, const TrialIntervals& i
   BeginTimedSection();
   bool answered = true;
   for (std::size_t index = 0; answered && index < trials.size(); ++index) {
-    PrepareTrial(trials[index], feedback);
-    answered = RunTrial(trials[index], timings[index], intervals, feedback,
+    const TrialLayout layout = PrepareTrial(trials[index], feedback);
+    answered = RunTrial(layout, trials[index], timings[index], intervals, feedback,
                         [&ended, index] { ended(static_cast<int>(index) + 1); });
     ResetTextures();
   }
@@ -168,17 +165,18 @@ bool EndAsked() { return GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
 // the real trials begin. Their stamps are not kept. False when escape (or
 // the program asked to end) stopped the block or its closing message, or
 // when its lines could be saved nowhere but in the journal.
-bool RunPractice(CWnd& mainFrame, bool pilot, const TrialIntervals& intervals, TrialTable& practice) {
+bool RunPractice(CWnd& mainFrame, const RunningExperiment& experiment, TrialTable& practice) {
   TimingTable timings(practice.size());
   int finished = 0;
-  JournalPracticeTrials(practice, finished);
-  const bool completed = RunTrials(practice, timings, intervals, AnswerFeedback::Face, [&practice, &finished](int n) {
-    finished = n;
-    JournalPracticeTrials(practice, n);
-  });
-  if (!SavePractice(practice, finished) || !completed) return false;
+  JournalPracticeTrials(experiment, practice, finished);
+  const bool completed = RunTrials(practice, timings, experiment.study.intervals, AnswerFeedback::Face,
+                                   [&experiment, &practice, &finished](int n) {
+                                     finished = n;
+                                     JournalPracticeTrials(experiment, practice, n);
+                                   });
+  if (!SavePractice(experiment, practice, finished) || !completed) return false;
   MessageBox(&mainFrame, platform::Tr("練習はおしまいです。キーを押すと本番が始まります。"),
-             pilot ? platform::Tr("本番開始（パイロット）") : platform::Tr("本番開始"), MB_OK);
+             experiment.pilot ? platform::Tr("本番開始（パイロット）") : platform::Tr("本番開始"), MB_OK);
   return !EndAsked();
 }
 
@@ -193,31 +191,35 @@ std::string StartText() {
 
 }  // namespace
 
-bool RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& intervals, TrialTable practice) {
-  const bool pilot = kind == ExperimentKind::Pilot;
+bool RunTrialLoop(CWnd& mainFrame, RunningExperiment& experiment, std::int32_t typedSeed, TrialTable practice) {
+  const bool pilot = experiment.pilot;
   MessageBox(&mainFrame, StartText(), pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"), MB_OK);
-  if (pilot) StartPilotParticipant(PilotSeed());
-  const bool practised = !EndAsked() && (practice.size() == 0 || RunPractice(mainFrame, pilot, intervals, practice));
+  if (pilot) StartPilotParticipant(PilotSeed(typedSeed));
+  const bool practised = !EndAsked() && (practice.size() == 0 || RunPractice(mainFrame, experiment, practice));
   if (practised) {
-    BeginJournal();
-    RunTrials(g_trials, g_timings, intervals, AnswerFeedback::None, JournalFinishedTrials);
+    BeginJournal(experiment);
+    RunTrials(experiment.trials, experiment.timings, experiment.study.intervals, AnswerFeedback::None,
+              [&experiment](int finished) { JournalFinishedTrials(experiment, finished); });
   }
   StopPilotParticipant();
   return practised;
 }
 
-std::string RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger,
-                            const StudySettings& study) {
+std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperiment& experiment, ExperimentKind kind,
+                            const TriggerSettings& trigger, const StudySettings& study) {
   if (g_experimentRunning) return {};
   g_experimentRunning = true;
   std::optional<ExperimentOutcome> outcome;
   if (EarlierExperimentSaved() && CheckStudySettings(study)) {
     const std::optional<StudyCatalogue> catalogue = LoadCatalogue(study.cataloguePath);
+    TrialTable trials;
     if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue, study.cataloguePath) &&
-        OpenTriggerPort(trigger) && SetupExperiment(*catalogue, StudyFacts(study, *catalogue, CurrentFolder())) != 0) {
-      g_study = {*catalogue, study.intervals};
+        OpenTriggerPort(trigger) &&
+        SetupExperiment(values, trials, *catalogue, StudyFacts(study, *catalogue, CurrentFolder())) != 0) {
+      experiment = RunningExperiment(values.subjectId, kind == ExperimentKind::Pilot, values.order,
+                                     {*catalogue, study.intervals}, std::move(trials));
       MarkFolderBusy(true);
-      outcome = RunExperiment(mainFrame, kind, study);
+      outcome = RunExperiment(mainFrame, experiment, values.randomSeed, study.practiceTrials);
       ReturnToMainFrame(mainFrame);
       MarkFolderBusy(false);
     }

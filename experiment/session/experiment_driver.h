@@ -1,10 +1,13 @@
 // One whole experiment, from the set-up dialog to the results file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "experiment/design/set_up_values.h"
 #include "experiment/design/study.h"
 #include "experiment/design/trial_record.h"
+#include "experiment/files/running_experiment.h"
 
 class CWnd;
 struct TriggerSettings;
@@ -21,21 +24,25 @@ enum class ExperimentKind { Session, Pilot };
 // set-up, the journal, the experiment window, the practice block (study.practiceTrials, drawn from a generator of
 // its own), the trials (the journal written after each), the results file and the timing log, and back to the main
 // frame. Does nothing while an experiment is already running. The set-up
-// dialog shows the study and the folder (experiment/session/study_facts.h).
+// dialog starts from `values` and keeps what was typed there, and shows the
+// study and the folder (experiment/session/study_facts.h); once it is
+// answered, `experiment` is the new experiment, and stays as it ended.
 // Returns how the experiment ended, as the main frame's status line
 // (experiment/session/experiment_outcome.h); empty when none ran.
-std::string RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerSettings& trigger,
-                            const StudySettings& study = {});
+std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperiment& experiment, ExperimentKind kind,
+                            const TriggerSettings& trigger, const StudySettings& study = {});
 
 // The start message box, then the practice block when `practice` holds
 // trials (see below), then the trials with the cursor hidden, until the
 // last trial or the first one that escape aborted. The experiment's journal
 // record begins with its first trial and is written as each trial ends,
-// during the screen after the answer. Each trial runs with the given
-// picture and blank intervals.
+// during the screen after the answer. Each trial runs with the study's
+// picture and blank intervals. A pilot's stand-in participant draws from
+// `typedSeed` when it is not 0.
 //
 // The practice block runs its trials as the experiment's, each answer
-// followed by its face, and touches neither g_trials nor g_timings; its
+// followed by its face, and touches neither the experiment's trials nor
+// their stamps; its
 // trials are kept in a journal record of their own as they end. When it
 // ends, the practice file gets the trials answered (SavePractice), at once,
 // and a message box lets the experimenter tell the child that the real game
@@ -43,5 +50,5 @@ std::string RunStartCommand(CWnd& mainFrame, ExperimentKind kind, const TriggerS
 // one of the two messages, stops the whole experiment there: false, and no
 // trial of the experiment has run, so a crash, a signal and escape leave
 // the same files. True otherwise.
-bool RunTrialLoop(CWnd& mainFrame, ExperimentKind kind, const TrialIntervals& intervals = {},
+bool RunTrialLoop(CWnd& mainFrame, RunningExperiment& experiment, std::int32_t typedSeed = 0,
                   TrialTable practice = TrialTable(0));

@@ -4,12 +4,13 @@
 // block ends. The experiment's record begins when its first trial begins
 // and is written as each trial ends, during the screen that follows the
 // answer, so that a crash at any moment loses no answered trial; it is
-// settled when the experiment's files are written. It holds the current
-// subject ID, g_trials, g_timings and g_displayTiming.
+// settled when the experiment's files are written. It holds the running
+// experiment (experiment/files/running_experiment.h) as it stands.
 #pragma once
 
 #include "experiment/design/trial_record.h"
 #include "experiment/files/recovery.h"
+#include "experiment/files/running_experiment.h"
 
 // Before an experiment: the folder held (HoldFolder), and a journal an
 // earlier experiment left settled first (RecoverJournal). False, with a
@@ -23,11 +24,11 @@ bool EarlierExperimentSaved();
 // or a crash would lose it. A pilot's journal names the pilot's files
 // ("<subject ID>-pilot"), so that its lines, recovered or not, never reach
 // the subject's own files.
-bool JournalFolderWritable(bool pilot);
+bool JournalFolderWritable(const RunningExperiment& experiment);
 
 // The practice block's record, with `practice` as it stands after
 // `finished` of its trials have ended; the first call (0 finished) begins it.
-void JournalPracticeTrials(const TrialTable& practice, int finished);
+void JournalPracticeTrials(const RunningExperiment& experiment, const TrialTable& practice, int finished);
 
 // The practice block has ended: the practice trials answered go from its
 // record into "<subject ID>-practice.csv" (a pilot's
@@ -36,17 +37,17 @@ void JournalPracticeTrials(const TrialTable& practice, int finished);
 // could be saved nowhere and the record keeps them (the experimenter has
 // been told): the experiment must not begin then, or its record would take
 // their place.
-bool SavePractice(const TrialTable& practice, int finished);
+bool SavePractice(const RunningExperiment& experiment, const TrialTable& practice, int finished);
 
 // When the experiment's first trial begins: its record, no trial finished.
 // A folder that has stopped taking files by then leaves the experiment to
 // run on: its files are still written at the end.
-void BeginJournal();
+void BeginJournal(RunningExperiment& experiment);
 
 // After each trial that ended (answered, or stopped by escape), before the
 // next one begins: `finished` trials are done.
-void JournalFinishedTrials(int finished);
+void JournalFinishedTrials(RunningExperiment& experiment, int finished);
 
 // After the trials: the results and the timing log written from the journal
 // state (SaveJournaledExperiment), dated now; where they went.
-SavedExperiment SaveExperiment();
+SavedExperiment SaveExperiment(const RunningExperiment& experiment);

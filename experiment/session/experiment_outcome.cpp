@@ -30,10 +30,10 @@ std::string FilesTold(const ExperimentOutcome& outcome) {
 
 }  // namespace
 
-ExperimentOutcome OutcomeOf(const std::string& subject, bool pilot, const TrialTable& trials, bool practised,
-                            const SavedExperiment& saved) {
-  ExperimentOutcome outcome{subject, ResultsFileBase(subject, pilot), static_cast<int>(trials.size()), 0, 0, !practised,
-                            saved};
+ExperimentOutcome OutcomeOf(const RunningExperiment& experiment, bool practised, const SavedExperiment& saved) {
+  const TrialTable& trials = experiment.trials;
+  ExperimentOutcome outcome{
+      experiment.subject, experiment.resultsBase, static_cast<int>(trials.size()), 0, 0, !practised, saved};
   for (std::size_t i = 0; i < trials.size(); ++i) {
     if (trials[i].Resp != -1) {
       ++outcome.answered;

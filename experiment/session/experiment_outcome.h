@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "experiment/design/trial_record.h"
 #include "experiment/files/recovery.h"
+#include "experiment/files/running_experiment.h"
 
 struct ExperimentOutcome {
   std::string subject;             // code page 932
@@ -18,10 +18,9 @@ struct ExperimentOutcome {
   SavedExperiment saved;           // where the results and the timing log went
 };
 
-// The experiment as it stands in `trials` after the trial loop: the first
-// trial without an answer is the one escape stopped.
-ExperimentOutcome OutcomeOf(const std::string& subject, bool pilot, const TrialTable& trials, bool practised,
-                            const SavedExperiment& saved);
+// The experiment as it stands after the trial loop: the first trial without
+// an answer is the one escape stopped.
+ExperimentOutcome OutcomeOf(const RunningExperiment& experiment, bool practised, const SavedExperiment& saved);
 
 // The line (UTF-8), such as
 //   "SBJ0001: 80 trials, 80 answered — SBJ0001.csv, SBJ0001-timing.csv"

@@ -1,6 +1,5 @@
 #include "experiment/session/setup_experiment.h"
 
-#include "experiment/design/program_values.h"
 #include "experiment/design/random_generator.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/session/subject_dialog.h"
@@ -16,20 +15,21 @@ CWnd* MainFrame() {
 
 }  // namespace
 
-int SetupExperiment(const StudyCatalogue& catalogue, const std::string& studyFacts) {
+int SetupExperiment(SetUpValues& values, TrialTable& trials, const StudyCatalogue& catalogue,
+                    const std::string& studyFacts) {
   CWnd* mainFrame = MainFrame();
   SubjectDialog dialog(mainFrame);
-  dialog.m_subjectId = g_values.m_subjectId;
-  dialog.m_randomSeed = g_values.m_randomSeed;
+  dialog.m_subjectId = values.subjectId;
+  dialog.m_randomSeed = values.randomSeed;
   dialog.m_studyFacts = studyFacts;
   if (dialog.DoModal() != IDOK) return 0;
 
-  g_values.m_subjectId = dialog.m_subjectId;
-  g_values.m_randomSeed = dialog.m_randomSeed;
+  values.subjectId = dialog.m_subjectId;
+  values.randomSeed = dialog.m_randomSeed;
   // The child presses keys during the trials; an open input method would
   // swallow them into its composition.
   ImmSetOpenStatus(mainFrame, false);
-  BuildTrialTable(catalogue, g_random, g_trials);
-  ++g_values.m_experimentsSetUp;
+  BuildTrialTable(catalogue, g_random, trials);
+  ++values.order.ExperimentInRun;
   return 1;
 }

@@ -12,8 +12,6 @@
 #include "experiment/trial/trial_layout.h"
 #include "input/experiment_window.h"
 
-TrialLayout g_layout;
-
 namespace {
 
 constexpr std::int32_t kFixationSize = 100;
@@ -65,36 +63,36 @@ RECT PictureRect(std::int32_t left, PictureSize size) {
 
 }  // namespace
 
-void PrepareTrial(int index) { PrepareTrial(g_trials[static_cast<std::size_t>(index)], AnswerFeedback::None); }
-
-void PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback) {
+TrialLayout PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback) {
   TextureTable& textures = g_experimentWindow.m_textures;
+  TrialLayout layout;
 
-  g_layout.LTex = LoadPicture(textures, trial, trial.LFile);
-  const PictureSize left = SizeOf(textures, g_layout.LTex);
-  g_layout.LRect = PictureRect(0, left);
+  layout.LTex = LoadPicture(textures, trial, trial.LFile);
+  const PictureSize left = SizeOf(textures, layout.LTex);
+  layout.LRect = PictureRect(0, left);
 
-  g_layout.RTex = LoadPicture(textures, trial, trial.RFile);
-  const PictureSize right = SizeOf(textures, g_layout.RTex);
-  g_layout.RRect = PictureRect(kRightPictureEdge - right.width, right);
+  layout.RTex = LoadPicture(textures, trial, trial.RFile);
+  const PictureSize right = SizeOf(textures, layout.RTex);
+  layout.RRect = PictureRect(kRightPictureEdge - right.width, right);
 
-  g_layout.FixTex = textures.CreateBlankTexture(kFixationSize, kFixationSize);
-  g_layout.FixRect = kFixationRect;
+  layout.FixTex = textures.CreateBlankTexture(kFixationSize, kFixationSize);
+  layout.FixRect = kFixationRect;
 
   // Each box is exactly as large as the picture it will cover.
   const bool probeOnLeft = trial.TgtSide == 0;
   const PictureSize probeSide = probeOnLeft ? left : right;
   const PictureSize otherSide = probeOnLeft ? right : left;
-  g_layout.TgtTex = textures.CreateBlankTexture(probeSide.width, probeSide.height);
-  g_layout.BlankTex = textures.CreateBlankTexture(otherSide.width, otherSide.height);
+  layout.TgtTex = textures.CreateBlankTexture(probeSide.width, probeSide.height);
+  layout.BlankTex = textures.CreateBlankTexture(otherSide.width, otherSide.height);
 
-  g_experimentWindow.DrawTextToTexture(g_layout.FixTex, kFixationCross, nullptr, kSymbolFormat);
-  g_experimentWindow.DrawTextToTexture(g_layout.TgtTex, kProbeStar, nullptr, kSymbolFormat);
+  g_experimentWindow.DrawTextToTexture(layout.FixTex, kFixationCross, nullptr, kSymbolFormat);
+  g_experimentWindow.DrawTextToTexture(layout.TgtTex, kProbeStar, nullptr, kSymbolFormat);
 
   const bool faces = feedback == AnswerFeedback::Face;
-  g_layout.SmilingTex = faces ? CreateFaceTexture(textures, Face::Smiling) : -1;
-  g_layout.NeutralTex = faces ? CreateFaceTexture(textures, Face::Neutral) : -1;
-  g_layout.FaceRect = kFaceRect;
+  layout.SmilingTex = faces ? CreateFaceTexture(textures, Face::Smiling) : -1;
+  layout.NeutralTex = faces ? CreateFaceTexture(textures, Face::Neutral) : -1;
+  layout.FaceRect = kFaceRect;
+  return layout;
 }
 
 std::vector<StandInPicture> TakeStandInPictures() { return std::exchange(g_standIns, {}); }

@@ -9,15 +9,14 @@
 
 #include "experiment/design/trial_record.h"
 #include "experiment/trial/feedback_face.h"
+#include "experiment/trial/trial_layout.h"
 
-// Fills g_layout for `trial`, and with AnswerFeedback::Face makes the two
-// faces too, after the trial's five textures. Expects the table to hold only
-// the canvas. A picture that cannot be loaded is replaced by a black
-// stand-in of the usual size and remembered (see TakeStandInPictures); the
-// trial goes on.
-void PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback);
-// The same for the trial at `index` (0..79) of g_trials, without faces.
-void PrepareTrial(int index);
+// The layout of `trial`, for the RunTrial that follows: its five textures
+// made, and with AnswerFeedback::Face the two faces after them. Expects the
+// table to hold only the canvas. A picture that cannot be loaded is
+// replaced by a black stand-in of the usual size and remembered (see
+// TakeStandInPictures); the trial goes on.
+TrialLayout PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback);
 
 // A picture that a trial showed as a black stand-in.
 struct StandInPicture {

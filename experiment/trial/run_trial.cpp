@@ -112,13 +112,13 @@ std::int64_t RtOrigin(std::int64_t probeOnset, std::int32_t pictureMs) {
 
 // The boxes cover the pictures on the canvas but are not shown yet: at probe
 // onset only the present is left to do.
-void ComposeProbe(std::int32_t tgtSide) {
+void ComposeProbe(const TrialLayout& layout, std::int32_t tgtSide) {
   TextureTable& table = g_experimentWindow.m_textures;
   ScopedTextureLock canvas(table, 0);
-  const int leftBox = tgtSide == 0 ? g_layout.TgtTex : g_layout.BlankTex;
-  const int rightBox = tgtSide == 0 ? g_layout.BlankTex : g_layout.TgtTex;
-  table.CopyToCanvas(leftBox, g_layout.LRect.left, g_layout.LRect.top);
-  table.CopyToCanvas(rightBox, g_layout.RRect.left, g_layout.RRect.top);
+  const int leftBox = tgtSide == 0 ? layout.TgtTex : layout.BlankTex;
+  const int rightBox = tgtSide == 0 ? layout.BlankTex : layout.TgtTex;
+  table.CopyToCanvas(leftBox, layout.LRect.left, layout.LRect.top);
+  table.CopyToCanvas(rightBox, layout.RRect.left, layout.RRect.top);
 }
 
 // Escape, or the program asked to end (a shutdown, a kill): either way the
@@ -212,10 +212,10 @@ bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin
 
 // The face for the answer just recorded, shown; it stays up for kFaceMs on
 // the trial's clock, and input meanwhile is forgotten with the blank's.
-void ShowFace(const TrialRecord& record, TrialTiming& timing) {
+void ShowFace(const TrialLayout& layout, const TrialRecord& record, TrialTiming& timing) {
   g_trialClock.Reset();
-  const int face = record.Error == 0 ? g_layout.SmilingTex : g_layout.NeutralTex;
-  ShowScreen({{face, g_layout.FaceRect}}, timing);
+  const int face = record.Error == 0 ? layout.SmilingTex : layout.NeutralTex;
+  ShowScreen({{face, layout.FaceRect}}, timing);
 }
 
 // The clock runs only during a trial; input left over from it reaches no
@@ -228,20 +228,15 @@ void EndTrial() {
 
 }  // namespace
 
-bool RunTrial(int index, const TrialIntervals& intervals) {
-  return RunTrial(g_trials[static_cast<std::size_t>(index)], g_timings[static_cast<std::size_t>(index)], intervals,
-                  AnswerFeedback::None);
-}
-
-bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback,
-              const std::function<void()>& ended) {
+bool RunTrial(const TrialLayout& layout, TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals,
+              AnswerFeedback feedback, const std::function<void()>& ended) {
   timing = {};
 
   g_trialClock.Start();
   g_experimentWindow.m_fontHeight = kTrialTextHeight;
   g_experimentWindow.ResetInput();
 
-  timing.FixOnset = ShowScreen({{g_layout.FixTex, g_layout.FixRect}}, timing);
+  timing.FixOnset = ShowScreen({{layout.FixTex, layout.FixRect}}, timing);
   PilotSeesFixation();
   const bool continued = AwaitContinue();
   g_experimentWindow.ResetInput();
@@ -254,13 +249,13 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
 
   OnsetMarker pictureMarker(Marker::Picture);
   g_experimentWindow.RunAtNextOnset(pictureMarker.AtOnset());
-  timing.PicOnset = ShowScreen({{g_layout.LTex, g_layout.LRect}, {g_layout.RTex, g_layout.RRect}}, timing);
+  timing.PicOnset = ShowScreen({{layout.LTex, layout.LRect}, {layout.RTex, layout.RRect}}, timing);
   const std::int64_t pictureMsc = g_experimentWindow.LastPresent().msc;
   StartPictureClock(timing.PicOnset);
   const MarkerSent picture = pictureMarker.Sent();
   timing.SSent = picture.key;
   timing.TriggerPictureSent = picture.trigger;
-  ComposeProbe(record.TgtSide);
+  ComposeProbe(layout, record.TgtSide);
   OnsetMarker probeMarker(Marker::Probe);
   g_experimentWindow.RunAtNextOnset(probeMarker.AtOnset());
   const bool queued = QueueProbe(pictureMsc, intervals.pictureMs);
@@ -284,7 +279,7 @@ bool RunTrial(TrialRecord& record, TrialTiming& timing, const TrialIntervals& in
   // nothing the child sees unless it outlasts the screen.
   const bool face = answered && feedback == AnswerFeedback::Face;
   if (face) {
-    ShowFace(record, timing);
+    ShowFace(layout, record, timing);
     ended();
     PumpUntilTicks(kFaceMs);
   }

@@ -8,9 +8,10 @@
 #include "experiment/design/trial_record.h"
 #include "experiment/design/trial_timing.h"
 #include "experiment/trial/feedback_face.h"
+#include "experiment/trial/trial_layout.h"
 
-// Runs the prepared trial `record`, with the picture and blank intervals
-// given, and records its answer into it and its stamps into `timing`. With
+// Runs the trial `record`, prepared as `layout` (PrepareTrial), with the
+// picture and blank intervals given, and records its answer into it and its stamps into `timing`. With
 // AnswerFeedback::Face an answer is followed by the face that says how it
 // went (experiment/trial/feedback_face.h), for kFaceMs, before the blank. True
 // when it ended with an answer, false when escape aborted it (or the
@@ -22,8 +23,5 @@
 // can be kept on the disk during that screen, off the timed path; for an
 // escape at the fixation, before RunTrial returns.
 bool RunTrial(
-    TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals, AnswerFeedback feedback,
-    const std::function<void()>& ended = [] {});
-// The same for the trial at `index` (0..79) of g_trials, its stamps into
-// g_timings, with no face: 3000 and 1000 ms by default.
-bool RunTrial(int index, const TrialIntervals& intervals = {});
+    const TrialLayout& layout, TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals,
+    AnswerFeedback feedback, const std::function<void()>& ended = [] {});

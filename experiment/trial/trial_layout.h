@@ -1,5 +1,5 @@
 // Where the textures of the current trial are and where they go on the
-// canvas. Written by PrepareTrial, read by the RunTrial that follows; its
+// canvas. Made by PrepareTrial, handed to the RunTrial that follows; its
 // indexes name nothing once the texture table has been reset. Also the
 // geometry the layout keeps to, and the picture sizes it can show.
 #pragma once
@@ -39,5 +39,3 @@ struct TrialLayout {
   RECT FixRect;
   RECT FaceRect;  // centred on the canvas, where the fixation cross is
 };
-
-extern TrialLayout g_layout;

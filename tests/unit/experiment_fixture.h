@@ -14,8 +14,8 @@
 
 #include "app/main_frame.h"
 #include "display/picture_path.h"
-#include "experiment/design/program_values.h"
 #include "experiment/design/random_generator.h"
+#include "experiment/design/set_up_values.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/session/subject_dialog.h"
 #include "input/experiment_window.h"
@@ -66,11 +66,8 @@ class ExperimentFixture : public ::testing::Test {
     using namespace std::chrono_literals;
     WriteAllPictures();
     SetClockMillisecondForTesting(20us);
-    g_values.m_subjectId = "SBJ0000";
-    g_values.m_randomSeed = 0;
     // As a start-up with the stored seed 7: the run's first set-up is next.
-    g_values.m_seedUsed = SeedAtStartUp(g_random, 7);
-    g_values.m_experimentsSetUp = 0;
+    m_setUp.order.SeedUsed = SeedAtStartUp(g_random, 7);
   }
 
   void TearDown() override {
@@ -99,7 +96,8 @@ class ExperimentFixture : public ::testing::Test {
 
   TempWorkingDir m_folder;
   MessageBoxRecorder m_boxes;
-  MainFrame m_frame;
+  SetUpValues m_setUp;
+  MainFrame m_frame{m_setUp};
   int m_setUpDialogs = 0;
   int m_cursorAtStart = CursorCount();
 };

@@ -15,7 +15,6 @@
 
 #include "app/brenzil_app.h"
 #include "app/settings_store.h"
-#include "experiment/design/program_values.h"
 #include "message_box_recorder.h"
 #include "platform/message_queue.h"
 #include "temp_dir.h"
@@ -88,7 +87,6 @@ void PumpAll() {
 class BadSettings : public ::testing::TestWithParam<BadSettingsCase> {
  protected:
   void SetUp() override {
-    g_values = ProgramValues{};
     g_settings = SettingsStore{};
     PumpAll();
   }
@@ -107,8 +105,8 @@ TEST_P(BadSettings, StartsWithWhatItCouldReadTellsOnceLosesNothing) {
     StartingUser user(c.startAsOtherUser);
     ASSERT_TRUE(app.InitInstance());
   }
-  EXPECT_EQ(g_values.m_subjectId, c.subject);
-  EXPECT_EQ(g_values.m_randomSeed, c.seed);
+  EXPECT_EQ(app.m_setUp.subjectId, c.subject);
+  EXPECT_EQ(app.m_setUp.randomSeed, c.seed);
   if (c.message == nullptr) {
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
   } else {

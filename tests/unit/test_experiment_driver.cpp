@@ -78,8 +78,8 @@ TEST_F(ExperimentDriverTest, MissingOrBrokenPicturesAreNamedBeforeAnythingElse) 
 TEST_F(ExperimentDriverTest, PicturesThatBreakDuringTheSessionAreListedAfterIt) {
   AnswerSetUp("K07");
   std::string broken;
-  const auto breakAPictureOfTrialTwo = [&broken] {
-    broken = g_trials[1].RFile;
+  const auto breakAPictureOfTrialTwo = [this, &broken] {
+    broken = m_frame.LastExperiment().trials[1].RFile;
     std::filesystem::remove(PicturePath(broken));
   };
   Participant child({
@@ -90,13 +90,14 @@ TEST_F(ExperimentDriverTest, PicturesThatBreakDuringTheSessionAreListedAfterIt) 
   });
   Start();
   EXPECT_EQ(ResultLines("K07.csv").size(), 81u);
-  EXPECT_EQ(g_trials[0].Resp, 0) << "the experiment went on as usual";
+  EXPECT_EQ(m_frame.LastExperiment().trials[0].Resp, 0) << "the experiment went on as usual";
   ASSERT_EQ(m_boxes.Texts().size(), 2u);
   EXPECT_EQ(m_boxes.Texts()[0], kStartBoxText);
   const std::string& report = m_boxes.Texts()[1];
   const std::size_t list = report.find("\n\n");
   ASSERT_NE(list, std::string::npos) << report;
-  EXPECT_EQ(report.substr(list + 2), "試行 " + std::to_string(g_trials[1].Trial) + "：" + PictureDisplayPath(broken));
+  EXPECT_EQ(report.substr(list + 2),
+            "試行 " + std::to_string(m_frame.LastExperiment().trials[1].Trial) + "：" + PictureDisplayPath(broken));
   ExpectBackAtTheMainFrame();
 }
 
@@ -126,10 +127,10 @@ TEST_F(ExperimentDriverTest, EscapeInTheThirdResponseWaitKeepsTheFirstTwoAnswers
   Start();
   const std::vector<std::string> lines = ResultLines("K02.csv");
   ASSERT_EQ(lines.size(), 81u);
-  EXPECT_EQ(g_trials[0].Resp, 0);
-  EXPECT_EQ(g_trials[1].Resp, 1);
+  EXPECT_EQ(m_frame.LastExperiment().trials[0].Resp, 0);
+  EXPECT_EQ(m_frame.LastExperiment().trials[1].Resp, 1);
   for (int row : {1, 2}) {
-    const TrialRecord& r = g_trials[static_cast<std::size_t>(row - 1)];
+    const TrialRecord& r = m_frame.LastExperiment().trials[static_cast<std::size_t>(row - 1)];
     EXPECT_GE(r.RT, 100 * row) << "row " << row;
     EXPECT_EQ(r.Error, r.Resp != r.TgtSide ? 1 : 0) << "row " << row;
     EXPECT_EQ(Answer(lines[static_cast<std::size_t>(row)]),
@@ -291,7 +292,7 @@ std::vector<std::string> Cells(const std::string& line) {
 TEST_F(ExperimentDriverTest, TheTimingLogsSeedAndPlaceDrawEachExperimentsOrderAgain) {
   constexpr std::int32_t kClockSeed = 0xC0DE;  // the low 16 bits of the start-up's calendar time
   pt::FixCalendarTime(0x6A3BC0DE);
-  g_values.m_seedUsed = SeedAtStartUp(g_random, 0);
+  m_setUp.order.SeedUsed = SeedAtStartUp(g_random, 0);
   pt::FixCalendarTime(std::nullopt);
   for (const bool ok : {true, false, true}) {
     AnswerSetUp("K07", ok);

@@ -14,8 +14,8 @@
 #include "app/brenzil_app.h"
 #include "app/main_frame.h"
 #include "app/settings_store.h"
-#include "experiment/design/program_values.h"
 #include "experiment/design/random_generator.h"
+#include "experiment/design/set_up_values.h"
 #include "input/experiment_window.h"
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
@@ -33,6 +33,7 @@ using platform::testing::ChooseMenuItem;
 // command does.
 class CommandRecordingFrame : public MainFrame {
  public:
+  explicit CommandRecordingFrame(SetUpValues& setUp) : MainFrame(setUp) {}
   std::vector<UINT> m_commands;
 
  protected:
@@ -67,7 +68,6 @@ void PumpAll() {
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_values = ProgramValues{};
     g_settings = SettingsStore{};
     platform::testing::SetMessageBoxResponder([this](const platform::testing::MessageBoxCall& call) {
       m_messageBoxes.push_back(call.text);
@@ -82,11 +82,12 @@ class MainFrameTest : public ::testing::Test {
   }
 
   TempWorkingDir m_dir;
+  SetUpValues m_setUp;
   std::vector<std::string> m_messageBoxes;
 };
 
 TEST_F(MainFrameTest, MenuHoldsTheItemsInOrderWithThePilotAfterStart) {
-  MainFrame frame;
+  MainFrame frame(m_setUp);
   EXPECT_EQ(platform::testing::MenuItemTexts(frame),
             (std::vector<std::string>{"&File/E&xit", "&Experiment/&Start", "&Experiment/&Pilot", "&Help/&About"}));
 }
@@ -100,7 +101,7 @@ struct MenuCase {
 class MenuCommand : public MainFrameTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuCommand, ItemSendsItsCommandNumber) {
-  CommandRecordingFrame frame;
+  CommandRecordingFrame frame(m_setUp);
   ASSERT_TRUE(ChooseMenuItem(frame, GetParam().popup, GetParam().item));
   EXPECT_EQ(frame.m_commands, std::vector<UINT>{GetParam().command});
 }
@@ -110,19 +111,17 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuCommand,
                                            MenuCase{"&Help", "&About", 40002}));
 
 TEST_F(MainFrameTest, FrameCoversTheScreenWithItsTitle) {
-  MainFrame frame;
+  MainFrame frame(m_setUp);
   ASSERT_TRUE(frame.HasWindow());
-  EXPECT_EQ(g_values.m_screenWidth, GetDeviceCaps(HORZRES));
-  EXPECT_EQ(g_values.m_screenHeight, GetDeviceCaps(VERTRES));
   const RECT rect = frame.GetWindowRect();
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right, g_values.m_screenWidth);
-  EXPECT_EQ(rect.bottom, g_values.m_screenHeight);
+  EXPECT_EQ(rect.right, GetDeviceCaps(HORZRES));
+  EXPECT_EQ(rect.bottom, GetDeviceCaps(VERTRES));
 }
 
 TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
-  MainFrame frame;
+  MainFrame frame(m_setUp);
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   std::vector<int> shown;
   platform::testing::SetDialogDriver([&shown](CDialog& dialog) {
@@ -140,7 +139,7 @@ TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
 }
 
 TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) {
-  MainFrame frame;
+  MainFrame frame(m_setUp);
   frame.ShowWindow(SW_SHOW);
   frame.SetWindowPos(100, 50, 400, 300);
   PumpAll();
@@ -159,12 +158,12 @@ TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) 
   const RECT restored = frame.GetWindowRect();
   EXPECT_EQ(restored.left, 0);
   EXPECT_EQ(restored.top, 0);
-  EXPECT_EQ(restored.right, g_values.m_screenWidth);
-  EXPECT_EQ(restored.bottom, g_values.m_screenHeight);
+  EXPECT_EQ(restored.right, GetDeviceCaps(HORZRES));
+  EXPECT_EQ(restored.bottom, GetDeviceCaps(VERTRES));
 }
 
 TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
-  MainFrame frame;
+  MainFrame frame(m_setUp);
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   frame.SetFocus();
   PumpAll();
@@ -190,7 +189,7 @@ struct ClickCase {
 class CentralSquare : public MainFrameTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(CentralSquare, LeftClickStartsOnlyInsideTheSquare) {
-  CommandRecordingFrame frame;
+  CommandRecordingFrame frame(m_setUp);
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   PumpAll();
   const RECT client = frame.GetClientRect();
@@ -216,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Clicks, CentralSquare,
                          [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainFrameTest, RightClickInTheSquareDoesNotStart) {
-  CommandRecordingFrame frame;
+  CommandRecordingFrame frame(m_setUp);
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   PumpAll();
   const RECT client = frame.GetClientRect();
@@ -251,14 +250,14 @@ TEST_F(MainFrameTest, StartUpTakesTheStoredValuesAndExitWritesThemBack) {
   BrenzilApp app;
   ASSERT_TRUE(app.InitInstance());
 
-  EXPECT_EQ(g_values.m_subjectId, "S01");
-  EXPECT_EQ(g_values.m_randomSeed, 1);
+  EXPECT_EQ(app.m_setUp.subjectId, "S01");
+  EXPECT_EQ(app.m_setUp.randomSeed, 1);
   // Seeded with 1 and two draws (41, 18467) discarded.
   EXPECT_EQ(g_random.Draw(), 6334);
   EXPECT_EQ(g_random.Draw(), 26500);
 
-  g_values.m_subjectId = "S02";
-  g_values.m_randomSeed = -7;
+  app.m_setUp.subjectId = "S02";
+  app.m_setUp.randomSeed = -7;
   ASSERT_TRUE(ChooseMenuItem(*app.m_mainWnd, "&File", "E&xit"));
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
@@ -269,8 +268,8 @@ TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
   BrenzilApp app;
   ASSERT_TRUE(app.InitInstance());
   CWnd popup;
-  ASSERT_TRUE(
-      popup.CreateEx(0, g_values.m_windowClassName, "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
+  ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black),
+                             "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
   const std::size_t withBoth = platform::testing::QtWindowCount();
 
   popup.PostMessage(WM_CLOSE);

@@ -11,6 +11,7 @@
 
 #include "app/settings_store.h"
 #include "display/display_window.h"
+#include "experiment/design/trial_list.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/files/journal_file.h"
 #include "experiment/files/recovery.h"
@@ -65,7 +66,7 @@ TEST_F(PilotTest, RunsAllEightyTrialsIntoThePilotFileAndLeavesTheSubjectsFileAlo
   int errors = 0;
   for (std::size_t row = 1; row <= 80; ++row) {
     const Answered a = AnswerOf(lines[row]);
-    const TrialRecord& r = g_trials[row - 1];
+    const TrialRecord& r = m_frame.LastExperiment().trials[row - 1];
     EXPECT_TRUE(a.resp == 0 || a.resp == 1) << lines[row];
     // Only a lower bound: on the fast clock the markers' real 20 ms are a
     // thousand ticks.
@@ -102,10 +103,13 @@ TEST_F(PilotTest, EscapeStopsAPilotAsItStopsASession) {
 
 TEST_F(PilotTest, APilotsJournalIsRecoveredIntoThePilotFile) {
   WriteBytes("K03.csv", kUntouched);
-  g_values.m_subjectId = "K03";
-  ASSERT_TRUE(JournalFolderWritable(/*pilot=*/true));
-  BeginJournal();
-  JournalFinishedTrials(2);  // and then the program ended
+  RandomGenerator generator;
+  TrialTable trials;
+  BuildTrialTable(g_catalogue, generator, trials);
+  RunningExperiment experiment("K03", /*pilot=*/true, {}, {}, trials);
+  ASSERT_TRUE(JournalFolderWritable(experiment));
+  BeginJournal(experiment);
+  JournalFinishedTrials(experiment, 2);  // and then the program ended
   ASSERT_TRUE(RecoverJournal());
   EXPECT_EQ(ResultLines("K03-pilot.csv").size(), 81u);
   EXPECT_EQ(ResultLines("K03-pilot-timing.csv").size(), 81u);

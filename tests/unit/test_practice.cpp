@@ -208,9 +208,9 @@ TEST_F(PracticeBlock, RunsItsTrialsIntoItsOwnFileWithAFaceAfterEachAnswerThenThe
   const std::vector<std::string> results = ResultLines("K01.csv");
   ASSERT_EQ(results.size(), 81u);
   for (const std::string& type : TypesOf(results)) EXPECT_NE(type, "Practice");
-  EXPECT_EQ(g_trials[0].Resp, 0);
-  EXPECT_EQ(g_trials[1].Resp, 0);
-  EXPECT_EQ(g_trials[2].Resp, -1);
+  EXPECT_EQ(m_frame.LastExperiment().trials[0].Resp, 0);
+  EXPECT_EQ(m_frame.LastExperiment().trials[1].Resp, 0);
+  EXPECT_EQ(m_frame.LastExperiment().trials[2].Resp, -1);
   EXPECT_EQ(ResultLines("K01-timing.csv").size(), 81u) << "the timing log holds the experiment's trials only";
   EXPECT_FALSE(std::filesystem::exists(kJournalFileName));
 
@@ -373,7 +373,7 @@ TEST_F(PracticeBlock, TheSeedGivesTheSameExperimentOrdersWithOrWithoutPractice) 
       AnswerSetUp(subject);
       Participant child(Script(/*escapeAt=*/practiceTrials + 1), /*everyTrial=*/true);
       Start();
-      orders.push_back(g_trials);
+      orders.push_back(m_frame.LastExperiment().trials);
     }
   }
   EXPECT_EQ(ResultLines("K04-practice.csv").size(), 5u);

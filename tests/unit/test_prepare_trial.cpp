@@ -93,7 +93,6 @@ class PrepareTrialTest : public ::testing::Test {
     ASSERT_TRUE(g_experimentWindow.InitDisplay());
     ASSERT_TRUE(g_experimentWindow.m_textures.ResetTextures(1280, 1024));
     std::filesystem::create_directory("stim");
-    g_layout = TrialLayout{};
   }
   void TearDown() override { g_experimentWindow.DestroyWindow(); }
 
@@ -105,13 +104,12 @@ class PrepareTrialTest : public ::testing::Test {
     PrepareNamed("left", "right", tgtSide);
   }
   void PrepareNamed(const std::string& leftName, const std::string& rightName, int tgtSide) {
-    TrialRecord& trial = g_trials[kIndex];
-    trial = TrialRecord{};
+    TrialRecord trial;
     trial.LFile = leftName;
     trial.RFile = rightName;
     trial.TgtSide = tgtSide;
     trial.Trial = kIndex + 1;
-    PrepareTrial(kIndex);
+    m_layout = PrepareTrial(trial, AnswerFeedback::None);
   }
 
   // What every prepared trial holds, whatever its pictures: the five entries
@@ -121,28 +119,29 @@ class PrepareTrialTest : public ::testing::Test {
   void ExpectCompleteTrial() {
     TextureTable& table = g_experimentWindow.m_textures;
     ASSERT_EQ(table.Count(), 6);
-    EXPECT_EQ(g_layout.LTex, 1);
-    EXPECT_EQ(g_layout.RTex, 2);
-    EXPECT_EQ(g_layout.FixTex, 3);
-    EXPECT_EQ(g_layout.TgtTex, 4);
-    EXPECT_EQ(g_layout.BlankTex, 5);
-    ExpectRect(g_layout.FixRect, {590, 462, 690, 562}, "FixRect");
-    EXPECT_EQ(SizeOf(g_layout.FixTex).width, 100);
-    EXPECT_EQ(SizeOf(g_layout.FixTex).height, 100);
+    EXPECT_EQ(m_layout.LTex, 1);
+    EXPECT_EQ(m_layout.RTex, 2);
+    EXPECT_EQ(m_layout.FixTex, 3);
+    EXPECT_EQ(m_layout.TgtTex, 4);
+    EXPECT_EQ(m_layout.BlankTex, 5);
+    ExpectRect(m_layout.FixRect, {590, 462, 690, 562}, "FixRect");
+    EXPECT_EQ(SizeOf(m_layout.FixTex).width, 100);
+    EXPECT_EQ(SizeOf(m_layout.FixTex).height, 100);
 
-    const Centre cross = LitCentre(g_layout.FixTex);
+    const Centre cross = LitCentre(m_layout.FixTex);
     EXPECT_NEAR(cross.x, 49.5, 2.0) << "the cross is centred in the fixation square";
     EXPECT_NEAR(cross.y, 49.5, 2.0);
-    const Size box = SizeOf(g_layout.TgtTex);
-    const Centre star = LitCentre(g_layout.TgtTex);
+    const Size box = SizeOf(m_layout.TgtTex);
+    const Centre star = LitCentre(m_layout.TgtTex);
     EXPECT_NEAR(star.x, (box.width - 1) / 2.0, 2.0) << "the star is centred in the probe box";
     EXPECT_NEAR(star.y, (box.height - 1) / 2.0, 2.0);
-    EXPECT_TRUE(AllZero(g_layout.BlankTex)) << "the blank box holds nothing";
+    EXPECT_TRUE(AllZero(m_layout.BlankTex)) << "the blank box holds nothing";
     EXPECT_TRUE(AllZero(0)) << "preparation draws nothing on the canvas";
     for (int i = 0; i < table.Count(); ++i) EXPECT_EQ(table.Entry(i)->lock, nullptr) << "entry " << i;
   }
 
   TempWorkingDir m_dir;
+  TrialLayout m_layout;
 };
 
 struct LayoutCase {
@@ -171,14 +170,14 @@ TEST_F(PrepareTrialTest, PicturesAndBoxesLieWhereTheLayoutPutsThem) {
     ASSERT_TRUE(g_experimentWindow.m_textures.ResetTextures(1280, 1024));
     Prepare(c.left, c.right, c.tgtSide);
     ExpectCompleteTrial();
-    EXPECT_EQ(SizeOf(g_layout.LTex).width, c.left.width);
-    EXPECT_EQ(SizeOf(g_layout.RTex).width, c.right.width);
-    ExpectRect(g_layout.LRect, c.lRect, "LRect");
-    ExpectRect(g_layout.RRect, c.rRect, "RRect");
-    EXPECT_EQ(SizeOf(g_layout.TgtTex).width, c.probeBox.width);
-    EXPECT_EQ(SizeOf(g_layout.TgtTex).height, c.probeBox.height);
-    EXPECT_EQ(SizeOf(g_layout.BlankTex).width, c.blankBox.width);
-    EXPECT_EQ(SizeOf(g_layout.BlankTex).height, c.blankBox.height);
+    EXPECT_EQ(SizeOf(m_layout.LTex).width, c.left.width);
+    EXPECT_EQ(SizeOf(m_layout.RTex).width, c.right.width);
+    ExpectRect(m_layout.LRect, c.lRect, "LRect");
+    ExpectRect(m_layout.RRect, c.rRect, "RRect");
+    EXPECT_EQ(SizeOf(m_layout.TgtTex).width, c.probeBox.width);
+    EXPECT_EQ(SizeOf(m_layout.TgtTex).height, c.probeBox.height);
+    EXPECT_EQ(SizeOf(m_layout.BlankTex).width, c.blankBox.width);
+    EXPECT_EQ(SizeOf(m_layout.BlankTex).height, c.blankBox.height);
     EXPECT_TRUE(TakeStandInPictures().empty()) << "pictures that load need no stand-in";
   }
 }
@@ -198,9 +197,9 @@ TEST_F(PrepareTrialTest, ANameWithABackslashByteFindsItsPicture) {
     WritePicture(StimPath(fileName), {123, 77});
     WritePicture(StimPath("right"), {200, 100});
     PrepareNamed(cp932, "right", 0);
-    EXPECT_EQ(SizeOf(g_layout.LTex).width, 123);
-    EXPECT_EQ(SizeOf(g_layout.LTex).height, 77);
-    ExpectRect(g_layout.LRect, {0, 473, 123, 550}, "LRect");
+    EXPECT_EQ(SizeOf(m_layout.LTex).width, 123);
+    EXPECT_EQ(SizeOf(m_layout.LTex).height, 77);
+    ExpectRect(m_layout.LRect, {0, 473, 123, 550}, "LRect");
   }
 }
 
@@ -233,11 +232,11 @@ TEST_F(PrepareTrialTest, APictureThatCannotBeReadIsReplacedByABlackStandIn) {
     PrepareNamed("left", "right", c.tgtSide);
 
     ExpectCompleteTrial();
-    const int failed = c.leftMissing ? g_layout.LTex : g_layout.RTex;
+    const int failed = c.leftMissing ? m_layout.LTex : m_layout.RTex;
     EXPECT_EQ(SizeOf(failed).width, 400);
     EXPECT_EQ(SizeOf(failed).height, 300);
     EXPECT_TRUE(AllZero(failed)) << "the stand-in is black";
-    const RECT standIn = c.leftMissing ? g_layout.LRect : g_layout.RRect;
+    const RECT standIn = c.leftMissing ? m_layout.LRect : m_layout.RRect;
     EXPECT_EQ(standIn.bottom - standIn.top, 300);
     EXPECT_EQ(standIn.right - standIn.left, 400);
 

@@ -254,8 +254,8 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
   // The escape at trial 5 wrote this file: the oracle of every crash.
   const std::string escaped = ReadBytes("K10.csv");
   ASSERT_EQ(ResultLines("K10.csv").size(), 81u);
-  const TrialTable trials = g_trials;
-  const TimingTable timings = g_timings;
+  const TrialTable trials = m_frame.LastExperiment().trials;
+  const TimingTable timings = m_frame.LastExperiment().timings;
 
   ASSERT_EQ(journals.size(), 5u);
   for (int finished = 0; finished < 5; ++finished) {
@@ -276,8 +276,9 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
       stamped[p] = TrialTiming{};
     }
     const std::string timing = ReadBytes("K10-timing.csv");
-    EXPECT_EQ(timing.substr(timing.find("\r\n") + 2), WithCrLf(TimingLines("K10", WritingTimeOf(kStart + 60 * finished),
-                                                                           ran, stamped, g_displayTiming, {7, 1})));
+    EXPECT_EQ(timing.substr(timing.find("\r\n") + 2),
+              WithCrLf(TimingLines("K10", WritingTimeOf(kStart + 60 * finished), ran, stamped,
+                                   m_frame.LastExperiment().display, {7, 1})));
     EXPECT_FALSE(fs::exists(kJournalFileName));
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_NE(LastBox().find("K10"), std::string::npos) << LastBox();
@@ -412,7 +413,7 @@ TEST_F(RecoveryTest, ResultsWithNowhereToGoStayInTheJournalAndAreWrittenAtTheNex
   EXPECT_TRUE(journal->ResultsOwed && journal->TimingOwed);
   EXPECT_NE(LastBox().find(kKeptInJournal), std::string::npos) << LastBox();
   EXPECT_NE(LastBox().find((m_folder.Path() / kJournalFileName).string()), std::string::npos) << LastBox();
-  const TrialTable answered = g_trials;
+  const TrialTable answered = m_frame.LastExperiment().trials;
 
   UnblockFiles("K13", kStart);
   UnblockFiles("K13-timing", kStart);

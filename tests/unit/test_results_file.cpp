@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "experiment/design/program_values.h"
 #include "experiment/design/random_generator.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/design/trial_list.h"
@@ -72,18 +71,20 @@ class ResultsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::testing::FixCalendarTime(LocalCalendarTime(2015, 3, 9, 14, 3, 27));
-    g_values.m_subjectId = "SBJ0000";
     RandomGenerator generator;
     generator.Seed(1);
-    BuildTrialTable(g_catalogue, generator, g_trials);
-    g_trials[0] = Record(1, 1, 5, 1, "クッキー", "トラ", 1, 1, 523, 0);
-    g_trials[1] = Record(2, 0, 3, 0, "茶色い机", "茶色い靴", 0, 1, 702, 1);
-    g_trials[2] = Record(3, 0, 2, 0, "青いソファ", "青い靴", 1, -1, 0, 0);
+    BuildTrialTable(g_catalogue, generator, m_trials);
+    m_trials[0] = Record(1, 1, 5, 1, "クッキー", "トラ", 1, 1, 523, 0);
+    m_trials[1] = Record(2, 0, 3, 0, "茶色い机", "茶色い靴", 0, 1, 702, 1);
+    m_trials[2] = Record(3, 0, 2, 0, "青いソファ", "青い靴", 1, -1, 0, 0);
   }
-  void TearDown() override {
-    platform::testing::FixCalendarTime(std::nullopt);
-    g_values = m_savedValues;
-    g_trials = TrialTable{};
+  void TearDown() override { platform::testing::FixCalendarTime(std::nullopt); }
+
+  // The subject's table written as the program writes it, dated now: true
+  // when the lines went into the subject's own file.
+  bool WriteTheTable() {
+    return WriteResults(m_subject, m_trials, WritingTimeOf(platform::CurrentCalendarTime())).place ==
+           LinesWritten::Place::NamedFile;
   }
 
   // The 80 lines the table above gives for subject "SBJ0000" at the fixed
@@ -104,15 +105,14 @@ class ResultsFileTest : public ::testing::Test {
 
   TempWorkingDir m_dir;
   MessageBoxRecorder m_messages;
-
- private:
-  ProgramValues m_savedValues = g_values;
+  std::string m_subject = "SBJ0000";
+  TrialTable m_trials;
 };
 
 constexpr char kDated[] = "SBJ0000,2015/03/09,14:03:27";
 
 TEST_F(ResultsFileTest, NewFileHoldsTheHeaderThenOneLinePerTrialEndingInCrLf) {
-  ASSERT_TRUE(WriteResults());
+  ASSERT_TRUE(WriteTheTable());
   EXPECT_TRUE(m_messages.Texts().empty());
   const std::string bytes = ReadBytes("SBJ0000.csv");
   EXPECT_EQ(Count(bytes, "\n"), 81u);
@@ -125,10 +125,10 @@ TEST_F(ResultsFileTest, NewFileHoldsTheHeaderThenOneLinePerTrialEndingInCrLf) {
 }
 
 TEST_F(ResultsFileTest, NextExperimentOfTheSubjectIsAppendedWithoutAHeader) {
-  ASSERT_TRUE(WriteResults());
+  ASSERT_TRUE(WriteTheTable());
   const std::string first = ReadBytes("SBJ0000.csv");
   platform::testing::FixCalendarTime(LocalCalendarTime(2015, 3, 10, 9, 5, 0));
-  ASSERT_TRUE(WriteResults());
+  ASSERT_TRUE(WriteTheTable());
   const std::string both = ReadBytes("SBJ0000.csv");
   ASSERT_EQ(both.rfind(first, 0), 0u) << "the first experiment's lines stay as they were";
   EXPECT_EQ(Count(both, "Subject,"), 1u);
@@ -142,8 +142,8 @@ TEST_F(ResultsFileTest, FileIsNamedAfterTheSubjectWhoseIdStartsEachLine) {
   } cases[] = {{"SBJ0000", "SBJ0000.csv"}, {"被験者01", "被験者01.csv"}, {"", ".csv"}};
   for (const auto& c : cases) {
     SCOPED_TRACE("subject \"" + c.subjectUtf8 + "\"");
-    g_values.m_subjectId = Cp932(c.subjectUtf8);
-    ASSERT_TRUE(WriteResults());
+    m_subject = Cp932(c.subjectUtf8);
+    ASSERT_TRUE(WriteTheTable());
     const std::vector<std::string> lines = Lines(ReadBytes(c.fileName));
     ASSERT_EQ(lines.size(), 81u);
     EXPECT_EQ(lines[1].rfind(Cp932(c.subjectUtf8) + ",2015/03/09,", 0), 0u);
@@ -152,7 +152,7 @@ TEST_F(ResultsFileTest, FileIsNamedAfterTheSubjectWhoseIdStartsEachLine) {
 
 TEST_F(ResultsFileTest, TimeThatCannotBeMadeLocalIsWrittenAsZerosAndMinusOnes) {
   platform::testing::FixCalendarTime(std::numeric_limits<std::time_t>::max());
-  ASSERT_TRUE(WriteResults());
+  ASSERT_TRUE(WriteTheTable());
   const std::vector<std::string> lines = Lines(ReadBytes("SBJ0000.csv"));
   ASSERT_EQ(lines.size(), 81u);
   EXPECT_EQ(lines[80].rfind("SBJ0000,0000/00/00,-1:-1:-1,80,", 0), 0u) << lines[80];
@@ -173,12 +173,12 @@ TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
       {"a file that cannot be read (a dangling link)", [](const fs::path& p) { fs::create_symlink("gone", p); },
        [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "gone"; }, "File exists"},
   };
-  g_values.m_subjectId = "K01";
+  m_subject = "K01";
   for (const auto& blocker : blockers) {
     SCOPED_TRACE(blocker.name);
     m_messages.Clear();
     blocker.block("K01.csv");
-    EXPECT_FALSE(WriteResults());
+    EXPECT_FALSE(WriteTheTable());
     EXPECT_TRUE(blocker.stillThere("K01.csv"));
     const fs::path fallback = m_dir.Path() / "K01-20150309-140327.csv";
     ASSERT_EQ(m_messages.Texts().size(), 2u);
@@ -189,7 +189,7 @@ TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
 
     // The same lines as the subject's own file would have held.
     fs::remove("K01.csv");
-    ASSERT_TRUE(WriteResults());
+    ASSERT_TRUE(WriteTheTable());
     EXPECT_EQ(saved, ReadBytes("K01.csv"));
     fs::remove("K01.csv");
     fs::remove(fallback);
@@ -197,10 +197,10 @@ TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
 }
 
 TEST_F(ResultsFileTest, DatedFileThatExistsAlreadyIsNotTouched) {
-  g_values.m_subjectId = "K01";
+  m_subject = "K01";
   fs::create_directory("K01.csv");
   WriteBytes("K01-20150309-140327.csv", "earlier\r\n");
-  EXPECT_FALSE(WriteResults());
+  EXPECT_FALSE(WriteTheTable());
   EXPECT_EQ(ReadBytes("K01-20150309-140327.csv"), "earlier\r\n");
   const std::string saved = ReadBytes("K01-20150309-140327-2.csv");
   EXPECT_EQ(saved.rfind(kHeaderLine, 0), 0u);
@@ -208,8 +208,8 @@ TEST_F(ResultsFileTest, DatedFileThatExistsAlreadyIsNotTouched) {
 }
 
 TEST_F(ResultsFileTest, ExperimenterIsToldWhenNoFileCanBeWritten) {
-  g_values.m_subjectId = std::string(300, 'K');  // longer than any file name may be
-  EXPECT_FALSE(WriteResults());
+  m_subject = std::string(300, 'K');  // longer than any file name may be
+  EXPECT_FALSE(WriteTheTable());
   ASSERT_EQ(m_messages.Texts().size(), 2u);
   for (const std::string& box : m_messages.Texts()) {
     EXPECT_NE(box.find(m_dir.Path().string() + "/KKK"), std::string::npos) << "the file is named: " << box;

@@ -107,25 +107,32 @@ class RunTrialTest : public ::testing::Test {
   // The record at `index` and the textures and layout that preparation would
   // have made for it.
   void Prepare(int index, std::int32_t tgtSide) {
-    g_trials[static_cast<std::size_t>(index)] = Unanswered(index, tgtSide);
+    m_trials[static_cast<std::size_t>(index)] = Unanswered(index, tgtSide);
     TextureTable& textures = g_experimentWindow.m_textures;
     ASSERT_TRUE(textures.ResetTextures(1280, 1024));
     const RECT& probeSide = tgtSide == 0 ? kLeftRect : kRightRect;
     const RECT& otherSide = tgtSide == 0 ? kRightRect : kLeftRect;
-    g_layout.LTex = Flat(Width(kLeftRect), Height(kLeftRect), kLeftColour);
-    g_layout.RTex = Flat(Width(kRightRect), Height(kRightRect), kRightColour);
-    g_layout.FixTex = Flat(Width(kFixRect), Height(kFixRect), kFixColour);
-    g_layout.TgtTex = Flat(Width(probeSide), Height(probeSide), kProbeColour);
-    g_layout.BlankTex = Flat(Width(otherSide), Height(otherSide), kBoxColour);
-    g_layout.LRect = kLeftRect;
-    g_layout.RRect = kRightRect;
-    g_layout.FixRect = kFixRect;
+    m_layout.LTex = Flat(Width(kLeftRect), Height(kLeftRect), kLeftColour);
+    m_layout.RTex = Flat(Width(kRightRect), Height(kRightRect), kRightColour);
+    m_layout.FixTex = Flat(Width(kFixRect), Height(kFixRect), kFixColour);
+    m_layout.TgtTex = Flat(Width(probeSide), Height(probeSide), kProbeColour);
+    m_layout.BlankTex = Flat(Width(otherSide), Height(otherSide), kBoxColour);
+    m_layout.LRect = kLeftRect;
+    m_layout.RRect = kRightRect;
+    m_layout.FixRect = kFixRect;
+  }
+
+  // The trial at `index` as the program runs it, with no face: its record
+  // and stamps in the tables below.
+  bool RunPrepared(int index, const TrialIntervals& intervals = {}) {
+    const auto at = static_cast<std::size_t>(index);
+    return RunTrial(m_layout, m_trials[at], m_timings[at], intervals, AnswerFeedback::None);
   }
 
   // Runs the trial; the clock must be stopped after it, whatever happened.
   bool Run(int index, std::vector<Act> script, const TrialIntervals& intervals = {}) {
     Participant participant(std::move(script), false, intervals.pictureMs);
-    const bool result = RunTrial(index, intervals);
+    const bool result = RunPrepared(index, intervals);
     EXPECT_TRUE(participant.scriptDone()) << "the trial ended before the participant's last act";
     EXPECT_EQ(g_trialClock.MonotonicNsAt(0), -1) << "the clock still runs";
     m_markers = participant.markers();
@@ -144,6 +151,9 @@ class RunTrialTest : public ::testing::Test {
     return index;
   }
 
+  TrialTable m_trials;
+  TimingTable m_timings;
+  TrialLayout m_layout;
   std::vector<MarkerSeen> m_markers;
   std::int32_t m_stoppedAt = -1;
 };
@@ -176,17 +186,17 @@ TEST_F(RunTrialTest, OnlySpaceOrEitherButtonEndsTheFixation) {
                         {Phase::Fixation, 0, {kTouchDown, KeyDown(VK_TAB), kMouseMove, kTouchLifted}},
                         {Phase::Fixation, 0, {c.input}},
                         {Phase::Probe, 3100, {kLeftDown}}}));
-    EXPECT_EQ(g_trials[0].Resp, 0);
+    EXPECT_EQ(m_trials[0].Resp, 0);
   }
 }
 
 TEST_F(RunTrialTest, EscapeAtFixationAbortsAtOnceAndFlushesTheInput) {
   Prepare(0, 1);
-  const TrialRecord before = g_trials[0];
+  const TrialRecord before = m_trials[0];
   // What comes after the escape is still queued when the trial sees it.
   EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}},
                        {Phase::Fixation, 0, {KeyDown(VK_SPACE), kLeftDown, kMouseMove, kTouchDown}}}));
-  EXPECT_EQ(Fields(g_trials[0]), Fields(before));
+  EXPECT_EQ(Fields(m_trials[0]), Fields(before));
   EXPECT_TRUE(m_markers.empty()) << "no pictures after an abort at the fixation";
   EXPECT_EQ(CanvasCentreOf(kFixRect), kFixColour) << "the fixation stays on the screen";
   EXPECT_FALSE(QueueHolds(WM_KEYFIRST, WM_KEYLAST));
@@ -214,8 +224,8 @@ TEST_F(RunTrialTest, TheButtonAnswersAndErrorMarksTheSideAwayFromTheProbe) {
   for (const AnswerCase& c : kAnswerCases) {
     SCOPED_TRACE("probe side " + std::to_string(c.tgtSide) + ", button message " + std::to_string(c.button.message));
     Prepare(0, c.tgtSide);
-    g_trials[1] = Unanswered(1, 0);
-    const TrialRecord neighbour = g_trials[1];
+    m_trials[1] = Unanswered(1, 0);
+    const TrialRecord neighbour = m_trials[1];
     // Each box where its picture was, the probe on its side.
     auto probeShown = [&c] {
       EXPECT_EQ(CanvasCentreOf(kLeftRect), c.tgtSide == 0 ? kProbeColour : kBoxColour);
@@ -224,10 +234,10 @@ TEST_F(RunTrialTest, TheButtonAnswersAndErrorMarksTheSideAwayFromTheProbe) {
       EXPECT_EQ(CanvasPixel(kRightRect.left, kRightRect.top), c.tgtSide == 0 ? kBoxColour : kProbeColour);
     };
     EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {c.button}, probeShown}}));
-    EXPECT_EQ(g_trials[0].Resp, c.resp);
-    EXPECT_EQ(g_trials[0].Error, c.error);
-    EXPECT_GE(g_trials[0].RT, 100);
-    EXPECT_EQ(Fields(g_trials[1]), Fields(neighbour)) << "only the trial's own record is written";
+    EXPECT_EQ(m_trials[0].Resp, c.resp);
+    EXPECT_EQ(m_trials[0].Error, c.error);
+    EXPECT_GE(m_trials[0].RT, 100);
+    EXPECT_EQ(Fields(m_trials[1]), Fields(neighbour)) << "only the trial's own record is written";
     EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u) << "the trial ends on the blank screen";
   }
 }
@@ -244,9 +254,9 @@ TEST_F(RunTrialTest, RtCountsFromTick3000ToThePressItselfNotToThePollThatFoundIt
   };
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3412, {}, pressThenDelayThePoll}}));
   ASSERT_GE(ticksAtPress, 3412);
-  EXPECT_GE(g_trials[0].RT, ticksAtPress - 3000);
-  EXPECT_LE(g_trials[0].RT, ticksAtPress - 3000 + 400) << "the poll's 800 ticks stay out of RT";
-  EXPECT_GE(g_timings[0].PressSeen - g_timings[0].Press, 40'000'000);
+  EXPECT_GE(m_trials[0].RT, ticksAtPress - 3000);
+  EXPECT_LE(m_trials[0].RT, ticksAtPress - 3000 + 400) << "the poll's 800 ticks stay out of RT";
+  EXPECT_GE(m_timings[0].PressSeen - m_timings[0].Press, 40'000'000);
 }
 
 // A study's own intervals: the probe comes when its picture interval has
@@ -263,8 +273,8 @@ TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
                   intervals));
   EXPECT_GE(probeSeenAt, 500);
   ASSERT_GE(ticksAtPress, 612);
-  EXPECT_GE(g_trials[0].RT, ticksAtPress - 500);
-  EXPECT_LE(g_trials[0].RT, ticksAtPress - 500 + 400);
+  EXPECT_GE(m_trials[0].RT, ticksAtPress - 500);
+  EXPECT_LE(m_trials[0].RT, ticksAtPress - 500 + 400);
   // The clock is stopped after the blank and keeps its count: the blank
   // lasted its own 1500 ms, not the default's 1000.
   EXPECT_GE(g_trialClock.Ticks(), 1500);
@@ -276,8 +286,8 @@ TEST_F(RunTrialTest, BothButtonsInOnePassAnswerLeft) {
   // recorded too; the right one came first.
   EXPECT_TRUE(
       Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kRightDown, kTouchLifted, kLeftDown}}}));
-  EXPECT_EQ(g_trials[0].Resp, 0);
-  EXPECT_EQ(g_trials[0].Error, 1);
+  EXPECT_EQ(m_trials[0].Resp, 0);
+  EXPECT_EQ(m_trials[0].Error, 1);
 }
 
 TEST_F(RunTrialTest, EscapeEndsTheResponseWaitAfterTheBlankAndWinsOverAButton) {
@@ -285,9 +295,9 @@ TEST_F(RunTrialTest, EscapeEndsTheResponseWaitAfterTheBlankAndWinsOverAButton) {
   for (const std::vector<Input>& abort : kAborts) {
     SCOPED_TRACE(abort.size() == 1 ? "escape alone" : "button and escape in one pass");
     Prepare(0, 0);
-    const TrialRecord before = g_trials[0];
+    const TrialRecord before = m_trials[0];
     EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, abort}}));
-    EXPECT_EQ(Fields(g_trials[0]), Fields(before));
+    EXPECT_EQ(Fields(m_trials[0]), Fields(before));
     EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
     EXPECT_EQ(CanvasCentreOf(kRightRect), 0u);
     // The clock is stopped and keeps its count: the blank interval ran out.
@@ -306,24 +316,24 @@ TEST_F(RunTrialTest, AButtonHeldFromBeforeProbeOnsetDoesNotAnswer) {
                       {Phase::Pictures, 0, {kLeftDown}},
                       {Phase::Probe, 3050, {kLeftUp}},
                       {Phase::Probe, 3300, {kRightDown}}}));
-  EXPECT_EQ(g_trials[0].Resp, 1);
-  EXPECT_GE(g_trials[0].RT, 300);
+  EXPECT_EQ(m_trials[0].Resp, 1);
+  EXPECT_GE(m_trials[0].RT, 300);
 }
 
 TEST_F(RunTrialTest, TexturesThatDoNotExistLeaveTheirPlacesBlack) {
   Prepare(0, 0);
   // The left picture failed to load, so did the probe box of its size, and
   // the right picture's index is stale.
-  g_layout.LTex = -1;
-  g_layout.TgtTex = -1;
-  g_layout.RTex = 99;
+  m_layout.LTex = -1;
+  m_layout.TgtTex = -1;
+  m_layout.RTex = 99;
   const int count = g_experimentWindow.m_textures.Count();
   auto boxesShown = [] {
     EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
     EXPECT_EQ(CanvasCentreOf(kRightRect), kBoxColour);
   };
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}, boxesShown}}));
-  EXPECT_EQ(g_trials[0].Resp, 0);
+  EXPECT_EQ(m_trials[0].Resp, 0);
   EXPECT_EQ(g_experimentWindow.m_textures.Count(), count);
 }
 
@@ -334,15 +344,15 @@ TEST_F(RunTrialTest, TheSessionEndingStopsTheTrialAsEscapeDoes) {
   const auto endSession = [] { platform::testing::SetSessionEndingForTesting(true); };
   Prepare(0, 0);
   EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {}, endSession}}));
-  EXPECT_EQ(g_timings[0].PicOnset, kNoStamp) << "no pictures after a stop at the fixation";
+  EXPECT_EQ(m_timings[0].PicOnset, kNoStamp) << "no pictures after a stop at the fixation";
   platform::testing::SetSessionEndingForTesting(false);
 
   Prepare(1, 0);
-  const TrialRecord before = g_trials[1];
+  const TrialRecord before = m_trials[1];
   EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {}, endSession}}));
   platform::testing::SetSessionEndingForTesting(false);
-  EXPECT_EQ(Fields(g_trials[1]), Fields(before));
-  EXPECT_NE(g_timings[1].BlankOnset, kNoStamp) << "the blank screen is still shown";
+  EXPECT_EQ(Fields(m_trials[1]), Fields(before));
+  EXPECT_NE(m_timings[1].BlankOnset, kNoStamp) << "the blank screen is still shown";
 }
 
 // ---- Quick presses -----------------------------------------------------------
@@ -377,9 +387,9 @@ TEST_F(RunTrialTest, APressReleasedInTheSamePumpIsStillSeen) {
     SCOPED_TRACE(c.name);
     Prepare(0, 0);
     EXPECT_EQ(Run(0, {{Phase::Fixation, 0, c.atFixation}, {Phase::Probe, 3100, c.atProbe}}), c.answered);
-    EXPECT_EQ(g_trials[0].Resp, c.resp);
+    EXPECT_EQ(m_trials[0].Resp, c.resp);
     if (c.answered) {
-      EXPECT_GE(g_trials[0].RT, 100);
+      EXPECT_GE(m_trials[0].RT, 100);
     }
   }
 }
@@ -391,7 +401,7 @@ TEST_F(RunTrialTest, AnAnsweredTrialStampsEveryOnsetMarkerAndItsPressInOrder) {
   std::int64_t beforePress = kNoStamp;
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                       {Phase::Probe, 3100, {kRightDown}, [&] { beforePress = platform::MonotonicNs(); }}}));
-  const TrialTiming& t = g_timings[0];
+  const TrialTiming& t = m_timings[0];
   const std::int64_t inOrder[] = {t.FixOnset,  t.PicOnset, t.SSent,     t.ProbeOnset, t.ESent,
                                   beforePress, t.Press,    t.PressSeen, t.BlankOnset};
   for (std::size_t i = 0; i + 1 < std::size(inOrder); ++i) {
@@ -404,16 +414,16 @@ TEST_F(RunTrialTest, AnAnsweredTrialStampsEveryOnsetMarkerAndItsPressInOrder) {
 TEST_F(RunTrialTest, AnEscapedTrialStampsOnlyWhatHappened) {
   Prepare(0, 0);
   EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}}));
-  EXPECT_NE(g_timings[0].FixOnset, kNoStamp);
-  EXPECT_EQ(g_timings[0].PicOnset, kNoStamp);
-  EXPECT_EQ(g_timings[0].BlankOnset, kNoStamp);
+  EXPECT_NE(m_timings[0].FixOnset, kNoStamp);
+  EXPECT_EQ(m_timings[0].PicOnset, kNoStamp);
+  EXPECT_EQ(m_timings[0].BlankOnset, kNoStamp);
 
   Prepare(1, 0);
   EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {KeyDown(VK_ESCAPE)}}}));
-  EXPECT_NE(g_timings[1].ESent, kNoStamp);
-  EXPECT_EQ(g_timings[1].Press, kNoStamp);
-  EXPECT_EQ(g_timings[1].PressSeen, kNoStamp);
-  EXPECT_NE(g_timings[1].BlankOnset, kNoStamp);
+  EXPECT_NE(m_timings[1].ESent, kNoStamp);
+  EXPECT_EQ(m_timings[1].Press, kNoStamp);
+  EXPECT_EQ(m_timings[1].PressSeen, kNoStamp);
+  EXPECT_NE(m_timings[1].BlankOnset, kNoStamp);
 }
 
 // ---- Markers ---------------------------------------------------------------
@@ -428,8 +438,8 @@ TEST_F(RunTrialTest, MarkersReachTheWindowAsTypedKeysAndNeitherAnswerNorAbort) {
       {WM_KEYUP, kProbeMarker, Phase::Probe, static_cast<std::uint32_t>(kProbeMarker)},
   };
   EXPECT_EQ(m_markers, expected);
-  EXPECT_EQ(g_trials[0].Resp, 1);
-  EXPECT_GE(g_trials[0].RT, 300) << "only the scripted button answered";
+  EXPECT_EQ(m_trials[0].Resp, 1);
+  EXPECT_GE(m_trials[0].RT, 300) << "only the scripted button answered";
 }
 
 // ---- Screens and trials in a row ------------------------------------------
@@ -442,7 +452,7 @@ TEST_F(RunTrialTest, EachScreenUploadsTheCanvasOnceAndProbeOnsetUploadsNothing) 
       [&](const TextureEntry&) { uploads.push_back(watching != nullptr ? watching->phase() : Phase::Fixation); });
   Participant participant({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}}});
   watching = &participant;
-  EXPECT_TRUE(RunTrial(0));
+  EXPECT_TRUE(RunPrepared(0));
   // Fixation, pictures and the composed probe before the picture interval's
   // first pump, then the blank.
   EXPECT_EQ(uploads, (std::vector<Phase>{Phase::Fixation, Phase::Fixation, Phase::Fixation, Phase::Probe}));
@@ -455,12 +465,12 @@ TEST_F(RunTrialTest, TrialsInARowEachStartTheClockAndMeasureFromTheirOwnOnset) {
   for (int index : {0, 1}) {
     SCOPED_TRACE("trial " + std::to_string(index));
     Prepare(index, index);
-    EXPECT_TRUE(RunTrial(index));
+    EXPECT_TRUE(RunPrepared(index));
     EXPECT_GE(participant.stoppedAt(), 3200);
     // The press was posted just after the clock stopped: its RT is the count
     // then, or a little more on a busy machine (400 ticks are 20 ms).
-    EXPECT_GE(g_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000);
-    EXPECT_LE(g_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000 + 400);
+    EXPECT_GE(m_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000);
+    EXPECT_LE(m_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000 + 400);
     EXPECT_EQ(g_trialClock.MonotonicNsAt(0), -1) << "the clock still runs";
   }
   EXPECT_EQ(participant.markers().size(), 8u);
@@ -559,7 +569,7 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
     EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                         {Phase::Probe, 0, {}, probeShown},
                         {Phase::Probe, 3100, {kLeftDown}}}));
-    const TrialTiming& t = g_timings[0];
+    const TrialTiming& t = m_timings[0];
     // The count the clock had at the probe's confirmed onset.
     const std::int32_t ticksAtProbe = TrialClock::TicksBetween(pictureClockOrigin, t.ProbeOnset);
     EXPECT_EQ(t.PicFrames, c.pictureFrames);
@@ -567,7 +577,7 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
     EXPECT_EQ(t.LateFrames, 0);
     // The clock counts from the picture's confirmed onset: the probe's is tick 3000.
     EXPECT_EQ(ticksAtProbe, 3000);
-    EXPECT_EQ(g_trials[0].Resp, 0);
+    EXPECT_EQ(m_trials[0].Resp, 0);
   }
 }
 
@@ -581,12 +591,12 @@ TEST_F(QueuedTrialTest, RtCountsFromTheProbesConfirmedOnsetToThePressStampHoweve
     std::this_thread::sleep_for(30ms);
   };
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3250, {}, pressThenDelayThePoll}}));
-  const TrialTiming& t = g_timings[0];
+  const TrialTiming& t = m_timings[0];
   ASSERT_NE(t.Press, kNoStamp);
-  EXPECT_EQ(g_trials[0].RT, TrialClock::TicksBetween(t.ProbeOnset, t.Press));
-  EXPECT_GE(g_trials[0].RT, 250);
-  EXPECT_LT(g_trials[0].RT + 400, TrialClock::TicksBetween(t.ProbeOnset, t.PressSeen)) << "the poll's delay stays out";
-  EXPECT_EQ(g_trials[0].Resp, 1);
+  EXPECT_EQ(m_trials[0].RT, TrialClock::TicksBetween(t.ProbeOnset, t.Press));
+  EXPECT_GE(m_trials[0].RT, 250);
+  EXPECT_LT(m_trials[0].RT + 400, TrialClock::TicksBetween(t.ProbeOnset, t.PressSeen)) << "the poll's delay stays out";
+  EXPECT_EQ(m_trials[0].Resp, 1);
 }
 
 // The probe's marker goes out from the display's own thread when the frame
@@ -603,7 +613,7 @@ TEST_F(QueuedTrialTest, AHeldBackPollDoesNotDelayTheMarker) {
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                       {Phase::Pictures, 2990, {}, holdThePollAcrossTheOnset},
                       {Phase::Probe, 3100, {kLeftDown}}}));
-  const TrialTiming& t = g_timings[0];
+  const TrialTiming& t = m_timings[0];
   ASSERT_NE(t.ESent, kNoStamp);
   ASSERT_NE(resumed, kNoStamp);
   EXPECT_GE(t.ESent, t.ProbeOnset) << "never before the screen";
@@ -636,11 +646,11 @@ TEST_F(QueuedTrialTest, AProbeShownLaterThanItsTargetIsCountedInLateFrames) {
   const std::chrono::nanoseconds frame = UseDisplayAt(60, /*lateFrames=*/2);
   Prepare(0, 0);
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}}}));
-  const TrialTiming& t = g_timings[0];
+  const TrialTiming& t = m_timings[0];
   EXPECT_EQ(t.LateFrames, 2);
   EXPECT_EQ(t.PicFrames, 182) << "the frames the pictures were really up";
   EXPECT_EQ(t.ProbeOnset - t.PicOnset, 182 * frame.count());
-  EXPECT_EQ(g_trials[0].RT, TrialClock::TicksBetween(t.ProbeOnset, t.Press)) << "RT from the probe's real onset";
+  EXPECT_EQ(m_trials[0].RT, TrialClock::TicksBetween(t.ProbeOnset, t.Press)) << "RT from the probe's real onset";
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "experiment/design/program_values.h"
 #include "experiment/design/random_generator.h"
+#include "experiment/design/set_up_values.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/session/setup_experiment.h"
@@ -57,27 +57,21 @@ RandomGenerator AfterDraws(RandomGenerator generator, int draws) {
 
 class SetupExperimentTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_values.m_subjectId = "SBJ0000";
-    g_values.m_randomSeed = 0;
-    g_trials = TrialTable{};
-  }
   void TearDown() override {
     platform::testing::SetDialogDriver({});
-    g_values = m_savedValues;
     g_random = m_savedGenerator;
-    g_trials = TrialTable{};
   }
 
   int SetUpExperimentActingAs(std::function<void(CDialog&)> experimenter) {
     platform::testing::SetDialogDriver(std::move(experimenter));
-    return SetupExperiment();
+    return SetupExperiment(m_values, m_trials);
   }
 
   MessageBoxRecorder m_messages;
+  SetUpValues m_values;
+  TrialTable m_trials;
 
  private:
-  ProgramValues m_savedValues = g_values;
   RandomGenerator m_savedGenerator = g_random;
 };
 
@@ -85,14 +79,14 @@ TEST_F(SetupExperimentTest, WorkedExampleFromSeedOneWithNoDrawSince) {
   g_random.Seed(1);
   const RandomGenerator before = g_random;
   ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
-  ExpectRows(g_trials, kSeedOneWorkedExample);
+  ExpectRows(m_trials, kSeedOneWorkedExample);
   ExpectSameState(g_random, AfterDraws(before, 160));
 }
 
 TEST_F(SetupExperimentTest, SeedOneAfterStartUpsTwoDiscardedDraws) {
   SeedAtStartUp(g_random, 1);
   ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
-  ExpectRows(g_trials, kSeedOneAfterStartUp);
+  ExpectRows(m_trials, kSeedOneAfterStartUp);
 }
 
 TEST_F(SetupExperimentTest, EveryGeneratorStateGivesItsOwnTableOfTheDesign) {
@@ -106,8 +100,8 @@ TEST_F(SetupExperimentTest, EveryGeneratorStateGivesItsOwnTableOfTheDesign) {
     g_random = AfterDraws(g_random, state.drawsBefore);
     const RandomGenerator before = g_random;
     ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
-    ExpectDesignInvariants(g_trials);
-    EXPECT_TRUE(SameTable(g_trials, TableFrom(before))) << "the same generator state gives the same table";
+    ExpectDesignInvariants(m_trials);
+    EXPECT_TRUE(SameTable(m_trials, TableFrom(before))) << "the same generator state gives the same table";
     ExpectSameState(g_random, AfterDraws(before, 160));
   }
 }
@@ -115,9 +109,9 @@ TEST_F(SetupExperimentTest, EveryGeneratorStateGivesItsOwnTableOfTheDesign) {
 TEST_F(SetupExperimentTest, OkKeepsSubjectIdAndSeedButDoesNotReseed) {
   SeedAtStartUp(g_random, 1);
   ASSERT_EQ(SetUpExperimentActingAs(TypeAndClickOk("被験者01", "42abc")), 1);
-  EXPECT_EQ(g_values.m_subjectId, platform::Cp932FromUtf8("被験者01"));
-  EXPECT_EQ(g_values.m_randomSeed, 42);
-  ExpectRows(g_trials, kSeedOneAfterStartUp);
+  EXPECT_EQ(m_values.subjectId, platform::Cp932FromUtf8("被験者01"));
+  EXPECT_EQ(m_values.randomSeed, 42);
+  ExpectRows(m_trials, kSeedOneAfterStartUp);
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
@@ -137,16 +131,16 @@ TEST_F(SetupExperimentTest, CancelChangesNothingAndDrawsNothing) {
   };
   SeedAtStartUp(g_random, 5);
   ASSERT_EQ(SetUpExperimentActingAs(TypeAndClickOk("K01", "5")), 1);
-  g_trials[0].Resp = 1;  // the previous experiment's answers
-  g_trials[0].RT = 431;
-  const TrialTable previous = g_trials;
+  m_trials[0].Resp = 1;  // the previous experiment's answers
+  m_trials[0].RT = 431;
+  const TrialTable previous = m_trials;
   for (const auto& cancel : cancels) {
     SCOPED_TRACE(cancel.name);
     const RandomGenerator before = g_random;
     EXPECT_EQ(SetUpExperimentActingAs(cancel.experimenter), 0);
-    EXPECT_EQ(g_values.m_subjectId, "K01");
-    EXPECT_EQ(g_values.m_randomSeed, 5);
-    EXPECT_TRUE(SameTable(g_trials, previous));
+    EXPECT_EQ(m_values.subjectId, "K01");
+    EXPECT_EQ(m_values.randomSeed, 5);
+    EXPECT_TRUE(SameTable(m_trials, previous));
     ExpectSameState(g_random, before);
   }
 }
@@ -154,14 +148,14 @@ TEST_F(SetupExperimentTest, CancelChangesNothingAndDrawsNothing) {
 TEST_F(SetupExperimentTest, NextSetUpInTheRunContinuesTheGenerator) {
   SeedAtStartUp(g_random, 1);
   ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
-  const TrialTable first = g_trials;
+  const TrialTable first = m_trials;
   ASSERT_EQ(SetUpExperimentActingAs(ClickCancel), 0);  // shifts nothing
   ASSERT_EQ(SetUpExperimentActingAs(ClickOk), 1);
   RandomGenerator fresh;
   fresh.Seed(1);
-  EXPECT_TRUE(SameTable(g_trials, TableFrom(AfterDraws(fresh, 2 + 160))));
-  EXPECT_FALSE(SameTable(g_trials, first));
-  ExpectDesignInvariants(g_trials);
+  EXPECT_TRUE(SameTable(m_trials, TableFrom(AfterDraws(fresh, 2 + 160))));
+  EXPECT_FALSE(SameTable(m_trials, first));
+  ExpectDesignInvariants(m_trials);
 }
 
 }  // namespace

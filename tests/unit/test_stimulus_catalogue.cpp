@@ -41,7 +41,7 @@ TEST(StimulusCatalogueTest, ListsHoldTheNamesInPairOrder) {
 }
 
 TEST(TrialRecordTest, TableStartsWithZerosAndEmptyNames) {
-  for (const TrialRecord& record : g_trials) {
+  for (const TrialRecord& record : TrialTable{}) {
     EXPECT_EQ(record.Trial, 0);
     EXPECT_EQ(record.Resp, 0);
     EXPECT_TRUE(record.LFile.empty());

@@ -1,3 +1,0 @@
-#include "experiment/design/program_values.h"
-
-ProgramValues g_values;

@@ -1,3 +1,0 @@
-#include "experiment/design/trial_record.h"
-
-TrialTable g_trials;
