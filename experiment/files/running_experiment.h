@@ -1,7 +1,8 @@
 // One experiment as it runs: who it is for, its design and trial order,
 // its trials and their stamps, the display they were shown on, and how far
-// it has come. The driver owns it from the set-up on; the trials fill it,
-// and the journal and the files write from it.
+// it has come. The Start command makes it once the set-up is answered and
+// runs it (the main frame keeps the last one); the trials fill it, and the
+// journal and the files write from it.
 #pragma once
 
 #include <cstdint>
