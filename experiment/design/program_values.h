@@ -10,7 +10,7 @@ struct ProgramValues {
   std::string m_windowClassName;   // the one registered window class
   std::int32_t m_screenWidth = 0;  // physical pixels
   std::int32_t m_screenHeight = 0;
-  std::string m_subjectId = "SBJ0000";  // code page 932 bytes
+  std::string m_subjectId = "SBJ0000";  // UTF-8
   std::int32_t m_randomSeed = 0;        // the seed saved at exit
   // What the trial orders of this run are drawn from: the seed the
   // generator got at start-up (the clock's when the stored seed is 0), and

@@ -37,19 +37,16 @@ std::string DataLines(const std::string& subject, const WritingTime& time, const
 
 }  // namespace
 
-std::string ResultsFileBase(const std::string& subject, bool pilot) {
-  return FileSystemName(subject) + (pilot ? kPilotSuffix : "");
-}
+std::string ResultsFileBase(const std::string& subject, bool pilot) { return subject + (pilot ? kPilotSuffix : ""); }
 
 bool WriteResults() {
   const std::string& subject = g_values.m_subjectId;
-  return WriteResults(subject, g_trials, WritingTimeOf(platform::CurrentCalendarTime()), FileSystemName(subject),
-                      g_study.catalogue)
+  return WriteResults(subject, g_trials, WritingTimeOf(platform::CurrentCalendarTime()), subject, g_study.catalogue)
              .place == LinesWritten::Place::NamedFile;
 }
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time) {
-  return WriteResults(subject, table, time, FileSystemName(subject));
+  return WriteResults(subject, table, time, subject);
 }
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
@@ -67,5 +64,5 @@ ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& t
                : CsvFileMessages{platform::TrNoop("データファイルを開くことができません"),
                                  platform::TrNoop("この実験の結果は、次のファイルに保存しました:\n"),
                                  platform::TrNoop("この実験の結果は、どのファイルにも保存できませんでした。")};
-  return {base, std::string(kResultsHeader) + "\n", DataLines(subject, time, table, catalogue), messages};
+  return {base, std::string(kResultsHeader) + "\n", DataLines(SubjectCell(subject), time, table, catalogue), messages};
 }

@@ -115,7 +115,7 @@ TEST_F(SetupExperimentTest, EveryGeneratorStateGivesItsOwnTableOfTheDesign) {
 TEST_F(SetupExperimentTest, OkKeepsSubjectIdAndSeedButDoesNotReseed) {
   SeedAtStartUp(g_random, 1);
   ASSERT_EQ(SetUpExperimentActingAs(TypeAndClickOk("被験者01", "42abc")), 1);
-  EXPECT_EQ(g_values.m_subjectId, platform::Cp932FromUtf8("被験者01"));
+  EXPECT_EQ(g_values.m_subjectId, "被験者01");
   EXPECT_EQ(g_values.m_randomSeed, 42);
   ExpectRows(g_trials, kSeedOneAfterStartUp);
   EXPECT_TRUE(m_messages.Texts().empty());
