@@ -99,7 +99,7 @@ void SettingsStore::ReadLine(std::string_view line) {
   std::size_t pos = 0;
   std::string_view key = NextRun(line, pos);
   std::string_view value = NextRun(line, pos);
-  SetString(std::string(Trim(key)), std::string(Trim(value)));
+  SetBytes(std::string(Trim(key)), std::string(Trim(value)));
 }
 
 bool SettingsStore::Save(std::string* failure) {
@@ -120,6 +120,12 @@ int SettingsStore::FindKey(const std::string& key) const {
 }
 
 void SettingsStore::SetString(const std::string& key, const std::string& value) {
+  std::string current;
+  if (GetString(key, current) && current == value) return;
+  SetBytes(key, platform::Cp932FromUtf8OrAsIs(value));
+}
+
+void SettingsStore::SetBytes(const std::string& key, const std::string& value) {
   auto [entry, isNew] = m_keyIndex.try_emplace(key, m_count);
   if (!isNew) {
     m_values[entry->second] = value;
@@ -135,7 +141,7 @@ void SettingsStore::SetInt(const std::string& key, std::int32_t value) { SetStri
 bool SettingsStore::GetString(const std::string& key, std::string& value) const {
   int index = FindKey(key);
   if (index < 0) return false;
-  value = m_values[index];
+  value = platform::Utf8FromCp932OrAsIs(m_values[index]);
   return true;
 }
 

@@ -1,6 +1,9 @@
 // The settings file (Vorlith.ini): lines "key = value" in text mode, held in
 // memory as an ordered list of entries with unique, case-sensitive keys.
-// Keys and values are code page 932 bytes. GUI thread only.
+// The file is code page 932 text and the entries hold its bytes as they
+// are, so that what is not changed is written back the same; GetString and
+// SetString give and take UTF-8, as the rest of the program speaks. GUI
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -43,11 +46,14 @@ class SettingsStore {
   // ending in LF (CR LF once on disk).
   std::string FileText() const;
 
-  // Gives the first entry with this key the value, or appends a new entry.
+  // Gives the first entry with this key the value (UTF-8, kept as code page
+  // 932 where it can be written so), or appends a new entry. An entry that
+  // already reads as the value keeps its bytes.
   void SetString(const std::string& key, const std::string& value);
   void SetInt(const std::string& key, std::int32_t value);
-  // Copies the value of the first entry with this key into value; false
-  // (value untouched) if there is none.
+  // Copies the value of the first entry with this key into value, as UTF-8
+  // (bytes that are not code page 932 text as they are); false (value
+  // untouched) if there is none.
   bool GetString(const std::string& key, std::string& value) const;
   // Reads the value as a decimal integer into value: leading white space,
   // an optional sign, digits up to the first non-digit; no digits reads as
@@ -55,8 +61,8 @@ class SettingsStore {
   // untouched) if there is no entry with this key.
   bool GetInt(const std::string& key, std::int32_t& value) const;
 
-  // The entries. Change them only through SetString, which keeps the index
-  // of keys up to date.
+  // The entries, as the file's bytes. Change them only through SetString,
+  // which keeps the index of keys up to date.
   std::string m_fileName;
   std::int32_t m_count = 0;
   std::vector<std::string> m_keys;
@@ -64,6 +70,7 @@ class SettingsStore {
 
  private:
   int FindKey(const std::string& key) const;
+  void SetBytes(const std::string& key, const std::string& bytes);
   void ReadLine(std::string_view line);
 
   // Each key's entry, so that finding one does not scan the entries: a file

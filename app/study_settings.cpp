@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/settings_store.h"
-#include "platform/cp932.h"
 
 namespace {
 
@@ -25,8 +24,6 @@ StudySettings StudySettingsFrom(const SettingsStore& settings) {
   ReadStrict(settings, "picture_ms", s.intervals.pictureMs, s);
   ReadStrict(settings, "blank_ms", s.intervals.blankMs, s);
   ReadStrict(settings, "practice_trials", s.practiceTrials, s);
-  // The path as Linux names files: the settings file is Shift-JIS text.
-  if (settings.GetString("catalogue", s.cataloguePath))
-    s.cataloguePath = platform::Utf8FromCp932OrAsIs(s.cataloguePath);
+  settings.GetString("catalogue", s.cataloguePath);
   return s;
 }

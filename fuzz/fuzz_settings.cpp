@@ -9,6 +9,7 @@
 
 #include "app/settings_store.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/cp932.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -25,7 +26,8 @@ void CheckEntries(const SettingsStore& store) {
     FuzzRequire(store.m_values[i].find_first_of(std::string_view("\0\n=", 3)) == std::string::npos,
                 "a value holds no zero byte, line feed or \"=\"");
     std::string value;
-    FuzzRequire(store.GetString(key, value) && value == store.m_values[i], "a key finds its own entry");
+    FuzzRequire(store.GetString(key, value) && value == platform::Utf8FromCp932OrAsIs(store.m_values[i]),
+                "a key finds its own entry, read as UTF-8");
     std::int32_t number = 0;
     FuzzRequire(store.GetInt(key, number), "every value reads as a number");
   }

@@ -1,8 +1,11 @@
 // Code page 932 (Windows Shift-JIS) <-> UTF-8, through glibc iconv.
 //
-// The program holds its Japanese text (picture names, the subject ID) as
-// code page 932 bytes, as it does on its home system; the window system and
-// Linux file names speak UTF-8. These two calls are the crossing.
+// The results file, the timing log, the settings file and the journal's
+// subject ID are code page 932 text, as on the program's home system; the
+// window system and Linux file names speak UTF-8, and so does the program
+// inside, but for the pictures' names, held as the catalogue's code page 932
+// bytes. These calls are the crossing, made where such a file is written or
+// read.
 #pragma once
 
 #include <optional>

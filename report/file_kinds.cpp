@@ -2,6 +2,7 @@
 
 #include "experiment/design/catalogue_file.h"
 #include "experiment/files/results_file.h"
+#include "experiment/files/subject_files.h"
 #include "experiment/files/timing_log.h"
 #include "report/summary_csv.h"
 #include "report/timing_log_reader.h"

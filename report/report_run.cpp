@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "experiment/files/subject_files.h"
 #include "platform/text_file.h"
 #include "report/experiment_report.h"
 #include "report/file_kinds.h"
@@ -137,7 +138,9 @@ void ReportFile(RunState& run, const std::string& path) {
 
 }  // namespace
 
-std::string PdfPathFor(const std::string& resultsPath) { return PathBeside(resultsPath, "-report.pdf"); }
+std::string PdfPathFor(const std::string& resultsPath) {
+  return PathBeside(resultsPath, std::string(kReportSuffix) + ".pdf");
+}
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   RunState run{options, out, err, SummaryHeader(), {options.resampling, options.includePilots}, false};

@@ -10,7 +10,7 @@
 #include "experiment/design/trial_list.h"
 
 struct SetUpValues {
-  std::string subjectId = "SBJ0000";  // code page 932 bytes
+  std::string subjectId = "SBJ0000";  // UTF-8
   std::int32_t randomSeed = 0;        // the seed saved at exit
   // The seed g_random got at start-up (the clock's when the stored seed is
   // 0), and how many set-ups have drawn an order from it since (pilots

@@ -54,7 +54,7 @@ std::string CsvCell(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string FileSystemName(const std::string& subject) { return platform::Utf8FromCp932OrAsIs(subject); }
+std::string SubjectCell(const std::string& subject) { return platform::Cp932FromUtf8OrAsIs(subject); }
 
 std::string CsvPath(const std::string& base) { return base + ".csv"; }
 

@@ -25,9 +25,10 @@ std::string DateTimeColumns(const WritingTime& time);
 // a comma, a quote or a line end, as CSV readers expect.
 std::string CsvCell(const std::string& text);
 
-// The subject ID as a Linux file name: its UTF-8 spelling, or its raw bytes
-// when they are not code page 932 text.
-std::string FileSystemName(const std::string& subject);
+// The subject ID (UTF-8) as the files' first cell: the code page 932 the
+// files are written in. Only an ID that code page 932 can write is taken
+// (SubjectIdProblem); another would go as it is.
+std::string SubjectCell(const std::string& subject);
 
 // Stands between a file's path and the system's words for why it failed,
 // in the messages that tell of a file that could not be written.

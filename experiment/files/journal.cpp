@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "experiment/files/crc32.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -280,9 +281,19 @@ std::uint32_t VersionOf(const JournalState& state) {
   return state.Design == Study{} && !IsPracticeRecord(state) ? kFirstVersion3 : kFirstVersionWithStudy;
 }
 
+// The journal keeps the subject ID as the results file holds it, in code
+// page 932; the program holds it in UTF-8. Bytes that would not be written
+// back the same are no subject ID the program wrote.
+std::string SubjectFrom(Reader& in) {
+  const std::string bytes = in.Text();
+  std::optional<std::string> subject = platform::Utf8FromCp932(bytes);
+  if (!subject || platform::Cp932FromUtf8(*subject) != bytes) in.Fail();
+  return subject.value_or("");
+}
+
 std::string Payload(const JournalState& state, std::uint32_t version) {
   Writer out;
-  out.Text(state.Subject);
+  out.Text(platform::Cp932FromUtf8OrAsIs(state.Subject));
   out.Text(state.ResultsBase);
   out.I64(state.Time);
   out.I32(state.Finished);
@@ -307,7 +318,7 @@ std::string Payload(const JournalState& state, std::uint32_t version) {
 std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t version) {
   Reader in(payload);
   JournalState state;
-  state.Subject = in.Text();
+  state.Subject = SubjectFrom(in);
   state.ResultsBase = in.Text();
   state.Time = in.I64();
   state.Finished = in.I32();

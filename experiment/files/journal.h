@@ -84,7 +84,7 @@ inline constexpr std::uint32_t kJournalVersion = 5;
 
 struct JournalState {
   std::uint32_t Sequence = 0;  // this copy's place in the series of writes
-  std::string Subject;         // the subject ID, code page 932 bytes
+  std::string Subject;         // the subject ID, UTF-8 (code page 932 on disk)
   std::string ResultsBase;     // the results file's name without ".csv"
   std::int64_t Time = 0;       // calendar time of the last finished trial: the lines' date and time
   std::int32_t Finished = 0;   // trials that have ended, 0..trials; the others never ran

@@ -10,7 +10,6 @@
 #include "experiment/files/journal_file.h"
 #include "experiment/files/results_file.h"
 #include "experiment/files/timing_log.h"
-#include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
 #include "platform/translation.h"
@@ -58,8 +57,6 @@ constexpr const char* kCannotTakeBack = platform::TrNoop(
     "前回、このファイルへの書き込みが途中で止まりましたが、書きかけの行を取り除けませんでした。"
     "ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n");
 
-std::string SubjectText(const JournalState& state) { return platform::Utf8FromCp932OrAsIs(state.Subject); }
-
 // Of the trials that ended, those answered; the others ended by escape.
 int AnsweredTrials(const JournalState& state) {
   int answered = 0;
@@ -95,8 +92,8 @@ void TellWhereTheOwedLinesAre(const JournalState& state, bool kept) {
                      : state.ResultsOwed                   ? (kept ? kKeptResults : kLostResults)
                                                            : (kept ? kKeptTiming : kLostTiming);
   const std::string filled =
-      platform::Tr(text, {SubjectText(state), std::to_string(AnsweredTrials(state)),
-                          std::to_string(state.Trials.size()), platform::FullPath(kJournalFileName)});
+      platform::Tr(text, {state.Subject, std::to_string(AnsweredTrials(state)), std::to_string(state.Trials.size()),
+                          platform::FullPath(kJournalFileName)});
   AfxMessageBox(filled, kept ? MB_OK : MB_OK | MB_ICONERROR);
 }
 
@@ -108,7 +105,7 @@ void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& save
                           const std::optional<DamagedNewestCopy>& damagedNewest) {
   const int answered = AnsweredTrials(state);
   std::string text = platform::Tr(IsPracticeRecord(state) ? kRecoveredPractice : kRecoveredExperiment,
-                                  {SubjectText(state), std::to_string(answered), std::to_string(state.Trials.size())});
+                                  {state.Subject, std::to_string(answered), std::to_string(state.Trials.size())});
   if (state.Finished > answered) text += platform::Tr(kEndedByEscape, {std::to_string(state.Finished - answered)});
   const char* resultsLine = IsPracticeRecord(state) ? kPracticeFileLine : kResultsFileLine;
   if (!saved.results.path.empty()) text += platform::Tr(resultsLine, {saved.results.path});
@@ -131,7 +128,7 @@ bool KeepDamagedJournalAside(const std::string& why) {
 
 // The files the state's lines belong in: a pilot's journal names its own.
 std::string FileBaseOf(const JournalState& state) {
-  return state.ResultsBase.empty() ? FileSystemName(state.Subject) : state.ResultsBase;
+  return state.ResultsBase.empty() ? state.Subject : state.ResultsBase;
 }
 
 // One of the files an experiment's lines go into, as the state owes it.

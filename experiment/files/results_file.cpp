@@ -34,12 +34,10 @@ std::string DataLines(const std::string& subject, const WritingTime& time, const
 
 }  // namespace
 
-std::string ResultsFileBase(const std::string& subject, bool pilot) {
-  return FileSystemName(subject) + (pilot ? kPilotSuffix : "");
-}
+std::string ResultsFileBase(const std::string& subject, bool pilot) { return subject + (pilot ? kPilotSuffix : ""); }
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time) {
-  return WriteResults(subject, table, time, FileSystemName(subject));
+  return WriteResults(subject, table, time, subject);
 }
 
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time,
@@ -57,5 +55,5 @@ ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& t
                : CsvFileMessages{platform::TrNoop("データファイルを開くことができません"),
                                  platform::TrNoop("この実験の結果は、次のファイルに保存しました:\n"),
                                  platform::TrNoop("この実験の結果は、どのファイルにも保存できませんでした。")};
-  return {base, std::string(kResultsHeader) + "\n", DataLines(subject, time, table, catalogue), messages};
+  return {base, std::string(kResultsHeader) + "\n", DataLines(SubjectCell(subject), time, table, catalogue), messages};
 }

@@ -9,18 +9,11 @@
 #include "experiment/design/study_catalogue.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/files/csv_append.h"
+#include "experiment/files/subject_files.h"
 
 // The header line of every results file, without its line end.
 inline constexpr std::string_view kResultsHeader =
     "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error";
-
-// What a pilot's files add to the subject's name: "<subject ID>-pilot.csv",
-// and its timing log "<subject ID>-pilot-timing.csv".
-inline constexpr char kPilotSuffix[] = "-pilot";
-// What the practice block's file adds to the subject's name (after a
-// pilot's suffix in a pilot): "<subject ID>-practice.csv",
-// "<subject ID>-pilot-practice.csv". It is in the results format.
-inline constexpr char kPracticeSuffix[] = "-practice";
 
 // The names the file gives a trial's type (TrType) and a picture's category
 // (LStim, RStim) with the built-in catalogue: a critical trial shows a sweet

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "experiment/files/results_file.h"
-#include "experiment/files/timing_log.h"
+#include "experiment/files/subject_files.h"
 #include "platform/cp932.h"
 #include "platform/translation.h"
 
@@ -29,10 +28,6 @@ constexpr const char* kEdgeBlank = platform::TrNoop(
 constexpr const char* kCompanionSuffix = platform::TrNoop(
     "Subject ID の終わりを「-timing」「-pilot」「-practice」「-report」や「-日付-時刻」（-20261215-143005 "
     "など）にすることはできません。ほかの被験者のファイルと同じ名前になるためです。");
-
-// What the program adds to an ID for a subject's other files: the timing
-// log, a pilot's files, the practice's, the report's pages.
-constexpr std::string_view kCompanionSuffixes[] = {kTimingLogSuffix, kPilotSuffix, kPracticeSuffix, "-report"};
 
 // A file name holds at most 255 bytes (of UTF-8, on Linux). The longest name
 // made from the ID is the dated file written when a pilot's practice file
@@ -125,7 +120,8 @@ bool EndsLikeACompanionFile(std::string_view id) {
 
 }  // namespace
 
-std::optional<std::string> FileNameProblem(const std::optional<std::string>& cp932) {
+std::optional<std::string> FileNameProblem(std::string_view id) {
+  const std::optional<std::string> cp932 = platform::Cp932FromUtf8(id);
   if (!cp932) return kNotCp932;
   if (IsBlank(*cp932)) return kEmpty;
   if (WithoutEdgeBlanks(*cp932).size() != cp932->size()) return kEdgeBlank;
@@ -134,8 +130,14 @@ std::optional<std::string> FileNameProblem(const std::optional<std::string>& cp9
   return SingleByteProblem(*cp932);
 }
 
-std::optional<std::string> SubjectIdProblem(const std::optional<std::string>& cp932) {
-  if (std::optional<std::string> problem = FileNameProblem(cp932)) return problem;
-  if (EndsLikeACompanionFile(*cp932)) return kCompanionSuffix;
+std::optional<std::string> SubjectIdProblem(std::string_view id) {
+  if (std::optional<std::string> problem = FileNameProblem(id)) return problem;
+  if (EndsLikeACompanionFile(platform::Cp932FromUtf8OrAsIs(id))) return kCompanionSuffix;
   return std::nullopt;
+}
+
+std::optional<std::string> SubjectIdAsWritten(std::string_view typed) {
+  const std::optional<std::string> cp932 = platform::Cp932FromUtf8(typed);
+  if (!cp932) return std::nullopt;
+  return platform::Utf8FromCp932(*cp932);
 }

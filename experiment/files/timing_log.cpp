@@ -101,12 +101,13 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
                         const Study& study) {
   const std::int64_t origin = timings[0].FixOnset;
   const std::string originCell = origin == kNoStamp ? "" : Decimal(static_cast<double>(origin) / 1e9, 6);
+  const std::string subjectCell = SubjectCell(subject);
   const std::string shared = DateTimeColumns(time);
   const std::string displayCells = DisplayCells(display);
   const std::string orderCells = OrderCells(order) + "," + DeviceCell(display.Stack) + StudyCells(study);
   std::string lines;
   for (std::size_t i = 0; i < table.size(); ++i) {
-    lines += subject + "," + shared + std::to_string(table[i].Trial) + "," + displayCells + originCell + "," +
+    lines += subjectCell + "," + shared + std::to_string(table[i].Trial) + "," + displayCells + originCell + "," +
              StampCells(timings[i], origin) + "," + FrameCells(timings[i], display) + orderCells + "\n";
   }
   return lines;

@@ -41,6 +41,7 @@
 #include "experiment/design/trial_record.h"
 #include "experiment/design/trial_timing.h"
 #include "experiment/files/csv_append.h"
+#include "experiment/files/subject_files.h"
 #include "platform/gfx_device.h"
 
 // The header line of every timing log, without its line end (and without
@@ -98,10 +99,6 @@ const char* OnsetSourceName(platform::OnsetSource source);
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
                         const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order,
                         const Study& study = {});
-
-// What the timing log adds to the results file's name: "<base>-timing.csv"
-// beside "<base>.csv".
-inline constexpr char kTimingLogSuffix[] = "-timing";
 
 // Appends the experiment's lines to "<base>-timing.csv", beside the results
 // file "<base>.csv" ("<subject ID>-timing.csv", or a pilot's

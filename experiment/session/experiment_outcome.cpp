@@ -4,7 +4,6 @@
 
 #include "experiment/files/results_file.h"
 #include "experiment/files/timing_log.h"
-#include "platform/cp932.h"
 #include "platform/translation.h"
 
 namespace {
@@ -23,9 +22,8 @@ std::string FileTold(const LinesWritten& written, const std::string& namedFile) 
 }
 
 std::string FilesTold(const ExperimentOutcome& outcome) {
-  const std::string base = platform::Utf8FromCp932OrAsIs(outcome.resultsBase);
-  return FileTold(outcome.saved.results, base + ".csv") + ", " +
-         FileTold(outcome.saved.timing, base + kTimingLogSuffix + ".csv");
+  return FileTold(outcome.saved.results, outcome.resultsBase + ".csv") + ", " +
+         FileTold(outcome.saved.timing, outcome.resultsBase + kTimingLogSuffix + ".csv");
 }
 
 }  // namespace
@@ -46,13 +44,12 @@ ExperimentOutcome OutcomeOf(const RunningExperiment& experiment, bool practised,
 }
 
 std::string OutcomeLine(const ExperimentOutcome& outcome) {
-  const std::string subject = platform::Utf8FromCp932OrAsIs(outcome.subject);
   if (outcome.stoppedInPractice)
-    return platform::Tr("%1: 練習中に Esc で中止しました（本番の試行は行っていません）", {subject});
+    return platform::Tr("%1: 練習中に Esc で中止しました（本番の試行は行っていません）", {outcome.subject});
   const std::string trials = std::to_string(outcome.trials);
   const std::string answered = std::to_string(outcome.answered);
   if (outcome.stoppedAt != 0)
     return platform::Tr("%1: 試行 %2（全 %3 試行）で Esc により中止、回答 %4 — %5",
-                        {subject, std::to_string(outcome.stoppedAt), trials, answered, FilesTold(outcome)});
-  return platform::Tr("%1: %2 試行、回答 %3 — %4", {subject, trials, answered, FilesTold(outcome)});
+                        {outcome.subject, std::to_string(outcome.stoppedAt), trials, answered, FilesTold(outcome)});
+  return platform::Tr("%1: %2 試行、回答 %3 — %4", {outcome.subject, trials, answered, FilesTold(outcome)});
 }

@@ -9,8 +9,8 @@
 #include "experiment/files/running_experiment.h"
 
 struct ExperimentOutcome {
-  std::string subject;             // code page 932
-  std::string resultsBase;         // "<subject ID>" or "<subject ID>-pilot", code page 932
+  std::string subject;             // UTF-8
+  std::string resultsBase;         // "<subject ID>" or "<subject ID>-pilot"
   int trials = 0;                  // in the experiment's design
   int answered = 0;                // trials with an answer
   int stoppedAt = 0;               // the trial escape stopped (1-based); 0 when every trial ran

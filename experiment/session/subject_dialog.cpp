@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "experiment/files/subject_id.h"
-#include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/translation.h"
 #include "res/resources.h"
@@ -45,14 +44,14 @@ SubjectDialog::SubjectDialog(CWnd* parent) : CDialog(SubjectDialogTemplate(), pa
 
 void SubjectDialog::DoDataExchange(CDataExchange* pDX) {
   if (!pDX->m_saveAndValidate) {
-    SetDlgItemText(IDC_SUBJECT_ID, platform::Utf8FromCp932OrAsIs(m_subjectId));
+    SetDlgItemText(IDC_SUBJECT_ID, m_subjectId);
     SetDlgItemText(IDC_RANDOM_SEED, std::to_string(m_randomSeed));
     SetDlgItemText(IDC_STUDY_FACTS, m_studyFacts);
     return;
   }
   // Both fields are checked before either value is kept.
-  const std::optional<std::string> subjectId = platform::Cp932FromUtf8(GetDlgItemText(IDC_SUBJECT_ID));
-  if (std::optional<std::string> problem = SubjectIdProblem(subjectId)) {
+  const std::string typed = GetDlgItemText(IDC_SUBJECT_ID);
+  if (std::optional<std::string> problem = SubjectIdProblem(typed)) {
     Refuse(pDX, IDC_SUBJECT_ID, *problem);
     return;
   }
@@ -61,7 +60,7 @@ void SubjectDialog::DoDataExchange(CDataExchange* pDX) {
     Refuse(pDX, IDC_RANDOM_SEED, kSeedNotANumber);
     return;
   }
-  m_subjectId = *subjectId;
+  m_subjectId = SubjectIdAsWritten(typed).value_or(typed);
   m_randomSeed = *seed;
 }
 

@@ -12,7 +12,7 @@ class SubjectDialog : public CDialog {
   explicit SubjectDialog(CWnd* parent);
 
   // Set before DoModal, read back after it returned IDOK.
-  std::string m_subjectId;  // code page 932 bytes
+  std::string m_subjectId;  // UTF-8, as the results file gives it back
   std::int32_t m_randomSeed = 0;
   // Shown read-only under the fields (UTF-8): what will run, and where its
   // files go (experiment/session/study_facts.h).

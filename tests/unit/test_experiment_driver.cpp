@@ -213,6 +213,22 @@ TEST_F(ExperimentDriverTest, TheStatusLineSaysHowTheLastExperimentEnded) {
   ExpectBackAtTheMainFrame();
 }
 
+// A subject ID typed in Japanese is told as typed, and so are its files; the
+// results file's cells hold it in code page 932 ("ソ" is 0x83 0x5C).
+TEST_F(ExperimentDriverTest, TheStatusLineTellsAJapaneseSubjectIdAndItsFilesAsTyped) {
+  AnswerSetUp("青いソファ");
+  {
+    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+    Start();
+  }
+  EXPECT_EQ(m_frame.StatusLine(),
+            "青いソファ: 試行 1（全 80 試行）で Esc により中止、回答 0 — 青いソファ.csv, 青いソファ-timing.csv");
+  const std::vector<std::string> lines = ResultLines("青いソファ.csv");
+  ASSERT_EQ(lines.size(), 81u);
+  EXPECT_EQ(lines[1].rfind("\x90\xC2\x82\xA2\x83\x5C\x83\x74\x83\x40,", 0), 0u) << lines[1];
+  ExpectBackAtTheMainFrame();
+}
+
 // Frames the X server confirms, on a screen a compositing manager owns: the
 // start box says the onsets are not confirmed and why, and the timing log
 // names the stack and the onsets "composited". Without the compositor the

@@ -35,7 +35,7 @@ auto Frames(const TrialTiming& t) { return std::tie(t.PicFrames, t.LateFrames); 
 // tells it apart from its neighbours and from the defaults.
 JournalState FourTrialsIn() {
   JournalState state;
-  state.Subject = platform::Cp932FromUtf8("被験者ソ01").value();  // "ソ" holds the byte 0x5C
+  state.Subject = "被験者ソ01";  // in code page 932 on disk, where "ソ" holds the byte 0x5C
   state.ResultsBase = "被験者ソ01";
   state.Time = 1'773'050'607;
   state.Finished = 4;
@@ -83,6 +83,8 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->Sequence, written.Sequence);
   EXPECT_EQ(read->Subject, written.Subject);
+  EXPECT_NE(FileOf(written).find(*platform::Cp932FromUtf8(written.Subject)), std::string::npos)
+      << "the file holds the subject ID as the results file does, in code page 932";
   EXPECT_EQ(read->ResultsBase, written.ResultsBase);
   EXPECT_EQ(read->Time, written.Time);
   EXPECT_EQ(read->Finished, written.Finished);
@@ -244,7 +246,8 @@ TEST(JournalTest, ADamagedNewestCopyIsToldWithTheTrialsItCost) {
       {"its trials torn", slotSize / 3, 100, 1},
       {"its checksum torn", slotSize - 1, 1, 1},
       {"its header torn", 0, 24, std::nullopt},
-      {"its count torn", 20 + 8 + state.Subject.size() + state.ResultsBase.size() + 8, 4, std::nullopt},
+      {"its count torn", 20 + 8 + platform::Cp932FromUtf8(state.Subject)->size() + state.ResultsBase.size() + 8, 4,
+       std::nullopt},
   };
   for (const auto& tear : tears) {
     SCOPED_TRACE(tear.name);

@@ -142,7 +142,7 @@ TEST_F(ResultsFileTest, FileIsNamedAfterTheSubjectWhoseIdStartsEachLine) {
   } cases[] = {{"SBJ0000", "SBJ0000.csv"}, {"被験者01", "被験者01.csv"}, {"", ".csv"}};
   for (const auto& c : cases) {
     SCOPED_TRACE("subject \"" + c.subjectUtf8 + "\"");
-    m_subject = Cp932(c.subjectUtf8);
+    m_subject = c.subjectUtf8;
     ASSERT_TRUE(WriteTheTable());
     const std::vector<std::string> lines = Lines(ReadBytes(c.fileName));
     ASSERT_EQ(lines.size(), 81u);

@@ -109,7 +109,7 @@ TEST_F(SetupExperimentTest, EveryGeneratorStateGivesItsOwnTableOfTheDesign) {
 TEST_F(SetupExperimentTest, OkKeepsSubjectIdAndSeedButDoesNotReseed) {
   SeedAtStartUp(g_random, 1);
   ASSERT_EQ(SetUpExperimentActingAs(TypeAndClickOk("被験者01", "42abc")), 1);
-  EXPECT_EQ(m_values.subjectId, platform::Cp932FromUtf8("被験者01"));
+  EXPECT_EQ(m_values.subjectId, "被験者01");
   EXPECT_EQ(m_values.randomSeed, 42);
   ExpectRows(m_trials, kSeedOneAfterStartUp);
   EXPECT_TRUE(m_messages.Texts().empty());

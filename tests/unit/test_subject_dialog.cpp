@@ -9,15 +9,12 @@
 
 #include "experiment/session/subject_dialog.h"
 #include "message_box_recorder.h"
-#include "platform/cp932.h"
 #include "res/resources.h"
 #include "testing/hooks.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::string Cp932(const std::string& utf8) { return platform::Cp932FromUtf8(utf8).value(); }
 
 struct Refusal {
   int focusedControl = 0;
@@ -52,7 +49,7 @@ class SubjectDialogTest : public ::testing::Test {
 };
 
 TEST_F(SubjectDialogTest, FieldsShowTheCurrentSubjectIdAndSeed) {
-  m_dialog.m_subjectId = Cp932("青いソファ");
+  m_dialog.m_subjectId = "青いソファ";
   m_dialog.m_randomSeed = -12;
   std::string shownId;
   std::string shownSeed;
@@ -64,7 +61,7 @@ TEST_F(SubjectDialogTest, FieldsShowTheCurrentSubjectIdAndSeed) {
   EXPECT_EQ(m_dialog.DoModal(), IDOK);
   EXPECT_EQ(shownId, "青いソファ");
   EXPECT_EQ(shownSeed, "-12");
-  EXPECT_EQ(m_dialog.m_subjectId, Cp932("青いソファ")) << "unchanged fields give back the same values";
+  EXPECT_EQ(m_dialog.m_subjectId, "青いソファ") << "unchanged fields give back the same values";
   EXPECT_EQ(m_dialog.m_randomSeed, -12);
 }
 
@@ -143,7 +140,7 @@ std::string Repeated(const std::string& piece, int times) {
   return text;
 }
 
-TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
+TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKept) {
   // "ソ" is 0x83 0x5C: its second byte is no backslash.
   // Near the companion files' endings without being one of them.
   const std::string cases[] = {"K01",
@@ -167,8 +164,18 @@ TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKeptAsCodePage932) {
     SCOPED_TRACE("subject ID \"" + typed + "\"");
     m_messages.Clear();
     ASSERT_EQ(TypeAndClickOk(typed, "1"), IDOK);
-    EXPECT_EQ(m_dialog.m_subjectId, Cp932(typed));
+    EXPECT_EQ(m_dialog.m_subjectId, typed);
     EXPECT_TRUE(m_messages.Texts().empty());
+  }
+}
+
+// The wave dash and the full-width tilde are one character in code page 932:
+// either typed names the file the results file's cells name, "K～01.csv".
+TEST_F(SubjectDialogTest, SubjectIdIsKeptAsTheResultsFileSpellsIt) {
+  for (const std::string typed : {"K〜01", "K～01"}) {
+    SCOPED_TRACE("subject ID \"" + typed + "\"");
+    ASSERT_EQ(TypeAndClickOk(typed, "1"), IDOK);
+    EXPECT_EQ(m_dialog.m_subjectId, "K～01");
   }
 }
 
