@@ -23,7 +23,7 @@ struct RunningExperiment {
   RunningExperiment(const std::string& subject, bool pilot, const TrialOrderSource& order, const Study& study,
                     TrialTable trials);
 
-  std::string subject;      // the subject ID, code page 932 bytes
+  std::string subject;      // the subject ID (UTF-8)
   bool pilot = false;       // a pilot (its files are "<subject ID>-pilot...")
   std::string resultsBase;  // the results file's name without ".csv"
   TrialOrderSource order;   // what the trial order was drawn from
