@@ -31,8 +31,8 @@ constexpr int kPictureWidth = 400;
 constexpr int kPictureHeight = 300;
 constexpr int kFixationSize = 100;
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-constexpr char kCross[] = "\x81\x7B";  // "＋" in code page 932
-constexpr char kStar[] = "\x81\x96";   // "＊"
+constexpr char kCross[] = "＋";
+constexpr char kStar[] = "＊";
 
 std::filesystem::path g_folder;
 std::string g_pictures[2];

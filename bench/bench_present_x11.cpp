@@ -78,7 +78,7 @@ class Display {
       const TextureEntry& entry = *lock.Entry();
       for (std::int32_t y = 0; y < entry.height; ++y) std::fill_n(PixelRow(*entry.lock, y), entry.width, 0xFFE0709Au);
     }
-    m_wnd.DrawTextToTexture(picture, "\x81\x96", nullptr, kCentred);
+    m_wnd.DrawTextToTexture(picture, "＊", nullptr, kCentred);
     ScopedTextureLock canvas(table, 0);
     table.ClearCanvas();
     table.CopyToCanvas(picture, 0, 362);

@@ -58,7 +58,7 @@ class DisplayWindow : public CWnd {
   // up on); LastPresent then holds its times.
   bool QueuedCanvasShown();
 
-  // A small text (code page 932) in the top-left corner of the letter-box
+  // A small text (UTF-8) in the top-left corner of the letter-box
   // bars, shown with every frame, never over the canvas: it marks a pilot.
   // When the window has no bars wide or tall enough (a screen of the
   // canvas's own shape), it is shown nowhere. Empty text: no mark. The mark
@@ -71,7 +71,7 @@ class DisplayWindow : public CWnd {
   // True when the mark is shown: set, and the bars have room for it.
   bool CornerMarkShown() const { return m_cornerMarkShown; }
 
-  // Draws code page 932 text into a texture with the window's text style
+  // Draws UTF-8 text into a texture with the window's text style
   // (face, height, colours); null `rect` is the whole entry.
   void DrawTextToTexture(int index, const std::string& text, const RECT* rect, UINT format);
 

@@ -18,12 +18,12 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 std::string PicturePath(const std::string& name) {
-  const std::string raw = PathInStim(name);
-  const std::optional<std::string> utf8Name = platform::Utf8FromCp932(name);
-  if (!utf8Name) return raw;
-  const std::string utf8 = PathInStim(*utf8Name);
+  const std::string utf8 = PathInStim(name);
+  const std::optional<std::string> cp932Name = platform::Cp932FromUtf8(name);
+  if (!cp932Name) return utf8;
+  const std::string raw = PathInStim(*cp932Name);
   if (IsFile(utf8) || !IsFile(raw)) return utf8;
   return raw;
 }
 
-std::string PictureDisplayPath(const std::string& name) { return PathInStim(platform::Utf8FromCp932OrAsIs(name)); }
+std::string PictureDisplayPath(const std::string& name) { return PathInStim(name); }

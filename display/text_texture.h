@@ -8,7 +8,7 @@
 #include "platform/text_raster.h"
 #include "platform/win_types.h"
 
-// Draws `text` (code page 932) with `format` (DT_* flags) into `rect` of
+// Draws `text` (UTF-8) with `format` (DT_* flags) into `rect` of
 // entry `index` (the entry's own pixel coordinates; null: the whole entry) in
 // `style`. Pixels that the text lights are written as their colour with the
 // top byte 0xFF; unlit ones (colour 0) are skipped, so the text's background

@@ -2,7 +2,7 @@
 // could hold them. A file is accepted or has problems, never both. What it
 // accepts is a study the rest of the program can run and the report can
 // read: at least one critical pair and no more pairs than a design may hold;
-// names that are code page 932 text with nothing the checks refuse; a trial
+// names that code page 932 can write, with nothing the checks refuse; a trial
 // list of four trials per pair, each pair once per probe side and
 // arrangement; and, written as the results file and the timing log write
 // an experiment of it, files the report reads back whole, with every name
@@ -32,18 +32,18 @@ namespace {
 
 // The names the checks refuse, tested here apart from them, on the name's
 // UTF-8 text.
-void CheckName(const std::string& cp932, bool picture) {
-  const std::optional<std::string> utf8 = platform::Utf8FromCp932(cp932);
-  FuzzRequire(utf8.has_value(), "a name is code page 932 text");
-  FuzzRequire(!utf8->empty(), "a name is not empty");
-  FuzzRequire(utf8->size() <= kLongestCatalogueName, "a name fits the journal whole");
-  for (const char c : *utf8) {
+void CheckName(const std::string& name, bool picture) {
+  FuzzRequire(platform::Cp932FromUtf8(name).has_value(), "code page 932 writes a name");
+  FuzzRequire(platform::Cp932Spelling(name) == name, "a name is spelled as code page 932 gives it back");
+  FuzzRequire(!name.empty(), "a name is not empty");
+  FuzzRequire(name.size() <= kLongestCatalogueName, "a name fits the journal whole");
+  for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     FuzzRequire(c != ',' && c != '"', "a name holds no comma and no double quote");
     FuzzRequire(byte >= 0x20 && byte != 0x7F, "a name holds no control character");
     if (picture) FuzzRequire(c != '/' && c != '\\', "a picture's name holds no path separator");
   }
-  if (picture) FuzzRequire(*utf8 != "." && *utf8 != "..", "a picture's name is not . or ..");
+  if (picture) FuzzRequire(name != "." && name != "..", "a picture's name is not . or ..");
 }
 
 void CheckCategories(const PairCategories& categories, bool used) {
@@ -94,8 +94,6 @@ void CheckTrialList(const StudyCatalogue& catalogue, const TrialTable& table) {
   }
 }
 
-std::string Utf8(const std::string& cp932) { return platform::Utf8FromCp932OrAsIs(cp932); }
-
 // An experiment of the study, written as the program writes it and read as
 // the report reads it: the report finds the study in the timing log and
 // reads every line with its names and categories.
@@ -113,12 +111,12 @@ void CheckFilesRead(const Study& study, const TrialTable& table) {
   const report::Experiment& experiment = read.experiments.front();
   FuzzRequire(experiment.trials.size() == table.size(), "the report reads every trial");
   const StudyCatalogue& c = study.catalogue;
-  FuzzRequire(experiment.study.critical.flagged == Utf8(c.criticalCategories.flagged) &&
-                  experiment.study.critical.other == Utf8(c.criticalCategories.other),
+  FuzzRequire(experiment.study.critical.flagged == c.criticalCategories.flagged &&
+                  experiment.study.critical.other == c.criticalCategories.other,
               "the report reads the study's categories");
   for (std::size_t p = 0; p < table.size(); ++p) {
     const report::ResultLine& line = experiment.trials[p];
-    FuzzRequire(line.LFile == Utf8(table[p].LFile) && line.RFile == Utf8(table[p].RFile),
+    FuzzRequire(line.LFile == table[p].LFile && line.RFile == table[p].RFile,
                 "the report reads the pictures' names as written");
     FuzzRequire(line.critical == (table[p].TrType == 1) && line.flagOneLeft == (table[p].LStim == 1),
                 "the report reads each trial's type and arrangement");

@@ -1,11 +1,10 @@
 // Code page 932 (Windows Shift-JIS) <-> UTF-8, through glibc iconv.
 //
-// The results file, the timing log, the settings file and the journal's
-// subject ID are code page 932 text, as on the program's home system; the
-// window system and Linux file names speak UTF-8, and so does the program
-// inside, but for the pictures' names, held as the catalogue's code page 932
-// bytes. These calls are the crossing, made where such a file is written or
-// read.
+// The results file, the timing log, the practice file, the settings file and
+// the journal's texts are code page 932 text, as on the program's home
+// system; the window system, Linux file names and the program inside speak
+// UTF-8. These calls are the crossing, made where such a file is written or
+// read (and where a picture file named in code page 932 is looked for).
 #pragma once
 
 #include <optional>
@@ -26,6 +25,12 @@ std::optional<std::string> Utf8FromCp932(std::string_view cp932);
 // bytes it was named with and a message still shows something.
 std::string Utf8FromCp932OrAsIs(std::string_view cp932);
 std::string Cp932FromUtf8OrAsIs(std::string_view utf8);
+
+// The text spelled as code page 932 gives it back (a character with two
+// spellings in Unicode, "〜" and "～", comes back as one), so that two texts
+// are the same inside exactly when their written bytes are. Text that code
+// page 932 cannot write comes back as it is.
+std::string Cp932Spelling(std::string_view utf8);
 
 // True for the first byte of a double-byte character. Its second byte may be
 // any of 0x40..0x7E, 0x80..0xFC, so it can equal "\" (0x5C): text must be

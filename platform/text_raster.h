@@ -21,13 +21,13 @@ namespace platform {
 inline constexpr char kDefaultTextFace[] = "IPAGothic";
 
 struct TextStyle {
-  std::string face;          // code page 932; empty: kDefaultTextFace
+  std::string face;          // UTF-8; empty: kDefaultTextFace
   std::int32_t height = 24;  // cell height in pixels (ascent + descent); below 0: the em height
   COLORREF text = 0xFFFFFF;  // 0x00BBGGRR
   COLORREF back = 0;         // fills the text's cells
 };
 
-// Draws `text` (code page 932 bytes, every one of them drawn) into the
+// Draws `text` (UTF-8, every character of it drawn) into the
 // rectangle (0, 0, layoutWidth, layoutHeight) of a black bitmap of that size,
 // with `format` (DT_CENTER, DT_RIGHT, DT_VCENTER and DT_BOTTOM with
 // DT_SINGLELINE, DT_SINGLELINE, DT_WORDBREAK; "&" marks a mnemonic as in
@@ -36,7 +36,7 @@ struct TextStyle {
 // blue in the low byte, then green, red and a top byte of 0. A pixel that
 // nothing lit is 0. Only the area is allocated, so a large layout costs
 // nothing beyond it. Empty when the area is empty or lies outside the bitmap,
-// when the text is not valid code page 932, or when no bitmap can be made.
+// when the text is not valid UTF-8, or when no bitmap can be made.
 std::vector<std::uint32_t> RenderText(const std::string& text, const TextStyle& style, UINT format, int layoutWidth,
                                       int layoutHeight, const RECT& area);
 

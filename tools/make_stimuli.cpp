@@ -18,7 +18,6 @@
 
 #include "experiment/design/catalogue_file.h"
 #include "experiment/design/study_catalogue.h"
-#include "platform/cp932.h"
 #include "platform/jpeg_encoder.h"
 #include "platform/text_raster.h"
 #include "platform/translation.h"
@@ -80,7 +79,7 @@ bool IsBorder(int x, int y, const CardSize& size) {
 }
 
 // The card's pixels, row after row, or nothing when the name cannot be
-// drawn (not code page 932 text, or no bitmap).
+// drawn (not UTF-8 text, or no bitmap).
 std::optional<std::vector<std::uint32_t>> DrawCard(const std::string& name, const CardSize& size,
                                                    const CardStyle& style) {
   const platform::TextStyle text{"", kNameHeight, 0xFFFFFF, ColorRefOf(style.card)};
@@ -107,19 +106,14 @@ bool IsTaken(const std::filesystem::path& path) {
 
 bool WriteCard(const std::filesystem::path& folder, const std::string& name, const CardSize& size,
                const CardStyle& style, Tally& tally) {
-  const std::optional<std::string> fileName = platform::Utf8FromCp932(name);
-  if (!fileName) {
-    std::fprintf(stderr, "%s: a picture name is not code page 932 text\n", kProgram);
-    return false;
-  }
-  const std::filesystem::path path = folder / (*fileName + ".jpg");
+  const std::filesystem::path path = folder / (name + ".jpg");
   if (IsTaken(path)) {
     ++tally.kept;
     return true;
   }
   const std::optional<std::vector<std::uint32_t>> pixels = DrawCard(name, size, style);
   if (!pixels) {
-    std::fprintf(stderr, "%s: the card of %s cannot be drawn\n", kProgram, fileName->c_str());
+    std::fprintf(stderr, "%s: the card of %s cannot be drawn\n", kProgram, name.c_str());
     return false;
   }
   if (!platform::WriteJpegFile(path.string(), pixels->data(), size.width, size.height, size.width * 4, kJpegQuality)) {

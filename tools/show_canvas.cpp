@@ -20,8 +20,8 @@
 namespace {
 
 constexpr char kProgram[] = "brenzil-show-canvas";
-constexpr char kCross[] = "\x81\x7B";  // "＋" in code page 932
-constexpr char kStar[] = "\x81\x96";   // "＊"
+constexpr char kCross[] = "＋";
+constexpr char kStar[] = "＊";
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 const char* DeviceName(const platform::GfxDevice& device) {

@@ -167,8 +167,8 @@ class CatalogueBuilder {
       }
     }
     if (!good) return;
-    const PicturePair pair{platform::Cp932FromUtf8OrAsIs(cells[2]), platform::Cp932FromUtf8OrAsIs(cells[4])};
-    const PairCategories categories{platform::Cp932FromUtf8OrAsIs(cells[1]), platform::Cp932FromUtf8OrAsIs(cells[3])};
+    const PicturePair pair{platform::Cp932Spelling(cells[2]), platform::Cp932Spelling(cells[4])};
+    const PairCategories categories{platform::Cp932Spelling(cells[1]), platform::Cp932Spelling(cells[3])};
     if (pair.flagged == pair.other) return Problem(line, platform::Tr("Flagged と Other が同じ画像です"));
     if (categories.flagged == categories.other)
       return Problem(line, platform::Tr("FlaggedCategory と OtherCategory が同じです"));
@@ -237,10 +237,7 @@ bool HasControlCharacter(std::string_view text) {
   return false;
 }
 
-bool IsCatalogueName(const std::string& cp932, bool picture) {
-  const std::optional<std::string> name = platform::Utf8FromCp932(cp932);
-  return name && NameProblem({}, *name, picture).empty();
-}
+bool IsCatalogueName(const std::string& name, bool picture) { return NameProblem({}, name, picture).empty(); }
 
 CatalogueRead ReadCatalogueText(std::string_view bytes) {
   const std::optional<std::string> text = Utf8Text(bytes);

@@ -47,9 +47,9 @@ CatalogueRead ReadCatalogueText(std::string_view bytes);
 // files the experiment writes.
 bool HasCatalogueHeader(std::string_view bytes);
 
-// True when a name of code page 932 bytes (a picture's when `picture`, or a
-// category's) passes the checks a catalogue's names pass.
-bool IsCatalogueName(const std::string& cp932, bool picture);
+// True when a name (a picture's when `picture`, or a category's) passes the
+// checks a catalogue's names pass.
+bool IsCatalogueName(const std::string& name, bool picture);
 
 // True when the text holds a byte below 0x20 or DEL: a tab, a line break,
 // anything that would break a line of the program's CSV files.

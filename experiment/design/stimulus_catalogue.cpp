@@ -40,18 +40,12 @@ constexpr std::array<NamePair, StimulusCatalogue::kFillerPairs> kFiller = {{
     {"黒革靴", "革椅子"},
 }};
 
-std::string Cp932Name(std::string_view utf8) {
-  // Every name above is code page 932 text; should the system's converter be
-  // missing, the UTF-8 spelling still finds the picture files.
-  return platform::Cp932FromUtf8OrAsIs(utf8);
-}
-
 template <std::size_t N>
 void FillLists(const std::array<NamePair, N>& pairs, std::array<std::string, N>& flagged,
                std::array<std::string, N>& other) {
   for (std::size_t i = 0; i < N; ++i) {
-    flagged[i] = Cp932Name(pairs[i].flagged);
-    other[i] = Cp932Name(pairs[i].other);
+    flagged[i] = platform::Cp932Spelling(pairs[i].flagged);
+    other[i] = platform::Cp932Spelling(pairs[i].other);
   }
 }
 

@@ -1,8 +1,8 @@
 // The experiment's 40 pictures, named in four fixed lists. Row i of the
 // sweets is always shown against row i of the animals (critical pair i + 1),
 // row j of the shoes against row j of the furniture (filler pair j + 1).
-// Names are code page 932 bytes, the picture's file name without folder and
-// extension.
+// Names are UTF-8, spelled as code page 932 gives them back, the picture's
+// file name without folder and extension.
 #pragma once
 
 #include <array>

@@ -2,8 +2,10 @@
 // built-in catalogue (16 sweet/animal pairs, 4 shoes/furniture pairs), or a
 // lab's own, read from the catalogue file (experiment/design/catalogue_file.h).
 // The flagged picture of a pair plays the part the sweet and the shoes play
-// in the built-in one: LStim or RStim 1 where it is shown. Names are code
-// page 932 bytes, as the results file writes them.
+// in the built-in one: LStim or RStim 1 where it is shown. Names are UTF-8,
+// spelled as code page 932 gives them back (the results file writes them in
+// code page 932), so that two names are the same exactly when their written
+// bytes are.
 #pragma once
 
 #include <string>

@@ -16,8 +16,8 @@ struct TrialRecord {
   std::int32_t TrNo = 0;     // pair number within the type: 1..16 or 1..4 built in
   std::int32_t LStim = 0;    // category flag of the left picture: 1 the flagged one (sweet/shoes)
   std::int32_t RStim = 0;    // category flag of the right picture, 1 - LStim
-  std::string LFile;         // picture name on the left, code page 932
-  std::string RFile;         // picture name on the right, code page 932
+  std::string LFile;         // picture name on the left (UTF-8)
+  std::string RFile;         // picture name on the right (UTF-8)
   std::int32_t TgtSide = 0;  // probe side: 0 left, 1 right
   std::int32_t Resp = 0;     // answered side: 0 left, 1 right, -1 no answer
   std::int32_t RT = 0;       // reaction time in ms from probe onset; 0 no answer

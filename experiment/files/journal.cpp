@@ -57,6 +57,8 @@ class Writer {
     U32(static_cast<std::uint32_t>(kept.size()));
     m_bytes += kept;
   }
+  // A picture's or a category's name, stored as the results file writes it.
+  void Name(const std::string& name) { Text(platform::Cp932FromUtf8OrAsIs(name)); }
   std::string& bytes() { return m_bytes; }
 
  private:
@@ -82,6 +84,9 @@ class Reader {
     if (value > 1) m_ok = false;
     return value == 1;
   }
+  // A name back in UTF-8; bytes that are no code page 932 stay as they are
+  // (the journal check takes no such name).
+  std::string Name() { return platform::Utf8FromCp932OrAsIs(Text()); }
   std::string Text() {
     const std::uint32_t size = U32();
     if (size > kLongestText || size > m_bytes.size()) m_ok = false;
@@ -111,16 +116,16 @@ class Reader {
 
 void WriteRecord(Writer& out, const TrialRecord& r) {
   for (const std::int32_t field : {r.Trial, r.TrType, r.TrNo, r.LStim, r.RStim}) out.I32(field);
-  out.Text(r.LFile);
-  out.Text(r.RFile);
+  out.Name(r.LFile);
+  out.Name(r.RFile);
   for (const std::int32_t field : {r.TgtSide, r.Resp, r.RT, r.Error}) out.I32(field);
 }
 
 TrialRecord ReadRecord(Reader& in) {
   TrialRecord r;
   for (std::int32_t* field : {&r.Trial, &r.TrType, &r.TrNo, &r.LStim, &r.RStim}) *field = in.I32();
-  r.LFile = in.Text();
-  r.RFile = in.Text();
+  r.LFile = in.Name();
+  r.RFile = in.Name();
   for (std::int32_t* field : {&r.TgtSide, &r.Resp, &r.RT, &r.Error}) *field = in.I32();
   return r;
 }
@@ -234,12 +239,12 @@ void WriteStudy(Writer& out, const Study& study) {
   out.I32(study.intervals.pictureMs);
   out.I32(study.intervals.blankMs);
   for (const auto& [pairs, categories] : PairLists(study.catalogue)) {
-    out.Text(categories->flagged);
-    out.Text(categories->other);
+    out.Name(categories->flagged);
+    out.Name(categories->other);
     out.U32(static_cast<std::uint32_t>(pairs->size()));
     for (const PicturePair& pair : *pairs) {
-      out.Text(pair.flagged);
-      out.Text(pair.other);
+      out.Name(pair.flagged);
+      out.Name(pair.other);
     }
   }
 }
@@ -249,14 +254,14 @@ Study ReadStudy(Reader& in) {
   study.intervals.pictureMs = in.I32();
   study.intervals.blankMs = in.I32();
   for (const auto& [pairs, categories] : PairLists(study.catalogue)) {
-    categories->flagged = in.Text();
-    categories->other = in.Text();
+    categories->flagged = in.Name();
+    categories->other = in.Name();
     const std::uint32_t count = in.U32();
     if (count > kMostCataloguePairs) in.Fail();
     pairs->clear();
     for (std::uint32_t i = 0; i < count && count <= kMostCataloguePairs; ++i) {
-      std::string flagged = in.Text();
-      pairs->push_back({std::move(flagged), in.Text()});
+      std::string flagged = in.Name();
+      pairs->push_back({std::move(flagged), in.Name()});
     }
   }
   return study;

@@ -3,14 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cp932.h"
 #include "platform/translation.h"
 
 namespace {
 
-const std::string& CategoryOf(const StudyCatalogue& catalogue, const TrialRecord& record, std::int32_t flag) {
+// Names and categories are written in the file's code page 932, each as a
+// whole, as the subject is (SubjectCell).
+std::string FileName(const std::string& name) { return platform::Cp932FromUtf8OrAsIs(name); }
+
+std::string CategoryOf(const StudyCatalogue& catalogue, const TrialRecord& record, std::int32_t flag) {
   const PairCategories& categories =
       record.TrType == kPracticeTrial ? catalogue.practiceCategories : catalogue.CategoriesOf(record.TrType != 0);
-  return flag != 0 ? categories.flagged : categories.other;
+  return FileName(flag != 0 ? categories.flagged : categories.other);
 }
 
 const char* TypeNameOf(const TrialRecord& record) {
@@ -21,8 +26,8 @@ std::string DataLine(const std::string& subject, const WritingTime& time, const 
                      const TrialRecord& r) {
   return subject + "," + DateTimeColumns(time) + std::to_string(r.Trial) + "," + TypeNameOf(r) + ", " +
          std::to_string(r.TrNo) + ", " + CategoryOf(catalogue, r, r.LStim) + "," + CategoryOf(catalogue, r, r.RStim) +
-         "," + r.LFile + "," + r.RFile + "," + std::to_string(r.TgtSide) + "," + std::to_string(r.Resp) + "," +
-         std::to_string(r.RT) + "," + std::to_string(r.Error) + "\n";
+         "," + FileName(r.LFile) + "," + FileName(r.RFile) + "," + std::to_string(r.TgtSide) + "," +
+         std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," + std::to_string(r.Error) + "\n";
 }
 
 std::string DataLines(const std::string& subject, const WritingTime& time, const TrialTable& table,

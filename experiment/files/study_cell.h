@@ -32,8 +32,8 @@ inline constexpr char kStudyCellStart[] = "picture_ms=";
 // experiment before labs could bring their own.
 bool IsBuiltInStudy(const Study& study);
 
-// The cell's text for a study, unquoted, in the catalogue's code page 932
-// bytes.
+// The cell's text for a study, unquoted, in UTF-8 (the timing log writes it
+// in code page 932).
 std::string StudyCellText(const Study& study);
 
 // What the cell says: the intervals and each type's categories (empty for a

@@ -25,7 +25,7 @@ std::string HeaderFor(const Study& study) {
 std::string StudyCells(const Study& study) {
   if (IsBuiltInStudy(study)) return "";
   std::string cells(1, ',');  // appended apart, as in OrderCells
-  cells += CsvCell(StudyCellText(study));
+  cells += CsvCell(platform::Cp932FromUtf8OrAsIs(StudyCellText(study)));
   return cells;
 }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "platform/cp932.h"
 #include "platform/translation.h"
 
 namespace {
@@ -21,13 +20,11 @@ std::string Catalogue(const StudySettings& settings, const StudyCatalogue& catal
 }
 
 std::string Categories(const StudyCatalogue& catalogue) {
-  const auto name = [](const std::string& category) { return platform::Utf8FromCp932OrAsIs(category); };
   const PairCategories& critical = catalogue.criticalCategories;
   const PairCategories& filler = catalogue.fillerCategories;
-  if (catalogue.filler.empty())
-    return platform::Tr("カテゴリー: %1 と %2（重要）", {name(critical.flagged), name(critical.other)});
+  if (catalogue.filler.empty()) return platform::Tr("カテゴリー: %1 と %2（重要）", {critical.flagged, critical.other});
   return platform::Tr("カテゴリー: %1 と %2（重要）、%3 と %4（フィラー）",
-                      {name(critical.flagged), name(critical.other), name(filler.flagged), name(filler.other)});
+                      {critical.flagged, critical.other, filler.flagged, filler.other});
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ constexpr std::int32_t kStandInWidth = 400;
 constexpr std::int32_t kStandInHeight = 300;
 
 constexpr UINT kSymbolFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-const std::string kFixationCross = "\x81\x7B";  // "＋" in code page 932
-const std::string kProbeStar = "\x81\x96";      // "＊"
+// untranslated: the child's screen shows these symbols, no words.
+const std::string kFixationCross = "＋";
+const std::string kProbeStar = "＊";  // untranslated: the probe's symbol
 
 struct PictureSize {
   std::int32_t width = 0;

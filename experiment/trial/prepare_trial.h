@@ -21,7 +21,7 @@ TrialLayout PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback);
 // A picture that a trial showed as a black stand-in.
 struct StandInPicture {
   std::int32_t trial = 0;  // the trial's number, as in the results file's Trial column
-  std::string name;        // the picture's name (code page 932), as in the catalogue
+  std::string name;        // the picture's name (UTF-8), as in the catalogue
   bool practice = false;   // a practice trial: its number is in the practice file
 };
 

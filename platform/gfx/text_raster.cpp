@@ -7,12 +7,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
-#include "platform/cp932.h"
 #include "testing/text_seams.h"
 
 namespace platform {
@@ -54,9 +54,18 @@ QFont SizedFont(const QString& family, int height) {
   return font;
 }
 
+// The text in UTF-16 for Qt; nullopt when the bytes are not valid UTF-8
+// (drawn as they are, they would come out as replacement characters).
+std::optional<QString> Utf8Text(const std::string& text) {
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  QString decoded = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  if (decoder.hasError()) return std::nullopt;
+  return decoded;
+}
+
 QFont StyleFont(const TextStyle& style) {
   QString family = QString::fromUtf8(kDefaultTextFace);
-  if (!style.face.empty()) family = QString::fromStdString(Utf8FromCp932(style.face).value_or(kDefaultTextFace));
+  if (!style.face.empty()) family = QString::fromStdString(style.face);
   if (style.height > 0) return SizedFont(family, style.height);
   QFont font(family);
   font.setWeight(QFont::Normal);
@@ -109,8 +118,8 @@ std::vector<std::uint32_t> RenderText(const std::string& text, const TextStyle& 
   const QRect layout(0, 0, layoutWidth, layoutHeight);
   const QRect part = PartWithin(area, layout);
   if (part.isEmpty()) return {};
-  std::optional<std::string> utf8 = Utf8FromCp932(text);
-  if (!utf8) return {};
+  const std::optional<QString> drawn = Utf8Text(text);
+  if (!drawn) return {};
 
   // A fresh bitmap section is black; opaque RGB32 keeps its top byte at 0xFF,
   // which the copy below drops.
@@ -124,7 +133,7 @@ std::vector<std::uint32_t> RenderText(const std::string& text, const TextStyle& 
     painter.setPen(FromColorRef(style.text));
     painter.setBackground(FromColorRef(style.back));
     painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.drawText(layout, QtTextFlags(format), QString::fromStdString(*utf8));
+    painter.drawText(layout, QtTextFlags(format), *drawn);
   }
 
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(part.width()) * static_cast<std::size_t>(part.height()));

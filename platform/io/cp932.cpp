@@ -47,4 +47,10 @@ std::string Utf8FromCp932OrAsIs(std::string_view cp932) { return Utf8FromCp932(c
 
 std::string Cp932FromUtf8OrAsIs(std::string_view utf8) { return Cp932FromUtf8(utf8).value_or(std::string(utf8)); }
 
+std::string Cp932Spelling(std::string_view utf8) {
+  const std::optional<std::string> cp932 = Cp932FromUtf8(utf8);
+  if (!cp932) return std::string(utf8);
+  return Utf8FromCp932(*cp932).value_or(std::string(utf8));
+}
+
 }  // namespace platform

@@ -45,8 +45,8 @@ TEST(CatalogueFile, ReadsWhatASpreadsheetSaves) {
     EXPECT_EQ(c.critical,
               (std::vector<PicturePair>{{"angry face 1", "neutral face 1"}, {"angry face 2", "neutral face 2"}}));
     EXPECT_EQ(c.criticalCategories, (PairCategories{"threat", "neutral"}));
-    EXPECT_EQ(c.filler, (std::vector<PicturePair>{{Cp932("白い椅子"), Cp932("青いソファ")}}));
-    EXPECT_EQ(c.fillerCategories, (PairCategories{Cp932("椅子"), Cp932("ソファ")}));
+    EXPECT_EQ(c.filler, (std::vector<PicturePair>{{"白い椅子", "青いソファ"}}));
+    EXPECT_EQ(c.fillerCategories, (PairCategories{"椅子", "ソファ"}));
     EXPECT_EQ(c.practice, (std::vector<PicturePair>{{"cup 1", "spoon 1"}}));
     EXPECT_EQ(c.TrialCount(), 12);
   }
@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ADuplicatePair",
                 Rows("Critical,a,a1,b,b1\nFiller,c,c1,d,d1\nCritical,a,a1,b,b1\n"),
                 {{4, "2 行目と同じ組です"}}},
+        // "〜" and "～" are one character in code page 932, as the results
+        // file writes them.
+        BadCase{"ADuplicatePairInTheOtherSpelling",
+                Rows("Critical,a,a〜1,b,b1\nCritical,a,a～1,b,b1\n"),
+                {{3, "2 行目と同じ組です"}}},
         BadCase{"TwoCategoriesInOneType",
                 Rows("Critical,a,a1,b,b1\nCritical,a,a2,c,c2\n"),
                 {{3, "Critical の行のカテゴリーが 2 行目と違います"}}},

@@ -226,7 +226,7 @@ TEST_F(DisplayWindowTest, TextIsDrawnInTheWindowsTextStyle) {
   ASSERT_TRUE(wnd.InitDisplay());
   wnd.m_textColor = 0x0000FF;  // red, as a COLORREF
   const int entry = wnd.m_textures.CreateBlankTexture(100, 100);
-  wnd.DrawTextToTexture(entry, "\x81\x7B", nullptr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);  // "＋"
+  wnd.DrawTextToTexture(entry, "＋", nullptr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   ASSERT_TRUE(wnd.m_textures.LockTexture(entry));
   const TextureEntry& pixels = *wnd.m_textures.Entry(entry);
   int red = 0, other = 0;

@@ -15,6 +15,7 @@
 #include "experiment/files/journal_file.h"
 #include "experiment/session/experiment_driver.h"
 #include "experiment_fixture.h"
+#include "platform/cp932.h"
 #include "platform/gfx_device.h"
 #include "platform/translation.h"
 #include "scripted_participant.h"
@@ -342,7 +343,8 @@ TEST_F(ExperimentDriverTest, TheTimingLogsSeedAndPlaceDrawEachExperimentsOrderAg
       const std::vector<std::string> line = Cells(results[first + p]);
       const TrialRecord& r = order[p];
       EXPECT_EQ(std::tie(line[5], line[8], line[9], line[10]),
-                std::make_tuple(" " + std::to_string(r.TrNo), r.LFile, r.RFile, std::to_string(r.TgtSide)))
+                std::make_tuple(" " + std::to_string(r.TrNo), platform::Cp932FromUtf8OrAsIs(r.LFile),
+                                platform::Cp932FromUtf8OrAsIs(r.RFile), std::to_string(r.TgtSide)))
           << "trial " << p + 1;
     }
   }

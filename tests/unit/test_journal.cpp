@@ -85,6 +85,10 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   EXPECT_EQ(read->Subject, written.Subject);
   EXPECT_NE(FileOf(written).find(*platform::Cp932FromUtf8(written.Subject)), std::string::npos)
       << "the file holds the subject ID as the results file does, in code page 932";
+  const std::string& name = written.Trials[0].LFile;
+  EXPECT_NE(FileOf(written).find(*platform::Cp932FromUtf8(name)), std::string::npos)
+      << "the file holds the pictures' names as the results file does, in code page 932";
+  EXPECT_EQ(FileOf(written).find(name), std::string::npos) << name;
   EXPECT_EQ(read->ResultsBase, written.ResultsBase);
   EXPECT_EQ(read->Time, written.Time);
   EXPECT_EQ(read->Finished, written.Finished);

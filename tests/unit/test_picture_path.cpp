@@ -1,4 +1,4 @@
-// Picture paths: the catalogue's names (code page 932) find their files
+// Picture paths: the catalogue's names (UTF-8) find their files
 // whether the files are named in UTF-8 or carry the raw code page 932 bytes.
 #include <gtest/gtest.h>
 
@@ -27,44 +27,45 @@ class PicturePathTest : public ::testing::Test {
 };
 
 TEST_F(PicturePathTest, TheNameConvertsWhole) {
-  ASSERT_EQ(platform::Utf8FromCp932(kSofaCp932).value_or(""), kSofaUtf8);
+  ASSERT_EQ(platform::Cp932FromUtf8(kSofaUtf8).value_or(""), kSofaCp932);
 }
 
 TEST_F(PicturePathTest, FindsTheUtf8NameFirst) {
   Touch(utf8Path);
-  EXPECT_EQ(PicturePath(kSofaCp932), utf8Path);
+  EXPECT_EQ(PicturePath(kSofaUtf8), utf8Path);
   Touch(rawPath);
-  EXPECT_EQ(PicturePath(kSofaCp932), utf8Path);
+  EXPECT_EQ(PicturePath(kSofaUtf8), utf8Path);
 }
 
 TEST_F(PicturePathTest, FindsTheRawCp932NameWhenOnlyItExists) {
   Touch(rawPath);
-  EXPECT_EQ(PicturePath(kSofaCp932), rawPath);
+  EXPECT_EQ(PicturePath(kSofaUtf8), rawPath);
   // The 0x5C inside "ソ" stays part of the name: no folder was split off.
-  EXPECT_TRUE(std::filesystem::is_regular_file(PicturePath(kSofaCp932)));
-  EXPECT_EQ(PictureDisplayPath(kSofaCp932), utf8Path) << "messages name it readably";
+  EXPECT_TRUE(std::filesystem::is_regular_file(PicturePath(kSofaUtf8)));
+  EXPECT_EQ(PictureDisplayPath(kSofaUtf8), utf8Path) << "messages name it readably";
 }
 
 // A path that cannot be examined is no file there, and looking does not
 // throw.
 TEST_F(PicturePathTest, ALoopOfLinksIsNoFile) {
   std::filesystem::create_symlink(kSofaUtf8 + ".jpg", utf8Path);
-  EXPECT_EQ(PicturePath(kSofaCp932), utf8Path);
+  EXPECT_EQ(PicturePath(kSofaUtf8), utf8Path);
   Touch(rawPath);
-  EXPECT_EQ(PicturePath(kSofaCp932), rawPath);
+  EXPECT_EQ(PicturePath(kSofaUtf8), rawPath);
 }
 
 TEST_F(PicturePathTest, AMissingPictureIsNamedInUtf8) {
-  EXPECT_EQ(PicturePath(kSofaCp932), utf8Path);
+  EXPECT_EQ(PicturePath(kSofaUtf8), utf8Path);
   std::filesystem::create_directory(utf8Path);  // a folder is not a picture
   Touch(rawPath);
-  EXPECT_EQ(PicturePath(kSofaCp932), rawPath);
+  EXPECT_EQ(PicturePath(kSofaUtf8), rawPath);
 }
 
-TEST_F(PicturePathTest, BytesThatAreNotCodePage932AreUsedAsTheyAre) {
-  const std::string broken = "abc\x81";
-  EXPECT_EQ(PicturePath(broken), "stim/" + broken + ".jpg");
-  EXPECT_EQ(PictureDisplayPath(broken), "stim/" + broken + ".jpg");
+TEST_F(PicturePathTest, ANameCodePage932CannotWriteIsUsedAsItIs) {
+  for (const std::string name : {"abc\x81", "🍰"}) {
+    EXPECT_EQ(PicturePath(name), "stim/" + name + ".jpg");
+    EXPECT_EQ(PictureDisplayPath(name), "stim/" + name + ".jpg");
+  }
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(PrepareTrialTest, PicturesAndBoxesLieWhereTheLayoutPutsThem) {
 // or carries the name's own code page 932 bytes.
 TEST_F(PrepareTrialTest, ANameWithABackslashByteFindsItsPicture) {
   const std::string cp932 = "\x90\xC2\x82\xA2\x83\x5C\x83\x74\x83\x40";
-  ASSERT_EQ(platform::Utf8FromCp932(cp932), "青いソファ");
+  ASSERT_EQ(platform::Cp932FromUtf8("青いソファ"), cp932);
   const std::string fileNames[] = {"青いソファ", cp932};
   for (const std::string& fileName : fileNames) {
     SCOPED_TRACE(fileName);
@@ -196,7 +196,7 @@ TEST_F(PrepareTrialTest, ANameWithABackslashByteFindsItsPicture) {
     ASSERT_TRUE(g_experimentWindow.m_textures.ResetTextures(1280, 1024));
     WritePicture(StimPath(fileName), {123, 77});
     WritePicture(StimPath("right"), {200, 100});
-    PrepareNamed(cp932, "right", 0);
+    PrepareNamed("青いソファ", "right", 0);
     EXPECT_EQ(SizeOf(m_layout.LTex).width, 123);
     EXPECT_EQ(SizeOf(m_layout.LTex).height, 77);
     ExpectRect(m_layout.LRect, {0, 473, 123, 550}, "LRect");

@@ -40,8 +40,8 @@ TrialRecord Record(int trial, int trType, int trNo, int lStim, const std::string
   r.TrNo = trNo;
   r.LStim = lStim;
   r.RStim = 1 - lStim;
-  r.LFile = Cp932(lFileUtf8);
-  r.RFile = Cp932(rFileUtf8);
+  r.LFile = lFileUtf8;
+  r.RFile = rFileUtf8;
   r.TgtSide = tgtSide;
   r.Resp = resp;
   r.RT = rt;

@@ -1,5 +1,5 @@
-// The picture names as code page 932 bytes, and the start values of the
-// trial table.
+// The picture names (UTF-8 inside, code page 932 in the files), and the
+// start values of the trial table.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,32 +12,31 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(StimulusCatalogueTest, BlueSofaIsCp932WithABackslashByteInsideOneCharacter) {
-  // 青 い ソ フ ァ: the second byte of ソ is 0x5C.
+TEST(StimulusCatalogueTest, BlueSofaIsWrittenWithABackslashByteInsideOneCharacter) {
+  // 青 い ソ フ ァ: in code page 932 the second byte of ソ is 0x5C.
   const std::string expected = "\x90\xC2\x82\xA2\x83\x5C\x83\x74\x83\x40"s;
-  EXPECT_EQ(g_catalogue.FurnitureNames[1], expected);
-  EXPECT_EQ(platform::Utf8FromCp932(g_catalogue.FurnitureNames[1]), "青いソファ");
+  EXPECT_EQ(g_catalogue.FurnitureNames[1], "青いソファ");
+  EXPECT_EQ(platform::Cp932FromUtf8(g_catalogue.FurnitureNames[1]), expected);
 }
 
-TEST(StimulusCatalogueTest, OneKanjiNamesAreTwoBytes) {
+TEST(StimulusCatalogueTest, OneKanjiNamesAreWrittenInTwoBytes) {
   for (const std::string* name : {&g_catalogue.SweetNames[10], &g_catalogue.AnimalNames[0], &g_catalogue.AnimalNames[7],
                                   &g_catalogue.AnimalNames[10], &g_catalogue.AnimalNames[14]}) {
-    EXPECT_EQ(name->size(), 2u) << *platform::Utf8FromCp932(*name);
+    EXPECT_EQ(platform::Cp932FromUtf8(*name).value_or("").size(), 2u) << *name;
   }
 }
 
 // The lists read back as the names the pictures are filed under, pair by
 // pair (row i of one list belongs with row i of the other).
 TEST(StimulusCatalogueTest, ListsHoldTheNamesInPairOrder) {
-  auto utf8 = [](const std::string& name) { return platform::Utf8FromCp932(name).value_or("<not CP932>"); };
-  EXPECT_EQ(utf8(g_catalogue.SweetNames[0]), "茶アイス");
-  EXPECT_EQ(utf8(g_catalogue.AnimalNames[0]), "犬");
-  EXPECT_EQ(utf8(g_catalogue.SweetNames[3]), "ドーナツ_2");
-  EXPECT_EQ(utf8(g_catalogue.AnimalNames[3]), "ひよこ_2");
-  EXPECT_EQ(utf8(g_catalogue.SweetNames[15]), "ゼリー");
-  EXPECT_EQ(utf8(g_catalogue.AnimalNames[15]), "フラミンゴ");
-  EXPECT_EQ(utf8(g_catalogue.ShoeNames[3]), "黒革靴");
-  EXPECT_EQ(utf8(g_catalogue.FurnitureNames[3]), "革椅子");
+  EXPECT_EQ(g_catalogue.SweetNames[0], "茶アイス");
+  EXPECT_EQ(g_catalogue.AnimalNames[0], "犬");
+  EXPECT_EQ(g_catalogue.SweetNames[3], "ドーナツ_2");
+  EXPECT_EQ(g_catalogue.AnimalNames[3], "ひよこ_2");
+  EXPECT_EQ(g_catalogue.SweetNames[15], "ゼリー");
+  EXPECT_EQ(g_catalogue.AnimalNames[15], "フラミンゴ");
+  EXPECT_EQ(g_catalogue.ShoeNames[3], "黒革靴");
+  EXPECT_EQ(g_catalogue.FurnitureNames[3], "革椅子");
 }
 
 TEST(TrialRecordTest, TableStartsWithZerosAndEmptyNames) {

@@ -15,21 +15,18 @@
 #include "experiment/design/study_catalogue.h"
 #include "experiment/design/trial_list.h"
 #include "experiment_fixture.h"
-#include "platform/cp932.h"
 #include "scripted_participant.h"
 
 namespace {
-
-std::string Cp932(const std::string& utf8) { return platform::Cp932FromUtf8(utf8).value(); }
 
 StudyCatalogue Catalogue(int critical, int filler, const std::string& prefix) {
   StudyCatalogue c;
   c.criticalCategories = {"threat", "neutral"};
   c.fillerCategories = {"chair", "lamp"};
   for (int i = 1; i <= critical; ++i)
-    c.critical.push_back({Cp932(prefix + "angry " + std::to_string(i)), Cp932(prefix + "calm " + std::to_string(i))});
+    c.critical.push_back({prefix + "angry " + std::to_string(i), prefix + "calm " + std::to_string(i)});
   for (int i = 1; i <= filler; ++i)
-    c.filler.push_back({Cp932(prefix + "chair " + std::to_string(i)), Cp932(prefix + "lamp " + std::to_string(i))});
+    c.filler.push_back({prefix + "chair " + std::to_string(i), prefix + "lamp " + std::to_string(i)});
   return c;
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;  // 0x25, as the trials draw
 constexpr std::uint32_t kSentinel = 0x00123456;
-const std::string kPlus = "\x81\x7B";  // "＋" in code page 932
-const std::string kStar = "\x81\x96";  // "＊"
+const std::string kPlus = "＋";
+const std::string kStar = "＊";
 
 platform::TextStyle DefaultStyle() { return {}; }  // default face, 24 high, white on black
 
@@ -194,9 +194,9 @@ TEST_F(TextTextureTest, TheLockPatternHoldsOnEveryPath) {
   EXPECT_LT(std::count(pixels.begin(), pixels.end(), kSentinel), 100 * 100) << "nothing drawn into a locked entry";
 
   DrawTextToTexture(table, table.Count(), kPlus, nullptr, kCentred, DefaultStyle());  // no such entry: nothing
-  const std::string brokenCp932 = "\x81";                                             // a lead byte with no second byte
+  const std::string brokenUtf8 = "\x81";  // a continuation byte with no lead byte
   const std::vector<std::uint32_t> before = Pixels(table, entry);
-  DrawTextToTexture(table, entry, brokenCp932, nullptr, kCentred, DefaultStyle());
+  DrawTextToTexture(table, entry, brokenUtf8, nullptr, kCentred, DefaultStyle());
   EXPECT_EQ(Pixels(table, entry), before);
   for (int i = 0; i < table.Count(); ++i) EXPECT_EQ(table.Entry(i)->lock, nullptr);
 }

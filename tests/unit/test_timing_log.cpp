@@ -203,8 +203,17 @@ TEST_F(TimingLogTest, ALabsStudyEndsEveryLineWithItsStudyCell) {
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+// Names are UTF-8 inside; the Study cell holds them as the log's other
+// cells do, in code page 932.
+TEST_F(TimingLogTest, TheStudyCellIsWrittenInCodePage932) {
+  Study study = FacesStudy();
+  study.catalogue.fillerCategories = {"椅子", "lamp"};
+  ASSERT_EQ(WriteTimingLog("K08", Table(), Stamps(), kOpenGl, kOrder, kTime, "K08", study).place, kNamedFile);
+  EXPECT_NE(ReadBytes("K08-timing.csv").find(",Filler=\x88\xD6\x8E\x71,lamp\"\r\n"), std::string::npos);
+}
+
 // The Study cell's text for studies of every shape, and what it reads back
-// as. Names may hold "=", ">", ";", quotes and Japanese (code page 932).
+// as. Names may hold "=", ">", ";", quotes and Japanese.
 TEST(StudyCell, SaysTheCategoriesFlaggedFirstAndTheIntervals) {
   Study builtInOneSecond;
   builtInOneSecond.intervals.pictureMs = 1000;
@@ -216,7 +225,7 @@ TEST(StudyCell, SaysTheCategoriesFlaggedFirstAndTheIntervals) {
   criticalAndPractice.intervals = {3000, 1000};
   Study oddNames = FacesStudy();
   oddNames.catalogue.criticalCategories = {"a=b>c;d", "\"calm\""};
-  oddNames.catalogue.fillerCategories = {"\x88\xD6\x8E\x71", "Critical=x"};  // 椅子
+  oddNames.catalogue.fillerCategories = {"椅子", "Critical=x"};
   const struct {
     const char* what;
     Study study;
@@ -229,7 +238,7 @@ TEST(StudyCell, SaysTheCategoriesFlaggedFirstAndTheIntervals) {
       {"critical and filler pairs", FacesStudy(),
        "picture_ms=1000,blank_ms=500,Critical=threat,neutral,Filler=chair,lamp"},
       {"names with signs and Japanese", oddNames,
-       "picture_ms=1000,blank_ms=500,Critical=a=b>c;d,\"calm\",Filler=\x88\xD6\x8E\x71,Critical=x"},
+       "picture_ms=1000,blank_ms=500,Critical=a=b>c;d,\"calm\",Filler=椅子,Critical=x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,7 +12,6 @@
 
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/design/trial_record.h"
-#include "platform/cp932.h"
 
 struct ExpectedRow {
   int position;  // 0-based table index
@@ -29,8 +28,6 @@ inline constexpr ExpectedRow kSeedOneWorkedExample[] = {
     {4, 1, 14, 1, "マシュマロ", "シロクマ", 1},      {79, 1, 3, 1, "パフェ", "ネコ", 0},
 };
 
-inline std::string Utf8(const std::string& cp932) { return platform::Utf8FromCp932(cp932).value_or("<not CP932>"); }
-
 inline void ExpectRows(const TrialTable& table, std::span<const ExpectedRow> rows) {
   for (const ExpectedRow& row : rows) {
     const TrialRecord& record = table[row.position];
@@ -40,8 +37,8 @@ inline void ExpectRows(const TrialTable& table, std::span<const ExpectedRow> row
     EXPECT_EQ(record.TrNo, row.trNo);
     EXPECT_EQ(record.LStim, row.lStim);
     EXPECT_EQ(record.RStim, 1 - row.lStim);
-    EXPECT_EQ(Utf8(record.LFile), row.lFile);
-    EXPECT_EQ(Utf8(record.RFile), row.rFile);
+    EXPECT_EQ(record.LFile, row.lFile);
+    EXPECT_EQ(record.RFile, row.rFile);
     EXPECT_EQ(record.TgtSide, row.tgtSide);
   }
 }
