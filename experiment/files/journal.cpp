@@ -57,8 +57,9 @@ class Writer {
     U32(static_cast<std::uint32_t>(kept.size()));
     m_bytes += kept;
   }
-  // A picture's or a category's name, stored as the results file writes it.
-  void Name(const std::string& name) { Text(platform::Cp932FromUtf8OrAsIs(name)); }
+  // The subject ID, a picture's or a category's name: UTF-8 inside, stored
+  // as the results file writes it, in code page 932.
+  void Cp932Text(const std::string& utf8) { Text(platform::Cp932FromUtf8OrAsIs(utf8)); }
   std::string& bytes() { return m_bytes; }
 
  private:
@@ -84,9 +85,15 @@ class Reader {
     if (value > 1) m_ok = false;
     return value == 1;
   }
-  // A name back in UTF-8; bytes that are no code page 932 stay as they are
-  // (the journal check takes no such name).
-  std::string Name() { return platform::Utf8FromCp932OrAsIs(Text()); }
+  // A text Cp932Text stored, back in UTF-8. Bytes that are no code page 932,
+  // or that would not be written back the same, make the copy unreadable:
+  // every copy read is written back byte for byte.
+  std::string Cp932Text() {
+    const std::string bytes = Text();
+    std::optional<std::string> utf8 = platform::Utf8FromCp932(bytes);
+    if (!utf8 || platform::Cp932FromUtf8(*utf8) != bytes) m_ok = false;
+    return utf8.value_or("");
+  }
   std::string Text() {
     const std::uint32_t size = U32();
     if (size > kLongestText || size > m_bytes.size()) m_ok = false;
@@ -116,16 +123,16 @@ class Reader {
 
 void WriteRecord(Writer& out, const TrialRecord& r) {
   for (const std::int32_t field : {r.Trial, r.TrType, r.TrNo, r.LStim, r.RStim}) out.I32(field);
-  out.Name(r.LFile);
-  out.Name(r.RFile);
+  out.Cp932Text(r.LFile);
+  out.Cp932Text(r.RFile);
   for (const std::int32_t field : {r.TgtSide, r.Resp, r.RT, r.Error}) out.I32(field);
 }
 
 TrialRecord ReadRecord(Reader& in) {
   TrialRecord r;
   for (std::int32_t* field : {&r.Trial, &r.TrType, &r.TrNo, &r.LStim, &r.RStim}) *field = in.I32();
-  r.LFile = in.Name();
-  r.RFile = in.Name();
+  r.LFile = in.Cp932Text();
+  r.RFile = in.Cp932Text();
   for (std::int32_t* field : {&r.TgtSide, &r.Resp, &r.RT, &r.Error}) *field = in.I32();
   return r;
 }
@@ -239,12 +246,12 @@ void WriteStudy(Writer& out, const Study& study) {
   out.I32(study.intervals.pictureMs);
   out.I32(study.intervals.blankMs);
   for (const auto& [pairs, categories] : PairLists(study.catalogue)) {
-    out.Name(categories->flagged);
-    out.Name(categories->other);
+    out.Cp932Text(categories->flagged);
+    out.Cp932Text(categories->other);
     out.U32(static_cast<std::uint32_t>(pairs->size()));
     for (const PicturePair& pair : *pairs) {
-      out.Name(pair.flagged);
-      out.Name(pair.other);
+      out.Cp932Text(pair.flagged);
+      out.Cp932Text(pair.other);
     }
   }
 }
@@ -254,14 +261,14 @@ Study ReadStudy(Reader& in) {
   study.intervals.pictureMs = in.I32();
   study.intervals.blankMs = in.I32();
   for (const auto& [pairs, categories] : PairLists(study.catalogue)) {
-    categories->flagged = in.Name();
-    categories->other = in.Name();
+    categories->flagged = in.Cp932Text();
+    categories->other = in.Cp932Text();
     const std::uint32_t count = in.U32();
     if (count > kMostCataloguePairs) in.Fail();
     pairs->clear();
     for (std::uint32_t i = 0; i < count && count <= kMostCataloguePairs; ++i) {
-      std::string flagged = in.Name();
-      pairs->push_back({std::move(flagged), in.Name()});
+      std::string flagged = in.Cp932Text();
+      pairs->push_back({std::move(flagged), in.Cp932Text()});
     }
   }
   return study;
@@ -289,16 +296,9 @@ std::uint32_t VersionOf(const JournalState& state) {
 // The journal keeps the subject ID as the results file holds it, in code
 // page 932; the program holds it in UTF-8. Bytes that would not be written
 // back the same are no subject ID the program wrote.
-std::string SubjectFrom(Reader& in) {
-  const std::string bytes = in.Text();
-  std::optional<std::string> subject = platform::Utf8FromCp932(bytes);
-  if (!subject || platform::Cp932FromUtf8(*subject) != bytes) in.Fail();
-  return subject.value_or("");
-}
-
 std::string Payload(const JournalState& state, std::uint32_t version) {
   Writer out;
-  out.Text(platform::Cp932FromUtf8OrAsIs(state.Subject));
+  out.Cp932Text(state.Subject);
   out.Text(state.ResultsBase);
   out.I64(state.Time);
   out.I32(state.Finished);
@@ -323,7 +323,7 @@ std::string Payload(const JournalState& state, std::uint32_t version) {
 std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t version) {
   Reader in(payload);
   JournalState state;
-  state.Subject = SubjectFrom(in);
+  state.Subject = in.Cp932Text();
   state.ResultsBase = in.Text();
   state.Time = in.I64();
   state.Finished = in.I32();
