@@ -12,10 +12,11 @@ bool IsSoftwareRenderer(const std::string& renderer) {
 }
 
 DeviceChoice ChooseDevice(const std::string& renderer, bool serverHasPresent, bool driverHasOml) {
+  using platform::DeviceKind;
   using platform::OnsetSource;
   const bool opengl = !renderer.empty();
   const bool hardware = opengl && !IsSoftwareRenderer(renderer);
-  if (hardware && driverHasOml) return {DeviceToUse::OpenGL, OnsetSource::Oml};
-  if (serverHasPresent) return {DeviceToUse::Present, OnsetSource::Present};
-  return {opengl ? DeviceToUse::OpenGL : DeviceToUse::Raster, OnsetSource::HandedOver};
+  if (hardware && driverHasOml) return {DeviceKind::OpenGl, OnsetSource::Oml};
+  if (serverHasPresent) return {DeviceKind::Present, OnsetSource::Present};
+  return {opengl ? DeviceKind::OpenGl : DeviceKind::Software, OnsetSource::HandedOver};
 }

@@ -12,10 +12,8 @@
 
 #include "platform/gfx_device.h"
 
-enum class DeviceToUse { OpenGL, Present, Raster };
-
 struct DeviceChoice {
-  DeviceToUse device;
+  platform::DeviceKind device;
   platform::OnsetSource onsets;
   bool operator==(const DeviceChoice&) const = default;
 };

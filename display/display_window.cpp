@@ -39,12 +39,12 @@ std::unique_ptr<platform::GfxDevice> DisplayWindow::CreateDevice() {
   std::unique_ptr<GfxDevice> opengl = GfxDevice::Create(DeviceKind::OpenGl, *this, m_windowWidth, m_windowHeight);
   const DeviceChoice choice =
       ChooseDevice(opengl ? opengl->Renderer() : "", GfxDevice::ServerHasPresent(), opengl && opengl->OffersOml());
-  if (choice.device == DeviceToUse::OpenGL) {
+  if (choice.device == DeviceKind::OpenGl) {
     if (choice.onsets == platform::OnsetSource::Oml) opengl->UseOml();
     return opengl;
   }
   opengl.reset();
-  if (choice.device == DeviceToUse::Present) {
+  if (choice.device == DeviceKind::Present) {
     if (auto device = GfxDevice::Create(DeviceKind::Present, *this, m_windowWidth, m_windowHeight)) return device;
   }
   // No Present after all: OpenGL where there is any, else raster.

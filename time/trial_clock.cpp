@@ -33,13 +33,7 @@ void TrialClock::Stop() {
   m_origin = kStopped;
 }
 
-void TrialClock::Reset() {
-  if (m_origin != kStopped) {
-    m_origin = platform::MonotonicNs();
-  } else {
-    m_stoppedTicks = 0;
-  }
-}
+void TrialClock::Reset() { ResetAt(platform::MonotonicNs()); }
 
 void TrialClock::ResetAt(std::int64_t monotonicNs) {
   if (m_origin != kStopped) {

@@ -54,7 +54,7 @@ std::string CsvCell(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string SubjectCell(const std::string& subject) { return platform::Cp932FromUtf8OrAsIs(subject); }
+std::string TextInFile(const std::string& text) { return platform::Cp932FromUtf8OrAsIs(text); }
 
 std::string CsvPath(const std::string& base) { return base + ".csv"; }
 

@@ -25,10 +25,11 @@ std::string DateTimeColumns(const WritingTime& time);
 // a comma, a quote or a line end, as CSV readers expect.
 std::string CsvCell(const std::string& text);
 
-// The subject ID (UTF-8) as the files' first cell: the code page 932 the
-// files are written in. Only an ID that code page 932 can write is taken
-// (SubjectIdProblem); another would go as it is.
-std::string SubjectCell(const std::string& subject);
+// A text of a cell (UTF-8: the subject ID, a picture's or a category's name,
+// the Study cell) in the code page 932 the files are written in. The checks
+// take only IDs and names that code page 932 can write; another text would go
+// as it is.
+std::string TextInFile(const std::string& text);
 
 // Stands between a file's path and the system's words for why it failed,
 // in the messages that tell of a file that could not be written.

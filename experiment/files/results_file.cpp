@@ -3,19 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/cp932.h"
 #include "platform/translation.h"
 
 namespace {
 
-// Names and categories are written in the file's code page 932, each as a
-// whole, as the subject is (SubjectCell).
-std::string FileName(const std::string& name) { return platform::Cp932FromUtf8OrAsIs(name); }
-
 std::string CategoryOf(const StudyCatalogue& catalogue, const TrialRecord& record, std::int32_t flag) {
   const PairCategories& categories =
       record.TrType == kPracticeTrial ? catalogue.practiceCategories : catalogue.CategoriesOf(record.TrType != 0);
-  return FileName(flag != 0 ? categories.flagged : categories.other);
+  return TextInFile(flag != 0 ? categories.flagged : categories.other);
 }
 
 const char* TypeNameOf(const TrialRecord& record) {
@@ -26,7 +21,7 @@ std::string DataLine(const std::string& subject, const WritingTime& time, const 
                      const TrialRecord& r) {
   return subject + "," + DateTimeColumns(time) + std::to_string(r.Trial) + "," + TypeNameOf(r) + ", " +
          std::to_string(r.TrNo) + ", " + CategoryOf(catalogue, r, r.LStim) + "," + CategoryOf(catalogue, r, r.RStim) +
-         "," + FileName(r.LFile) + "," + FileName(r.RFile) + "," + std::to_string(r.TgtSide) + "," +
+         "," + TextInFile(r.LFile) + "," + TextInFile(r.RFile) + "," + std::to_string(r.TgtSide) + "," +
          std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," + std::to_string(r.Error) + "\n";
 }
 
@@ -60,5 +55,5 @@ ExperimentLines ResultsFileLines(const std::string& subject, const TrialTable& t
                : CsvFileMessages{platform::TrNoop("データファイルを開くことができません"),
                                  platform::TrNoop("この実験の結果は、次のファイルに保存しました:\n"),
                                  platform::TrNoop("この実験の結果は、どのファイルにも保存できませんでした。")};
-  return {base, std::string(kResultsHeader) + "\n", DataLines(SubjectCell(subject), time, table, catalogue), messages};
+  return {base, std::string(kResultsHeader) + "\n", DataLines(TextInFile(subject), time, table, catalogue), messages};
 }

@@ -25,7 +25,7 @@ std::string HeaderFor(const Study& study) {
 std::string StudyCells(const Study& study) {
   if (IsBuiltInStudy(study)) return "";
   std::string cells(1, ',');  // appended apart, as in OrderCells
-  cells += CsvCell(platform::Cp932FromUtf8OrAsIs(StudyCellText(study)));
+  cells += CsvCell(TextInFile(StudyCellText(study)));
   return cells;
 }
 
@@ -101,7 +101,7 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
                         const Study& study) {
   const std::int64_t origin = timings[0].FixOnset;
   const std::string originCell = origin == kNoStamp ? "" : Decimal(static_cast<double>(origin) / 1e9, 6);
-  const std::string subjectCell = SubjectCell(subject);
+  const std::string subjectCell = TextInFile(subject);
   const std::string shared = DateTimeColumns(time);
   const std::string displayCells = DisplayCells(display);
   const std::string orderCells = OrderCells(order) + "," + DeviceCell(display.Stack) + StudyCells(study);

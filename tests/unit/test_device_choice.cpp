@@ -13,6 +13,7 @@
 
 namespace {
 
+using platform::DeviceKind;
 using platform::OnsetSource;
 
 struct ChoiceCase {
@@ -25,17 +26,17 @@ const ChoiceCase kChoices[] = {
     {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)",
      true,
      true,
-     {DeviceToUse::OpenGL, OnsetSource::Oml}},
-    {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, true, {DeviceToUse::OpenGL, OnsetSource::Oml}},
-    {"NVIDIA GeForce GTX 1650/PCIe/SSE2", true, false, {DeviceToUse::Present, OnsetSource::Present}},
-    {"NVIDIA GeForce GTX 1650/PCIe/SSE2", false, false, {DeviceToUse::OpenGL, OnsetSource::HandedOver}},
-    {"llvmpipe (LLVM 15.0.6, 256 bits)", true, false, {DeviceToUse::Present, OnsetSource::Present}},
-    {"llvmpipe (LLVM 15.0.6, 256 bits)", true, true, {DeviceToUse::Present, OnsetSource::Present}},
-    {"llvmpipe (LLVM 15.0.6, 256 bits)", false, false, {DeviceToUse::OpenGL, OnsetSource::HandedOver}},
-    {"Gallium 0.4 on softpipe", true, false, {DeviceToUse::Present, OnsetSource::Present}},
-    {"Gallium 0.4 on SWRAST", false, true, {DeviceToUse::OpenGL, OnsetSource::HandedOver}},
-    {"", true, false, {DeviceToUse::Present, OnsetSource::Present}},
-    {"", false, false, {DeviceToUse::Raster, OnsetSource::HandedOver}},
+     {DeviceKind::OpenGl, OnsetSource::Oml}},
+    {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, true, {DeviceKind::OpenGl, OnsetSource::Oml}},
+    {"NVIDIA GeForce GTX 1650/PCIe/SSE2", true, false, {DeviceKind::Present, OnsetSource::Present}},
+    {"NVIDIA GeForce GTX 1650/PCIe/SSE2", false, false, {DeviceKind::OpenGl, OnsetSource::HandedOver}},
+    {"llvmpipe (LLVM 15.0.6, 256 bits)", true, false, {DeviceKind::Present, OnsetSource::Present}},
+    {"llvmpipe (LLVM 15.0.6, 256 bits)", true, true, {DeviceKind::Present, OnsetSource::Present}},
+    {"llvmpipe (LLVM 15.0.6, 256 bits)", false, false, {DeviceKind::OpenGl, OnsetSource::HandedOver}},
+    {"Gallium 0.4 on softpipe", true, false, {DeviceKind::Present, OnsetSource::Present}},
+    {"Gallium 0.4 on SWRAST", false, true, {DeviceKind::OpenGl, OnsetSource::HandedOver}},
+    {"", true, false, {DeviceKind::Present, OnsetSource::Present}},
+    {"", false, false, {DeviceKind::Software, OnsetSource::HandedOver}},
 };
 
 TEST(DeviceChoice, ConfirmedOpenGLFirstThenPresentThenAsBefore) {
