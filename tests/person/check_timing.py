@@ -16,9 +16,10 @@ pressed Esc at the next fixation. For every answered trial:
   and this is the same bound;
 - the markers: the client must hear each S and E key-down at or after the
   SSent / ESent stamp, and within MARKER_BOUND_MS of it;
-- the stamps come in the order the trial takes, the picture interval lasts
-  at least its 3000 ms, and the results file's RT is no smaller than
-  RTOnset less a frame.
+- the stamps come in the order the trial takes, PicDuration is ProbeOnset
+  less PicOnset, the picture interval lasts its 3000 ms (less a millisecond,
+  or where the server confirmed the frames, as below), and the results
+  file's RT is no smaller than RTOnset less a frame.
 
 Where the log says the X server confirmed the frames (OnsetSource
 "present"), the client also heard the server's completion events on the
@@ -26,7 +27,13 @@ experiment window:
 
 - every onset from the moment the client listened equals the UST of a
   completion event it heard;
-- the pictures were up PICTURE_FRAMES refreshes on every answered trial;
+- the pictures were up PICTURE_FRAMES refreshes on every answered trial,
+  and their duration in ms comes nearer that than one refresh fewer. Xvfb
+  stamps a refresh when its millisecond timer fires, up to a millisecond
+  early and on a busy machine later, so two of its USTs 180 refreshes apart
+  can lie a few ms short of 3000 ms: the refresh count is the server's own
+  measure of the picture interval, and the ms bound above holds only where
+  nothing confirmed the frames;
 - each marker key-down was heard after its screen's UST;
 - RT is RTOnset cut to whole milliseconds (both count from the probe's
   confirmed onset to the press).
@@ -135,12 +142,17 @@ def check_answered(check, n, line, result, click, heard):
                      f"trial {n}: the {letter} key-down was heard {lag_ms:.3f} ms after {column}")
     stamps = [float(line[c]) for c in STAMPS_IN_ORDER]
     check.expect(all(a <= b for a, b in zip(stamps, stamps[1:])), f"trial {n}: stamps out of order: {stamps}")
-    check.expect(float(line["PicDuration"]) >= PICTURE_INTERVAL_MS - 1.0,
+    picture_ms = float(line["ProbeOnset"]) - float(line["PicOnset"])
+    check.expect(abs(float(line["PicDuration"]) - picture_ms) <= ROUNDING_MS,
+                 f"trial {n}: PicDuration {line['PicDuration']} is not ProbeOnset less PicOnset ({picture_ms:.3f})")
+    confirmed = line["OnsetSource"] == "present"
+    shortest_ms = PICTURE_INTERVAL_MS - (frame_ms(line) / 2 if confirmed else 1.0)
+    check.expect(float(line["PicDuration"]) >= shortest_ms,
                  f"trial {n}: the pictures were shown only {line['PicDuration']} ms")
     check.expect(result["Resp"] == ("0" if side == "left" else "1"), f"trial {n}: {side} click, Resp {result['Resp']}")
     check.expect(int(result["RT"]) >= rt_onset - frame_ms(line),
                  f"trial {n}: RT {result['RT']} is smaller than RTOnset {rt_onset:.3f} less a frame")
-    if line["OnsetSource"] == "present":
+    if confirmed:
         check.expect(line["PicFrames"] == str(PICTURE_FRAMES),
                      f"trial {n}: the pictures were up {line['PicFrames']} refreshes, not {PICTURE_FRAMES}")
         for letter, onset in (("S", "PicOnset"), ("E", "ProbeOnset")):
