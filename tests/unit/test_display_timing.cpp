@@ -28,17 +28,27 @@ std::int64_t ThreadCpuNs() {
   return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-// An OpenGL device that waits for nothing: each present costs 12 ms of its
-// own thread's CPU, as software rendering does, so on a busy machine it
-// takes longer and varies.
-class WorkPacedDevice final : public platform::GfxDevice {
+// An OpenGL device that draws nothing: each test device says only how its
+// presents are timed.
+class TimedOnlyDevice : public platform::GfxDevice {
  public:
   platform::DeviceKind Kind() const override { return platform::DeviceKind::OpenGl; }
-  std::string Description() const override { return "OpenGL work-paced"; }
   bool SetViewport(int, int) override { return true; }
   platform::ResetResult Reset(int, int) override { return platform::ResetResult::Ok; }
   void UploadCanvas(const std::uint32_t*, std::int32_t, int, int) override {}
   void SetOverlay(const std::vector<std::uint32_t>&, int, int, int, int) override {}
+  platform::PresentTimes LastPresent() const override { return m_last; }
+
+ protected:
+  platform::PresentTimes m_last;
+};
+
+// An OpenGL device that waits for nothing: each present costs 12 ms of its
+// own thread's CPU, as software rendering does, so on a busy machine it
+// takes longer and varies.
+class WorkPacedDevice final : public TimedOnlyDevice {
+ public:
+  std::string Description() const override { return "OpenGL work-paced"; }
   bool Present(const platform::CanvasTransform&) override {
     const std::int64_t handedOver = platform::MonotonicNs();
     const std::int64_t until = ThreadCpuNs() + 12'000'000;
@@ -47,27 +57,13 @@ class WorkPacedDevice final : public platform::GfxDevice {
     m_last = {handedOver, platform::MonotonicNs()};
     return true;
   }
-  platform::PresentTimes LastPresent() const override { return m_last; }
-
- private:
-  platform::PresentTimes m_last;
-};
-
-class WorkPacedWindow final : public DisplayWindow {
- protected:
-  std::unique_ptr<platform::GfxDevice> CreateDevice() override { return std::make_unique<WorkPacedDevice>(); }
 };
 
 // An OpenGL device locked to a 10 ms refresh whose every fourth present
 // shows nothing: no onset to measure from.
-class SometimesFailingDevice final : public platform::GfxDevice {
+class SometimesFailingDevice final : public TimedOnlyDevice {
  public:
-  platform::DeviceKind Kind() const override { return platform::DeviceKind::OpenGl; }
   std::string Description() const override { return "OpenGL failing"; }
-  bool SetViewport(int, int) override { return true; }
-  platform::ResetResult Reset(int, int) override { return platform::ResetResult::Ok; }
-  void UploadCanvas(const std::uint32_t*, std::int32_t, int, int) override {}
-  void SetOverlay(const std::vector<std::uint32_t>&, int, int, int, int) override {}
   bool Present(const platform::CanvasTransform&) override {
     m_last = {};
     if (++m_presents % 4 == 0) return false;
@@ -78,16 +74,16 @@ class SometimesFailingDevice final : public platform::GfxDevice {
     m_last = {handedOver, refresh};
     return true;
   }
-  platform::PresentTimes LastPresent() const override { return m_last; }
 
  private:
   int m_presents = 0;
-  platform::PresentTimes m_last;
 };
 
-class SometimesFailingWindow final : public DisplayWindow {
+// A display window whose device is `Device`.
+template <typename Device>
+class WindowWith final : public DisplayWindow {
  protected:
-  std::unique_ptr<platform::GfxDevice> CreateDevice() override { return std::make_unique<SometimesFailingDevice>(); }
+  std::unique_ptr<platform::GfxDevice> CreateDevice() override { return std::make_unique<Device>(); }
 };
 
 // Both cores kept busy while it lives.
@@ -111,7 +107,7 @@ class BusyCores {
 };
 
 TEST(DisplayTiming, PresentsPacedByTheirOwnWorkAreNotClaimedToWaitForTheRefreshUnderLoad) {
-  WorkPacedWindow window;
+  WindowWith<WorkPacedDevice> window;
   ASSERT_TRUE(window.CreateEx(0, "BrenzilWindow", "Paced", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 512}, nullptr, 0));
   ASSERT_TRUE(window.InitDisplay());
   DisplayTiming timing;
@@ -127,7 +123,7 @@ TEST(DisplayTiming, PresentsPacedByTheirOwnWorkAreNotClaimedToWaitForTheRefreshU
 }
 
 TEST(DisplayTiming, APresentThatShowedNothingIsNotMeasuredFrom) {
-  SometimesFailingWindow window;
+  WindowWith<SometimesFailingDevice> window;
   ASSERT_TRUE(window.CreateEx(0, "BrenzilWindow", "Failing", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 512}, nullptr, 0));
   ASSERT_TRUE(window.InitDisplay());
   const DisplayTiming timing = MeasureDisplayTiming(window);

@@ -9,12 +9,14 @@
 #include <functional>
 #include <thread>
 
+#include "platform/monotonic_clock.h"
 #include "testing/hooks.h"
 #include "time/trial_clock.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using platform::MonotonicNs;
 
 constexpr std::chrono::nanoseconds kTestPeriod = 200us;
 
@@ -27,60 +29,58 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds time
   return true;
 }
 
-std::int64_t MonotonicNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 class TrialClockTest : public ::testing::Test {
  protected:
   void SetUp() override { SetClockMillisecondForTesting(kTestPeriod); }
   void TearDown() override { SetClockMillisecondForTesting(1ms); }
 
-  TrialClock msTimer;
+  // Counts a few milliseconds and stops; false if the count never got there.
+  bool CountAFewThenStop() {
+    clock.Start();
+    const bool counted = WaitUntil([this] { return clock.Ticks() >= 5; });
+    clock.Stop();
+    return counted;
+  }
+
+  TrialClock clock;
 };
 
 TEST_F(TrialClockTest, StartTwiceGoesOnCounting) {
-  msTimer.Start();
-  ASSERT_TRUE(WaitUntil([this] { return msTimer.Ticks() >= 5; }));
-  const std::int32_t ticksBeforeSecondStart = msTimer.Ticks();
+  clock.Start();
+  ASSERT_TRUE(WaitUntil([this] { return clock.Ticks() >= 5; }));
+  const std::int32_t ticksBeforeSecondStart = clock.Ticks();
   const int startsBefore = ClockStartsForTesting();
 
-  msTimer.Start();
+  clock.Start();
 
-  EXPECT_GE(msTimer.Ticks(), ticksBeforeSecondStart) << "the count started again";
+  EXPECT_GE(clock.Ticks(), ticksBeforeSecondStart) << "the count started again";
   EXPECT_EQ(ClockStartsForTesting(), startsBefore) << "a running clock was started again";
 }
 
 TEST_F(TrialClockTest, StopKeepsTheCountUntilReset) {
-  msTimer.Start();
-  ASSERT_TRUE(WaitUntil([this] { return msTimer.Ticks() >= 5; }));
-
-  msTimer.Stop();
-  const std::int32_t stoppedAt = msTimer.Ticks();
+  ASSERT_TRUE(CountAFewThenStop());
+  const std::int32_t stoppedAt = clock.Ticks();
   std::this_thread::sleep_for(50 * kTestPeriod);
 
-  EXPECT_EQ(msTimer.Ticks(), stoppedAt) << "the count moved after Stop";
-  EXPECT_EQ(msTimer.MonotonicNsAt(0), -1) << "a stopped clock has no moment";
-  msTimer.Stop();
-  EXPECT_EQ(msTimer.Ticks(), stoppedAt) << "a second Stop changed the count";
-  msTimer.Reset();
-  EXPECT_EQ(msTimer.Ticks(), 0);
+  EXPECT_EQ(clock.Ticks(), stoppedAt) << "the count moved after Stop";
+  EXPECT_EQ(clock.MonotonicNsAt(0), -1) << "a stopped clock has no moment";
+  clock.Stop();
+  EXPECT_EQ(clock.Ticks(), stoppedAt) << "a second Stop changed the count";
+  clock.Reset();
+  EXPECT_EQ(clock.Ticks(), 0);
 }
 
 // How many whole test milliseconds lie between two moments.
 std::int64_t TestMsBetween(std::int64_t fromNs, std::int64_t toNs) { return (toNs - fromNs) / kTestPeriod.count(); }
 
 TEST_F(TrialClockTest, StartGoesOnFromTheCountKeptAtStop) {
-  msTimer.Start();
-  ASSERT_TRUE(WaitUntil([this] { return msTimer.Ticks() >= 5; }));
-  msTimer.Stop();
-  const std::int32_t stoppedAt = msTimer.Ticks();
+  ASSERT_TRUE(CountAFewThenStop());
+  const std::int32_t stoppedAt = clock.Ticks();
   std::this_thread::sleep_for(50 * kTestPeriod);
 
   const std::int64_t beforeStart = MonotonicNs();
-  msTimer.Start();
-  const std::int32_t ticks = msTimer.Ticks();
+  clock.Start();
+  const std::int32_t ticks = clock.Ticks();
   const std::int64_t afterRead = MonotonicNs();
 
   EXPECT_GE(ticks, stoppedAt) << "the count started again";
@@ -89,13 +89,13 @@ TEST_F(TrialClockTest, StartGoesOnFromTheCountKeptAtStop) {
 
 // The count is the time since the reset.
 TEST_F(TrialClockTest, TicksAreTheElapsedMillisecondsSinceTheReset) {
-  msTimer.Start();
+  clock.Start();
   const std::int64_t beforeReset = MonotonicNs();
-  msTimer.Reset();
+  clock.Reset();
   const std::int64_t afterReset = MonotonicNs();
   std::this_thread::sleep_for(100 * kTestPeriod);
   const std::int64_t beforeRead = MonotonicNs();
-  const std::int32_t ticks = msTimer.Ticks();
+  const std::int32_t ticks = clock.Ticks();
   const std::int64_t afterRead = MonotonicNs();
 
   EXPECT_GE(ticks, 100);
