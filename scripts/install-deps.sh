@@ -12,7 +12,7 @@ packages=(
   libx11-dev libxtst-dev libxi-dev libxcb1-dev libxcb-present-dev libxcb-shm0-dev libxcb-randr0-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev clang-format
-  xvfb xdotool xinput imagemagick x11-utils x11-xserver-utils python3 python3-pandas poppler-utils
+  xvfb xdotool xinput xcompmgr imagemagick x11-utils x11-xserver-utils python3 python3-pandas poppler-utils
   libgl1-mesa-dri
 )
 if [ "${1:-}" = fuzz ]; then
