@@ -16,6 +16,9 @@
 #   wait_for_focus NAME [SECONDS]  waits until the window titled NAME has the keyboard focus
 #   start_experiment SUBJECT       from the main frame to the first fixation, as the experimenter does
 #   wait_for_window_gone NAME      waits until no window titled NAME is shown
+#   exit_by_menu                   File -> Exit once the menu is open, and the program gone
+#   escape_until_window_gone       Esc at a fixation cross until the experiment window goes
+#   selection_owned SELECTION      true while an X client owns SELECTION (a compositor's)
 #   wait_for_painted ID SHOT       until window ID is drawn and still; its picture goes to SHOT
 #   close_box SHOT                 the program's message box: a screenshot into SHOT, then Enter
 #   screenshot FILE                the whole screen as PNG
