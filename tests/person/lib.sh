@@ -160,13 +160,23 @@ menu_open() {
 }
 
 # File -> Exit in the main window, as the experimenter ends the day, and
-# the program gone. A key typed before the menu is open would go to the
-# frame, so the x waits for it.
+# the program gone. Without a window manager nothing gives the frame the
+# keyboard focus (a program just started, a box just closed): the
+# experimenter's click on it does. A key typed before the menu is open
+# would go to the frame, so the x waits for it.
 exit_by_menu() {
-  xdotool key alt+f
-  within 5 menu_open || fail "File did not open its menu"
-  xdotool key x
-  wait_for_exit "$PROGRAM_PID"
+  local frame
+  frame=$(wait_for_window "DirectDraw Application")
+  for _ in 1 2 3; do
+    timeout 5 xdotool windowfocus --sync "$frame" 2>/dev/null || true
+    xdotool key alt+f
+    if within 5 menu_open; then
+      xdotool key x
+      wait_for_exit "$PROGRAM_PID"
+      return 0
+    fi
+  done
+  fail "File did not open its menu"
 }
 
 focus_is_on() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }

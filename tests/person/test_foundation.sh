@@ -109,7 +109,6 @@ for offset in "255 0" "0 255" "-255 0" "0 -255"; do
 done
 
 # File → Exit ends the program, which writes its settings.
-timeout 5 xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
 exit_by_menu
 expected="$work/expected.ini"
 printf 'subject = SBJ0000\r\nrandom_seed = 0\r\n' >"$expected"
