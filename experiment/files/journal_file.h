@@ -1,5 +1,8 @@
 // The journal on the disk: "Brenzil-journal.bin" in the current folder,
-// beside the results files it belongs to.
+// beside the results files it belongs to; when that folder stops taking it
+// (a full disk, a filesystem turned read-only, the folder gone), a second
+// journal in the user's state folder, on the home filesystem, which names
+// the study folder it belongs to in its first line.
 //
 // The file is made through a synced temporary file renamed over the old one
 // (platform::ReplaceFileDurably): then it holds one copy of the state. Each
@@ -16,17 +19,45 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "experiment/files/journal.h"
 
 inline constexpr char kJournalFileName[] = "Brenzil-journal.bin";
 
-// Puts the state on the disk, as the newest copy of the journal this
-// program made, or as a new journal. False when the folder cannot take it;
-// what the journal held before then stays readable.
-bool WriteJournalFile(const JournalState& state);
+// Where a journal stands.
+enum class JournalPlace {
+  Folder,       // kJournalFileName in the current folder
+  StateFolder,  // the current folder's journal in the user's state folder
+  Nowhere,      // neither took it
+};
 
-// What is at the journal's place.
+// Puts the state on the disk, as the newest copy of the journal this
+// program made, or as a new journal: in the folder while it takes it, else
+// in the state folder (where the rest of the experiment's writes then go,
+// and the folder's older copy is removed where it can be). Nowhere when
+// neither takes it: a copy written before stays as it was, older than the
+// state.
+JournalPlace WriteJournalFile(const JournalState& state);
+
+// Where a journal written before holds the state's finished trials as
+// they stand (the last write that took held them, and that file is still
+// there); Nowhere when none does. Only such a journal may be said to keep
+// them.
+JournalPlace JournalHolding(const JournalState& state);
+
+// Writes in the folder only, as a test of whether it takes a journal.
+bool WriteJournalFileInFolder(const JournalState& state);
+
+// The next writes go to the journal found at `place`, holding `found`,
+// which recovery is settling: they replace it instead of making another.
+void AdoptJournal(JournalPlace place, const JournalState& found);
+
+// The full path of the current folder's journal at `place` (Folder or
+// StateFolder); empty when no state folder can be told.
+std::string JournalPath(JournalPlace place);
+
+// What is at a journal's place.
 struct FoundJournal {
   enum class Kind { None, Readable, Damaged };
   Kind kind = Kind::None;
@@ -35,12 +66,19 @@ struct FoundJournal {
   // damaged: what that cost.
   std::optional<DamagedNewestCopy> damagedNewest;
 };
-FoundJournal FindJournal();
+FoundJournal FindJournal(JournalPlace place = JournalPlace::Folder);
 
 // Moves a damaged journal aside with its bytes unchanged, to the first free
-// name of "Brenzil-journal-damaged-1.bin", "-2", ... Its full path, or
-// nullopt when it could not be moved.
-std::optional<std::string> KeepDamagedJournal();
+// name of "Brenzil-journal-damaged-1.bin", "-2", ... beside it. Its full
+// path, or nullopt when it could not be moved.
+std::optional<std::string> KeepDamagedJournal(JournalPlace place = JournalPlace::Folder);
 
-// Removes the journal. True when none is left.
+// Removes the journal at `place`. True when none is left there.
+bool RemoveJournalAt(JournalPlace place);
+
+// Removes the folder's journal, and the state folder's when this program
+// made or adopted it. True when neither is left.
 bool RemoveJournalFile();
+
+// The state folder's journals of other folders: each folder's full path.
+std::vector<std::string> FoldersWithStateJournals();

@@ -2,6 +2,7 @@
 // Qt's offscreen platform, in a fresh temporary working folder, because the
 // program opens its files by bare relative names.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "testing/hooks.h"
 
@@ -11,6 +12,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // A journal the study folder cannot take goes to the user's state folder:
+  // the tests' own, never the machine user's.
+  char state[] = "/tmp/brenzil-test-state-XXXXXX";
+  if (::mkdtemp(state) != nullptr) ::setenv("XDG_STATE_HOME", state, 1);
   platform::testing::StartHeadlessApplication(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 // moment, put into a fresh folder where the start-up recovery finds it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -504,7 +505,7 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
       WriteResults("K20", earlier.Trials, WritingTimeOf(kStart));
       WriteTimingLog("K20", earlier.Trials, earlier.Timings, {}, {}, WritingTimeOf(kStart), "K20");
     }
-    ASSERT_TRUE(WriteJournalFile(state));
+    ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
     std::vector<Moment> moments;
     {
       EveryMomentOfTheAppend observer;
@@ -543,7 +544,7 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
 TEST_F(RecoveryTest, AFileChangedSinceTheAppendBeganIsKeptAndReported) {
   WriteResults("K21", Journal("K21", 7).Trials, WritingTimeOf(kStart));
   const JournalState state = Journal("K21", kTrialCount);
-  ASSERT_TRUE(WriteJournalFile(state));
+  ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   std::vector<Moment> moments;
   {
     EveryMomentOfTheAppend observer;
@@ -753,6 +754,134 @@ TEST_F(RecoveryTest, ASecondProgramWhileTheFirstRunsTrialsShowsNothing) {
 
   first.MarkBusy(false);
   EXPECT_FALSE(platform::FolderLock::BusyElsewhere(m_folder.Path().string())) << "idle: the box as before";
+}
+
+// A small filesystem of its own (tmpfs) as the study folder, made the
+// current one while it lives: it can be filled up and turned read-only in
+// the middle of an experiment. Needs the right to mount (root); where that
+// is missing, Mounted() is false and the test is skipped.
+class SmallDisk {
+ public:
+  SmallDisk() : m_previous(fs::current_path()), m_path(fs::current_path() / "small") {
+    fs::create_directory(m_path);
+    m_mounted = ::mount("brenzil-small", m_path.c_str(), "tmpfs", 0, "size=512k") == 0;
+    if (m_mounted) fs::current_path(m_path);
+  }
+  ~SmallDisk() {
+    fs::current_path(m_previous);
+    if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool Mounted() const { return m_mounted; }
+  // Takes every free byte, as another program writing a large file would.
+  void Fill() {
+    std::FILE* filler = std::fopen((m_path / "filler").c_str(), "wb");
+    const std::string block(4096, 'x');
+    while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    if (filler != nullptr) std::fclose(filler);
+  }
+  void Free() { fs::remove(m_path / "filler"); }
+  bool ReadOnly(bool readOnly) {
+    return ::mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), "size=512k") == 0;
+  }
+
+ private:
+  fs::path m_previous;
+  fs::path m_path;
+  bool m_mounted = false;
+};
+
+#define SKIP_WITHOUT(disk) \
+  if (!(disk).Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root): the small-disk case is not run"
+
+// The Resp, RT and Error of every data line of a results file.
+std::vector<std::string> AnswersIn(const std::string& file) {
+  std::vector<std::string> answers;
+  const std::vector<std::string> lines = ResultLines(file);
+  for (std::size_t i = 1; i < lines.size(); ++i) answers.push_back(Answer(lines[i]));
+  return answers;
+}
+
+// The study folder fills up, or turns read-only, in the middle of an
+// experiment: the journal goes on in the user's state folder, the box at
+// the end counts the trials that journal holds, and the next start writes
+// them all, once.
+TEST_F(RecoveryTest, AFolderThatStopsTakingTheJournalSendsItToTheStateFolderRecoveredOnce) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "full");
+    SmallDisk disk;
+    SKIP_WITHOUT(disk);
+    const std::string subject = readOnly ? "K41" : "K40";
+    // A full disk still takes the overwrites of a journal's slots, whose
+    // blocks it holds: it refuses the journal when the experiment's first
+    // trial makes it. A read-only one refuses them all, and the older copy
+    // cannot be removed.
+    JournalState state = Journal(subject, readOnly ? 2 : 0);
+    if (readOnly) {
+      ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
+      ASSERT_TRUE(disk.ReadOnly(true));
+    } else {
+      disk.Fill();
+    }
+    for (const int finished : {3, 4}) {
+      state.Finished = finished;
+      ASSERT_EQ(WriteJournalFile(state), JournalPlace::StateFolder);
+    }
+    const std::string stateJournal = JournalPath(JournalPlace::StateFolder);
+    EXPECT_TRUE(fs::exists(stateJournal));
+    m_boxes.Clear();
+    EXPECT_TRUE(SaveJournaledExperiment(state).kept);
+    EXPECT_NE(LastBox().find("答えた試行 4 / 80"), std::string::npos) << LastBox();
+    EXPECT_NE(LastBox().find(stateJournal), std::string::npos) << LastBox();
+
+    // The program ends; the disk is put right; the next start.
+    if (readOnly) {
+      ASSERT_TRUE(disk.ReadOnly(false));
+    }
+    disk.Free();
+    EXPECT_TRUE(RecoverJournal());
+    const std::vector<std::string> answers = AnswersIn(subject + ".csv");
+    ASSERT_EQ(answers.size(), 80u);
+    for (std::size_t p = 0; p < 4; ++p) {
+      const TrialRecord& r = state.Trials[p];
+      EXPECT_EQ(answers[p], std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," + std::to_string(r.Error));
+    }
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "-1,0,0"), 76) << "trials 1 to 4 answered, once";
+    EXPECT_FALSE(fs::exists(kJournalFileName));
+    EXPECT_FALSE(fs::exists(stateJournal));
+    EXPECT_TRUE(RecoverJournal());
+    EXPECT_EQ(ResultLines(subject + ".csv").size(), 81u) << "recovered a second time";
+  }
+}
+
+// Neither the folder nor the state folder takes a write: the box claims
+// nothing for the older journal on the disk, offers to write again, and
+// the answers wait in memory until a write takes them.
+TEST_F(RecoveryTest, LinesThatNoJournalTakesStayInMemoryUntilWritten) {
+  JournalState state = Journal("K42", 2);
+  ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
+  {
+    DiskFull full;
+    state.Finished = 4;
+    EXPECT_EQ(WriteJournalFile(state), JournalPlace::Nowhere);
+    m_boxes.Clear();
+    const SavedExperiment saved = SaveJournaledExperiment(state);
+    EXPECT_FALSE(saved.kept);
+    EXPECT_TRUE(saved.unsaved);
+    EXPECT_TRUE(LinesUnsaved());
+    for (const std::string& box : m_boxes.Texts()) {
+      EXPECT_EQ(box.find(kKeptInJournal), std::string::npos) << "claims the older journal keeps 4 trials: " << box;
+    }
+    EXPECT_NE(LastBox().find("答えはこのプログラムのメモリにあります"), std::string::npos) << LastBox();
+    EXPECT_FALSE(RecoverJournal()) << "still nowhere to write";
+  }
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_FALSE(LinesUnsaved());
+  EXPECT_EQ(AnswersIn("K42.csv").size(), 80u);
+  EXPECT_FALSE(fs::exists(kJournalFileName)) << "the older journal would give a second copy at the next start";
 }
 
 }  // namespace
