@@ -21,6 +21,9 @@ constexpr const char* kDamaged = platform::TrNoop("前回の実験のジャー�
 constexpr const char* kNotWritable = platform::TrNoop(
     "前回の実験のジャーナルに、結果ファイルに書けない内容（被験者 ID、結果ファイルの名前、画像やカテゴリーの名前、"
     "日付と時刻のどれか）がありました。そのため書き込まず、壊れたジャーナルとして扱います。\n");
+constexpr const char* kNumbersNotWritten = platform::TrNoop(
+    "前回の実験のジャーナルに、このプログラムが書くことのない数値（試行の番号や種類、回答、反応時間、"
+    "画面の間隔、時刻のどれか）がありました。そのため書き込まず、壊れたジャーナルとして扱います。\n");
 constexpr const char* kNewestCopyDamaged = platform::TrNoop(
     "\n\nジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行は %1 です。");
 constexpr const char* kAtMostOne = platform::TrNoop("最大 1 試行");
@@ -314,6 +317,7 @@ bool RecoverAt(JournalPlace place, FoundJournal& found) {
   // Anyone can write a journal: its texts must pass the checks of their
   // sources before anything is written under them or with them.
   if (!JournalTextsPass(found.state)) return KeepDamagedJournalAside(platform::Tr(kNotWritable), place);
+  if (!JournalNumbersPass(found.state)) return KeepDamagedJournalAside(platform::Tr(kNumbersNotWritten), place);
   ClearUnfinishedTrials(found.state);
   AdoptJournal(place, found.state);
   return !SaveAskingAgain(std::move(found.state), true, found.damagedNewest).kept && !g_unsaved;

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -684,6 +685,56 @@ TEST_F(RecoveryTest, AJournalWhoseTextsItsSourcesWouldRefuseIsKeptAside) {
       EXPECT_NE(entry.path().extension(), ".csv") << entry.path();
     }
   }
+}
+
+// Each number a journal gives the files is one the program writes, or the
+// journal is kept aside: the lines would otherwise hold answers no trial
+// gives, and the report refuse the whole file.
+TEST_F(RecoveryTest, AJournalWhoseNumbersTheProgramNeverWritesIsKeptAside) {
+  const struct {
+    const char* name;
+    void (*craft)(JournalState&);
+  } cases[] = {
+      {"Resp 7", [](JournalState& s) { s.Trials[1].Resp = 7; }},
+      {"Resp -2", [](JournalState& s) { s.Trials[1].Resp = -2; }},
+      {"RT -5000", [](JournalState& s) { s.Trials[0].RT = -5000; }},
+      {"Error 2", [](JournalState& s) { s.Trials[2].Error = 2; }},
+      {"TgtSide 5", [](JournalState& s) { s.Trials[0].TgtSide = 5; }},
+      {"TrType 2", [](JournalState& s) { s.Trials[3].TrType = 2; }},
+      {"TrNo 0", [](JournalState& s) { s.Trials[3].TrNo = 0; }},
+      {"TrNo beyond its list", [](JournalState& s) { s.Trials[3].TrNo = 17; }},
+      {"LStim 3", [](JournalState& s) { s.Trials[4].LStim = 3; }},
+      {"RStim as LStim", [](JournalState& s) { s.Trials[4].RStim = s.Trials[4].LStim; }},
+      {"a picture not of its pair", [](JournalState& s) { std::swap(s.Trials[5].LFile, s.Trials[6].LFile); }},
+      {"trial numbers out of order", [](JournalState& s) { std::swap(s.Trials[0].Trial, s.Trials[1].Trial); }},
+      {"picture_ms -5", [](JournalState& s) { s.Design.intervals.pictureMs = -5; }},
+      {"blank_ms 10001", [](JournalState& s) { s.Design.intervals.blankMs = 10001; }},
+      {"a stamp of -7", [](JournalState& s) { s.Timings[0].PicOnset = -7; }},
+      {"LateFrames -2", [](JournalState& s) { s.Timings[0].LateFrames = -2; }},
+      {"a refresh of NaN", [](JournalState& s) { s.Display.RefreshMs = std::nan(""); }},
+      {"empty categories over critical pairs", [](JournalState& s) { s.Design.catalogue.criticalCategories = {}; }},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalState state = Journal("K33", 3);
+    c.craft(state);
+    const std::string bytes = JournalFile(state);
+    ASSERT_TRUE(ReadJournal(bytes).has_value()) << "a journal the reader takes, with its checksum right";
+    WriteBytes(kJournalFileName, bytes);
+    m_boxes.Clear();
+    EXPECT_TRUE(RecoverJournal());
+    EXPECT_EQ(ReadBytes("Brenzil-journal-damaged-" + std::to_string(++number) + ".bin"), bytes);
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_TRUE(LastBox().find("このプログラムが書くことのない数値") != std::string::npos ||
+                LastBox().find(kNotWritable) != std::string::npos)
+        << LastBox();
+    EXPECT_FALSE(fs::exists("K33.csv"));
+  }
+  // The journal the program writes passes.
+  WriteBytes(kJournalFileName, JournalFile(Journal("K33", 3)));
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K33.csv").size(), 81u);
 }
 
 // The recovery box tells the trials answered from the one escape ended.
