@@ -705,5 +705,29 @@ Please remove the journal by hand.</translation>
         <source>ジャーナルはまたフォルダに書き込めています。</source>
         <translation>The journal is being written in the folder again.</translation>
     </message>
+    <message>
+        <source>%1 と %2 は書き込めず、答えはメモリにあります（次の実験の前と終了時に、もう一度書き込みます）</source>
+        <translation>%1 and %2 could not be written; the answers are in memory (written again before the next experiment and at exit)</translation>
+    </message>
+    <message>
+        <source>%1（パイロット）</source>
+        <translation>%1 (pilot)</translation>
+    </message>
+    <message>
+        <source>%1: 練習中に %2 を受けて中止しました（本番の試行は行っていません）</source>
+        <translation>%1: stopped by %2 during the practice (no trial of the experiment ran)</translation>
+    </message>
+    <message>
+        <source>%1: 練習中にディスプレイとの接続が切れたため中止しました（本番の試行は行っていません）</source>
+        <translation>%1: stopped during the practice because the display went away (no trial of the experiment ran)</translation>
+    </message>
+    <message>
+        <source>%1: 試行 %2（全 %3 試行）で %6 を受けて中止、回答 %4 — %5</source>
+        <translation>%1: stopped by %6 at trial %2 of %3, %4 answered — %5</translation>
+    </message>
+    <message>
+        <source>%1: 試行 %2（全 %3 試行）でディスプレイとの接続が切れたため中止、回答 %4 — %5</source>
+        <translation>%1: stopped at trial %2 of %3 because the display went away, %4 answered — %5</translation>
+    </message>
 </context>
 </TS>

@@ -90,8 +90,11 @@ void JournalPracticeTrials(const RunningExperiment& experiment, const TrialTable
   Journal(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime()));
 }
 
-bool SavePractice(const RunningExperiment& experiment, const TrialTable& practice, int finished) {
-  return !SaveJournaledExperiment(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime())).kept;
+bool SavePractice(RunningExperiment& experiment, const TrialTable& practice, int finished) {
+  const SavedExperiment saved =
+      SaveJournaledExperiment(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime()));
+  if (saved.results.place != LinesWritten::Place::Nowhere) experiment.practiceFile = saved.results.path;
+  return !saved.kept && !saved.unsaved;
 }
 
 void BeginJournal(RunningExperiment& experiment) { JournalFinishedTrials(experiment, 0); }

@@ -42,10 +42,11 @@ void JournalPracticeTrials(const RunningExperiment& experiment, const TrialTable
 // record into "<subject ID>-practice.csv" (a pilot's
 // "<subject ID>-pilot-practice.csv"), appended exactly once, and the record
 // goes. Nothing is written when no trial was answered. False when the lines
-// could be saved nowhere and the record keeps them (the experimenter has
-// been told): the experiment must not begin then, or its record would take
+// could be saved nowhere and the record (or this program's memory) keeps
+// them (the experimenter has been told): the experiment must not begin then, or its record would take
 // their place.
-bool SavePractice(const RunningExperiment& experiment, const TrialTable& practice, int finished);
+// The file that took them is kept in the experiment's practiceFile.
+bool SavePractice(RunningExperiment& experiment, const TrialTable& practice, int finished);
 
 // When the experiment's first trial begins: its record, no trial finished.
 // A folder that has stopped taking files by then leaves the experiment to
