@@ -729,5 +729,19 @@ Please remove the journal by hand.</translation>
         <source>%1: 試行 %2（全 %3 試行）でディスプレイとの接続が切れたため中止、回答 %4 — %5</source>
         <translation>%1: stopped at trial %2 of %3 because the display went away, %4 answered — %5</translation>
     </message>
+    <message>
+        <source>別のフォルダの実験のジャーナルが、次の場所に残っています:
+%1
+次のフォルダで Brenzil を起動すると、その行を結果ファイルに書き込みます:
+%2</source>
+        <translation>A journal of an experiment in another folder is kept here:
+%1
+Start Brenzil in this folder to write its lines into the results files:
+%2</translation>
+    </message>
+    <message>
+        <source>次の行は、ファイルにもジャーナルにも書き込めませんでした。ここからコピーしてください:</source>
+        <translation>These lines could be written neither to their files nor to a journal. Copy them from here:</translation>
+    </message>
 </context>
 </TS>

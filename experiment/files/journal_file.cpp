@@ -229,8 +229,8 @@ bool RemoveJournalFile() {
   return (!g_stateCopyOwn || RemoveJournalAt(JournalPlace::StateFolder)) && folder;
 }
 
-std::vector<std::string> FoldersWithStateJournals() {
-  std::vector<std::string> folders;
+std::vector<JournalOfAnotherFolder> StateJournalsOfOtherFolders() {
+  std::vector<JournalOfAnotherFolder> journals;
   const std::string current = CurrentFolder();
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(StateFolder(), error)) {
@@ -240,7 +240,9 @@ std::vector<std::string> FoldersWithStateJournals() {
     std::string bytes;
     if (platform::ReadFileBytes(entry.path().string(), bytes) != platform::ReadStatus::Read) continue;
     const std::optional<std::string> folder = FolderNamedBy(bytes);
-    if (folder && *folder != current && name == StateJournalName(*folder)) folders.push_back(*folder);
+    if (folder && *folder != current && name == StateJournalName(*folder)) {
+      journals.push_back({*folder, entry.path().string()});
+    }
   }
-  return folders;
+  return journals;
 }

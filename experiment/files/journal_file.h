@@ -80,5 +80,9 @@ bool RemoveJournalAt(JournalPlace place);
 // made or adopted it. True when neither is left.
 bool RemoveJournalFile();
 
-// The state folder's journals of other folders: each folder's full path.
-std::vector<std::string> FoldersWithStateJournals();
+// A journal in the state folder that belongs to another study folder.
+struct JournalOfAnotherFolder {
+  std::string folder;  // the study folder its first line names
+  std::string path;    // the journal's own full path
+};
+std::vector<JournalOfAnotherFolder> StateJournalsOfOtherFolders();

@@ -61,6 +61,9 @@ constexpr const char* kUnsavedBoth = platform::TrNoop(
 constexpr const char* kWriteAgain = platform::TrNoop(
     "\n\n空きを作ってから「再試行」を押すと、もう一度書き込みます。"
     "「キャンセル」のあとは、次の実験を始めるときと、このプログラムを終えるときに、もう一度書き込みます。");
+constexpr const char* kJournalOfAnotherFolder = platform::TrNoop(
+    "別のフォルダの実験のジャーナルが、次の場所に残っています:\n%1\n"
+    "次のフォルダで Brenzil を起動すると、その行を結果ファイルに書き込みます:\n%2");
 // A journal whose lines are all in their files, but that cannot be removed.
 constexpr const char* kJournalNotRemoved =
     platform::TrNoop("この実験の行はすべてファイルに書き込みましたが、ジャーナルを削除できませんでした:\n%1\n");
@@ -349,3 +352,27 @@ bool RecoverJournal() {
 }
 
 bool LinesUnsaved() { return g_unsaved.has_value(); }
+
+std::string UnsavedLines() {
+  if (!g_unsaved) return {};
+  const JournalState& state = *g_unsaved;
+  const WritingTime time = WritingTimeOf(static_cast<std::time_t>(state.Time));
+  const std::string base = FileBaseOf(state);
+  std::string text;
+  if (state.ResultsOwed) {
+    text += CsvPath(base) + ":\n" +
+            ResultsFileLines(state.Subject, OwedTrials(state), time, base, state.Design.catalogue).lines;
+  }
+  if (state.TimingOwed) {
+    const ExperimentLines timing = TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display,
+                                                  state.Order, time, base, state.Design);
+    text += CsvPath(timing.base) + ":\n" + timing.lines;
+  }
+  return text;
+}
+
+void TellJournalsOfOtherFolders() {
+  for (const JournalOfAnotherFolder& journal : StateJournalsOfOtherFolders()) {
+    AfxMessageBox(platform::Tr(kJournalOfAnotherFolder, {journal.path, journal.folder}), MB_OK);
+  }
+}

@@ -28,6 +28,14 @@ SavedExperiment SaveJournaledExperiment(JournalState state);
 // True while lines that no file or journal holds wait in memory.
 bool LinesUnsaved();
 
+// The lines waiting in memory, as their files would hold them (results,
+// then the timing log), for the terminal when nothing else can take them.
+std::string UnsavedLines();
+
+// Names each journal the state folder keeps for another study folder, and
+// the folder where a start writes it.
+void TellJournalsOfOtherFolders();
+
 // Settles a journal left behind. Its experiment is written as an escape at
 // its first unfinished trial would have written it (the trials that never
 // ran unanswered, every line dated with the last finished trial), and the

@@ -888,6 +888,19 @@ TEST_F(RecoveryTest, AFolderThatStopsTakingTheJournalSendsItToTheStateFolderReco
     EXPECT_NE(LastBox().find("答えた試行 4 / 80"), std::string::npos) << LastBox();
     EXPECT_NE(LastBox().find(stateJournal), std::string::npos) << LastBox();
 
+    // A start in another folder leaves it alone and names it with its folder.
+    {
+      TempWorkingDir elsewhere;
+      m_boxes.Clear();
+      EXPECT_TRUE(RecoverJournal());
+      TellJournalsOfOtherFolders();
+      ASSERT_EQ(m_boxes.Texts().size(), 1u);
+      EXPECT_NE(LastBox().find(stateJournal), std::string::npos) << LastBox();
+      EXPECT_NE(LastBox().find((m_folder.Path() / "small").string()), std::string::npos) << LastBox();
+      EXPECT_FALSE(fs::exists(subject + ".csv"));
+    }
+    EXPECT_TRUE(fs::exists(stateJournal));
+
     // The program ends; the disk is put right; the next start.
     if (readOnly) {
       ASSERT_TRUE(disk.ReadOnly(false));
