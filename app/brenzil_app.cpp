@@ -88,9 +88,21 @@ constexpr const char* kBusyFolder = platform::TrNoop(
     "このフォルダでは、別の Brenzil が実験の試行を実行中です: %1\n"
     "子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。");
 
+constexpr const char* kBusyDisplay = platform::TrNoop(
+    "このディスプレイ（%1）では、別の Brenzil が実験の試行を実行中です。"
+    "子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。");
+
 }  // namespace
 
 bool BrenzilApp::InitInstance() {
+  // Before any window: not even the display check may cover a child's
+  // screen, from whatever folder it was started.
+  if (DisplayBusyElsewhere()) {
+    std::fprintf(stderr, "brenzil: %s\n", platform::Tr(kBusyDisplay, {BusyDisplayName()}).c_str());
+    m_endedAtOnce = true;
+    m_displayCheckStatus = 1;
+    return false;
+  }
   if (m_checkDisplayOnly) {
     m_displayCheckStatus =
         RunDisplayCheck(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black));

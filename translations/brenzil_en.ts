@@ -743,5 +743,9 @@ Start Brenzil in this folder to write its lines into the results files:
         <source>次の行は、ファイルにもジャーナルにも書き込めませんでした。ここからコピーしてください:</source>
         <translation>These lines could be written neither to their files nor to a journal. Copy them from here:</translation>
     </message>
+    <message>
+        <source>このディスプレイ（%1）では、別の Brenzil が実験の試行を実行中です。子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。</source>
+        <translation>Another Brenzil is running an experiment's trials on this display (%1). So as not to cover the child's screen, this program ends without opening a window.</translation>
+    </message>
 </context>
 </TS>

@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
   // the tests' own, never the machine user's.
   char state[] = "/tmp/brenzil-test-state-XXXXXX";
   if (::mkdtemp(state) != nullptr) ::setenv("XDG_STATE_HOME", state, 1);
+  // The mark of a running experiment's window lives in the runtime folder:
+  // a folder of this process's own keeps the test programs that run side by
+  // side (all without a display) from seeing each other's experiments.
+  char runtime[] = "/tmp/brenzil-test-runtime-XXXXXX";
+  if (::mkdtemp(runtime) != nullptr) ::setenv("XDG_RUNTIME_DIR", runtime, 1);
   platform::testing::StartHeadlessApplication(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -807,6 +807,40 @@ TEST_F(RecoveryTest, ASecondProgramWhileTheFirstRunsTrialsShowsNothing) {
   EXPECT_FALSE(platform::FolderLock::BusyElsewhere(m_folder.Path().string())) << "idle: the box as before";
 }
 
+// While an experiment's window is up, a program started in any other
+// folder of the same display, the display check too, opens no window: it
+// says why on standard error and ends with 1. The display is the Wayland
+// one when WAYLAND_DISPLAY names one.
+TEST_F(RecoveryTest, NoWindowOverAnExperimentFromAnyFolder) {
+  for (const char* wayland : {"", "wayland-brenzil-test"}) {
+    SCOPED_TRACE(*wayland ? "on Wayland" : "on X11");
+    if (*wayland) ::setenv("WAYLAND_DISPLAY", wayland, 1);
+    AnswerSetUp("K43");
+    bool checked = false;
+    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}, [&checked, wayland] {
+                          TempWorkingDir otherFolder;
+                          for (const bool displayCheck : {false, true}) {
+                            BrenzilApp second;
+                            second.m_checkDisplayOnly = displayCheck;
+                            ::testing::internal::CaptureStderr();
+                            EXPECT_FALSE(second.InitInstance());
+                            EXPECT_EQ(second.ExitInstance(), 1);
+                            const std::string said = ::testing::internal::GetCapturedStderr();
+                            EXPECT_NE(said.find("実験の試行を実行中"), std::string::npos) << said;
+                            if (*wayland) {
+                              EXPECT_NE(said.find(wayland), std::string::npos) << said;
+                            }
+                            EXPECT_EQ(second.m_mainWnd, nullptr) << "no window";
+                          }
+                          checked = true;
+                        }}});
+    Start();
+    ::unsetenv("WAYLAND_DISPLAY");
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(DisplayBusyElsewhere()) << "the mark stayed after the experiment";
+  }
+}
+
 // A small filesystem of its own (tmpfs) as the study folder, made the
 // current one while it lives: it can be filled up and turned read-only in
 // the middle of an experiment. Needs the right to mount (root); where that
