@@ -225,8 +225,10 @@ bool RemoveJournalAt(JournalPlace place) {
 }
 
 bool RemoveJournalFile() {
-  const bool folder = RemoveJournalAt(JournalPlace::Folder);
-  return (!g_stateCopyOwn || RemoveJournalAt(JournalPlace::StateFolder)) && folder;
+  // While the folder's journal stays, a copy in the state folder may be what
+  // tells the next start that its lines are written: it goes only after.
+  if (!RemoveJournalAt(JournalPlace::Folder)) return false;
+  return !g_stateCopyOwn || RemoveJournalAt(JournalPlace::StateFolder);
 }
 
 std::vector<JournalOfAnotherFolder> StateJournalsOfOtherFolders() {

@@ -76,8 +76,9 @@ std::optional<std::string> KeepDamagedJournal(JournalPlace place = JournalPlace:
 // Removes the journal at `place`. True when none is left there.
 bool RemoveJournalAt(JournalPlace place);
 
-// Removes the folder's journal, and the state folder's when this program
-// made or adopted it. True when neither is left.
+// Removes the folder's journal, then the state folder's when this program
+// made or adopted it (not while the folder's stays). True when neither is
+// left.
 bool RemoveJournalFile();
 
 // A journal in the state folder that belongs to another study folder.

@@ -3,10 +3,14 @@
 // reported, and results with nowhere to go wait in the journal until a
 // start can write them. A crash is the journal as the disk held it at that
 // moment, put into a fresh folder where the start-up recovery finds it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -980,6 +984,51 @@ TEST_F(RecoveryTest, LinesThatNoJournalTakesStayInMemoryUntilWritten) {
   EXPECT_FALSE(LinesUnsaved());
   EXPECT_EQ(AnswersIn("K42.csv").size(), 80u);
   EXPECT_FALSE(fs::exists(kJournalFileName)) << "the older journal would give a second copy at the next start";
+}
+
+// Sets or clears the file's immutable flag (chattr +i), which only root may
+// do and only some filesystems keep. False where it cannot be set.
+bool SetImmutable(const std::string& path, bool immutable) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+// A journal that can be neither rewritten nor removed once its lines are
+// written: the experimenter is told, and the next start writes no second
+// copy; once it can go, it goes, with the note that stood in for it.
+TEST_F(RecoveryTest, AJournalThatCannotBeRemovedGivesNoSecondCopy) {
+  WriteBytes(kJournalFileName, JournalFile(Journal("K44", 3)));
+  if (!SetImmutable(kJournalFileName, true)) GTEST_SKIP() << "the immutable flag cannot be set here (needs root)";
+  const auto toldItStays = [this] {
+    for (const std::string& box : m_boxes.Texts()) {
+      if (box.find("ジャーナルを削除できませんでした") != std::string::npos &&
+          box.find(JournalPath(JournalPlace::StateFolder)) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K44.csv").size(), 81u);
+  EXPECT_TRUE(toldItStays());
+
+  // The next start.
+  m_boxes.Clear();
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K44.csv").size(), 81u) << "a second copy of the experiment";
+  EXPECT_TRUE(toldItStays());
+
+  ASSERT_TRUE(SetImmutable(kJournalFileName, false));
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K44.csv").size(), 81u);
+  EXPECT_FALSE(fs::exists(kJournalFileName));
+  EXPECT_FALSE(fs::exists(JournalPath(JournalPlace::StateFolder)));
 }
 
 }  // namespace
