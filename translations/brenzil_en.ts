@@ -747,5 +747,9 @@ Start Brenzil in this folder to write its lines into the results files:
         <source>このディスプレイ（%1）では、別の Brenzil が実験の試行を実行中です。子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。</source>
         <translation>Another Brenzil is running an experiment's trials on this display (%1). So as not to cover the child's screen, this program ends without opening a window.</translation>
     </message>
+    <message>
+        <source>デバイスではありません（通常のファイル、FIFO、フォルダなど）。シリアルポートのデバイス（/dev/ttyUSB0 など）を指定してください</source>
+        <translation>it is no device (a plain file, a FIFO, a folder or the like); name a serial port's device, such as /dev/ttyUSB0</translation>
+    </message>
 </context>
 </TS>
