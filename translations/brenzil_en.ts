@@ -751,5 +751,9 @@ Start Brenzil in this folder to write its lines into the results files:
         <source>デバイスではありません（通常のファイル、FIFO、フォルダなど）。シリアルポートのデバイス（/dev/ttyUSB0 など）を指定してください</source>
         <translation>it is no device (a plain file, a FIFO, a folder or the like); name a serial port's device, such as /dev/ttyUSB0</translation>
     </message>
+    <message>
+        <source>%1 はフォルダではないため、実験を始められません。これを別の名前にするか移してから、画像フォルダを作ってください（%2 で仮の画像を作れます）。</source>
+        <translation>The experiment cannot start because %1 is not a folder. Rename or move it, then make the picture folder (the command %2 makes placeholder pictures in it).</translation>
+    </message>
 </context>
 </TS>
