@@ -14,6 +14,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // How many numbered names to try for a damaged journal.
 constexpr int kDamagedNames = 100;
 
@@ -231,11 +233,29 @@ bool RemoveJournalFile() {
   return !g_stateCopyOwn || RemoveJournalAt(JournalPlace::StateFolder);
 }
 
+void RemoveStaleJournalTemporaries() {
+  for (const JournalPlace place : {JournalPlace::Folder, JournalPlace::StateFolder}) {
+    const fs::path journal = JournalPath(place);
+    if (journal.empty()) continue;
+    const std::string prefix = journal.filename().string() + ".";
+    std::error_code error;
+    const fs::path folder = journal.has_parent_path() ? journal.parent_path() : fs::path(".");
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+      const std::string pid = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+      if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) {
+        platform::RemoveFileDurably(entry.path().string());
+      }
+    }
+  }
+}
+
 std::vector<JournalOfAnotherFolder> StateJournalsOfOtherFolders() {
   std::vector<JournalOfAnotherFolder> journals;
   const std::string current = CurrentFolder();
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(StateFolder(), error)) {
+  for (const auto& entry : fs::directory_iterator(StateFolder(), error)) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with(kStateJournalPrefix) || !name.ends_with(".bin") || name.find("-damaged-") != name.npos)
       continue;

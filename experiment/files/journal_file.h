@@ -81,6 +81,12 @@ bool RemoveJournalAt(JournalPlace place);
 // left.
 bool RemoveJournalFile();
 
+// Removes the temporary files a journal's replacement leaves when the
+// program is killed before its rename ("Brenzil-journal.bin.<pid>.tmp"):
+// only the program that holds the folder writes them, and the journal they
+// were to replace is still whole.
+void RemoveStaleJournalTemporaries();
+
 // A journal in the state folder that belongs to another study folder.
 struct JournalOfAnotherFolder {
   std::string folder;  // the study folder its first line names

@@ -336,6 +336,7 @@ bool RecoverJournal() {
     g_unsaved.reset();
     if (SaveAskingAgain(std::move(unsaved), false).kept || g_unsaved) return false;
   }
+  RemoveStaleJournalTemporaries();
   FoundJournal folder = FindJournal(JournalPlace::Folder);
   FoundJournal state = FindJournal(JournalPlace::StateFolder);
   // The state folder's journal is written only after the folder's failed:

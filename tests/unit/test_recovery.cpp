@@ -741,6 +741,18 @@ TEST_F(RecoveryTest, AJournalWhoseNumbersTheProgramNeverWritesIsKeptAside) {
   EXPECT_EQ(ResultLines("K33.csv").size(), 81u);
 }
 
+// A kill in the middle of a journal's replacement leaves its temporary
+// file beside it: the next start removes it, and only it.
+TEST_F(RecoveryTest, AKillDuringAJournalsReplacementLeavesNoTemporaryForEver) {
+  WriteBytes(kJournalFileName, JournalFile(Journal("K34", 2)));
+  WriteBytes(std::string(kJournalFileName) + ".4242.tmp", "a copy cut short by a kill");
+  WriteBytes(std::string(kJournalFileName) + ".notes.tmp", "someone else's");
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K34.csv").size(), 81u);
+  EXPECT_FALSE(fs::exists(std::string(kJournalFileName) + ".4242.tmp"));
+  EXPECT_TRUE(fs::exists(std::string(kJournalFileName) + ".notes.tmp"));
+}
+
 // The recovery box tells the trials answered from the one escape ended.
 TEST_F(RecoveryTest, TheRecoveryBoxTellsAnsweredTrialsAndAnEscapeApart) {
   JournalState state = Journal("K32", 4);
