@@ -49,8 +49,10 @@ JournalPlace JournalHolding(const JournalState& state);
 // Writes in the folder only, as a test of whether it takes a journal.
 bool WriteJournalFileInFolder(const JournalState& state);
 
-// The next writes go to the journal found at `place`, holding `found`,
-// which recovery is settling: they replace it instead of making another.
+// The journal found at `place`, holding `found`, is this program's now:
+// recovery is settling it. The next write replaces it (in the folder when
+// the folder takes it, the state folder's copy then going), and it may be
+// said to keep `found`'s trials until then.
 void AdoptJournal(JournalPlace place, const JournalState& found);
 
 // The full path of the current folder's journal at `place` (Folder or
