@@ -116,8 +116,14 @@ bool IsCode(std::int32_t code) { return code >= 1 && code <= 255; }
 // empty when all are in range.
 std::string SettingsOutOfRange(const TriggerSettings& s) {
   std::string bad;
+  // Appended piece by piece: GCC 12 warns (-Wrestrict) about a literal +
+  // a temporary string at -O3.
   const auto add = [&bad](const char* key, std::int32_t value, const std::string& range) {
-    bad += (bad.empty() ? "" : "\n") + std::string(key) + " = " + std::to_string(value) + range;
+    if (!bad.empty()) bad += '\n';
+    bad += key;
+    bad += " = ";
+    bad += std::to_string(value);
+    bad += range;
   };
   if (s.baud <= 0) add("trigger_baud", s.baud, platform::Tr("（1 以上のボーレート）"));
   if (!IsCode(s.pictureCode)) add("trigger_picture", s.pictureCode, platform::Tr("（1～255 のコード）"));
