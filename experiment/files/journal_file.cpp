@@ -92,7 +92,12 @@ bool CreateJournalAt(JournalPlace place, JournalState state) {
   const std::string path = JournalPath(place);
   g_own = {place, 0, 0};
   if (path.empty()) return false;
-  if (place == JournalPlace::StateFolder && !platform::MakeUserFolder(StateFolder())) return false;
+  if (place == JournalPlace::StateFolder) {
+    if (!platform::MakeUserFolder(StateFolder())) return false;
+    // A journal there that this program did not make is another's (recovery
+    // settles this folder's before an experiment starts): it stays.
+    if (!g_stateCopyOwn && platform::PathExists(path)) return false;
+  }
   if (!platform::ReplaceFileDurably(path, PrefixAt(place) + NewJournalFile(state, slotSize))) return false;
   g_own = {place, slotSize, 0};
   if (place == JournalPlace::StateFolder) g_stateCopyOwn = true;
