@@ -51,6 +51,20 @@ void ReportUnsavedSettings(const std::string& path, const std::string& failure) 
   }
 }
 
+// Lines that no file and no journal took get one more try (with the offer
+// to write again, unless the program is ending by a signal or a lost
+// display); what still has nowhere to go is written to standard error, so
+// that the terminal keeps the answers.
+void SaveUnsavedLines() {
+  if (!LinesUnsaved()) return;
+  if (GetSystemMetrics(SM_SHUTTINGDOWN) == 0) RecoverJournal();
+  if (!LinesUnsaved()) return;
+  std::fprintf(
+      stderr, "brenzil: %s\n%s",
+      platform::Tr("次の行は、ファイルにもジャーナルにも書き込めませんでした。ここからコピーしてください:").c_str(),
+      UnsavedLines().c_str());
+}
+
 // The language the settings name ("ja" when absent).
 std::string LanguageOf(const SettingsStore& settings) {
   std::string language = "ja";
@@ -74,9 +88,21 @@ constexpr const char* kBusyFolder = platform::TrNoop(
     "このフォルダでは、別の Brenzil が実験の試行を実行中です: %1\n"
     "子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。");
 
+constexpr const char* kBusyDisplay = platform::TrNoop(
+    "このディスプレイ（%1）では、別の Brenzil が実験の試行を実行中です。"
+    "子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。");
+
 }  // namespace
 
 bool BrenzilApp::InitInstance() {
+  // Before any window: not even the display check may cover a child's
+  // screen, from whatever folder it was started.
+  if (DisplayBusyElsewhere()) {
+    std::fprintf(stderr, "brenzil: %s\n", platform::Tr(kBusyDisplay, {BusyDisplayName()}).c_str());
+    m_endedAtOnce = true;
+    m_displayCheckStatus = 1;
+    return false;
+  }
   if (m_checkDisplayOnly) {
     m_displayCheckStatus =
         RunDisplayCheck(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black));
@@ -105,6 +131,9 @@ bool BrenzilApp::InitInstance() {
   // of the message that says so; not while another program runs in this
   // folder, whose journal it would be.
   if (HoldFolder()) RecoverJournal();
+  // A journal that another folder's experiment left in the state folder is
+  // recovered there; here it is named, with its folder.
+  TellJournalsOfOtherFolders();
   // Posted, so that the pilot runs inside the message loop as a menu
   // command does. The frame is made active first, as the experimenter's
   // click on it would: without a window manager nothing else activates it,
@@ -121,6 +150,7 @@ int BrenzilApp::ExitInstance() {
   if (m_checkDisplayOnly) return m_displayCheckStatus;
   // The settings belong to the program that runs in the folder.
   if (m_endedAtOnce) return 1;
+  SaveUnsavedLines();
   g_settings.SetString("subject", m_setUp.subjectId);
   g_settings.SetInt("random_seed", m_setUp.randomSeed);
   std::string failure;

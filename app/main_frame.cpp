@@ -6,6 +6,7 @@
 #include "app/study_settings.h"
 #include "app/trigger_settings.h"
 #include "experiment/session/experiment_driver.h"
+#include "experiment/session/experiment_journal.h"
 #include "input/experiment_window.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
@@ -16,7 +17,12 @@ MainFrame::MainFrame(SetUpValues& setUp)
     : m_setUp(setUp), m_screenWidth(GetDeviceCaps(HORZRES)), m_screenHeight(GetDeviceCaps(VERTRES)) {
   Create(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black), "DirectDraw Application",
          WS_CAPTION | WS_SYSMENU, RECT{0, 0, m_screenWidth, m_screenHeight}, nullptr, MainMenu());
+  // A journal that the folder stops taking is told at once, on the line
+  // behind the experiment window, and on standard output.
+  TellJournalTroubleTo([this](const std::string& line) { ShowOutcome(line); });
 }
+
+MainFrame::~MainFrame() { TellJournalTroubleTo({}); }
 
 const CWnd::MessageMap* MainFrame::ClassMessageMap() {
   // clang-format off

@@ -14,6 +14,7 @@ class MainFrame : public CFrameWnd {
   // screen. The Start and Pilot commands set up from `setUp` (the
   // application's) and keep what the set-up dialog was given there.
   explicit MainFrame(SetUpValues& setUp);
+  ~MainFrame() override;
 
   // Half the side of the central square in which a click starts an
   // experiment (the bounds are strict: the square is 511 pixels across).

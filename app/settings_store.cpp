@@ -62,6 +62,15 @@ std::string_view NextPiece(std::string_view& rest) {
   return piece;
 }
 
+// The file's text with every line end as LF: CR LF, and a lone CR too, as an
+// old editor ends its lines. No value the program writes holds a CR, and a
+// file read as one long line would lose every key after its first at exit.
+std::string WithLineFeeds(std::string_view bytes) {
+  std::string text = platform::TextFromDisk(bytes);
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  return text;
+}
+
 }  // namespace
 
 SettingsStore::LoadResult SettingsStore::Load(std::string_view baseName) {
@@ -77,7 +86,7 @@ SettingsStore::LoadResult SettingsStore::Load(std::string_view baseName) {
 }
 
 bool SettingsStore::LoadBytes(std::string_view fileBytes) {
-  const std::string text = platform::TextFromDisk(ProgramText(fileBytes));
+  const std::string text = WithLineFeeds(ProgramText(fileBytes));
   bool fitsTheFormat = true;
   std::string_view rest = text;
   while (!rest.empty()) {

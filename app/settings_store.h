@@ -31,7 +31,7 @@ class SettingsStore {
   // is.
   LoadResult Load(std::string_view baseName);
   // Reads a settings file's bytes, as they are on disk, into the store: CR LF
-  // ends a line, a line arrives in pieces of at most 1023 bytes (each piece
+  // ends a line, and so do a lone LF and a lone CR; a line arrives in pieces of at most 1023 bytes (each piece
   // a line of its own), a zero byte ends a line. A leading UTF-8 byte-order
   // mark is skipped and the UTF-8 text after it taken as code page 932. False
   // when the bytes hold a zero byte or a line longer than 1023 bytes.

@@ -15,6 +15,7 @@ namespace platform {
 // Why a port could not be opened.
 enum class SerialPortFailure {
   NoSuchDevice,     // nothing at the path
+  NotADevice,       // something that is no device (a plain file, a FIFO, a folder)
   NoPermission,     // no permission to open it, or another program holds it
   AlreadyOpen,      // this program has it open already
   SettingsRefused,  // it refuses the baud rate or the framing

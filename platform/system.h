@@ -17,6 +17,13 @@ int GetDeviceCaps(int index);
 inline constexpr int SM_SHUTTINGDOWN = 0x2000;
 int GetSystemMetrics(int index);
 
+namespace platform {
+// The signal that is ending the session ("SIGTERM", "SIGINT", "SIGHUP"), for
+// the experimenter's messages; empty when none came (the display has gone,
+// or the session is not ending).
+const char* EndingSignal();
+}  // namespace platform
+
 // Changes the cursor's display count by one and returns the new count; below
 // zero the cursor is hidden over the program's windows.
 int ShowCursor(bool show);

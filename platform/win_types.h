@@ -105,7 +105,9 @@ inline constexpr UINT PM_REMOVE = 1;
 // Dialog results and message-box styles.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDRETRY = 4;
 inline constexpr UINT MB_OK = 0x00;
+inline constexpr UINT MB_RETRYCANCEL = 0x05;
 inline constexpr UINT MB_ICONERROR = 0x10;
 
 // ShowWindow commands.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "experiment/files/subject_files.h"
+#include "platform/durable_file.h"
 #include "platform/text_file.h"
 #include "report/experiment_report.h"
 #include "report/file_kinds.h"
@@ -12,6 +13,7 @@
 #include "report/reliability.h"
 #include "report/report_pages.h"
 #include "report/summary_csv.h"
+#include "report/summary_target.h"
 
 namespace report {
 namespace {
@@ -143,10 +145,18 @@ std::string PdfPathFor(const std::string& resultsPath) {
 }
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
+  if (!options.summaryPath.empty()) {
+    if (const std::optional<std::string> problem = SummaryTargetProblem(options.summaryPath, options.files)) {
+      err << "brenzil-report: " << *problem << "; nothing was written (choose another --summary file)\n";
+      return 2;
+    }
+  }
   RunState run{options, out, err, SummaryHeader(), {options.resampling, options.includePilots}, false};
   for (const std::string& path : options.files) ReportFile(run, path);
   if (!options.summaryPath.empty()) {
-    if (platform::ReplaceTextFile(options.summaryPath, run.summary)) {
+    // Through a temporary file and a rename: a link at the path is
+    // replaced, never followed.
+    if (platform::ReplaceFileDurably(options.summaryPath, platform::TextToDisk(run.summary))) {
       out << "Wrote " << options.summaryPath << "\n";
     } else {
       Tell(run, options.summaryPath, {{0, "the summary cannot be written"}});

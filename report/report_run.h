@@ -26,7 +26,9 @@
 
 namespace report {
 
-// 0 when every file and log was read and every output written, else 1.
+// 0 when every file and log was read and every output written, else 1; 2,
+// with nothing read or written, when the summary would overwrite an input,
+// a companion of one, or any results file or timing log (summary_target.h).
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
 // "<name>-report.pdf" for "<name>.csv".

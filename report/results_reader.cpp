@@ -1,7 +1,9 @@
 #include "report/results_reader.h"
 
 #include <optional>
+#include <utility>
 
+#include "experiment/design/catalogue_file.h"
 #include "experiment/files/results_file.h"
 #include "platform/cp932.h"
 #include "report/csv_cells.h"
@@ -80,6 +82,12 @@ std::optional<std::string> ReadTrialCells(const std::vector<std::string>& cells,
   line.flagOneLeft = left.flagOne;
   line.LFile = cells[at + 5];
   line.RFile = cells[at + 6];
+  // The program writes no picture name with a control character (a NUL, a
+  // line end) in it: a catalogue cannot hold one.
+  for (const auto& [name, column] : {std::pair{&line.LFile, "LFile"}, std::pair{&line.RFile, "RFile"}}) {
+    if (HasControlCharacter(*name))
+      return std::string(column) + " holds a control character, which the program never writes";
+  }
   return ReadIntegers(cells, at, labStudy, line);
 }
 

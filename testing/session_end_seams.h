@@ -3,7 +3,8 @@
 
 namespace platform::testing {
 
-// Marks the session as ending, as SIGTERM does, or not ending again.
-void SetSessionEndingForTesting(bool ending);
+// Marks the session as ending, as `signal` does (0: as a lost display does),
+// or not ending again.
+void SetSessionEndingForTesting(bool ending, int signal = 15);
 
 }  // namespace platform::testing

@@ -520,18 +520,6 @@ It is written again at the next start of Brenzil, or when the next experiment st
 They are written again at the next start of Brenzil, or when the next experiment starts.</translation>
     </message>
     <message>
-        <source>被験者 %1 の実験（答えた試行 %2 / %3）の結果は、ジャーナルにも残せませんでした。</source>
-        <translation>The results of subject %1's experiment (%2 of %3 trials answered) could not be kept in the journal either.</translation>
-    </message>
-    <message>
-        <source>被験者 %1 の実験（答えた試行 %2 / %3）のタイミングログは、ジャーナルにも残せませんでした。</source>
-        <translation>The timing log of subject %1's experiment (%2 of %3 trials answered) could not be kept in the journal either.</translation>
-    </message>
-    <message>
-        <source>被験者 %1 の実験（答えた試行 %2 / %3）の結果とタイミングログは、ジャーナルにも残せませんでした。</source>
-        <translation>The results and the timing log of subject %1's experiment (%2 of %3 trials answered) could not be kept in the journal either.</translation>
-    </message>
-    <message>
         <source>このフォルダでは、別の Brenzil が実験の試行を実行中です: %1
 子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。</source>
         <translation>Another Brenzil is running an experiment's trials in this folder: %1
@@ -642,6 +630,130 @@ Practice file: %1</translation>
     <message>
         <source>%1「%2」はシフトJIS で書けない文字を含みます（結果ファイルはシフトJIS です）</source>
         <translation>%1 &quot;%2&quot; contains a character that Shift-JIS cannot write, and the results file is Shift-JIS</translation>
+    </message>
+    <message>
+        <source>前回の実験のジャーナルに、このプログラムが書くことのない数値（試行の番号や種類、回答、反応時間、画面の間隔、時刻のどれか）がありました。そのため書き込まず、壊れたジャーナルとして扱います。
+</source>
+        <translation>The journal of the last experiment holds numbers this program never writes (a trial's number or type, an answer, a reaction time, an interval or a stamp). So nothing was written from it, and it is treated as a damaged journal.
+</translation>
+    </message>
+    <message>
+        <source>被験者 %1 の実験（答えた試行 %2 / %3）の結果を、ファイルにもジャーナルにも書き込めませんでした（ディスクがいっぱい、または書き込みのできないフォルダ）。
+%4
+答えはこのプログラムのメモリにあります。</source>
+        <translation>The results of subject %1's experiment (%2 of %3 trials answered) could be written neither to their files nor to a journal (a full disk, or a folder that cannot be written):
+%4
+The answers are in this program's memory.</translation>
+    </message>
+    <message>
+        <source>被験者 %1 の実験（答えた試行 %2 / %3）のタイミングログを、ファイルにもジャーナルにも書き込めませんでした（ディスクがいっぱい、または書き込みのできないフォルダ）。
+%4
+答えはこのプログラムのメモリにあります。</source>
+        <translation>The timing log of subject %1's experiment (%2 of %3 trials answered) could be written neither to its file nor to a journal (a full disk, or a folder that cannot be written):
+%4
+The answers are in this program's memory.</translation>
+    </message>
+    <message>
+        <source>被験者 %1 の実験（答えた試行 %2 / %3）の結果とタイミングログを、ファイルにもジャーナルにも書き込めませんでした（ディスクがいっぱい、または書き込みのできないフォルダ）。
+%4
+答えはこのプログラムのメモリにあります。</source>
+        <translation>The results and the timing log of subject %1's experiment (%2 of %3 trials answered) could be written neither to their files nor to a journal (a full disk, or a folder that cannot be written):
+%4
+The answers are in this program's memory.</translation>
+    </message>
+    <message>
+        <source>
+
+空きを作ってから「再試行」を押すと、もう一度書き込みます。「キャンセル」のあとは、次の実験を始めるときと、このプログラムを終えるときに、もう一度書き込みます。</source>
+        <translation>
+
+Make room and press Retry to write them again. After Cancel, they are written again when the next experiment starts and when this program ends.</translation>
+    </message>
+    <message>
+        <source>この実験の行はすべてファイルに書き込みましたが、ジャーナルを削除できませんでした:
+%1
+</source>
+        <translation>Every line of this experiment is in its files, but the journal could not be removed:
+%1
+</translation>
+    </message>
+    <message>
+        <source>次回の起動時に同じ行をもう一度書き込まないよう、書き込み済みであることを次のファイルに記録しました:
+%1
+ジャーナルは手で削除してください。</source>
+        <translation>So that the next start does not write the same lines again, this file records that they are written:
+%1
+Please remove the journal by hand.</translation>
+    </message>
+    <message>
+        <source>書き込み済みであることを記録する場所もありませんでした。次に Brenzil を起動する前に、ジャーナルを手で削除してください。そうしないと、同じ行がもう一度書き込まれます。</source>
+        <translation>There was no place to record that they are written either. Remove the journal by hand before Brenzil starts again, or the same lines will be written a second time.</translation>
+    </message>
+    <message>
+        <source>Subject ID に「&quot;」は使えません。結果ファイルを読むプログラムが、そこから先の列をひとつにまとめてしまうためです。</source>
+        <translation>A Subject ID cannot contain &quot;, because a program reading the results file would merge the columns after it into one.</translation>
+    </message>
+    <message>
+        <source>フォルダにジャーナルを書き込めなくなりました。ジャーナルは次の場所に書いています: %1</source>
+        <translation>The folder no longer takes the journal. It is being written here: %1</translation>
+    </message>
+    <message>
+        <source>ジャーナルをフォルダにも %1 にも書き込めません。答えはメモリにあり、実験の終わりにもう一度書き込みます。</source>
+        <translation>The journal can be written neither in the folder nor in %1. The answers are in memory and are written again at the end of the experiment.</translation>
+    </message>
+    <message>
+        <source>ジャーナルはまたフォルダに書き込めています。</source>
+        <translation>The journal is being written in the folder again.</translation>
+    </message>
+    <message>
+        <source>%1 と %2 は書き込めず、答えはメモリにあります（次の実験の前と終了時に、もう一度書き込みます）</source>
+        <translation>%1 and %2 could not be written; the answers are in memory (written again before the next experiment and at exit)</translation>
+    </message>
+    <message>
+        <source>%1（パイロット）</source>
+        <translation>%1 (pilot)</translation>
+    </message>
+    <message>
+        <source>%1: 練習中に %2 を受けて中止しました（本番の試行は行っていません）</source>
+        <translation>%1: stopped by %2 during the practice (no trial of the experiment ran)</translation>
+    </message>
+    <message>
+        <source>%1: 練習中にディスプレイとの接続が切れたため中止しました（本番の試行は行っていません）</source>
+        <translation>%1: stopped during the practice because the display went away (no trial of the experiment ran)</translation>
+    </message>
+    <message>
+        <source>%1: 試行 %2（全 %3 試行）で %6 を受けて中止、回答 %4 — %5</source>
+        <translation>%1: stopped by %6 at trial %2 of %3, %4 answered — %5</translation>
+    </message>
+    <message>
+        <source>%1: 試行 %2（全 %3 試行）でディスプレイとの接続が切れたため中止、回答 %4 — %5</source>
+        <translation>%1: stopped at trial %2 of %3 because the display went away, %4 answered — %5</translation>
+    </message>
+    <message>
+        <source>別のフォルダの実験のジャーナルが、次の場所に残っています:
+%1
+次のフォルダで Brenzil を起動すると、その行を結果ファイルに書き込みます:
+%2</source>
+        <translation>A journal of an experiment in another folder is kept here:
+%1
+Start Brenzil in this folder to write its lines into the results files:
+%2</translation>
+    </message>
+    <message>
+        <source>次の行は、ファイルにもジャーナルにも書き込めませんでした。ここからコピーしてください:</source>
+        <translation>These lines could be written neither to their files nor to a journal. Copy them from here:</translation>
+    </message>
+    <message>
+        <source>このディスプレイ（%1）では、別の Brenzil が実験の試行を実行中です。子どもの画面を覆わないよう、このプログラムはウィンドウを開かずに終わります。</source>
+        <translation>Another Brenzil is running an experiment's trials on this display (%1). So as not to cover the child's screen, this program ends without opening a window.</translation>
+    </message>
+    <message>
+        <source>デバイスではありません（通常のファイル、FIFO、フォルダなど）。シリアルポートのデバイス（/dev/ttyUSB0 など）を指定してください</source>
+        <translation>it is no device (a plain file, a FIFO, a folder or the like); name a serial port's device, such as /dev/ttyUSB0</translation>
+    </message>
+    <message>
+        <source>%1 はフォルダではないため、実験を始められません。これを別の名前にするか移してから、画像フォルダを作ってください（%2 で仮の画像を作れます）。</source>
+        <translation>The experiment cannot start because %1 is not a folder. Rename or move it, then make the picture folder (the command %2 makes placeholder pictures in it).</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/display_mark.h"
 #include "platform/folder_lock.h"
 #include "platform/message_box.h"
 #include "platform/translation.h"
@@ -49,6 +50,12 @@ bool FolderBusyElsewhere() { return platform::FolderLock::BusyElsewhere(CurrentF
 
 void MarkFolderBusy(bool busy) {
   // A folder whose mark cannot be raised only loses the quiet exit of a
-  // second program; the experiment goes on.
+  // second program; the experiment goes on. The display's mark keeps off
+  // programs started in other folders as well.
   g_lock.MarkBusy(busy);
+  platform::MarkDisplayBusy(busy);
 }
+
+bool DisplayBusyElsewhere() { return platform::DisplayBusyElsewhere(); }
+
+std::string BusyDisplayName() { return platform::MarkedDisplayName(); }

@@ -25,8 +25,16 @@ bool HoldFolder();
 bool FolderBusyElsewhere();
 
 // Raises (while the experiment window is up) or lowers the busy mark of the
-// folder this program holds.
+// folder this program holds, and the mark of the display
+// (platform/display_mark.h), which every Brenzil of the user on this
+// display sees, whatever its folder.
 void MarkFolderBusy(bool busy);
+
+// True while another program's experiment window is up on this display.
+bool DisplayBusyElsewhere();
+
+// The display's name, for the message that says so.
+std::string BusyDisplayName();
 
 // The current folder's full path, for messages; "." when it cannot be told.
 std::string CurrentFolder();

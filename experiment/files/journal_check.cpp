@@ -1,5 +1,7 @@
 #include "experiment/files/journal_check.h"
 
+#include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -67,7 +69,52 @@ bool DisplayTextsPass(const DisplayTiming& display) {
   return !HasControlCharacter(display.Device) && !HasControlCharacter(display.Stack);
 }
 
+bool InBounds(std::int32_t value, const IntervalBounds& bounds) {
+  return value >= bounds.least && value <= bounds.most;
+}
+
+// The pairs a record's trial type draws from.
+const std::vector<PicturePair>& PairsOf(const StudyCatalogue& catalogue, std::int32_t trialType) {
+  if (trialType == kPracticeTrial) return catalogue.practice;
+  return trialType == 1 ? catalogue.critical : catalogue.filler;
+}
+
+// A record as the design makes it and a trial answers it: its place, a
+// trial type with a pair of its list, the pictures of that pair on the
+// sides its flags say, and an answer the procedure can give.
+bool RecordPasses(const TrialRecord& r, std::size_t index, const StudyCatalogue& catalogue) {
+  if (r.Trial != static_cast<std::int32_t>(index) + 1) return false;
+  if (r.TrType != 0 && r.TrType != 1 && r.TrType != kPracticeTrial) return false;
+  const std::vector<PicturePair>& pairs = PairsOf(catalogue, r.TrType);
+  if (r.TrNo < 1 || static_cast<std::size_t>(r.TrNo) > pairs.size()) return false;
+  if ((r.LStim != 0 && r.LStim != 1) || r.RStim != 1 - r.LStim) return false;
+  const PicturePair& pair = pairs[static_cast<std::size_t>(r.TrNo) - 1];
+  if (r.LFile != (r.LStim == 1 ? pair.flagged : pair.other) || r.RFile != (r.LStim == 1 ? pair.other : pair.flagged))
+    return false;
+  const bool answerFits = r.Resp >= -1 && r.Resp <= 1 && r.RT >= 0 && (r.Error == 0 || r.Error == 1);
+  return r.TgtSide >= 0 && r.TgtSide <= 1 && answerFits;
+}
+
+bool TimingPasses(const TrialTiming& t) {
+  for (const std::int64_t stamp : {t.FixOnset, t.PicOnset, t.SSent, t.ProbeOnset, t.ESent, t.Press, t.PressSeen,
+                                   t.BlankOnset, t.TriggerPictureSent, t.TriggerProbeSent}) {
+    if (stamp < kNoStamp) return false;
+  }
+  return t.PicFrames >= -1 && t.LateFrames >= -1;
+}
+
 }  // namespace
+
+bool JournalNumbersPass(const JournalState& state) {
+  const Study& study = state.Design;
+  if (!InBounds(study.intervals.pictureMs, kPictureMsBounds) || !InBounds(study.intervals.blankMs, kBlankMsBounds))
+    return false;
+  if (!std::isfinite(state.Display.RefreshMs) || state.Display.RefreshMs < 0) return false;
+  for (std::size_t i = 0; i < state.Trials.size(); ++i) {
+    if (!RecordPasses(state.Trials[i], i, study.catalogue) || !TimingPasses(state.Timings[i])) return false;
+  }
+  return true;
+}
 
 bool JournalTextsPass(const JournalState& state) {
   return !SubjectIdProblem(state.Subject) && IsResultsNameOf(state) && IsDatable(state.Time) && NamesPass(state) &&

@@ -21,6 +21,9 @@ constexpr const char* kDamaged = platform::TrNoop("前回の実験のジャー�
 constexpr const char* kNotWritable = platform::TrNoop(
     "前回の実験のジャーナルに、結果ファイルに書けない内容（被験者 ID、結果ファイルの名前、画像やカテゴリーの名前、"
     "日付と時刻のどれか）がありました。そのため書き込まず、壊れたジャーナルとして扱います。\n");
+constexpr const char* kNumbersNotWritten = platform::TrNoop(
+    "前回の実験のジャーナルに、このプログラムが書くことのない数値（試行の番号や種類、回答、反応時間、"
+    "画面の間隔、時刻のどれか）がありました。そのため書き込まず、壊れたジャーナルとして扱います。\n");
 constexpr const char* kNewestCopyDamaged = platform::TrNoop(
     "\n\nジャーナルの最新の記録が壊れていたため、一つ前の記録から復元しました。それによって失われた試行は %1 です。");
 constexpr const char* kAtMostOne = platform::TrNoop("最大 1 試行");
@@ -44,12 +47,33 @@ constexpr const char* kKeptTiming = platform::TrNoop(
 constexpr const char* kKeptBoth = platform::TrNoop(
     "被験者 %1 の実験（答えた試行 %2 / %3）の結果とタイミングログは、ジャーナルに残してあります:\n%4\n"
     "次回の起動時、または次の実験を始めるときに、もう一度書き込みます。");
-constexpr const char* kLostResults =
-    platform::TrNoop("被験者 %1 の実験（答えた試行 %2 / %3）の結果は、ジャーナルにも残せませんでした。");
-constexpr const char* kLostTiming =
-    platform::TrNoop("被験者 %1 の実験（答えた試行 %2 / %3）のタイミングログは、ジャーナルにも残せませんでした。");
-constexpr const char* kLostBoth = platform::TrNoop(
-    "被験者 %1 の実験（答えた試行 %2 / %3）の結果とタイミングログは、ジャーナルにも残せませんでした。");
+// Lines that neither their files nor a journal could take: the answers are
+// in this program's memory only, and the experimenter is asked to make room.
+constexpr const char* kUnsavedResults = platform::TrNoop(
+    "被験者 %1 の実験（答えた試行 %2 / %3）の結果を、ファイルにもジャーナルにも書き込めませんでした"
+    "（ディスクがいっぱい、または書き込みのできないフォルダ）。\n%4\n答えはこのプログラムのメモリにあります。");
+constexpr const char* kUnsavedTiming = platform::TrNoop(
+    "被験者 %1 の実験（答えた試行 %2 / %3）のタイミングログを、ファイルにもジャーナルにも書き込めませんでした"
+    "（ディスクがいっぱい、または書き込みのできないフォルダ）。\n%4\n答えはこのプログラムのメモリにあります。");
+constexpr const char* kUnsavedBoth = platform::TrNoop(
+    "被験者 %1 の実験（答えた試行 %2 / %3）の結果とタイミングログを、ファイルにもジャーナルにも書き込めませんでした"
+    "（ディスクがいっぱい、または書き込みのできないフォルダ）。\n%4\n答えはこのプログラムのメモリにあります。");
+constexpr const char* kWriteAgain = platform::TrNoop(
+    "\n\n空きを作ってから「再試行」を押すと、もう一度書き込みます。"
+    "「キャンセル」のあとは、次の実験を始めるときと、このプログラムを終えるときに、もう一度書き込みます。");
+constexpr const char* kJournalOfAnotherFolder = platform::TrNoop(
+    "別のフォルダの実験のジャーナルが、次の場所に残っています:\n%1\n"
+    "次のフォルダで Brenzil を起動すると、その行を結果ファイルに書き込みます:\n%2");
+// A journal whose lines are all in their files, but that cannot be removed.
+constexpr const char* kJournalNotRemoved =
+    platform::TrNoop("この実験の行はすべてファイルに書き込みましたが、ジャーナルを削除できませんでした:\n%1\n");
+constexpr const char* kSettledNoteAt = platform::TrNoop(
+    "次回の起動時に同じ行をもう一度書き込まないよう、書き込み済みであることを次のファイルに記録しました:\n%1\n"
+    "ジャーナルは手で削除してください。");
+constexpr const char* kNoSettledNote = platform::TrNoop(
+    "書き込み済みであることを記録する場所もありませんでした。次に Brenzil "
+    "を起動する前に、ジャーナルを手で削除してください。"
+    "そうしないと、同じ行がもう一度書き込まれます。");
 constexpr const char* kChangedSinceTheNote = platform::TrNoop(
     "前回、このファイルへの書き込みが途中で止まったあと、ファイルが別のプログラムに変更されていました。"
     "その内容を切り詰めないよう、ファイルはそのまま残し、この実験の行は日付の付いたファイルに保存します:\n");
@@ -87,14 +111,42 @@ TrialTable OwedTrials(const JournalState& state) {
   return trials;
 }
 
-void TellWhereTheOwedLinesAre(const JournalState& state, bool kept) {
-  const char* text = state.ResultsOwed && state.TimingOwed ? (kept ? kKeptBoth : kLostBoth)
-                     : state.ResultsOwed                   ? (kept ? kKeptResults : kLostResults)
-                                                           : (kept ? kKeptTiming : kLostTiming);
-  const std::string filled =
-      platform::Tr(text, {state.Subject, std::to_string(AnsweredTrials(state)), std::to_string(state.Trials.size()),
-                          platform::FullPath(kJournalFileName)});
-  AfxMessageBox(filled, kept ? MB_OK : MB_OK | MB_ICONERROR);
+// The sentence of the three (results, timing log, both) that the state owes.
+const char* OwedText(const JournalState& state, const char* results, const char* timing, const char* both) {
+  return state.ResultsOwed && state.TimingOwed ? both : state.ResultsOwed ? results : timing;
+}
+
+std::string OwedSentence(const char* text, const JournalState& state, const std::string& where) {
+  return platform::Tr(
+      text, {state.Subject, std::to_string(AnsweredTrials(state)), std::to_string(state.Trials.size()), where});
+}
+
+// Counts only what the journal just written holds: `place` is where that
+// write went.
+void TellWhereTheOwedLinesAre(const JournalState& state, JournalPlace place) {
+  const char* text = OwedText(state, kKeptResults, kKeptTiming, kKeptBoth);
+  AfxMessageBox(OwedSentence(text, state, platform::FullPath(JournalPath(place))), MB_OK);
+}
+
+// True when the experimenter asks to write the lines again.
+bool AskToWriteAgain(const JournalState& state) {
+  const char* text = OwedText(state, kUnsavedResults, kUnsavedTiming, kUnsavedBoth);
+  const std::string places = platform::FullPath(kJournalFileName) + "\n" + JournalPath(JournalPlace::StateFolder);
+  return AfxMessageBox(OwedSentence(text, state, places) + platform::Tr(kWriteAgain), MB_RETRYCANCEL | MB_ICONERROR) ==
+         IDRETRY;
+}
+
+// Nothing is owed any more: the journal goes. One that cannot go (an
+// immutable file) would give the next start a second copy of the lines, so
+// a copy that owes nothing takes its place in the state folder, where
+// recovery finds it newer than the one it cannot remove.
+void SettleJournal(const JournalState& state) {
+  if (RemoveJournalFile()) return;
+  std::string text = platform::Tr(kJournalNotRemoved, {platform::FullPath(kJournalFileName)});
+  const JournalPlace note = WriteJournalFile(state);
+  text += note == JournalPlace::StateFolder ? platform::Tr(kSettledNoteAt, {JournalPath(note)})
+                                            : platform::Tr(kNoSettledNote);
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
 std::string LostTrialsText(const DamagedNewestCopy& damaged) {
@@ -115,13 +167,13 @@ void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& save
 }
 
 // True when the damaged journal is out of the way. `why` begins the message.
-bool KeepDamagedJournalAside(const std::string& why) {
-  if (std::optional<std::string> kept = KeepDamagedJournal()) {
+bool KeepDamagedJournalAside(const std::string& why, JournalPlace place) {
+  if (std::optional<std::string> kept = KeepDamagedJournal(place)) {
     AfxMessageBox(why + platform::Tr("消さずに、次のファイルとして残してあります:\n") + *kept, MB_OK | MB_ICONERROR);
     return true;
   }
   AfxMessageBox(why + platform::Tr("別の名前にすることもできなかったため、そのまま残してあります:\n") +
-                    platform::FullPath(kJournalFileName),
+                    platform::FullPath(JournalPath(place)),
                 MB_OK | MB_ICONERROR);
   return false;
 }
@@ -171,7 +223,7 @@ NamedFile TakeBackBegunAppend(const OwedFile& file) {
 // the files untouched and the journal owing them; a crash after it leaves
 // the note, and the next start takes each file back to it before
 // appending again.
-SavedExperiment SaveOwedLines(JournalState state, bool recovering,
+SavedExperiment SaveOwedLines(JournalState& state, bool recovering,
                               const std::optional<DamagedNewestCopy>& damagedNewest = {}) {
   const TrialTable owedTrials = OwedTrials(state);
   // A practice block with no trial answered owes nothing.
@@ -206,28 +258,122 @@ SavedExperiment SaveOwedLines(JournalState state, bool recovering,
   }
   AppendCheckpoint(AppendStep::BeforeSettling);
   const bool owed = state.ResultsOwed || state.TimingOwed;
-  // When the journal cannot be rewritten, the one already there still holds
-  // every finished trial: owing both files again beats losing one.
-  if (owed) saved.kept = WriteJournalFile(state) || platform::PathExists(kJournalFileName);
-  if (!owed) RemoveJournalFile();
+  // Only a journal that holds the state counts: one whose last write that
+  // took held these very trials (its notes let the next start take back
+  // what went in since), never an older one left where a write failed.
+  JournalPlace place = owed ? WriteJournalFile(state) : JournalPlace::Nowhere;
+  if (owed && place == JournalPlace::Nowhere) place = JournalHolding(state);
+  saved.kept = owed && place != JournalPlace::Nowhere;
+  saved.unsaved = owed && !saved.kept;
+  if (!owed) SettleJournal(state);
   if (recovering && (!saved.results.path.empty() || !saved.timing.path.empty())) {
     TellWhatWasRecovered(state, saved, damagedNewest);
   }
-  if (owed) TellWhereTheOwedLinesAre(state, saved.kept);
+  if (saved.kept) TellWhereTheOwedLinesAre(state, place);
   return saved;
+}
+
+// Lines owed that neither their files nor a journal hold: kept here, in
+// memory, until a write takes them.
+std::optional<JournalState> g_unsaved;
+
+// Saves what the state owes; while nothing can take it, the experimenter
+// may make room and ask again, or leave it in memory for later.
+SavedExperiment SaveAskingAgain(JournalState state, bool recovering,
+                                const std::optional<DamagedNewestCopy>& damagedNewest = {}) {
+  SavedExperiment saved = SaveOwedLines(state, recovering, damagedNewest);
+  while (saved.unsaved && AskToWriteAgain(state)) {
+    const SavedExperiment again = SaveOwedLines(state, false);
+    // A file written on the first try stays named.
+    if (again.results.place != LinesWritten::Place::Nowhere || !state.ResultsOwed) saved.results = again.results;
+    if (again.timing.place != LinesWritten::Place::Nowhere || !state.TimingOwed) saved.timing = again.timing;
+    saved.kept = again.kept;
+    saved.unsaved = again.unsaved;
+  }
+  if (saved.unsaved) g_unsaved = std::move(state);
+  return saved;
+}
+
+// Two journals of one experiment: the older one, left where a write of it
+// failed, and the newer one in the other place.
+bool SameExperiment(const JournalState& a, const JournalState& b) {
+  if (a.Subject != b.Subject || a.ResultsBase != b.ResultsBase || !(a.Design == b.Design) ||
+      a.Order.SeedUsed != b.Order.SeedUsed || a.Order.ExperimentInRun != b.Order.ExperimentInRun ||
+      a.Trials.size() != b.Trials.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.Trials.size(); ++i) {
+    const TrialRecord &x = a.Trials[i], &y = b.Trials[i];
+    if (x.Trial != y.Trial || x.TrType != y.TrType || x.TrNo != y.TrNo || x.LFile != y.LFile || x.RFile != y.RFile ||
+        x.TgtSide != y.TgtSide) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Settles the journal found at `place`. True when none is left there in
+// the way of a new experiment.
+bool RecoverAt(JournalPlace place, FoundJournal& found) {
+  if (found.kind == FoundJournal::Kind::None) return true;
+  if (found.kind == FoundJournal::Kind::Damaged) return KeepDamagedJournalAside(platform::Tr(kDamaged), place);
+  // Anyone can write a journal: its texts must pass the checks of their
+  // sources before anything is written under them or with them.
+  if (!JournalTextsPass(found.state)) return KeepDamagedJournalAside(platform::Tr(kNotWritable), place);
+  if (!JournalNumbersPass(found.state)) return KeepDamagedJournalAside(platform::Tr(kNumbersNotWritten), place);
+  ClearUnfinishedTrials(found.state);
+  AdoptJournal(place, found.state);
+  return !SaveAskingAgain(std::move(found.state), true, found.damagedNewest).kept && !g_unsaved;
 }
 
 }  // namespace
 
-SavedExperiment SaveJournaledExperiment(JournalState state) { return SaveOwedLines(std::move(state), false); }
+SavedExperiment SaveJournaledExperiment(JournalState state) { return SaveAskingAgain(std::move(state), false); }
 
 bool RecoverJournal() {
-  FoundJournal found = FindJournal();
-  if (found.kind == FoundJournal::Kind::None) return true;
-  if (found.kind == FoundJournal::Kind::Damaged) return KeepDamagedJournalAside(platform::Tr(kDamaged));
-  // Anyone can write a journal: its texts must pass the checks of their
-  // sources before anything is written under them or with them.
-  if (!JournalTextsPass(found.state)) return KeepDamagedJournalAside(platform::Tr(kNotWritable));
-  ClearUnfinishedTrials(found.state);
-  return !SaveOwedLines(std::move(found.state), true, found.damagedNewest).kept;
+  if (g_unsaved) {
+    JournalState unsaved = std::move(*g_unsaved);
+    g_unsaved.reset();
+    if (SaveAskingAgain(std::move(unsaved), false).kept || g_unsaved) return false;
+  }
+  RemoveStaleJournalTemporaries();
+  FoundJournal folder = FindJournal(JournalPlace::Folder);
+  FoundJournal state = FindJournal(JournalPlace::StateFolder);
+  // The state folder's journal is written only after the folder's failed:
+  // of one experiment's two, it is the newer unless the folder's holds more
+  // trials. The older one goes; where it cannot, settling the newer leaves
+  // a note of it.
+  if (folder.kind == FoundJournal::Kind::Readable && state.kind == FoundJournal::Kind::Readable &&
+      SameExperiment(folder.state, state.state)) {
+    const bool stateNewer = state.state.Finished >= folder.state.Finished;
+    RemoveJournalAt(stateNewer ? JournalPlace::Folder : JournalPlace::StateFolder);
+    (stateNewer ? folder : state) = {};
+  }
+  return RecoverAt(JournalPlace::Folder, folder) && RecoverAt(JournalPlace::StateFolder, state);
+}
+
+bool LinesUnsaved() { return g_unsaved.has_value(); }
+
+std::string UnsavedLines() {
+  if (!g_unsaved) return {};
+  const JournalState& state = *g_unsaved;
+  const WritingTime time = WritingTimeOf(static_cast<std::time_t>(state.Time));
+  const std::string base = FileBaseOf(state);
+  std::string text;
+  if (state.ResultsOwed) {
+    text += CsvPath(base) + ":\n" +
+            ResultsFileLines(state.Subject, OwedTrials(state), time, base, state.Design.catalogue).lines;
+  }
+  if (state.TimingOwed) {
+    const ExperimentLines timing = TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display,
+                                                  state.Order, time, base, state.Design);
+    text += CsvPath(timing.base) + ":\n" + timing.lines;
+  }
+  return text;
+}
+
+void TellJournalsOfOtherFolders() {
+  for (const JournalOfAnotherFolder& journal : StateJournalsOfOtherFolders()) {
+    AfxMessageBox(platform::Tr(kJournalOfAnotherFolder, {journal.path, journal.folder}), MB_OK);
+  }
 }

@@ -32,6 +32,7 @@ struct RunningExperiment {
   TimingTable timings;  // as many as trials
   DisplayTiming display;
   std::int32_t finished = 0;  // trials that have ended; the others never ran
+  std::string practiceFile;   // the full path the practice trials went to; empty when none was written
 };
 
 // The journal's state of the experiment as it stands, dated `time`: every

@@ -16,6 +16,9 @@ constexpr const char* kPathSeparator =
     platform::TrNoop("Subject ID に「/」「\\」「¥」は使えません。結果ファイルの名前になるためです。");
 constexpr const char* kComma =
     platform::TrNoop("Subject ID に「,」(コンマ)は使えません。結果ファイルの列がずれるためです。");
+constexpr const char* kQuote = platform::TrNoop(
+    "Subject ID "
+    "に「\"」は使えません。結果ファイルを読むプログラムが、そこから先の列をひとつにまとめてしまうためです。");
 constexpr const char* kControlCharacter = platform::TrNoop("Subject ID にタブなどの制御文字は使えません。");
 constexpr const char* kDotName = platform::TrNoop("Subject ID を「.」や「..」だけにすることはできません。");
 constexpr const char* kTooLong =
@@ -53,6 +56,9 @@ std::optional<std::string> SingleByteProblem(std::string_view cp932) {
     }
     if (byte == '/' || byte == '\\') return kPathSeparator;
     if (byte == ',') return kComma;
+    // The results file writes the ID unquoted; a CSV reader takes a quote
+    // as the start of a quoted cell.
+    if (byte == '"') return kQuote;
     if (IsControlCharacter(byte)) return kControlCharacter;
   }
   return std::nullopt;

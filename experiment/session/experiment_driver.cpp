@@ -165,7 +165,7 @@ bool EndAsked() { return GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
 // the real trials begin. Their stamps are not kept. False when escape (or
 // the program asked to end) stopped the block or its closing message, or
 // when its lines could be saved nowhere but in the journal.
-bool RunPractice(CWnd& mainFrame, const RunningExperiment& experiment, TrialTable& practice) {
+bool RunPractice(CWnd& mainFrame, RunningExperiment& experiment, TrialTable& practice) {
   TimingTable timings(practice.size());
   int finished = 0;
   JournalPracticeTrials(experiment, practice, finished);

@@ -1,6 +1,9 @@
 #include "experiment/session/experiment_journal.h"
 
 #include <ctime>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "experiment/design/study.h"
 #include "experiment/design/trial_record.h"
@@ -16,6 +19,30 @@
 #include "platform/translation.h"
 
 namespace {
+
+std::function<void(const std::string&)> g_tellTrouble;
+// Where the last journal write went, told once each time it changes.
+JournalPlace g_lastPlace = JournalPlace::Folder;
+
+// A journal written elsewhere than the folder, or nowhere, is told at once
+// on the line that does not cover the child's screen.
+void TellWhereTheJournalWent(JournalPlace place) {
+  if (place == g_lastPlace) return;
+  g_lastPlace = place;
+  if (!g_tellTrouble) return;
+  if (place == JournalPlace::StateFolder) {
+    g_tellTrouble(platform::Tr("フォルダにジャーナルを書き込めなくなりました。ジャーナルは次の場所に書いています: %1",
+                               {JournalPath(place)}));
+  } else if (place == JournalPlace::Nowhere) {
+    g_tellTrouble(platform::Tr(
+        "ジャーナルをフォルダにも %1 にも書き込めません。答えはメモリにあり、実験の終わりにもう一度書き込みます。",
+        {JournalPath(JournalPlace::StateFolder)}));
+  } else {
+    g_tellTrouble(platform::Tr("ジャーナルはまたフォルダに書き込めています。"));
+  }
+}
+
+void Journal(const JournalState& state) { TellWhereTheJournalWent(WriteJournalFile(state)); }
 
 // The practice block's record: its trials under the practice file's name,
 // no timing log owed (practice stamps are not kept).
@@ -47,8 +74,12 @@ bool EarlierExperimentSaved() {
   return false;
 }
 
+void TellJournalTroubleTo(std::function<void(const std::string&)> tell) { g_tellTrouble = std::move(tell); }
+
 bool JournalFolderWritable(const RunningExperiment& experiment) {
-  if (WriteJournalFile(JournalStateOf(experiment, platform::CurrentCalendarTime())) && RemoveJournalFile()) return true;
+  g_lastPlace = JournalPlace::Folder;
+  if (WriteJournalFileInFolder(JournalStateOf(experiment, platform::CurrentCalendarTime())) && RemoveJournalFile())
+    return true;
   AfxMessageBox(platform::Tr("このフォルダにはファイルを書き込めないため、実験を始められません:\n") + CurrentFolder() +
                     platform::Tr("\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。"),
                 MB_OK | MB_ICONERROR);
@@ -56,21 +87,25 @@ bool JournalFolderWritable(const RunningExperiment& experiment) {
 }
 
 void JournalPracticeTrials(const RunningExperiment& experiment, const TrialTable& practice, int finished) {
-  WriteJournalFile(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime()));
+  Journal(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime()));
 }
 
-bool SavePractice(const RunningExperiment& experiment, const TrialTable& practice, int finished) {
-  return !SaveJournaledExperiment(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime())).kept;
+bool SavePractice(RunningExperiment& experiment, const TrialTable& practice, int finished) {
+  const SavedExperiment saved =
+      SaveJournaledExperiment(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime()));
+  if (saved.results.place != LinesWritten::Place::Nowhere) experiment.practiceFile = saved.results.path;
+  return !saved.kept && !saved.unsaved;
 }
 
 void BeginJournal(RunningExperiment& experiment) { JournalFinishedTrials(experiment, 0); }
 
 void JournalFinishedTrials(RunningExperiment& experiment, int finished) {
   experiment.finished = finished;
-  // When the folder stops taking the journal (a full disk), the previous
-  // state stays on the disk and the experiment goes on: its files are still
-  // written at the end.
-  WriteJournalFile(JournalStateOf(experiment, platform::CurrentCalendarTime()));
+  // When the folder stops taking the journal (a full disk, a read-only
+  // filesystem), it goes to the state folder; when that fails too, the
+  // experiment goes on with its answers in memory, and its files are still
+  // written at the end. Either is told at once.
+  Journal(JournalStateOf(experiment, platform::CurrentCalendarTime()));
 }
 
 SavedExperiment SaveExperiment(const RunningExperiment& experiment) {

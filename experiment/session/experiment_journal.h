@@ -8,6 +8,9 @@
 // experiment (experiment/files/running_experiment.h) as it stands.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "experiment/design/trial_record.h"
 #include "experiment/files/recovery.h"
 #include "experiment/files/running_experiment.h"
@@ -17,6 +20,11 @@
 // message, while another program holds the folder or a journal is still in
 // the way: a new journal would overwrite it.
 bool EarlierExperimentSaved();
+
+// Where a line goes, while the experiment window is up, that tells the
+// experimenter the journal has moved to the state folder or could be
+// written nowhere (the main frame's status line).
+void TellJournalTroubleTo(std::function<void(const std::string&)> tell);
 
 // After set-up, before the experiment window opens: whether the folder
 // takes a journal (one is written and removed again). False, with a message
@@ -34,14 +42,16 @@ void JournalPracticeTrials(const RunningExperiment& experiment, const TrialTable
 // record into "<subject ID>-practice.csv" (a pilot's
 // "<subject ID>-pilot-practice.csv"), appended exactly once, and the record
 // goes. Nothing is written when no trial was answered. False when the lines
-// could be saved nowhere and the record keeps them (the experimenter has
-// been told): the experiment must not begin then, or its record would take
+// could be saved nowhere and the record (or this program's memory) keeps
+// them (the experimenter has been told): the experiment must not begin then, or its record would take
 // their place.
-bool SavePractice(const RunningExperiment& experiment, const TrialTable& practice, int finished);
+// The file that took them is kept in the experiment's practiceFile.
+bool SavePractice(RunningExperiment& experiment, const TrialTable& practice, int finished);
 
 // When the experiment's first trial begins: its record, no trial finished.
 // A folder that has stopped taking files by then leaves the experiment to
-// run on: its files are still written at the end.
+// run on with its journal in the state folder, or in memory only (told at
+// once): its files are still written at the end.
 void BeginJournal(RunningExperiment& experiment);
 
 // After each trial that ended (answered, or stopped by escape), before the

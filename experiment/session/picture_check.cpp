@@ -110,8 +110,15 @@ std::string NoFolderMessage(const std::vector<std::string>& names, const std::st
   std::string command = "brenzil-stimuli ";
   if (!cataloguePath.empty()) command += "--catalogue " + ShellWord(platform::FullPath(cataloguePath)) + " ";
   command += ShellWord(CurrentFolder());
-  std::string text = platform::Tr("画像フォルダ %1 がないため、実験を始められません（%2 で仮の画像を作れます）。",
-                                  {platform::FullPath(kPictureFolder), command});
+  // Something else in the folder's place: no command can make pictures in
+  // it until it has been moved away.
+  std::string text = platform::PathExists(kPictureFolder)
+                         ? platform::Tr(
+                               "%1 はフォルダではないため、実験を始められません。これを別の名前にするか移してから、"
+                               "画像フォルダを作ってください（%2 で仮の画像を作れます）。",
+                               {platform::FullPath(kPictureFolder), command})
+                         : platform::Tr("画像フォルダ %1 がないため、実験を始められません（%2 で仮の画像を作れます）。",
+                                        {platform::FullPath(kPictureFolder), command});
   // Appended piece by piece: GCC 12 warns (-Wrestrict) about "\n" + a
   // temporary string at -O2.
   text += '\n';

@@ -96,6 +96,10 @@ std::string ReasonText(const platform::SerialPortError& error) {
   switch (error.failure) {
     case SerialPortFailure::NoSuchDevice:
       return platform::Tr("そのデバイスがありません（接続と名前を確かめてください）");
+    case SerialPortFailure::NotADevice:
+      return platform::Tr(
+          "デバイスではありません（通常のファイル、FIFO、フォルダなど）。シリアルポートのデバイス（/dev/ttyUSB0 "
+          "など）を指定してください");
     case SerialPortFailure::NoPermission:
       return platform::Tr(
           "開く許可がないか、ほかのプログラムが使っています（dialout グループへの参加が必要なことがあります）");
@@ -108,16 +112,24 @@ std::string ReasonText(const platform::SerialPortError& error) {
 
 bool IsCode(std::int32_t code) { return code >= 1 && code <= 255; }
 
-// The first setting out of its range, named with its value; empty when all
-// are in range.
-std::string SettingOutOfRange(const TriggerSettings& s) {
-  if (s.baud <= 0) return "trigger_baud = " + std::to_string(s.baud) + platform::Tr("（1 以上のボーレート）");
-  if (!IsCode(s.pictureCode))
-    return "trigger_picture = " + std::to_string(s.pictureCode) + platform::Tr("（1～255 のコード）");
-  if (!IsCode(s.probeCode))
-    return "trigger_probe = " + std::to_string(s.probeCode) + platform::Tr("（1～255 のコード）");
-  if (s.pulseMs < 0) return "trigger_pulse_ms = " + std::to_string(s.pulseMs) + platform::Tr("（0 以上のミリ秒）");
-  return {};
+// Every setting out of its range, each named with its value, one a line;
+// empty when all are in range.
+std::string SettingsOutOfRange(const TriggerSettings& s) {
+  std::string bad;
+  // Appended piece by piece: GCC 12 warns (-Wrestrict) about a literal +
+  // a temporary string at -O3.
+  const auto add = [&bad](const char* key, std::int32_t value, const std::string& range) {
+    if (!bad.empty()) bad += '\n';
+    bad += key;
+    bad += " = ";
+    bad += std::to_string(value);
+    bad += range;
+  };
+  if (s.baud <= 0) add("trigger_baud", s.baud, platform::Tr("（1 以上のボーレート）"));
+  if (!IsCode(s.pictureCode)) add("trigger_picture", s.pictureCode, platform::Tr("（1～255 のコード）"));
+  if (!IsCode(s.probeCode)) add("trigger_probe", s.probeCode, platform::Tr("（1～255 のコード）"));
+  if (s.pulseMs < 0) add("trigger_pulse_ms", s.pulseMs, platform::Tr("（0 以上のミリ秒）"));
+  return bad;
 }
 
 }  // namespace
@@ -125,7 +137,7 @@ std::string SettingOutOfRange(const TriggerSettings& s) {
 bool OpenTriggerPort(const TriggerSettings& settings) {
   CloseTriggerPort();
   if (settings.port.empty()) return true;
-  if (const std::string bad = SettingOutOfRange(settings); !bad.empty()) {
+  if (const std::string bad = SettingsOutOfRange(settings); !bad.empty()) {
     AfxMessageBox(
         platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n設定が範囲外です: ") + bad + platform::Tr(kFix),
         MB_OK | MB_ICONERROR);

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "platform/message_queue.h"
+#include "platform/system.h"
 #include "testing/session_end_seams.h"
 
 namespace {
@@ -16,10 +17,14 @@ namespace {
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 std::atomic<bool> g_ending{false};
+// The first of kEndSignals that came; 0 while none has.
+std::atomic<int> g_signal{0};
 // The handler's only way to wake the GUI thread: a byte into this pipe.
 int g_wakeUp[2] = {-1, -1};
 
-void OnEndSignal(int) {
+void OnEndSignal(int signal) {
+  int none = 0;
+  g_signal.compare_exchange_strong(none, signal);
   g_ending.store(true);
   const char byte = 1;
   // Nothing to do when the pipe is full: a byte is already waiting.
@@ -52,10 +57,22 @@ void ListenForSessionEnd() {
 
 bool SessionEnding() { return g_ending.load(); }
 
+const char* EndingSignal() {
+  switch (g_signal.load()) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "";
+  }
+}
+
 void MarkSessionEnding() { g_ending.store(true); }
 
 namespace testing {
-void SetSessionEndingForTesting(bool ending) { g_ending.store(ending); }
+void SetSessionEndingForTesting(bool ending, int signal) {
+  g_ending.store(ending);
+  g_signal.store(ending ? signal : 0);
+}
 }  // namespace testing
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/serial_port.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <QSerialPort>
 #include <cerrno>
 
@@ -29,6 +31,15 @@ bool Configure(QSerialPort& port, std::int32_t baud) {
          port.setStopBits(QSerialPort::OneStop) && port.setFlowControl(QSerialPort::NoFlowControl);
 }
 
+// Qt says "no such device" of anything at the path that is not a
+// terminal: a plain file, a FIFO or a folder is told as no device.
+bool IsNoDevice(const QString& path, SerialPortError& error) {
+  struct stat info {};
+  if (::stat(path.toLocal8Bit().constData(), &info) != 0 || S_ISCHR(info.st_mode)) return false;
+  error = {SerialPortFailure::NotADevice, "not a character device"};
+  return true;
+}
+
 }  // namespace
 
 SerialPort::SerialPort(std::unique_ptr<Port> port) : m_port(std::move(port)) {}
@@ -38,6 +49,9 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::int
   auto port = std::make_unique<Port>();
   // A path is taken as it is; Qt reads a bare name as one under /dev.
   port->qt.setPortName(QString::fromLocal8Bit(device.data(), static_cast<qsizetype>(device.size())));
+  if (IsNoDevice(port->qt.portName().contains('/') ? port->qt.portName() : "/dev/" + port->qt.portName(), error)) {
+    return nullptr;
+  }
   if (!port->qt.open(QIODevice::WriteOnly)) {
     error = ErrorOf(port->qt);
     return nullptr;

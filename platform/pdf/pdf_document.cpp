@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
@@ -16,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
+
+#include "platform/durable_file.h"
 
 namespace platform {
 namespace {
@@ -223,11 +227,8 @@ void DrawPage(QPainter& painter, const PdfPage& page, const QRectF& paper) {
   }
 }
 
-}  // namespace
-
-bool WritePdf(const std::string& path, const std::vector<PdfPage>& pages) {
-  StartApplicationIfNone();
-  QPdfWriter writer(QString::fromStdString(path));
+bool DrawPdf(QIODevice& device, const std::vector<PdfPage>& pages) {
+  QPdfWriter writer(&device);
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setResolution(kDotsPerInch);
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -240,6 +241,21 @@ bool WritePdf(const std::string& path, const std::vector<PdfPage>& pages) {
     DrawPage(painter, pages[i], paper);
   }
   return painter.end();
+}
+
+}  // namespace
+
+bool WritePdf(const std::string& path, const std::vector<PdfPage>& pages) {
+  StartApplicationIfNone();
+  // Drawn in memory, then put in place through a temporary file and a
+  // rename: a link at the path is replaced, never followed, and a failed
+  // write leaves the file that was there.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!DrawPdf(buffer, pages)) return false;
+  buffer.close();
+  return ReplaceFileDurably(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace platform

@@ -24,21 +24,31 @@ void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder)
 
 namespace {
 
+constexpr UINT kButtonsMask = 0x0F;
+
 // Shows the box and waits in its own loop until the user closes it.
 int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
   const QMessageBox::Icon icon = (type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon;
+  const bool retry = (type & kButtonsMask) == MB_RETRYCANCEL;
+  const QMessageBox::StandardButtons buttons =
+      retry ? QMessageBox::Retry | QMessageBox::Cancel : QMessageBox::StandardButtons(QMessageBox::Ok);
   QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
-                                              QMessageBox::Ok, platform::OwnerWidgetOf(owner));
+                                              buttons, platform::OwnerWidgetOf(owner));
   box->setAttribute(Qt::WA_DeleteOnClose, false);
   box->setWindowModality(Qt::ApplicationModal);
   bool closed = false;
-  QObject::connect(box, &QMessageBox::finished, [&closed] { closed = true; });
+  int result = 0;
+  QObject::connect(box, &QMessageBox::finished, [&closed, &result](int button) {
+    closed = true;
+    result = button;
+  });
   box->show();
   box->raise();
   box->activateWindow();
   platform::RunModalLoop([&closed] { return closed; });
   delete box;
-  return IDOK;
+  if (!retry) return IDOK;
+  return result == QMessageBox::Retry ? IDRETRY : IDCANCEL;
 }
 
 }  // namespace

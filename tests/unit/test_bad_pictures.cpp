@@ -263,11 +263,14 @@ TEST_F(BadPicturesTest, NoPictureFolderIsOneLineWithTheCommandThatMakesThem) {
               std::vector<std::string>{"画像フォルダ " + folder + "/stim がないため、実験を始められません（" +
                                        c.command + " で仮の画像を作れます）。" + expectedNames});
   }
+  // A file in the folder's place is told as that, with the advice that can
+  // work: move it first.
   WriteBytes("stim", "a file in the folder's place");
   MessageBoxRecorder boxes;
   EXPECT_FALSE(CheckPictures(g_catalogue));
   ASSERT_EQ(boxes.Texts().size(), 1u);
-  EXPECT_EQ(boxes.Texts()[0].rfind("画像フォルダ ", 0), 0u) << boxes.Texts()[0];
+  EXPECT_EQ(boxes.Texts()[0].rfind(folder + "/stim はフォルダではないため", 0), 0u) << boxes.Texts()[0];
+  EXPECT_NE(boxes.Texts()[0].find("別の名前にするか移してから"), std::string::npos) << boxes.Texts()[0];
 }
 
 }  // namespace

@@ -158,7 +158,9 @@ TEST_F(BadResultsTest, EachTroubleIsToldAndLosesNothingOnDisk) {
     if (c.place == LinesWritten::Place::DatedFile) {
       EXPECT_TRUE(written.path.ends_with("B01-20261216-102030.csv")) << written.path;
     } else {
-      const std::string& last = m_messages.Texts().back();
+      // The same box goes on to say that the dated file failed too.
+      const std::string& box = m_messages.Texts().back();
+      const std::string last = box.substr(box.find("\n\n") + 2);
       EXPECT_EQ(
           last.rfind(std::string(kNotSaved) + "\n" + (m_dir.Path() / "lab/B01-20261216-102030.csv").string() + kReason,
                      0),

@@ -155,6 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettingsCase{"TenMegabyteLine",
                         [] { File("subject = S01\r\n" + std::string(10'000'000, 'x') + "\r\nrandom_seed = 9\r\n"); },
                         "S01", 9, kNotSettings, std::nullopt},
+        // An old editor ends lines with CR alone: each is a line, and exit
+        // writes every key back (with CR LF).
+        BadSettingsCase{"CrOnlyLineEnds",
+                        [] {
+                          File(
+                              "subject = S01\rrandom_seed = 4\rcatalogue = lab.csv\rpicture_ms = 500\r"
+                              "blank_ms = 800\rpractice_trials = 4\rlanguage = ja\r");
+                        },
+                        "S01", 4, nullptr,
+                        "subject = S01\r\nrandom_seed = 4\r\ncatalogue = lab.csv\r\npicture_ms = 500\r\n"
+                        "blank_ms = 800\r\npractice_trials = 4\r\nlanguage = ja\r\n"s},
         BadSettingsCase{"ByteOrderMarkFromNotepad", [] { File("\xEF\xBB\xBFsubject = S01\r\nrandom_seed = 4\r\n"); },
                         "S01", 4, nullptr, "subject = S01\r\nrandom_seed = 4\r\n"s},
         BadSettingsCase{"Folder",

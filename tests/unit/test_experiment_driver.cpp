@@ -3,6 +3,8 @@
 // results file, and the way back to the main frame.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -211,6 +213,23 @@ TEST_F(ExperimentDriverTest, TheStatusLineSaysHowTheLastExperimentEnded) {
   const std::string end = ".csv (K10.csv could not be written), K10-timing.csv";
   EXPECT_TRUE(line.starts_with(start) && line.ends_with(end)) << line;
   EXPECT_EQ(line.size(), start.size() + std::string("20261216-101500").size() + end.size()) << line;
+  ExpectBackAtTheMainFrame();
+}
+
+// A signal that ends the program during the trials is named as the signal,
+// not as the escape key.
+TEST_F(ExperimentDriverTest, TheStatusLineNamesTheSignalThatStoppedTheTrials) {
+  AnswerSetUp("K12");
+  {
+    const auto endSession = [] { platform::testing::SetSessionEndingForTesting(true, SIGHUP); };
+    Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                       {Phase::Probe, 3100, {scripted::kLeftDown}},
+                       {Phase::Fixation, 0, {}, endSession}});
+    Start();
+  }
+  platform::testing::SetSessionEndingForTesting(false);
+  EXPECT_EQ(m_frame.StatusLine(), "K12: 試行 2（全 80 試行）で SIGHUP を受けて中止、回答 1 — K12.csv, K12-timing.csv");
+  EXPECT_EQ(ResultLines("K12.csv").size(), 81u);
   ExpectBackAtTheMainFrame();
 }
 

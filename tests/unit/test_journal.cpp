@@ -382,7 +382,7 @@ TEST(JournalFileTest, EachWriteIsReadBackAndTheFileKeepsItsSize) {
   std::uintmax_t size = 0;
   for (std::int32_t finished = 0; finished <= 5; ++finished) {
     state.Finished = finished;
-    ASSERT_TRUE(WriteJournalFile(state));
+    ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
     if (finished == 0) size = std::filesystem::file_size(kJournalFileName);
     EXPECT_EQ(std::filesystem::file_size(kJournalFileName), size);
     const FoundJournal found = FindJournal();
@@ -397,10 +397,10 @@ TEST(JournalFileTest, EachWriteIsReadBackAndTheFileKeepsItsSize) {
 TEST(JournalFileTest, AJournalRemovedBehindTheProgramsBackIsMadeAgain) {
   TempWorkingDir folder;
   JournalState state = FourTrialsIn();
-  ASSERT_TRUE(WriteJournalFile(state));
+  ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   std::filesystem::remove(kJournalFileName);
   state.Finished = 6;
-  ASSERT_TRUE(WriteJournalFile(state));
+  ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   const FoundJournal found = FindJournal();
   ASSERT_EQ(found.kind, FoundJournal::Kind::Readable);
   EXPECT_EQ(found.state.Finished, 6);

@@ -98,6 +98,9 @@ TEST_F(PilotTest, EscapeStopsAPilotAsItStopsASession) {
   for (std::size_t row : {1u, 2u}) EXPECT_NE(AnswerOf(lines[row]).resp, -1) << lines[row];
   for (std::size_t row = 3; row <= 80; ++row) EXPECT_EQ(Answer(lines[row]), "-1,0,0") << "row " << row;
   EXPECT_FALSE(std::filesystem::exists("K02.csv"));
+  // The status line names the run a pilot, and its files.
+  EXPECT_EQ(m_frame.StatusLine(),
+            "K02（パイロット）: 試行 3（全 80 試行）で Esc により中止、回答 2 — K02-pilot.csv, K02-pilot-timing.csv");
   ExpectBackAtTheMainFrame();
 }
 

@@ -262,6 +262,10 @@ TEST_F(PracticeBlock, StoppedInPracticeItKeepsItsAnswersAndEndsTheExperimentBefo
 
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kStartBoxText});
     EXPECT_EQ(ResultLines(subject + "-practice.csv").size(), 3u) << "the two answered practice trials";
+    // The status line names what stopped the practice, and its file.
+    EXPECT_EQ(m_frame.StatusLine(),
+              subject + (bySignal ? ": 練習中に SIGTERM を受けて中止しました" : ": 練習中に Esc で中止しました") +
+                  "（本番の試行は行っていません） — " + subject + "-practice.csv");
     EXPECT_EQ(m_fixations, 3) << "a trial ran after the stop";
     EXPECT_EQ(child.markers().size(), 4u * 3u) << "the markers of the three practice trials only";
     EXPECT_FALSE(std::filesystem::exists(subject + ".csv"));

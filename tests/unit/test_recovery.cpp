@@ -3,11 +3,17 @@
 // reported, and results with nowhere to go wait in the journal until a
 // start can write them. A crash is the journal as the disk held it at that
 // moment, put into a fresh folder where the start-up recovery finds it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -504,7 +510,7 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
       WriteResults("K20", earlier.Trials, WritingTimeOf(kStart));
       WriteTimingLog("K20", earlier.Trials, earlier.Timings, {}, {}, WritingTimeOf(kStart), "K20");
     }
-    ASSERT_TRUE(WriteJournalFile(state));
+    ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
     std::vector<Moment> moments;
     {
       EveryMomentOfTheAppend observer;
@@ -543,7 +549,7 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
 TEST_F(RecoveryTest, AFileChangedSinceTheAppendBeganIsKeptAndReported) {
   WriteResults("K21", Journal("K21", 7).Trials, WritingTimeOf(kStart));
   const JournalState state = Journal("K21", kTrialCount);
-  ASSERT_TRUE(WriteJournalFile(state));
+  ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   std::vector<Moment> moments;
   {
     EveryMomentOfTheAppend observer;
@@ -685,6 +691,68 @@ TEST_F(RecoveryTest, AJournalWhoseTextsItsSourcesWouldRefuseIsKeptAside) {
   }
 }
 
+// Each number a journal gives the files is one the program writes, or the
+// journal is kept aside: the lines would otherwise hold answers no trial
+// gives, and the report refuse the whole file.
+TEST_F(RecoveryTest, AJournalWhoseNumbersTheProgramNeverWritesIsKeptAside) {
+  const struct {
+    const char* name;
+    void (*craft)(JournalState&);
+  } cases[] = {
+      {"Resp 7", [](JournalState& s) { s.Trials[1].Resp = 7; }},
+      {"Resp -2", [](JournalState& s) { s.Trials[1].Resp = -2; }},
+      {"RT -5000", [](JournalState& s) { s.Trials[0].RT = -5000; }},
+      {"Error 2", [](JournalState& s) { s.Trials[2].Error = 2; }},
+      {"TgtSide 5", [](JournalState& s) { s.Trials[0].TgtSide = 5; }},
+      {"TrType 2", [](JournalState& s) { s.Trials[3].TrType = 2; }},
+      {"TrNo 0", [](JournalState& s) { s.Trials[3].TrNo = 0; }},
+      {"TrNo beyond its list", [](JournalState& s) { s.Trials[3].TrNo = 17; }},
+      {"LStim 3", [](JournalState& s) { s.Trials[4].LStim = 3; }},
+      {"RStim as LStim", [](JournalState& s) { s.Trials[4].RStim = s.Trials[4].LStim; }},
+      {"a picture not of its pair", [](JournalState& s) { std::swap(s.Trials[5].LFile, s.Trials[6].LFile); }},
+      {"trial numbers out of order", [](JournalState& s) { std::swap(s.Trials[0].Trial, s.Trials[1].Trial); }},
+      {"picture_ms -5", [](JournalState& s) { s.Design.intervals.pictureMs = -5; }},
+      {"blank_ms 10001", [](JournalState& s) { s.Design.intervals.blankMs = 10001; }},
+      {"a stamp of -7", [](JournalState& s) { s.Timings[0].PicOnset = -7; }},
+      {"LateFrames -2", [](JournalState& s) { s.Timings[0].LateFrames = -2; }},
+      {"a refresh of NaN", [](JournalState& s) { s.Display.RefreshMs = std::nan(""); }},
+      {"empty categories over critical pairs", [](JournalState& s) { s.Design.catalogue.criticalCategories = {}; }},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalState state = Journal("K33", 3);
+    c.craft(state);
+    const std::string bytes = JournalFile(state);
+    ASSERT_TRUE(ReadJournal(bytes).has_value()) << "a journal the reader takes, with its checksum right";
+    WriteBytes(kJournalFileName, bytes);
+    m_boxes.Clear();
+    EXPECT_TRUE(RecoverJournal());
+    EXPECT_EQ(ReadBytes("Brenzil-journal-damaged-" + std::to_string(++number) + ".bin"), bytes);
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_TRUE(LastBox().find("このプログラムが書くことのない数値") != std::string::npos ||
+                LastBox().find(kNotWritable) != std::string::npos)
+        << LastBox();
+    EXPECT_FALSE(fs::exists("K33.csv"));
+  }
+  // The journal the program writes passes.
+  WriteBytes(kJournalFileName, JournalFile(Journal("K33", 3)));
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K33.csv").size(), 81u);
+}
+
+// A kill in the middle of a journal's replacement leaves its temporary
+// file beside it: the next start removes it, and only it.
+TEST_F(RecoveryTest, AKillDuringAJournalsReplacementLeavesNoTemporaryForEver) {
+  WriteBytes(kJournalFileName, JournalFile(Journal("K34", 2)));
+  WriteBytes(std::string(kJournalFileName) + ".4242.tmp", "a copy cut short by a kill");
+  WriteBytes(std::string(kJournalFileName) + ".notes.tmp", "someone else's");
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K34.csv").size(), 81u);
+  EXPECT_FALSE(fs::exists(std::string(kJournalFileName) + ".4242.tmp"));
+  EXPECT_TRUE(fs::exists(std::string(kJournalFileName) + ".notes.tmp"));
+}
+
 // The recovery box tells the trials answered from the one escape ended.
 TEST_F(RecoveryTest, TheRecoveryBoxTellsAnsweredTrialsAndAnEscapeApart) {
   JournalState state = Journal("K32", 4);
@@ -753,6 +821,226 @@ TEST_F(RecoveryTest, ASecondProgramWhileTheFirstRunsTrialsShowsNothing) {
 
   first.MarkBusy(false);
   EXPECT_FALSE(platform::FolderLock::BusyElsewhere(m_folder.Path().string())) << "idle: the box as before";
+}
+
+// While an experiment's window is up, a program started in any other
+// folder of the same display, the display check too, opens no window: it
+// says why on standard error and ends with 1. The display is the Wayland
+// one when WAYLAND_DISPLAY names one.
+TEST_F(RecoveryTest, NoWindowOverAnExperimentFromAnyFolder) {
+  for (const char* wayland : {"", "wayland-brenzil-test"}) {
+    SCOPED_TRACE(*wayland ? "on Wayland" : "on X11");
+    if (*wayland) ::setenv("WAYLAND_DISPLAY", wayland, 1);
+    AnswerSetUp("K43");
+    bool checked = false;
+    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}, [&checked, wayland] {
+                          TempWorkingDir otherFolder;
+                          for (const bool displayCheck : {false, true}) {
+                            BrenzilApp second;
+                            second.m_checkDisplayOnly = displayCheck;
+                            ::testing::internal::CaptureStderr();
+                            EXPECT_FALSE(second.InitInstance());
+                            EXPECT_EQ(second.ExitInstance(), 1);
+                            const std::string said = ::testing::internal::GetCapturedStderr();
+                            EXPECT_NE(said.find("実験の試行を実行中"), std::string::npos) << said;
+                            if (*wayland) {
+                              EXPECT_NE(said.find(wayland), std::string::npos) << said;
+                            }
+                            EXPECT_EQ(second.m_mainWnd, nullptr) << "no window";
+                          }
+                          checked = true;
+                        }}});
+    Start();
+    ::unsetenv("WAYLAND_DISPLAY");
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(DisplayBusyElsewhere()) << "the mark stayed after the experiment";
+  }
+}
+
+// A small filesystem of its own (tmpfs) as the study folder, made the
+// current one while it lives: it can be filled up and turned read-only in
+// the middle of an experiment. Needs the right to mount (root); where that
+// is missing, Mounted() is false and the test is skipped.
+class SmallDisk {
+ public:
+  SmallDisk() : m_previous(fs::current_path()), m_path(fs::current_path() / "small") {
+    fs::create_directory(m_path);
+    m_mounted = ::mount("brenzil-small", m_path.c_str(), "tmpfs", 0, "size=512k") == 0;
+    if (m_mounted) fs::current_path(m_path);
+  }
+  ~SmallDisk() {
+    fs::current_path(m_previous);
+    if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool Mounted() const { return m_mounted; }
+  // Takes every free byte, as another program writing a large file would.
+  void Fill() {
+    std::FILE* filler = std::fopen((m_path / "filler").c_str(), "wb");
+    const std::string block(4096, 'x');
+    while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    if (filler != nullptr) std::fclose(filler);
+  }
+  void Free() { fs::remove(m_path / "filler"); }
+  bool ReadOnly(bool readOnly) {
+    return ::mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), "size=512k") == 0;
+  }
+
+ private:
+  fs::path m_previous;
+  fs::path m_path;
+  bool m_mounted = false;
+};
+
+#define SKIP_WITHOUT(disk) \
+  if (!(disk).Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root): the small-disk case is not run"
+
+// The Resp, RT and Error of every data line of a results file.
+std::vector<std::string> AnswersIn(const std::string& file) {
+  std::vector<std::string> answers;
+  const std::vector<std::string> lines = ResultLines(file);
+  for (std::size_t i = 1; i < lines.size(); ++i) answers.push_back(Answer(lines[i]));
+  return answers;
+}
+
+// The study folder fills up, or turns read-only, in the middle of an
+// experiment: the journal goes on in the user's state folder, the box at
+// the end counts the trials that journal holds, and the next start writes
+// them all, once.
+TEST_F(RecoveryTest, AFolderThatStopsTakingTheJournalSendsItToTheStateFolderRecoveredOnce) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "full");
+    SmallDisk disk;
+    SKIP_WITHOUT(disk);
+    const std::string subject = readOnly ? "K41" : "K40";
+    // A full disk still takes the overwrites of a journal's slots, whose
+    // blocks it holds: it refuses the journal when the experiment's first
+    // trial makes it. A read-only one refuses them all, and the older copy
+    // cannot be removed.
+    JournalState state = Journal(subject, readOnly ? 2 : 0);
+    if (readOnly) {
+      ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
+      ASSERT_TRUE(disk.ReadOnly(true));
+    } else {
+      disk.Fill();
+    }
+    for (const int finished : {3, 4}) {
+      state.Finished = finished;
+      ASSERT_EQ(WriteJournalFile(state), JournalPlace::StateFolder);
+    }
+    const std::string stateJournal = JournalPath(JournalPlace::StateFolder);
+    EXPECT_TRUE(fs::exists(stateJournal));
+    m_boxes.Clear();
+    EXPECT_TRUE(SaveJournaledExperiment(state).kept);
+    EXPECT_NE(LastBox().find("答えた試行 4 / 80"), std::string::npos) << LastBox();
+    EXPECT_NE(LastBox().find(stateJournal), std::string::npos) << LastBox();
+
+    // A start in another folder leaves it alone and names it with its folder.
+    {
+      TempWorkingDir elsewhere;
+      m_boxes.Clear();
+      EXPECT_TRUE(RecoverJournal());
+      TellJournalsOfOtherFolders();
+      ASSERT_EQ(m_boxes.Texts().size(), 1u);
+      EXPECT_NE(LastBox().find(stateJournal), std::string::npos) << LastBox();
+      EXPECT_NE(LastBox().find((m_folder.Path() / "small").string()), std::string::npos) << LastBox();
+      EXPECT_FALSE(fs::exists(subject + ".csv"));
+    }
+    EXPECT_TRUE(fs::exists(stateJournal));
+
+    // The program ends; the disk is put right; the next start.
+    if (readOnly) {
+      ASSERT_TRUE(disk.ReadOnly(false));
+    }
+    disk.Free();
+    EXPECT_TRUE(RecoverJournal());
+    const std::vector<std::string> answers = AnswersIn(subject + ".csv");
+    ASSERT_EQ(answers.size(), 80u);
+    for (std::size_t p = 0; p < 4; ++p) {
+      const TrialRecord& r = state.Trials[p];
+      EXPECT_EQ(answers[p], std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," + std::to_string(r.Error));
+    }
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), "-1,0,0"), 76) << "trials 1 to 4 answered, once";
+    EXPECT_FALSE(fs::exists(kJournalFileName));
+    EXPECT_FALSE(fs::exists(stateJournal));
+    EXPECT_TRUE(RecoverJournal());
+    EXPECT_EQ(ResultLines(subject + ".csv").size(), 81u) << "recovered a second time";
+  }
+}
+
+// Neither the folder nor the state folder takes a write: the box claims
+// nothing for the older journal on the disk, offers to write again, and
+// the answers wait in memory until a write takes them.
+TEST_F(RecoveryTest, LinesThatNoJournalTakesStayInMemoryUntilWritten) {
+  JournalState state = Journal("K42", 2);
+  ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
+  {
+    DiskFull full;
+    state.Finished = 4;
+    EXPECT_EQ(WriteJournalFile(state), JournalPlace::Nowhere);
+    m_boxes.Clear();
+    const SavedExperiment saved = SaveJournaledExperiment(state);
+    EXPECT_FALSE(saved.kept);
+    EXPECT_TRUE(saved.unsaved);
+    EXPECT_TRUE(LinesUnsaved());
+    for (const std::string& box : m_boxes.Texts()) {
+      EXPECT_EQ(box.find(kKeptInJournal), std::string::npos) << "claims the older journal keeps 4 trials: " << box;
+    }
+    EXPECT_NE(LastBox().find("答えはこのプログラムのメモリにあります"), std::string::npos) << LastBox();
+    EXPECT_FALSE(RecoverJournal()) << "still nowhere to write";
+  }
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_FALSE(LinesUnsaved());
+  EXPECT_EQ(AnswersIn("K42.csv").size(), 80u);
+  EXPECT_FALSE(fs::exists(kJournalFileName)) << "the older journal would give a second copy at the next start";
+}
+
+// Sets or clears the file's immutable flag (chattr +i), which only root may
+// do and only some filesystems keep. False where it cannot be set.
+bool SetImmutable(const std::string& path, bool immutable) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+// A journal that can be neither rewritten nor removed once its lines are
+// written: the experimenter is told, and the next start writes no second
+// copy; once it can go, it goes, with the note that stood in for it.
+TEST_F(RecoveryTest, AJournalThatCannotBeRemovedGivesNoSecondCopy) {
+  WriteBytes(kJournalFileName, JournalFile(Journal("K44", 3)));
+  if (!SetImmutable(kJournalFileName, true)) GTEST_SKIP() << "the immutable flag cannot be set here (needs root)";
+  const auto toldItStays = [this] {
+    for (const std::string& box : m_boxes.Texts()) {
+      if (box.find("ジャーナルを削除できませんでした") != std::string::npos &&
+          box.find(JournalPath(JournalPlace::StateFolder)) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K44.csv").size(), 81u);
+  EXPECT_TRUE(toldItStays());
+
+  // The next start.
+  m_boxes.Clear();
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K44.csv").size(), 81u) << "a second copy of the experiment";
+  EXPECT_TRUE(toldItStays());
+
+  ASSERT_TRUE(SetImmutable(kJournalFileName, false));
+  EXPECT_TRUE(RecoverJournal());
+  EXPECT_EQ(ResultLines("K44.csv").size(), 81u);
+  EXPECT_FALSE(fs::exists(kJournalFileName));
+  EXPECT_FALSE(fs::exists(JournalPath(JournalPlace::StateFolder)));
 }
 
 }  // namespace

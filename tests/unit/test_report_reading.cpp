@@ -130,6 +130,9 @@ TEST(ReportReading, BadFilesAreNamedWithTheirLine) {
       {"side out of range", header + "K01,2026/12/16,10:00:00,1,Critical, 1, Sweet,Animal,L,R,2,0,450,0\r\n", 2,
        "TgtSide"},
       {"not Shift-JIS", header + good + "K01\x81\r\n", 3, "Shift-JIS"},
+      {"a NUL in a picture name",
+       header + std::string("K01,2026/12/16,10:00:00,1,Critical, 1, Sweet,Animal,L\0x,R,0,0,450,0\r\n", 69), 2,
+       "LFile holds a control character"},
   };
   for (const BadFile& bad : cases) {
     SCOPED_TRACE(bad.name);

@@ -451,11 +451,12 @@ TEST(ReportRun, TheProgramsWholeFolder) {
   EXPECT_NE(run.out.find("reliability of the sweet bias over 3 experiments"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("; 1 pilot left out (--include-pilots counts them)"), std::string::npos) << run.out;
 
-  // Again, with the summary written into the folder: the last run's is
-  // there now, and read as what it is; pilots counted this time.
+  // Again, with the last run's summary copied into the folder: read as what
+  // it is; pilots counted this time. (Written over, it would be an input
+  // overwritten: OutputsNeverOverwriteInputs.)
   std::filesystem::copy_file("all.csv", "run/all.csv");
   const auto intoTheFolder = [] {
-    std::vector<std::string> files = {"--include-pilots", "--summary", "run/all.csv"};
+    std::vector<std::string> files = {"--include-pilots", "--summary", "all.csv"};
     for (const std::string& file : Glob("run")) files.push_back(file);
     return files;
   };
@@ -479,12 +480,65 @@ TEST(ReportRun, TheProgramsWholeFolder) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "run/notes.csv, line 1: not a results file: the first line is not the header \"" +
                          std::string(kResultsHeader) + "\"\n");
-  EXPECT_EQ(LinesStartingWith(ReadBytes("run/all.csv"), "run/"), 4);
+  EXPECT_EQ(LinesStartingWith(ReadBytes("all.csv"), "run/"), 4);
 }
 
 // A timing log on its own is not reported in its results file's place: it
 // is named. Neither is a results file named like a timing log, or a pilot's
 // file that is not a results file.
+// The summary never goes over what it is made from: `--summary *.csv` in a
+// study folder makes the first file the summary's path; the summary as one
+// of its own inputs, a companion of an input, or any results or timing
+// file refuses with exit 2 and leaves every byte as it was. A link at an
+// output's path is replaced, and the file it led to stays.
+TEST(ReportRun, OutputsNeverOverwriteInputs) {
+  TempWorkingDir folder;
+  const WritingTime time{2026, 12, 16, 10, 0, 0};
+  for (const auto& [subject, seed] : {std::pair{"A01", 1u}, std::pair{"B02", 2u}}) {
+    const TrialTable table = AnsweredTable(seed);
+    WriteResults(subject, table, time, subject);
+    WriteTimingLog(subject, table, StampedTrials(table), {"raster", false, 0}, {1, 1}, time, subject);
+  }
+  WriteBytes("A01-practice.csv", ResultsHeaderLine() + TwelveTrialLines());
+  std::vector<std::string> shellExpanded = {"--summary"};
+  for (const std::string& file : Glob(".")) shellExpanded.push_back(file);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* named;
+  } cases[] = {
+      {"--summary *.csv", shellExpanded, "A01"},
+      {"the summary as its own input", {"--summary", "B02.csv", "B02.csv"}, "B02.csv"},
+      {"the same file spelled otherwise", {"--summary", "./B02.csv", "B02.csv"}, "B02.csv"},
+      {"an input's timing log", {"--summary", "B02-timing.csv", "B02.csv"}, "B02-timing.csv"},
+      {"an input's practice file", {"--summary", "A01-practice.csv", "A01.csv"}, "A01-practice.csv"},
+      {"an input's pilot file", {"--summary", "A01-pilot.csv", "A01.csv"}, "A01-pilot.csv"},
+      {"another subject's results", {"--summary", "A01.csv", "B02.csv"}, "A01.csv"},
+  };
+  std::map<std::string, std::string> before;
+  for (const std::string& file : Glob(".")) before[file] = ReadBytes(file);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = RunWith(c.arguments);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists("A01-pilot.csv"));
+    for (const auto& [file, bytes] : before) EXPECT_EQ(ReadBytes(file), bytes) << file;
+  }
+
+  // Links at the outputs' paths: replaced, their targets untouched.
+  WriteBytes("kept.txt", "not a PDF");
+  std::filesystem::create_symlink("kept.txt", "B02-report.pdf");
+  std::filesystem::create_symlink("kept.txt", "all.csv");
+  EXPECT_EQ(RunWith({"B02.csv"}).status, 0);
+  EXPECT_EQ(RunWith({"--summary", "all.csv", "B02.csv"}).status, 0);
+  EXPECT_EQ(ReadBytes("kept.txt"), "not a PDF");
+  EXPECT_FALSE(std::filesystem::is_symlink("B02-report.pdf"));
+  EXPECT_EQ(PdfPages("B02-report.pdf"), 1);
+  EXPECT_FALSE(std::filesystem::is_symlink("all.csv"));
+  EXPECT_EQ(SummaryCells(ReadBytes("all.csv"), 1)["Subject"], "B02");
+}
+
 TEST(ReportRun, CompanionsAreKnownByNameAndFirstLine) {
   TempWorkingDir folder;
   const TrialTable table = AnsweredTable(1);

@@ -181,10 +181,15 @@ TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
     EXPECT_FALSE(WriteTheTable());
     EXPECT_TRUE(blocker.stillThere("K01.csv"));
     const fs::path fallback = m_dir.Path() / "K01-20150309-140327.csv";
-    ASSERT_EQ(m_messages.Texts().size(), 2u);
-    EXPECT_EQ(m_messages.Texts()[0],
-              std::string(kCannotOpen) + "\n" + (m_dir.Path() / "K01.csv").string() + "\n理由: " + blocker.reason);
-    EXPECT_NE(m_messages.Texts()[1].find(fallback.string()), std::string::npos) << m_messages.Texts()[1];
+    // One box: the file that failed, then where its lines went.
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    const std::string& box = m_messages.Texts()[0];
+    EXPECT_EQ(box.rfind(std::string(kCannotOpen) + "\n" + (m_dir.Path() / "K01.csv").string() +
+                            "\n理由: " + blocker.reason + "\n\n",
+                        0),
+              0u)
+        << box;
+    EXPECT_NE(box.find(fallback.string()), std::string::npos) << box;
     const std::string saved = ReadBytes(fallback);
 
     // The same lines as the subject's own file would have held.
@@ -210,13 +215,17 @@ TEST_F(ResultsFileTest, DatedFileThatExistsAlreadyIsNotTouched) {
 TEST_F(ResultsFileTest, ExperimenterIsToldWhenNoFileCanBeWritten) {
   m_subject = std::string(300, 'K');  // longer than any file name may be
   EXPECT_FALSE(WriteTheTable());
-  ASSERT_EQ(m_messages.Texts().size(), 2u);
-  for (const std::string& box : m_messages.Texts()) {
-    EXPECT_NE(box.find(m_dir.Path().string() + "/KKK"), std::string::npos) << "the file is named: " << box;
-    EXPECT_TRUE(box.ends_with("理由: File name too long")) << box;
+  // One box: the named file and the dated one, each with its reason.
+  ASSERT_EQ(m_messages.Texts().size(), 1u);
+  const std::string& box = m_messages.Texts()[0];
+  const std::size_t between = box.find("\n\n");
+  ASSERT_NE(between, std::string::npos) << box;
+  for (const std::string& part : {box.substr(0, between), box.substr(between + 2)}) {
+    EXPECT_NE(part.find(m_dir.Path().string() + "/KKK"), std::string::npos) << "the file is named: " << part;
+    EXPECT_TRUE(part.ends_with("理由: File name too long")) << part;
   }
-  EXPECT_EQ(m_messages.Texts()[0].rfind(kCannotOpen, 0), 0u) << m_messages.Texts()[0];
-  EXPECT_NE(m_messages.Texts()[1].find("保存できませんでした"), std::string::npos) << m_messages.Texts()[1];
+  EXPECT_EQ(box.rfind(kCannotOpen, 0), 0u) << box;
+  EXPECT_NE(box.substr(between).find("保存できませんでした"), std::string::npos) << box;
   EXPECT_TRUE(fs::is_empty(m_dir.Path()));
 }
 

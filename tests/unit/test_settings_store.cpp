@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"BlankAndWhiteLinesDropped", "\r\n   \t\r\n\n\r\nkey = v\r\n", {{"key", "v"}}},
         LoadCase{"EqualsSpaceEqualsIsEmptyKey", "= =\r\n", {{"", ""}}},
         LoadCase{"EqualsOnlyLineSkipped", "===\r\nkey = v\r\n", {{"key", "v"}}},
-        LoadCase{"LoneCarriageReturnsStay", "k = v\rw\r\nj = x\r\r\n", {{"k", "v\rw"}, {"j", "x\r"}}},
+        LoadCase{"LoneCarriageReturnsEndLines", "k = v\rw\r\nj = x\r\r\n", {{"k", "v"}, {"w", ""}, {"j", "x"}}},
         LoadCase{"ZeroByteEndsLine",
                  "subject = S01\0junk\r\nnext = 2\r\n"s,
                  {{"subject", "S01"}, {"next", "2"}},

@@ -189,6 +189,11 @@ TEST_F(SubjectDialogTest, SubjectIdThatCannotNameTheResultsFileIsRefused) {
       {"K¥01", "「/」"},  // the yen sign is 0x5C in code page 932
       {"/", "「/」"},
       {"K,01", "コンマ"},
+      // A reader of the results file takes a quote as the start of a quoted
+      // cell that runs over the commas, at the start of the cell or inside.
+      {"\"K01", "「\"」"},
+      {"K\"01", "「\"」"},
+      {"K01\"", "「\"」"},
       {"K\t01", "制御文字"},
       {"K\x7F", "制御文字"},
       {"\x1B", "制御文字"},

@@ -120,9 +120,12 @@ TEST_F(TimingLogTest, ALogThatCannotBeOpenedGoesIntoADatedFileBesideIt) {
   EXPECT_EQ(written.path, (m_dir.Path() / "K07-timing-20261216-090507.csv").string());
   const std::string dated = ReadBytes("K07-timing-20261216-090507.csv");
   EXPECT_EQ(dated.substr(0, std::string(kHeader).size() + std::string(kTrial1).size()), std::string(kHeader) + kTrial1);
-  ASSERT_EQ(m_messages.Texts().size(), 2u);
-  EXPECT_EQ(m_messages.Texts()[0], "タイミングログを開くことができません\n" +
-                                       (m_dir.Path() / "K07-timing.csv").string() + "\n理由: Is a directory");
+  ASSERT_EQ(m_messages.Texts().size(), 1u) << "one box for the log";
+  EXPECT_EQ(m_messages.Texts()[0].rfind("タイミングログを開くことができません\n" +
+                                            (m_dir.Path() / "K07-timing.csv").string() + "\n理由: Is a directory\n\n",
+                                        0),
+            0u)
+      << m_messages.Texts()[0];
 }
 
 // The cells of one line of the log (no cell here holds a comma).

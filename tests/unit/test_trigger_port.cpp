@@ -3,6 +3,7 @@
 // going out before the marker key; a port that cannot be opened stopping
 // the Start command before set-up; the trigger settings kept at exit.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -96,6 +97,7 @@ TEST_P(UnusablePort, IsNamedWithItsReasonAndNothingStarts) {
   const UnusableCase& c = GetParam();
   PseudoTerminal box;
   WriteBytes("not-a-port", "plain text");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   const std::string port = c.port == "pty" ? box.Device() : c.port;
   g_settings.SetString("trigger_port", port);
   for (const auto& [key, value] : c.more) g_settings.SetString(key, value);
@@ -113,7 +115,13 @@ TEST_P(UnusablePort, IsNamedWithItsReasonAndNothingStarts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusablePort,
     ::testing::Values(UnusableCase{"NoSuchDevice", "/dev/brenzil-no-such-tty", {}, "そのデバイスがありません"},
-                      UnusableCase{"APlainFile", "not-a-port", {}, "理由: "},
+                      UnusableCase{"APlainFile", "./not-a-port", {}, "デバイスではありません"},
+                      UnusableCase{"AFifo", "./fifo", {}, "デバイスではありません"},
+                      UnusableCase{"EveryBadSettingNamed",
+                                   "pty",
+                                   {{"trigger_picture", "300"}, {"trigger_probe", "0"}, {"trigger_pulse_ms", "-5"}},
+                                   "trigger_picture = 300（1～255 のコード）\ntrigger_probe = 0（1～255 のコード）\n"
+                                   "trigger_pulse_ms = -5"},
                       UnusableCase{"ACodeOutOfRange", "pty", {{"trigger_picture", "300"}}, "trigger_picture = 300"},
                       UnusableCase{"ANegativePulse", "pty", {{"trigger_pulse_ms", "-5"}}, "trigger_pulse_ms = -5"}),
     [](const auto& info) { return std::string(info.param.name); });
