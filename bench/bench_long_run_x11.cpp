@@ -57,18 +57,19 @@ void BM_ExperimentsInOneRun(benchmark::State& state) {
   SetUpValues setUp;
   MainFrame frame(setUp);
   long settledKb = 0;
-  int settledFiles = 0, experiments = 0;
+  std::size_t settledFiles = 0;
+  int experiments = 0;
   const std::int64_t start = bench::MonotonicNs();
   for (auto _ : state) {
     frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_START);
     if (++experiments == kSettledAfter) {
       settledKb = ResidentKb();
-      settledFiles = OpenFiles();
+      settledFiles = OpenFiles().size();
     }
   }
   state.counters["ms_per_experiment"] = static_cast<double>(bench::MonotonicNs() - start) / 1e6 / experiments;
   state.counters["rss_growth_kb"] = static_cast<double>(ResidentKb() - settledKb);
-  state.counters["fds_growth"] = OpenFiles() - settledFiles;
+  state.counters["fds_growth"] = static_cast<double>(OpenFiles().size()) - static_cast<double>(settledFiles);
   SetPumpObserverForTesting({});
   frame.DestroyWindow();
 }

@@ -44,16 +44,15 @@ free_disk() { rm -f "$study/filler"; }
 # Closes the program's message boxes until standard output has the status
 # line that begins with PREFIX (written once the experiment's files are
 # settled).
+status_said() { grep -q "^brenzil: $1" "$work/program.log"; }
+status_or_box() { status_said "$1" || window_shown brenzil; }
+
 close_boxes_until_status() {
   local prefix="$1" shots=0
-  for _ in $(seq 600); do
-    grep -q "^brenzil: $prefix" "$work/program.log" && return 0
-    if xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1; then
-      shots=$((shots + 1))
-      close_box "$work/box-$prefix-$shots.png"
-    else
-      sleep 0.1
-    fi
+  while within 60 status_or_box "$prefix"; do
+    status_said "$prefix" && return 0
+    shots=$((shots + 1))
+    close_box "$work/box-$prefix-$shots.png"
   done
   fail "no status line '$prefix' on standard output: $(cat "$work/program.log")"
 }
@@ -61,9 +60,12 @@ close_boxes_until_status() {
 # From the main frame to the first fixation, with `before_start` run while
 # the start message is open.
 start_with() {
-  local subject="$1" before_start="$2" dialog
+  local subject="$1" before_start="$2" dialog frame
+  frame=$(wait_for_window "DirectDraw Application")
+  wait_for_painted "$frame" "$work/main-frame.png"
   xdotool mousemove 640 512 click 1
   dialog=$(wait_for_window "Dialog")
+  wait_for_painted "$dialog" "$work/set-up.png"
   xdotool key --window "$dialog" ctrl+a
   xdotool type --window "$dialog" "$subject"
   timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true

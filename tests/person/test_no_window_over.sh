@@ -30,9 +30,11 @@ keys=("subject = N01" "random_seed = 3" "catalogue = faces.csv" "picture_ms = 15
 printf '%s\r' "${keys[@]}" >"$work/Vorlith.ini"
 
 start_program "$work" "$brenzil"
-wait_for_window "DirectDraw Application" >/dev/null
+frame=$(wait_for_window "DirectDraw Application")
+wait_for_painted "$frame" "$work/main-frame.png"
 xdotool mousemove 640 512 click 1
 dialog=$(wait_for_window "Dialog")
+wait_for_painted "$dialog" "$work/set-up.png"
 # The subject ID as the settings file filled it in.
 timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return

@@ -2,10 +2,12 @@
 // memory and open files, which must stay flat when nothing leaks.
 #pragma once
 
-#include <dirent.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 // Resident memory in kB.
 inline long ResidentKb() {
@@ -15,12 +17,18 @@ inline long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Open file descriptors (with the ones /proc counts for itself).
-inline int OpenFiles() {
-  int count = 0;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    while (readdir(fds) != nullptr) ++count;
-    closedir(fds);
+// The open file descriptors but eventfds, each by its number with what it
+// is open on ("4" -> "/tmp/..."). Qt gives each of its threads that has an
+// event dispatcher an eventfd, and starts and ends such threads by itself:
+// its worker pool grows with the machine's load and lets idle threads go
+// (seen: one eventfd more after a hundred experiments on a busy machine, none
+// on an idle one). Files, pipes and sockets are the program's own.
+inline std::map<std::string, std::string> OpenFiles() {
+  std::map<std::string, std::string> files;
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (target != "anon_inode:[eventfd]") files[fd.path().filename().string()] = target;
   }
-  return count;
+  return files;
 }

@@ -4,6 +4,7 @@
 // that windows, displays, textures, the journal, the results and the timing
 // log are all made and let go a hundred times.
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "experiment_fixture.h"
@@ -28,7 +29,7 @@ class LongRunTest : public ExperimentFixture {};
 
 TEST_F(LongRunTest, AHundredExperimentsLeaveMemoryAndOpenFilesFlat) {
   long settledKb = 0;
-  int settledFiles = 0;
+  std::map<std::string, std::string> settledFiles;
   for (int experiment = 1; experiment <= kExperiments; ++experiment) {
     AnswerSetUp("L" + std::to_string(experiment % 4));
     Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
@@ -44,10 +45,11 @@ TEST_F(LongRunTest, AHundredExperimentsLeaveMemoryAndOpenFilesFlat) {
     }
   }
   const long grownKb = ResidentKb() - settledKb;
-  std::printf("resident memory after %d experiments: %ld kB; after %d: %+ld kB; open files %d -> %d\n", kSettledAfter,
-              settledKb, kExperiments, grownKb, settledFiles, OpenFiles());
+  const std::map<std::string, std::string> files = OpenFiles();
+  std::printf("resident memory after %d experiments: %ld kB; after %d: %+ld kB; open files %zu -> %zu\n", kSettledAfter,
+              settledKb, kExperiments, grownKb, settledFiles.size(), files.size());
   EXPECT_LT(grownKb, kGrowthBoundKb);
-  EXPECT_EQ(OpenFiles(), settledFiles);
+  EXPECT_EQ(files, settledFiles) << "the descriptors open after experiment " << kSettledAfter << " and at the end";
   ExpectBackAtTheMainFrame();
   EXPECT_EQ(ResultLines("L1.csv").size(), 1u + 25u * 80u) << "every experiment's lines went into its file";
 }
