@@ -26,10 +26,10 @@ constexpr std::array<std::string_view, kUsed> kNames = {TimingLogColumnName(Timi
 
 // Columns that logs of displays that confirm their frames added; a log
 // without them reads as before.
-enum Optional { kOnsetSource, kPicFrames, kLateFrames, kOptionalCount };
+enum Optional { kOnsetSource, kPicFrames, kLateFrames, kAimedPicFrames, kOptionalCount };
 constexpr std::array<std::string_view, kOptionalCount> kOptionalNames = {
     TimingLogColumnName(TimingLogColumn::OnsetSource), TimingLogColumnName(TimingLogColumn::PicFrames),
-    TimingLogColumnName(TimingLogColumn::LateFrames)};
+    TimingLogColumnName(TimingLogColumn::LateFrames), TimingLogColumnName(TimingLogColumn::AimedPicFrames)};
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
 struct Positions {
@@ -85,9 +85,9 @@ std::optional<std::string> ReadFrameCells(const std::vector<std::string>& cells,
     if (position != kAbsent && position >= cells.size()) return "the line is cut short";
   }
   if (at[kOnsetSource] != kAbsent) row.onsetSource = cells[at[kOnsetSource]];
-  for (const Optional c : {kPicFrames, kLateFrames}) {
+  for (const Optional c : {kPicFrames, kLateFrames, kAimedPicFrames}) {
     if (at[c] == kAbsent) continue;
-    double& value = c == kPicFrames ? row.picFrames : row.lateFrames;
+    double& value = c == kPicFrames ? row.picFrames : c == kLateFrames ? row.lateFrames : row.aimedPicFrames;
     if (!ReadTime(cells[at[c]], value)) return std::string(kOptionalNames[c]) + " is \"" + cells[at[c]] + "\"";
   }
   return ReadStudyCell(cells, positions.experimentInRun, row);
@@ -109,6 +109,7 @@ std::optional<std::string> ReadRow(std::string_view text, const Positions& posit
          kNaN,
          kNaN,
          "",
+         kNaN,
          kNaN,
          kNaN,
          "",

@@ -38,6 +38,10 @@ struct TimingRow {
   std::string onsetSource;
   double picFrames = std::numeric_limits<double>::quiet_NaN();
   double lateFrames = std::numeric_limits<double>::quiet_NaN();
+  // The refreshes the probe was queued for after the picture's (logs since
+  // the column; empty where the probe was not queued): how many refreshes
+  // the pictures should have been up.
+  double aimedPicFrames = std::numeric_limits<double>::quiet_NaN();
   // The display stack and, where onsets were not confirmed, the verdict;
   // empty in logs written before the stack was named.
   std::string stack;

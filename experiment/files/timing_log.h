@@ -11,7 +11,9 @@
 // decimals) after Origin. A cell of what did not happen is empty. Where the
 // display confirms its frames (OnsetSource "present" or "oml") the onsets
 // are the display's own stamps of the refreshes that showed the screens,
-// and PicFrames and LateFrames count those refreshes.
+// and PicFrames and LateFrames count those refreshes; AimedPicFrames, after
+// LateFrames, is the count the probe was queued for (the pictures' wanted
+// time in refreshes), empty where the probe was not queued for a refresh.
 //
 // SeedUsed and ExperimentInRun say what the trial order was drawn from
 // (TrialOrderSource), on every line of the experiment; both are empty where
@@ -49,7 +51,7 @@
 inline constexpr std::string_view kTimingLogHeader =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
     "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
-    "LateFrames,SeedUsed,ExperimentInRun,Stack";
+    "LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack";
 
 // The columns, in the order the header names them.
 enum class TimingLogColumn {
@@ -76,6 +78,7 @@ enum class TimingLogColumn {
   OnsetSource,
   PicFrames,
   LateFrames,
+  AimedPicFrames,
   SeedUsed,
   ExperimentInRun,
   Stack
@@ -95,10 +98,19 @@ static_assert(TimingLogColumnName(TimingLogColumn::ExperimentInRun) == "Experime
 // "handed-over", the word the log names each clock by.
 const char* OnsetSourceName(platform::OnsetSource source);
 
+// Whether the lines carry the AimedPicFrames cell. Every log the program
+// begins has the column; lines appended to a log begun before it existed
+// keep that log's form, so that its header still names each cell's column.
+enum class AimCell { Written, LeftOut };
+
+// The form of the lines appended to the timing log at `path`: LeftOut when
+// it is there with a header that lacks AimedPicFrames.
+AimCell AimCellFor(const std::string& path);
+
 // The lines of one experiment, as they go into the file.
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
                         const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order,
-                        const Study& study = {});
+                        const Study& study = {}, AimCell aim = AimCell::Written);
 
 // Appends the experiment's lines to "<base>-timing.csv", beside the results
 // file "<base>.csv" ("<subject ID>-timing.csv", or a pilot's

@@ -159,7 +159,8 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
   const std::vector<std::string> timing = ResultLines("K03-timing.csv");
   ASSERT_EQ(timing.size(), 81u);
   const std::string laterColumns = timing[0].substr(FirstColumns(timing[0], 20).size());
-  EXPECT_EQ(laterColumns, ",OnsetSource,PicFrames,LateFrames,SeedUsed,ExperimentInRun,Stack") << timing[0];
+  EXPECT_EQ(laterColumns, ",OnsetSource,PicFrames,LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack")
+      << timing[0];
   for (std::size_t row = 1; row <= 80; ++row) {
     const std::string joined = FirstColumns(lines[row], 4) + ",raster,,0,";
     const std::string stamps = FirstColumns(timing[row], 20);
@@ -167,7 +168,7 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
     ASSERT_TRUE(stamps.ends_with(",,")) << "trigger stamps without a port: " << timing[row];
     EXPECT_EQ(stamps.find(",,", joined.size()), stamps.size() - 2) << "an empty stamp: " << timing[row];
     EXPECT_EQ(
-        timing[row].substr(stamps.size()).rfind(",handed-over,,,7,1,\"onsets NOT confirmed: the graphics device", 0),
+        timing[row].substr(stamps.size()).rfind(",handed-over,,,,7,1,\"onsets NOT confirmed: the graphics device", 0),
         0u)
         << timing[row];
   }

@@ -18,6 +18,7 @@
 #include "experiment/files/results_file.h"
 #include "experiment/files/timing_log.h"
 #include "lab_study.h"
+#include "platform/text_file.h"
 #include "report/csv_cells.h"
 #include "report/report_run.h"
 #include "report_lines.h"
@@ -206,6 +207,7 @@ TEST(ReportRun, RefreshesCountedByTheDisplay) {
     timings[i].FixOnset = 1'000'000'000 + i * 10'000'000'000LL;
     timings[i].PicFrames = i == 3 ? 181 : 180;
     timings[i].LateFrames = i == 3 ? 1 : i == 7 ? 2 : 0;
+    timings[i].AimedPicFrames = 180;
   }
   const DisplayTiming present{"X Present", true, 16.667, platform::OnsetSource::Present};
   ASSERT_EQ(WriteTimingLog("K01", table, timings, present, {1, 1}, {2026, 12, 16, 10, 0, 0}, "K01").place,
@@ -234,6 +236,56 @@ TEST(ReportRun, RefreshesCountedByTheDisplay) {
   EXPECT_NE(dropped.out.find("1 beyond 2 SD of the mean, 1 with late pictures"), std::string::npos) << dropped.out;
   EXPECT_NE(dropped.out.find("Sweet bias (animal - sweet): +100.0 ms"), std::string::npos) << dropped.out;
   EXPECT_NE(dropped.out.find("trials with late pictures left out first (--drop-late)"), std::string::npos);
+}
+
+// The late-picture rule goes by the refreshes the probe was queued for.
+// RefreshMs, measured once at the start, can round 3000 ms to another count
+// (16.805 ms: 179) than the program's own estimate queued the probe by
+// (180): pictures up exactly the aimed 180 are on time, one more refresh is
+// late. A log from before the aimed count is judged by RefreshMs, as it
+// always was, and the page says so.
+TEST(ReportRun, LatePicturesAreJudgedByTheRefreshesTheProbeWasQueuedFor) {
+  const std::string olderHeader = [] {
+    std::string header(kTimingLogHeader);
+    return header.replace(header.find(",AimedPicFrames"), std::string(",AimedPicFrames").size(), "");
+  }();
+  const struct {
+    const char* what;
+    std::int64_t aimed;    // on every trial; kNoCount: the older log, without the column
+    std::int64_t trial4;   // PicFrames of trial 4; the others are up 180
+    const char* count;     // the page's count
+    bool judgedByRefresh;  // the page says the rule fell back
+  } cases[] = {
+      {"every trial up the 180 aimed at", 180, 180, "0 of 10 critical trials", false},
+      {"trial 4's probe a refresh late", 180, 181, "1 of 10 critical trials (trials 4)", false},
+      {"an older log: 180 is one beyond 3000 / 16.805, rounded", kNoCount, 180, "10 of 10 critical trials (trials ",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempWorkingDir folder;
+    WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00"));
+    TimingTable timings;
+    for (int i = 0; i < 12; ++i) {
+      timings[i].FixOnset = 1'000'000'000 + i * 10'000'000'000LL;
+      timings[i].PicFrames = i == 3 ? c.trial4 : 180;
+      timings[i].LateFrames = timings[i].PicFrames - 180;
+      timings[i].AimedPicFrames = c.aimed;
+    }
+    const bool older = c.aimed == kNoCount;
+    const DisplayTiming present{"X Present", true, 16.805, platform::OnsetSource::Present};
+    const std::string lines = TimingLines("K01", {2026, 12, 16, 10, 0, 0}, TwelveTrials(), timings, present, {1, 1}, {},
+                                          older ? AimCell::LeftOut : AimCell::Written);
+    WriteBytes("K01-timing.csv",
+               platform::TextToDisk((older ? olderHeader : std::string(kTimingLogHeader)) + "\n" + lines));
+    const RunResult run = RunWith({"K01.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string count = std::string("Pictures up a refresh or more too long: ") + c.count;
+    EXPECT_NE(run.out.find(count + (count.ends_with(' ') ? "" : "\n")), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("judged by the picture interval over RefreshMs, rounded") != std::string::npos,
+              c.judgedByRefresh)
+        << run.out;
+  }
 }
 
 // Three experiments: the summary has their rows under named columns, UTF-8.
