@@ -215,7 +215,10 @@ std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperim
     TrialTable trials;
     if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue, study.cataloguePath) &&
         OpenTriggerPort(trigger) &&
-        SetupExperiment(values, trials, *catalogue, StudyFacts(study, *catalogue, CurrentFolder())) != 0) {
+        SetupExperiment(
+            values, trials, *catalogue, StudyFacts(study, *catalogue, CurrentFolder()) + "\n" + SeedFact(values),
+            [kind](const std::string& subject) { return SubjectFileFact(subject, kind == ExperimentKind::Pilot); }) !=
+            0) {
       experiment = RunningExperiment(values.subjectId, kind == ExperimentKind::Pilot, values.order,
                                      {*catalogue, study.intervals}, std::move(trials));
       MarkFolderBusy(true);
