@@ -62,13 +62,17 @@ bool ReadTime(const std::string& cell, double& value) {
   return cell.empty() || ParseDecimal(cell, value);
 }
 
-// The Stack cell and the Study cell after ExperimentInRun, where the line
-// has them: a Study cell begins "picture_ms=", a Stack cell never does.
+// The Stack, Screen and Study cells after ExperimentInRun, where the line
+// has them: a Study cell begins "picture_ms=" and a Screen cell "screen ", a
+// Stack cell never does; a Screen cell left empty (a screen not known) is
+// one where another cell follows it, as a Study cell is never empty.
 std::optional<std::string> ReadStudyCell(const std::vector<std::string>& cells, std::size_t experimentInRun,
                                          TimingRow& row) {
   if (experimentInRun == kAbsent) return std::nullopt;
   std::size_t at = experimentInRun + 1;
   if (at < cells.size() && cells[at].rfind(kStudyCellStart, 0) != 0) row.stack = cells[at++];
+  if (at < cells.size() && (IsScreenCell(cells[at]) || (cells[at].empty() && at + 1 < cells.size())))
+    row.screen = cells[at++];
   if (at >= cells.size()) return std::nullopt;
   const std::string& cell = cells[at];
   if (cell.empty()) return std::nullopt;
@@ -112,6 +116,7 @@ std::optional<std::string> ReadRow(std::string_view text, const Positions& posit
          kNaN,
          kNaN,
          kNaN,
+         "",
          "",
          std::nullopt};
   if (!ParseInteger(cells[at[kTrial]], row.trial)) return "Trial is \"" + cells[at[kTrial]] + "\"";

@@ -438,6 +438,10 @@ Practice trial </translation>
         <translation>%1 = %2 (a whole number of trials from %3 to %4)</translation>
     </message>
     <message>
+        <source>%1 = %2（%3～%4 cm、または 0 で指定なし）</source>
+        <translation>%1 = %2 (whole centimetres from %3 to %4, or 0 for none)</translation>
+    </message>
+    <message>
         <source>Vorlith.ini の次の設定が使えないため、実験を始められません:
 %1</source>
         <translation>The experiment cannot start, because these settings in Vorlith.ini cannot be used:

@@ -29,9 +29,9 @@ constexpr std::uint32_t kFirstVersionWithStudy = 4;
 // always holds) and the onsets' clocks of a compositor and of Xwayland. It
 // is written only where there is a stack to keep.
 constexpr std::uint32_t kFirstVersionWithStack = 5;
-// Version 6 added each trial's AimedPicFrames (i64, -1 not queued) after the
-// stack, which it always holds. It is written only where a probe was queued
-// for a refresh.
+// Version 6 added each trial's AimedPicFrames (i64, -1 not queued) and the
+// Screen cell's text after the stack, which it always holds. It is written
+// only where a probe was queued for a refresh or the screen is known.
 constexpr std::uint32_t kFirstVersionWithAim = 6;
 constexpr std::uint32_t kMostTrials = 4 * kMostCataloguePairs;
 // Magic, version, slot size, sequence and payload size before the payload;
@@ -294,7 +294,8 @@ bool TrialCountFits(const JournalState& state, std::uint32_t version) {
 // The version a state is written as: the oldest that holds all of it.
 std::uint32_t VersionOf(const JournalState& state) {
   const auto aimed = [](const TrialTiming& timing) { return timing.AimedPicFrames != kNoCount; };
-  if (std::any_of(state.Timings.begin(), state.Timings.end(), aimed)) return kFirstVersionWithAim;
+  if (!state.Display.Screen.empty() || std::any_of(state.Timings.begin(), state.Timings.end(), aimed))
+    return kFirstVersionWithAim;
   if (!state.Display.Stack.empty() || OnsetByteOf(state.Display.Onsets) > kLastOnsetByteBeforeStack)
     return kFirstVersionWithStack;
   return state.Design == Study{} && !IsPracticeRecord(state) ? kFirstVersion3 : kFirstVersionWithStudy;
@@ -326,6 +327,7 @@ std::string Payload(const JournalState& state, std::uint32_t version) {
   if (version >= kFirstVersionWithStack) out.Text(state.Display.Stack);
   if (version >= kFirstVersionWithAim) {
     for (const TrialTiming& timing : state.Timings) out.I64(timing.AimedPicFrames);
+    out.Text(state.Display.Screen);
   }
   return std::move(out.bytes());
 }
@@ -365,6 +367,7 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   if (version >= kFirstVersionWithStack) state.Display.Stack = in.Text();
   if (version >= kFirstVersionWithAim) {
     for (TrialTiming& timing : state.Timings) timing.AimedPicFrames = in.I64();
+    state.Display.Screen = in.Text();
   }
   if (!TrialCountFits(state, version)) in.Fail();
   if (!in.Finished()) return std::nullopt;

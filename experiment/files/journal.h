@@ -43,7 +43,8 @@
 //                                 other name, text),
 //                               versions 5 and 6: the display stack (text),
 //                               version 6 only: each trial's AimedPicFrames
-//                                 (i64, -1 not queued)
+//                                 (i64, -1 not queued), then the Screen
+//                                 cell's text (Display.Screen)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
 //   append notes  for the results file, then the timing log:
 //             flags           u8, bit 0 an append has begun, bit 1 the file was there
@@ -63,7 +64,7 @@
 // study that holds the practice pairs; it owes no timing log.
 //
 // A state is written as version 6 when a trial's probe was queued for a
-// refresh (an AimedPicFrames to keep); else as version 5 when it has a
+// refresh (an AimedPicFrames to keep) or its screen is known; else as version 5 when it has a
 // display stack (or onsets of
 // a compositor or Xwayland); else as version 3 when its study is the
 // built-in one with its default intervals and it is not a practice record,

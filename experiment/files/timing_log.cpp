@@ -61,10 +61,13 @@ std::string CountCell(std::int64_t count) { return count == kNoCount ? "" : std:
 
 // Which clock the onsets are on, the refreshes the display counted and the
 // ones the probe was queued for.
-std::string FrameCells(const TrialTiming& t, const DisplayTiming& display, AimCell aim) {
+std::string FrameCells(const TrialTiming& t, const DisplayTiming& display, TimingLogForm form) {
   std::string cells =
       std::string(OnsetSourceName(display.Onsets)) + "," + CountCell(t.PicFrames) + "," + CountCell(t.LateFrames);
-  if (aim == AimCell::Written) cells += "," + CountCell(t.AimedPicFrames);
+  if (form == TimingLogForm::Current) {
+    cells += ',';  // appended apart, as in OrderCells
+    cells += CountCell(t.AimedPicFrames);
+  }
   return cells;
 }
 
@@ -111,6 +114,8 @@ std::string OrderCells(const TrialOrderSource& order) {
 
 }  // namespace
 
+bool IsScreenCell(std::string_view cell) { return cell.starts_with(kScreenCellStart); }
+
 const char* OnsetSourceName(platform::OnsetSource source) {
   switch (source) {
     case platform::OnsetSource::Present: return "present";
@@ -122,27 +127,33 @@ const char* OnsetSourceName(platform::OnsetSource source) {
   return "handed-over";
 }
 
-AimCell AimCellFor(const std::string& path) {
+TimingLogForm TimingLogFormOf(const std::string& path) {
   std::string bytes;
-  if (platform::ReadFileBytes(path, bytes) != platform::ReadStatus::Read) return AimCell::Written;
+  if (platform::ReadFileBytes(path, bytes) != platform::ReadStatus::Read) return TimingLogForm::Current;
   const std::optional<std::string_view> header = FirstLine(bytes);
-  if (!header || NamesColumn(*header, TimingLogColumnName(TimingLogColumn::AimedPicFrames))) return AimCell::Written;
-  return AimCell::LeftOut;
+  if (!header || NamesColumn(*header, TimingLogColumnName(TimingLogColumn::AimedPicFrames)))
+    return TimingLogForm::Current;
+  return TimingLogForm::Older;
 }
 
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
                         const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order,
-                        const Study& study, AimCell aim) {
+                        const Study& study, TimingLogForm form) {
   const std::int64_t origin = timings[0].FixOnset;
   const std::string originCell = origin == kNoStamp ? "" : Decimal(static_cast<double>(origin) / 1e9, 6);
   const std::string subjectCell = TextInFile(subject);
   const std::string shared = DateTimeColumns(time);
   const std::string displayCells = DisplayCells(display);
-  const std::string orderCells = OrderCells(order) + "," + DeviceCell(display.Stack) + StudyCells(study);
+  std::string orderCells = OrderCells(order) + "," + DeviceCell(display.Stack);
+  if (form == TimingLogForm::Current) {
+    orderCells += ',';
+    orderCells += DeviceCell(display.Screen);
+  }
+  orderCells += StudyCells(study);
   std::string lines;
   for (std::size_t i = 0; i < table.size(); ++i) {
     lines += subjectCell + "," + shared + std::to_string(table[i].Trial) + "," + displayCells + originCell + "," +
-             StampCells(timings[i], origin) + "," + FrameCells(timings[i], display, aim) + orderCells + "\n";
+             StampCells(timings[i], origin) + "," + FrameCells(timings[i], display, form) + orderCells + "\n";
   }
   return lines;
 }
@@ -159,7 +170,7 @@ ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& tab
   const std::string name = base + kTimingLogSuffix;
   return {name,
           HeaderFor(study),
-          TimingLines(subject, time, table, timings, display, order, study, AimCellFor(CsvPath(name))),
+          TimingLines(subject, time, table, timings, display, order, study, TimingLogFormOf(CsvPath(name))),
           {platform::TrNoop("タイミングログを開くことができません"),
            platform::TrNoop("この実験のタイミングログは、次のファイルに保存しました:\n"),
            platform::TrNoop("この実験のタイミングログは、どのファイルにも保存できませんでした。")}};

@@ -54,7 +54,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -f "$timing" ] || fail "no timing log"
-head -1 "$timing" | tr -d '\r' | grep -q ',OnsetSource,PicFrames,LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack$' ||
+head -1 "$timing" | tr -d '\r' | grep -q ',OnsetSource,PicFrames,LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack,Screen$' ||
   fail "header: $(head -1 "$timing")"
 line=$(sed -n 2p "$timing" | tr -d '\r')
 grep -q ',composited,' <<<"$line" || fail "the onsets are not composited: $line"

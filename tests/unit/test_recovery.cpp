@@ -363,7 +363,7 @@ TEST_F(RecoveryTest, ALabsStudyIsRecoveredWithItsStudyCell) {
   EXPECT_EQ(ReadBytes("F01-timing.csv"), WithCrLf(expected.header + expected.lines));
   const std::vector<std::string> lines = ResultLines("F01-timing.csv");
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_TRUE(lines[0].ends_with(",ExperimentInRun,Stack,Study")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(",ExperimentInRun,Stack,Screen,Study")) << lines[0];
   for (std::size_t row = 1; row <= 4; ++row) {
     EXPECT_TRUE(lines[row].ends_with(",\"picture_ms=1000,blank_ms=1000,Critical=threat,neutral\"")) << lines[row];
   }

@@ -209,11 +209,21 @@ TEST(ReportRun, RefreshesCountedByTheDisplay) {
     timings[i].LateFrames = i == 3 ? 1 : i == 7 ? 2 : 0;
     timings[i].AimedPicFrames = 180;
   }
-  const DisplayTiming present{"X Present", true, 16.667, platform::OnsetSource::Present};
+  const DisplayTiming present{"X Present",
+                              true,
+                              16.667,
+                              platform::OnsetSource::Present,
+                              "Xvfb 21.1, no compositor",
+                              "screen 1920x1080 px, 527x296 mm; scale 1.0547; viewing distance 60 cm; pictures "
+                              "360x320 px drawn 380x338 px, 10.43x9.26 cm, 9.94x8.83 deg"};
   ASSERT_EQ(WriteTimingLog("K01", table, timings, present, {1, 1}, {2026, 12, 16, 10, 0, 0}, "K01").place,
             LinesWritten::Place::NamedFile);
   const RunResult tables = RunWith({"K01.csv"});
   EXPECT_EQ(tables.status, 0) << tables.err;
+  EXPECT_NE(tables.out.find("Screen: 1920x1080 px, 527x296 mm; scale 1.0547; viewing distance 60 cm\n"
+                            "    pictures 360x320 px drawn 380x338 px, 10.43x9.26 cm, 9.94x8.83 deg\n"),
+            std::string::npos)
+      << "the pictures' size on the screen, for a methods section: " << tables.out;
   EXPECT_NE(tables.out.find("Pictures in refreshes: min 180, max 181 (12 trials); refreshes missed: 3"),
             std::string::npos)
       << tables.out;
@@ -275,7 +285,7 @@ TEST(ReportRun, LatePicturesAreJudgedByTheRefreshesTheProbeWasQueuedFor) {
     const bool older = c.aimed == kNoCount;
     const DisplayTiming present{"X Present", true, 16.805, platform::OnsetSource::Present};
     const std::string lines = TimingLines("K01", {2026, 12, 16, 10, 0, 0}, TwelveTrials(), timings, present, {1, 1}, {},
-                                          older ? AimCell::LeftOut : AimCell::Written);
+                                          older ? TimingLogForm::Older : TimingLogForm::Current);
     WriteBytes("K01-timing.csv",
                platform::TextToDisk((older ? olderHeader : std::string(kTimingLogHeader)) + "\n" + lines));
     const RunResult run = RunWith({"K01.csv"});
@@ -363,10 +373,14 @@ TEST(ReportRun, ALabsStudyIsReportedForItsOwnCategories) {
   WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("09:00:00") + FacesLines("10:00:00"));
   WriteTwelveTimingLines({2026, 12, 16, 9, 0, 0}, Study{});
   // As a program from before the stack was named wrote the built-in study's
-  // lines: no Stack column, no cell (its raster display left the cell empty).
+  // lines: no AimedPicFrames, Stack or Screen column, no such cells (its
+  // raster display left them empty).
   std::string old = ReadBytes("K01-timing.csv");
-  old.replace(old.find(",Stack\r\n"), 8, "\r\n");
+  old.replace(old.find(",AimedPicFrames"), std::string(",AimedPicFrames").size(), "");
+  old.replace(old.find(",Stack,Screen\r\n"), std::string(",Stack,Screen\r\n").size(), "\r\n");
   for (std::size_t at; (at = old.find(",\r\n")) != std::string::npos;) old.replace(at, 3, "\r\n");
+  for (std::size_t at; (at = old.find(",handed-over,,,,")) != std::string::npos;)
+    old.replace(at, std::string(",handed-over,,,,").size(), ",handed-over,,,");
   WriteBytes("K01-timing.csv", old);
   // The lab's study, appended since: a Stack cell, then its Study cell.
   const DisplayTiming composited{"X Present", true, 16.667, platform::OnsetSource::Composited,
@@ -382,6 +396,7 @@ TEST(ReportRun, ALabsStudyIsReportedForItsOwnCategories) {
   const std::string builtIn = run.out.substr(0, lab), faces = run.out.substr(lab);
   EXPECT_NE(builtIn.find("Sweet bias (animal - sweet): +110.0 ms"), std::string::npos) << builtIn;
   EXPECT_EQ(builtIn.find("Study:"), std::string::npos) << builtIn;
+  EXPECT_EQ(run.out.find("Screen:"), std::string::npos) << "a log older than the Screen cell says nothing of it";
   for (const char* says :
        {"Study: Critical threat against neutral, Filler chair against lamp; pictures 1000 ms, "
         "blank 500 ms",

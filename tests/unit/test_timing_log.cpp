@@ -22,7 +22,7 @@ namespace {
 constexpr char kHeader[] =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
     "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
-    "LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack\r\n";
+    "LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack,Screen\r\n";
 constexpr WritingTime kTime{2026, 12, 16, 9, 5, 7};
 constexpr std::int64_t kOrigin = 12'345'678'901'234;  // ns: 12345.678901234 s
 constexpr std::int64_t kMs = 1'000'000;
@@ -65,7 +65,7 @@ TimingTable Stamps() {
 const DisplayTiming kOpenGl{"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667, platform::OnsetSource::HandedOver,
                             "Xvfb 21.1, no compositor"};
 const DisplayTiming kRaster{"raster", false, 0.0};
-constexpr char kOpenGlOrder[] = ",49374,2,\"Xvfb 21.1, no compositor\"";
+constexpr char kOpenGlOrder[] = ",49374,2,\"Xvfb 21.1, no compositor\",";
 // The second experiment since a start-up that took the seed 49374 from the clock.
 constexpr TrialOrderSource kOrder{49374, 2};
 // A journal of an older version does not know it.
@@ -74,11 +74,11 @@ constexpr TrialOrderSource kUnknownOrder{};
 constexpr char kTrial1[] =
     "K07,2026/12/16,09:05:07,1,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
     "0.000,800.000,800.041,3817.500,3817.540,4241.250,4241.380,4262.000,3017.500,423.750,800.030,3817.520,"
-    "handed-over,,,,49374,2,\"Xvfb 21.1, no compositor\"\r\n";
+    "handed-over,,,,49374,2,\"Xvfb 21.1, no compositor\",\r\n";
 constexpr char kTrial2[] =
     "K07,2026/12/16,09:05:07,2,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
     "5400.000,6000.000,6000.020,9016.000,9016.030,,,9900.000,3016.000,,,,handed-over,,,,49374,2,"
-    "\"Xvfb 21.1, no compositor\"\r\n";
+    "\"Xvfb 21.1, no compositor\",\r\n";
 
 std::string NeverRan(int trial, const std::string& display, const std::string& order) {
   return "K07,2026/12/16,09:05:07," + std::to_string(trial) + "," + display +
@@ -108,8 +108,8 @@ TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplay
   escapedAtFirstFixation[0].FixOnset = kOrigin;
   ASSERT_EQ(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kUnknownOrder, kTime, "K07").place,
             kNamedFile);
-  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,,handed-over,,,,,,\r\n";
-  for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0", ",,,");
+  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,,handed-over,,,,,,,\r\n";
+  for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0", ",,,,");
   EXPECT_EQ(ReadBytes("K07-timing.csv"), first + second);
 }
 
@@ -171,21 +171,23 @@ TEST_F(TimingLogTest, AConfirmingDisplayNamesItsClockAndTheRefreshesItCounted) {
   EXPECT_EQ(cell(1, "RefreshMs"), "16.667");
 }
 
-// A log begun before AimedPicFrames existed keeps its form: the lines
-// appended to it have no such cell, so its header still names each cell
+// A log begun before AimedPicFrames and Screen existed keeps its form: the
+// lines appended to it have neither cell, so its header still names each cell
 // (SeedUsed stays SeedUsed for a reader that goes by the header).
 TEST_F(TimingLogTest, LinesAppendedToALogBegunBeforeTheAimedCountKeepItsForm) {
   std::string older(kHeader);
   older.replace(older.find("AimedPicFrames,"), std::string("AimedPicFrames,").size(), "");
+  older.replace(older.find(",Screen"), std::string(",Screen").size(), "");
   WriteBytes("K07-timing.csv", older);
   ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07").place, kNamedFile);
   std::string trial1(kTrial1);
   trial1.replace(trial1.find("handed-over,,,,"), std::string("handed-over,,,,").size(), "handed-over,,,");
+  trial1.replace(trial1.find("\",\r\n"), 4, "\"\r\n");
   const std::string log = ReadBytes("K07-timing.csv");
   EXPECT_EQ(log.substr(0, older.size() + trial1.size()), older + trial1);
-  EXPECT_EQ(AimCellFor("K07-timing.csv"), AimCell::LeftOut);
+  EXPECT_EQ(TimingLogFormOf("K07-timing.csv"), TimingLogForm::Older);
   std::filesystem::remove("K07-timing.csv");
-  EXPECT_EQ(AimCellFor("K07-timing.csv"), AimCell::Written) << "a new log has the column";
+  EXPECT_EQ(TimingLogFormOf("K07-timing.csv"), TimingLogForm::Current) << "a new log has the column";
 }
 
 constexpr char kFacesCell[] = ",\"picture_ms=1000,blank_ms=500,Critical=threat,neutral,Filler=chair,lamp\"";
