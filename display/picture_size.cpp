@@ -22,12 +22,14 @@ std::int32_t Drawn(std::int32_t side, double scale) {
 }
 
 // Degrees of visual angle of `cm` seen from `distanceCm`.
-double Degrees(double cm, double distanceCm) { return 2.0 * std::atan(cm / (2.0 * distanceCm)) * 180.0 / std::numbers::pi; }
+double Degrees(double cm, double distanceCm) {
+  return 2.0 * std::atan(cm / (2.0 * distanceCm)) * 180.0 / std::numbers::pi;
+}
 
 std::string PicturePiece(const ScreenGeometry& screen, const PixelSize& picture) {
   const PixelSize drawn{Drawn(picture.width, screen.scale), Drawn(picture.height, screen.scale)};
-  std::string piece = "pictures " + Pair(picture.width, picture.height) + " px drawn " +
-                      Pair(drawn.width, drawn.height) + " px";
+  std::string piece =
+      "pictures " + Pair(picture.width, picture.height) + " px drawn " + Pair(drawn.width, drawn.height) + " px";
   if (screen.widthMm == 0 || screen.heightMm == 0 || screen.pixels.width <= 0 || screen.pixels.height <= 0)
     return piece + ", cm unknown, deg unknown";
   const double widthCm = drawn.width * (screen.widthMm / 10.0) / screen.pixels.width;
@@ -43,17 +45,18 @@ std::string PicturePiece(const ScreenGeometry& screen, const PixelSize& picture)
 bool operator==(const PixelSize& a, const PixelSize& b) { return a.width == b.width && a.height == b.height; }
 
 std::string ScreenCellText(const ScreenGeometry& screen, const std::vector<PixelSize>& pictures) {
-  std::string text = kScreenCellStart + Pair(screen.pixels.width, screen.pixels.height) + " px, " +
-                     (screen.widthMm > 0 && screen.heightMm > 0
-                          ? Pair(static_cast<std::int32_t>(screen.widthMm), static_cast<std::int32_t>(screen.heightMm)) +
-                                " mm"
-                          : std::string("size unknown")) +
-                     "; scale " + Fixed(screen.scale, 4) + "; viewing distance " +
-                     (screen.viewingDistanceCm > 0 ? std::to_string(screen.viewingDistanceCm) + " cm" : "unknown");
+  std::string text =
+      kScreenCellStart + Pair(screen.pixels.width, screen.pixels.height) + " px, " +
+      (screen.widthMm > 0 && screen.heightMm > 0
+           ? Pair(static_cast<std::int32_t>(screen.widthMm), static_cast<std::int32_t>(screen.heightMm)) + " mm"
+           : std::string("size unknown")) +
+      "; scale " + Fixed(screen.scale, 4) + "; viewing distance " +
+      (screen.viewingDistanceCm > 0 ? std::to_string(screen.viewingDistanceCm) + " cm" : "unknown");
   std::vector<PixelSize> sizes;
   for (const PixelSize& picture : pictures)
     if (std::find(sizes.begin(), sizes.end(), picture) == sizes.end()) sizes.push_back(picture);
-  for (std::size_t i = 0; i < std::min(sizes.size(), kMostSizesTold); ++i) text += "; " + PicturePiece(screen, sizes[i]);
+  for (std::size_t i = 0; i < std::min(sizes.size(), kMostSizesTold); ++i)
+    text += "; " + PicturePiece(screen, sizes[i]);
   if (sizes.size() > kMostSizesTold) text += "; " + std::to_string(sizes.size() - kMostSizesTold) + " more sizes";
   return text;
 }

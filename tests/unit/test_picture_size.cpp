@@ -21,19 +21,23 @@ TEST(PictureSize, PixelsCentimetresAndDegreesWhereTheScreenAndTheDistanceAreKnow
     ScreenGeometry screen;
     std::string text;
   } cases[] = {
-      {"527 x 296 mm at 60 cm", {{1920, 1080}, kFullHdScale, 527, 296, 60},
+      {"527 x 296 mm at 60 cm",
+       {{1920, 1080}, kFullHdScale, 527, 296, 60},
        "screen 1920x1080 px, 527x296 mm; scale 1.0547; viewing distance 60 cm; "
        "pictures 360x320 px drawn 380x338 px, 10.43x9.26 cm, 9.94x8.83 deg; "
        "pictures 300x240 px drawn 316x253 px, 8.67x6.93 cm, 8.27x6.61 deg"},
-      {"no viewing distance", {{1920, 1080}, kFullHdScale, 527, 296, 0},
+      {"no viewing distance",
+       {{1920, 1080}, kFullHdScale, 527, 296, 0},
        "screen 1920x1080 px, 527x296 mm; scale 1.0547; viewing distance unknown; "
        "pictures 360x320 px drawn 380x338 px, 10.43x9.26 cm, deg unknown; "
        "pictures 300x240 px drawn 316x253 px, 8.67x6.93 cm, deg unknown"},
-      {"a server that reports no size", {{1920, 1080}, kFullHdScale, 0, 0, 60},
+      {"a server that reports no size",
+       {{1920, 1080}, kFullHdScale, 0, 0, 60},
        "screen 1920x1080 px, size unknown; scale 1.0547; viewing distance 60 cm; "
        "pictures 360x320 px drawn 380x338 px, cm unknown, deg unknown; "
        "pictures 300x240 px drawn 316x253 px, cm unknown, deg unknown"},
-      {"the canvas's own size", {{1280, 1024}, 1.0, 338, 270, 57},
+      {"the canvas's own size",
+       {{1280, 1024}, 1.0, 338, 270, 57},
        "screen 1280x1024 px, 338x270 mm; scale 1.0000; viewing distance 57 cm; "
        "pictures 360x320 px drawn 360x320 px, 9.51x8.44 cm, 9.53x8.47 deg; "
        "pictures 300x240 px drawn 300x240 px, 7.92x6.33 cm, 7.95x6.35 deg"},
