@@ -604,6 +604,14 @@ Practice file: %1</translation>
         <translation>Files go to: %1</translation>
     </message>
     <message>
+        <source>組み込みのカタログ</source>
+        <translation>the built-in catalogue</translation>
+    </message>
+    <message>
+        <source>Experiment → Start、または中央の文字のクリックで実験を始めます（課題: %1）</source>
+        <translation>Experiment → Start, or a click on the text above, starts an experiment (study: %1)</translation>
+    </message>
+    <message>
         <source>この実験の並び順は、起動時に時計から取った乱数初期値 %1 で決まります。ここに入力した乱数初期値は、次に Brenzil を起動したあとの実験の並び順を決めます。</source>
         <translation>This experiment's order comes from the seed Brenzil took from the clock at start-up, %1. The seed typed here orders the experiments after the next start of Brenzil.</translation>
     </message>
