@@ -15,8 +15,7 @@ std::string Ms(double value) {
 }
 
 std::string SignLine(const ExperimentReport& report) {
-  const std::string& flagged = SweetsAgainstAnimals(report) ? std::string("the sweets") : "the " + Toward(report);
-  return "  positive: attention drawn to " + flagged + "; negative: drawn away from them";
+  return "  positive: attention drawn to " + FlaggedInWords(report) + "; negative: drawn away from them";
 }
 
 std::vector<std::string> TrialLevelLines(const ExperimentReport& report) {

@@ -105,6 +105,10 @@ std::string StudyLine(const StudyOutline& study) {
 
 }  // namespace
 
+std::string FlaggedInWords(const ExperimentReport& report) {
+  return SweetsAgainstAnimals(report) ? std::string("the sweets") : "the " + Toward(report);
+}
+
 bool SweetsAgainstAnimals(const ExperimentReport& report) {
   return report.experiment->study.critical == BuiltInStudyOutline().critical;
 }

@@ -55,6 +55,17 @@ int PixelsOfColour(const std::string& pdf, int page, std::uint32_t rgb) {
   return count;
 }
 
+// A histogram's fill as it shows on the white page: its colour at the
+// fill's opacity (90 of 255).
+std::uint32_t OverWhite(std::uint32_t rgb) {
+  std::uint32_t blended = 0;
+  for (int shift : {16, 8, 0}) {
+    const std::uint32_t channel = (rgb >> shift) & 0xFF;
+    blended |= ((channel * 90 + 255 * (255 - 90)) / 255) << shift;
+  }
+  return blended;
+}
+
 TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
   TempWorkingDir folder;
   WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00") + TwelveTrialLines("10:30:00"));
@@ -74,13 +85,16 @@ TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
   EXPECT_EQ(PixelsOfColour("K03-report.pdf", 1, 0x1B9E77), 0) << "a histogram was drawn with nothing kept";
   EXPECT_NE(CommandOutput("pdftotext K03-report.pdf -").find("No correct answer of a critical trial was kept"),
             std::string::npos);
-  // Both histograms' bars and the error's marker are drawn on every page:
-  // far more than a legend's marker.
+  // Both histograms' bins (a light fill of their colour over the white
+  // page) and the error's marker are drawn on every page: far more than a
+  // legend's marker.
   const int errorLegend = PixelsOfColour("K03-report.pdf", 1, 0xC0142B);
   ASSERT_GT(errorLegend, 0);
   for (const int page : {1, 2}) {
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xD95F02), 50 * errorLegend) << "probe where the sweet was";
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0x1B9E77), 50 * errorLegend) << "probe where the animal was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, OverWhite(0xD95F02)), 50 * errorLegend)
+        << "probe where the sweet was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, OverWhite(0x1B9E77)), 50 * errorLegend)
+        << "probe where the animal was";
     EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xC0142B), errorLegend) << "the error's marker";
   }
 }
