@@ -13,10 +13,20 @@
 
 namespace {
 
+// The header without a column of it.
+std::string Without(std::string header, TimingLogColumn column) {
+  const std::string cell = "," + std::string(TimingLogColumnName(column));
+  header.erase(header.find(cell), cell.size());
+  return header;
+}
+
 // A lab's study's header names its Study column after the others; the
-// built-in study's has none.
-std::string HeaderFor(const Study& study) {
+// built-in study's has none. An older log's form has neither AimedPicFrames
+// nor Screen: the header of a dated file that takes its lines says so.
+std::string HeaderFor(const Study& study, TimingLogForm form) {
   std::string header(kTimingLogHeader);
+  if (form == TimingLogForm::Older)
+    header = Without(Without(header, TimingLogColumn::AimedPicFrames), TimingLogColumn::Screen);
   if (!IsBuiltInStudy(study)) {
     header += ',';
     header += kStudyColumn;
@@ -168,9 +178,10 @@ ExperimentLines TimingLogLines(const std::string& subject, const TrialTable& tab
                                const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
                                const std::string& base, const Study& study) {
   const std::string name = base + kTimingLogSuffix;
+  const TimingLogForm form = TimingLogFormOf(CsvPath(name));
   return {name,
-          HeaderFor(study),
-          TimingLines(subject, time, table, timings, display, order, study, TimingLogFormOf(CsvPath(name))),
+          HeaderFor(study, form),
+          TimingLines(subject, time, table, timings, display, order, study, form),
           {platform::TrNoop("タイミングログを開くことができません"),
            platform::TrNoop("この実験のタイミングログは、次のファイルに保存しました:\n"),
            platform::TrNoop("この実験のタイミングログは、どのファイルにも保存できませんでした。")}};

@@ -15,6 +15,7 @@
 #include "experiment/files/timing_log.h"
 #include "lab_study.h"
 #include "message_box_recorder.h"
+#include "platform/text_file.h"
 #include "temp_dir.h"
 
 namespace {
@@ -186,6 +187,10 @@ TEST_F(TimingLogTest, LinesAppendedToALogBegunBeforeTheAimedCountKeepItsForm) {
   const std::string log = ReadBytes("K07-timing.csv");
   EXPECT_EQ(log.substr(0, older.size() + trial1.size()), older + trial1);
   EXPECT_EQ(TimingLogFormOf("K07-timing.csv"), TimingLogForm::Older);
+  // Where that log cannot take them, the dated file beside it gets the
+  // lines under a header of their own form.
+  const ExperimentLines again = TimingLogLines("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07", {});
+  EXPECT_EQ(platform::TextToDisk(again.header), older);
   std::filesystem::remove("K07-timing.csv");
   EXPECT_EQ(TimingLogFormOf("K07-timing.csv"), TimingLogForm::Current) << "a new log has the column";
 }
