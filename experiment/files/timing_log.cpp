@@ -15,7 +15,8 @@ namespace {
 
 // The header without a column of it.
 std::string Without(std::string header, TimingLogColumn column) {
-  const std::string cell = "," + std::string(TimingLogColumnName(column));
+  std::string cell(1, ',');  // appended apart, as in OrderCells
+  cell += TimingLogColumnName(column);
   header.erase(header.find(cell), cell.size());
   return header;
 }
