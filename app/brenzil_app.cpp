@@ -125,6 +125,7 @@ bool BrenzilApp::InitInstance() {
   if (!languageKnown) ReportUnknownLanguage(language);
   g_settings.GetString("subject", m_setUp.subjectId);
   g_settings.GetInt("random_seed", m_setUp.randomSeed);
+  m_setUp.seedFromClock = m_setUp.randomSeed == 0;
   m_setUp.order.SeedUsed = SeedAtStartUp(g_random, m_setUp.randomSeed);
   // An experiment that ended without reaching its files (a crash, a power
   // cut, a lost display) is written now, with the main frame as the owner

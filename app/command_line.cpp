@@ -15,7 +15,10 @@ constexpr char kUsage[] =
     "              show about 2 s of frames and say whether the X server confirms\n"
     "              the onsets; no experiment, no files (exit 0 confirmed, 3 not, 1 error)\n"
     "  -h, --help  show this and exit\n"
-    "  --version   show the version and exit\n";
+    "  --version   show the version and exit\n"
+    "Exit status: 0 the main window closed (or --help, --version, onsets confirmed);\n"
+    "1 another Brenzil runs an experiment in this folder, or --check-display found\n"
+    "no display; 2 a wrong command line; 3 --check-display: onsets not confirmed.\n";
 
 }  // namespace
 
@@ -41,6 +44,12 @@ CommandLine ReadCommandLine(std::span<char* const> arguments, std::ostream& out,
     }
     err << "brenzil: " << (argument.starts_with('-') ? "unknown option " : "unexpected argument ") << argument << "\n"
         << kUsage;
+    return {.exitStatus = 2};
+  }
+  // The usage offers them as alternatives: a pilot runs an experiment, the
+  // check runs none.
+  if (line.pilot && line.checkDisplay) {
+    err << "brenzil: --pilot and --check-display cannot be given together\n" << kUsage;
     return {.exitStatus = 2};
   }
   return line;

@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/settings_store.h"
 #include "app/study_settings.h"
@@ -11,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
+#include "platform/translation.h"
 #include "res/resources.h"
 
 MainFrame::MainFrame(SetUpValues& setUp)
@@ -47,11 +49,21 @@ LRESULT MainFrame::OnPaint(WPARAM, LPARAM) {
   dc.SetBkColor(0);
   const RECT client = GetClientRect();
   dc.DrawText("DirectDraw Sample Application", client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const int middle = (client.top + client.bottom) / 2;
+  const RECT hint{client.left, middle + kStartHintHeight / 2, client.right, middle + kStartHintHeight * 3 / 2};
+  dc.DrawText(StartHint(), hint, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (!m_statusLine.empty()) {
     const RECT bottom{client.left, client.bottom - kStatusLineHeight, client.right, client.bottom};
     dc.DrawText(m_statusLine, bottom, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   return 0;
+}
+
+std::string MainFrame::StartHint() const {
+  const std::string catalogue = StudySettingsFrom(g_settings).cataloguePath;
+  const std::string study =
+      catalogue.empty() ? platform::Tr("組み込みのカタログ") : std::filesystem::path(catalogue).filename().string();
+  return platform::Tr("Experiment → Start、または中央の文字のクリックで実験を始めます（課題: %1）", {study});
 }
 
 void MainFrame::ShowOutcome(const std::string& line) {

@@ -27,6 +27,13 @@ class MainFrame : public CFrameWnd {
   // ends, so that the experimenter can read it whenever there is time.
   const std::string& StatusLine() const { return m_statusLine; }
 
+  // The line under the window's text (UTF-8): how to start, and which study
+  // will run (the built-in catalogue, or the catalogue file the settings
+  // name), so that the first screen says what to do.
+  std::string StartHint() const;
+  // Its band, just under the centred text, in pixels.
+  static constexpr int kStartHintHeight = 32;
+
   // The experiment the last Start or Pilot command set up, as it ended (or
   // as it stands while it runs).
   const RunningExperiment& LastExperiment() const { return m_experiment; }

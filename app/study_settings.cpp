@@ -24,6 +24,7 @@ StudySettings StudySettingsFrom(const SettingsStore& settings) {
   ReadStrict(settings, "picture_ms", s.intervals.pictureMs, s);
   ReadStrict(settings, "blank_ms", s.intervals.blankMs, s);
   ReadStrict(settings, "practice_trials", s.practiceTrials, s);
+  ReadStrict(settings, "viewing_distance_cm", s.viewingDistanceCm, s);
   settings.GetString("catalogue", s.cataloguePath);
   return s;
 }

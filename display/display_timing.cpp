@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "display/display_window.h"
@@ -82,6 +83,15 @@ bool LockedToRefresh(DisplayWindow& window, double& refreshMs) {
 }
 
 }  // namespace
+
+ScreenGeometry ScreenGeometryOf(const DisplayWindow& window, std::int32_t viewingDistanceCm) {
+  ScreenGeometry screen{{window.m_windowWidth, window.m_windowHeight}, window.m_scale, 0, 0, viewingDistanceCm};
+  if (const std::optional<platform::DisplayServerFacts> server = platform::ProbeDisplayServer()) {
+    screen.widthMm = server->screenWidthMm;
+    screen.heightMm = server->screenHeightMm;
+  }
+  return screen;
+}
 
 DisplayStack FindDisplayStack(const DisplayWindow& window) {
   const platform::CompletionMode mode =

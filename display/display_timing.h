@@ -2,9 +2,11 @@
 // screen's refresh, measured once when the display comes up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "display/display_stack.h"
+#include "display/picture_size.h"
 #include "platform/gfx_device.h"
 
 class DisplayWindow;
@@ -20,6 +22,10 @@ struct DisplayTiming {
   // The timing log's Stack cell (StackCell): the server, the compositor and
   // the completion mode, and the verdict where onsets are not confirmed.
   std::string Stack{};
+  // The timing log's Screen cell (display/picture_size.h): the screen, the
+  // letter-box scale and the pictures' size on it; empty where not known
+  // (a journal of an older program).
+  std::string Screen{};
 };
 
 // Presents the canvas a few times and tells whether the presents wait for a
@@ -29,6 +35,11 @@ struct DisplayTiming {
 // not convince is not claimed to wait. A raster device never waits, and is
 // not measured.
 DisplayTiming MeasureDisplayTiming(DisplayWindow& window);
+
+// The screen the window covers: its pixels, the letter-box scale and the
+// physical size the display server reports (none without a server), with
+// the study's viewing distance (0: not given).
+ScreenGeometry ScreenGeometryOf(const DisplayWindow& window, std::int32_t viewingDistanceCm);
 
 // The stack the window's device shows through, from the X server's facts
 // and the device's last completion mode (after a few presents).

@@ -46,6 +46,9 @@ class CDialog : public CWnd {
   bool IsAllTextSelected(int id) const;
   // A click on a push button: IDOK runs OnOK, IDCANCEL runs OnCancel.
   void ClickButton(int id);
+  // An edit control's text changed (typed, or set by SetDlgItemText): runs
+  // OnEditChange.
+  void EditChanged(int id) { OnEditChange(id); }
 
   const DialogResource& Resource() const { return m_resource; }
 
@@ -53,6 +56,9 @@ class CDialog : public CWnd {
   virtual void DoDataExchange(CDataExchange* pDX);
   virtual void OnOK();
   virtual void OnCancel();
+  // Nothing by default: a dialog that shows facts of what is typed updates
+  // them here.
+  virtual void OnEditChange(int id);
   std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner) override;
 
  private:

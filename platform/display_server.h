@@ -20,6 +20,11 @@ struct DisplayServerFacts {
   std::vector<std::string> outputNames;  // RandR's output names ("HDMI-1", "XWAYLAND0", "screen")
   bool compositorRunning = false;        // _NET_WM_CM_S<screen> has an owner
   std::string compositorName;            // the owner window's name (_NET_WM_NAME or WM_NAME); may be empty
+  // The physical size RandR reports for the first connected output that
+  // shows a picture (a CRTC of its own): 0 where it reports none (a
+  // projector or a virtual display may not know its size).
+  std::uint32_t screenWidthMm = 0;
+  std::uint32_t screenHeightMm = 0;
 };
 
 // The facts of the X server the program talks to; nullopt where there is

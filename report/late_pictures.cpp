@@ -7,11 +7,13 @@
 namespace report {
 namespace {
 
-// Whether the row's pictures were up a refresh or more beyond `pictureMs`.
-bool UpTooLong(const TimingRow& row, int pictureMs) {
-  if (!(row.refreshMs > 0)) return false;
-  const double frames = std::round(pictureMs / row.refreshMs);
-  return row.picFrames >= frames + 1;
+// The refreshes the row's pictures should have been up: the count the probe
+// was queued for, else `pictureMs` over the log's refresh, rounded; NaN
+// where neither is known.
+double WantedFrames(const TimingRow& row, int pictureMs) {
+  if (std::isfinite(row.aimedPicFrames)) return row.aimedPicFrames;
+  if (!(row.refreshMs > 0)) return std::nan("");
+  return std::round(pictureMs / row.refreshMs);
 }
 
 }  // namespace
@@ -23,7 +25,10 @@ LatePictures LatePicturesOf(const Experiment& experiment, const TimingLogContent
     const auto row = rows.find(trial.Trial);
     const bool counted = row != rows.end() && std::isfinite(row->second->picFrames);
     pictures.counted = pictures.counted || counted;
-    const bool late = counted && trial.critical && UpTooLong(*row->second, experiment.study.intervals.pictureMs);
+    pictures.byRefreshMs = pictures.byRefreshMs || (counted && !std::isfinite(row->second->aimedPicFrames));
+    // A NaN wanted count compares false: not late.
+    const bool late = counted && trial.critical &&
+                      row->second->picFrames >= WantedFrames(*row->second, experiment.study.intervals.pictureMs) + 1;
     pictures.late.push_back(late);
     if (late) pictures.trials.push_back(trial.Trial);
   }

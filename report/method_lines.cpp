@@ -15,8 +15,7 @@ std::string Ms(double value) {
 }
 
 std::string SignLine(const ExperimentReport& report) {
-  const std::string& flagged = SweetsAgainstAnimals(report) ? std::string("the sweets") : "the " + Toward(report);
-  return "  positive: attention drawn to " + flagged + "; negative: drawn away from them";
+  return "  positive: attention drawn to " + FlaggedInWords(report) + "; negative: drawn away from them";
 }
 
 std::vector<std::string> TrialLevelLines(const ExperimentReport& report) {
@@ -59,10 +58,16 @@ std::vector<std::string> LatePictureLines(const ExperimentReport& report) {
   char line[160];
   std::snprintf(line, sizeof line, "Pictures up a refresh or more too long: %zu of %ld critical trials", late.size(),
                 static_cast<long>(critical));
-  if (late.empty()) return {line};
-  return {std::string(line) + " (trials " + Listed(late) + ")",
-          report.limits.dropLate ? "  left out of every figure (--drop-late)"
-                                 : "  kept in every figure; --drop-late leaves them out"};
+  std::vector<std::string> lines{late.empty() ? std::string(line)
+                                              : std::string(line) + " (trials " + Listed(late) + ")"};
+  if (report.late.byRefreshMs) {
+    lines.push_back("  judged by the picture interval over RefreshMs, rounded: the log has no AimedPicFrames");
+  }
+  if (!late.empty()) {
+    lines.push_back(report.limits.dropLate ? "  left out of every figure (--drop-late)"
+                                           : "  kept in every figure; --drop-late leaves them out");
+  }
+  return lines;
 }
 
 std::vector<std::string> RuleLines(const CleaningLimits& limits, const Resampling& resampling) {

@@ -42,7 +42,10 @@ inline constexpr char kUsage[] =
     "  -h, --help        show this and exit\n"
     "  --version         show the version and exit\n"
     "A whole folder (run/*.csv) may be given: timing logs (<name>-timing.csv) are read\n"
-    "with their results files, pilots are reported and marked, practice files skipped.\n";
+    "with their results files, pilots are reported and marked, practice files skipped.\n"
+    "Exit status: 0 every file read and every output written; 1 a file that could not\n"
+    "be read or was not a results file, or an output that could not be written;\n"
+    "2 a wrong command line.\n";
 
 // The options, or what is wrong with the command line. With --help or -h
 // anywhere, only `help` is set; else with --version anywhere, only `version`.

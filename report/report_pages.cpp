@@ -92,7 +92,7 @@ platform::PointChart AcrossTrials(const ExperimentReport& report) {
 // The trial-level bias scores against the trials' numbers, zero marked.
 platform::PointChart TrialLevelScores(const ExperimentReport& report) {
   platform::PointSeries scores{
-      "trial-level bias (positive: toward " + Toward(report) + ")", {}, kScoreColour, platform::Marker::Circle};
+      "trial-level bias (positive: toward " + FlaggedInWords(report) + ")", {}, kScoreColour, platform::Marker::Circle};
   double largest = 100;
   const BiasDetail& detail = report.detail;
   for (std::size_t i = 0; i < detail.series.size(); ++i) {

@@ -37,6 +37,27 @@ void AddRtRows(const ExperimentReport& report, std::vector<std::string>& lines) 
   lines.push_back(RtRow("Filler trials", a.filler));
 }
 
+// The log's Screen cell, "screen <size>; scale ...; viewing distance ...;
+// pictures ...; ...": the screen on one line, each size of picture on a
+// line of its own under it.
+void AddScreenRows(const std::string& screen, std::vector<std::string>& lines) {
+  if (screen.empty()) return;
+  std::vector<std::string> pieces;
+  for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 2) {
+    end = screen.find("; ", start);
+    pieces.push_back(screen.substr(start, end == std::string::npos ? end : end - start));
+  }
+  std::string head = "Screen: " + pieces.front().substr(pieces.front().find(' ') + 1);
+  std::vector<std::string> pictures;
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    const bool picture = pieces[i].starts_with("pictures ") || pieces[i].ends_with(" more sizes");
+    if (picture) pictures.push_back("  " + pieces[i]);
+    if (!picture) head += "; " + pieces[i];
+  }
+  lines.push_back(head);
+  lines.insert(lines.end(), pictures.begin(), pictures.end());
+}
+
 void AddTimingRows(const ExperimentReport& report, std::vector<std::string>& lines) {
   if (!report.timingLogRead) {
     lines.push_back("Timing log: none beside the file");
@@ -60,6 +81,7 @@ void AddTimingRows(const ExperimentReport& report, std::vector<std::string>& lin
   lines.push_back(BiasName(report) + " from the probe's real onset (RTOnset): " + SignedMs(t.onsetBias.whole));
   lines.push_back("Display: " + t.display);
   if (!t.onsets.empty()) lines.push_back("Onsets: " + t.onsets);
+  AddScreenRows(t.screen, lines);
 }
 
 // The bias as a difference: "(animal - sweet)", "(neutral - threat)".
@@ -82,6 +104,10 @@ std::string StudyLine(const StudyOutline& study) {
 }
 
 }  // namespace
+
+std::string FlaggedInWords(const ExperimentReport& report) {
+  return SweetsAgainstAnimals(report) ? std::string("the sweets") : "the " + Toward(report);
+}
 
 bool SweetsAgainstAnimals(const ExperimentReport& report) {
   return report.experiment->study.critical == BuiltInStudyOutline().critical;

@@ -34,6 +34,10 @@ bool SweetsAgainstAnimals(const ExperimentReport& report);
 // The flagged critical category, as the results file names it ("Sweet" for
 // the built-in catalogue): what the bias is toward.
 const std::string& Toward(const ExperimentReport& report);
+// The flagged category in the words the page's text uses for it: "the
+// sweets" for the built-in catalogue, "the threat" for a lab's study; the
+// sign line and the chart's legend say it alike.
+std::string FlaggedInWords(const ExperimentReport& report);
 // Where the probe was on a critical trial, after "probe ": "where the sweet
 // was", "where the animal was"; for a lab's study "at threat", "at neutral".
 std::string ProbeWhere(const ExperimentReport& report, bool flagged);

@@ -26,10 +26,10 @@ constexpr std::array<std::string_view, kUsed> kNames = {TimingLogColumnName(Timi
 
 // Columns that logs of displays that confirm their frames added; a log
 // without them reads as before.
-enum Optional { kOnsetSource, kPicFrames, kLateFrames, kOptionalCount };
+enum Optional { kOnsetSource, kPicFrames, kLateFrames, kAimedPicFrames, kOptionalCount };
 constexpr std::array<std::string_view, kOptionalCount> kOptionalNames = {
     TimingLogColumnName(TimingLogColumn::OnsetSource), TimingLogColumnName(TimingLogColumn::PicFrames),
-    TimingLogColumnName(TimingLogColumn::LateFrames)};
+    TimingLogColumnName(TimingLogColumn::LateFrames), TimingLogColumnName(TimingLogColumn::AimedPicFrames)};
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
 struct Positions {
@@ -62,13 +62,17 @@ bool ReadTime(const std::string& cell, double& value) {
   return cell.empty() || ParseDecimal(cell, value);
 }
 
-// The Stack cell and the Study cell after ExperimentInRun, where the line
-// has them: a Study cell begins "picture_ms=", a Stack cell never does.
+// The Stack, Screen and Study cells after ExperimentInRun, where the line
+// has them: a Study cell begins "picture_ms=" and a Screen cell "screen ", a
+// Stack cell never does; a Screen cell left empty (a screen not known) is
+// one where another cell follows it, as a Study cell is never empty.
 std::optional<std::string> ReadStudyCell(const std::vector<std::string>& cells, std::size_t experimentInRun,
                                          TimingRow& row) {
   if (experimentInRun == kAbsent) return std::nullopt;
   std::size_t at = experimentInRun + 1;
   if (at < cells.size() && cells[at].rfind(kStudyCellStart, 0) != 0) row.stack = cells[at++];
+  if (at < cells.size() && (IsScreenCell(cells[at]) || (cells[at].empty() && at + 1 < cells.size())))
+    row.screen = cells[at++];
   if (at >= cells.size()) return std::nullopt;
   const std::string& cell = cells[at];
   if (cell.empty()) return std::nullopt;
@@ -85,9 +89,9 @@ std::optional<std::string> ReadFrameCells(const std::vector<std::string>& cells,
     if (position != kAbsent && position >= cells.size()) return "the line is cut short";
   }
   if (at[kOnsetSource] != kAbsent) row.onsetSource = cells[at[kOnsetSource]];
-  for (const Optional c : {kPicFrames, kLateFrames}) {
+  for (const Optional c : {kPicFrames, kLateFrames, kAimedPicFrames}) {
     if (at[c] == kAbsent) continue;
-    double& value = c == kPicFrames ? row.picFrames : row.lateFrames;
+    double& value = c == kPicFrames ? row.picFrames : c == kLateFrames ? row.lateFrames : row.aimedPicFrames;
     if (!ReadTime(cells[at[c]], value)) return std::string(kOptionalNames[c]) + " is \"" + cells[at[c]] + "\"";
   }
   return ReadStudyCell(cells, positions.experimentInRun, row);
@@ -111,6 +115,8 @@ std::optional<std::string> ReadRow(std::string_view text, const Positions& posit
          "",
          kNaN,
          kNaN,
+         kNaN,
+         "",
          "",
          std::nullopt};
   if (!ParseInteger(cells[at[kTrial]], row.trial)) return "Trial is \"" + cells[at[kTrial]] + "\"";

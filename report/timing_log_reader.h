@@ -3,7 +3,8 @@
 // ends, a header naming the columns. Columns are found by their names, so a
 // log with columns added at the end (or in another order) reads the same.
 // After ExperimentInRun a line may have the Stack cell (logs since the
-// display stack was named) and, for a lab's study
+// display stack was named), the Screen cell (it begins "screen ") and, for a
+// lab's study
 // (experiment/files/study_cell.h), the Study cell, whether the header names
 // the columns or not (lines appended to a log begun by an older program or
 // by the built-in study); the Study cell is told by its beginning
@@ -38,9 +39,16 @@ struct TimingRow {
   std::string onsetSource;
   double picFrames = std::numeric_limits<double>::quiet_NaN();
   double lateFrames = std::numeric_limits<double>::quiet_NaN();
+  // The refreshes the probe was queued for after the picture's (logs since
+  // the column; empty where the probe was not queued): how many refreshes
+  // the pictures should have been up.
+  double aimedPicFrames = std::numeric_limits<double>::quiet_NaN();
   // The display stack and, where onsets were not confirmed, the verdict;
   // empty in logs written before the stack was named.
   std::string stack;
+  // How large the pictures were on the screen (display/picture_size.h);
+  // empty in logs written before the Screen cell.
+  std::string screen;
   // A lab's study, from the Study cell; nullopt: the built-in study.
   std::optional<StudyOutline> study;
 };

@@ -85,6 +85,7 @@ TimingSummary SummariseTiming(const Experiment& experiment, const Analysis& anal
   summary.found = true;
   summary.display = DisplayLine(first);
   summary.onsets = OnsetsLine(first);
+  summary.screen = first.screen;
   summary.pictureMs = experiment.study.intervals.pictureMs;
   summary.picLimitMs = summary.pictureMs + (std::isfinite(first.refreshMs) ? first.refreshMs : kUnmeasuredRefreshMs);
   std::vector<double> durations, onsets;

@@ -31,6 +31,9 @@ struct TimingSummary {
   // `oml`), with the stack and its verdict where the log names them; empty
   // for a log older than the onsets' clock.
   std::string onsets;
+  // How large the pictures were on the screen: the log's Screen cell, empty
+  // for a log older than it.
+  std::string screen;
   // Where the display counted its refreshes: the pictures in refreshes
   // (over the trials counted) and the refreshes the screens came late, over
   // the experiment; framesCount 0 where nothing was counted.

@@ -29,7 +29,7 @@ const DialogResource& AboutDialog() {
 
 const DialogResource& SubjectDialogTemplate() {
   static const DialogResource dialog{
-      104, "Dialog", "MS Shell Dlg", 8, 244, 124,
+      104, "Dialog", "MS Shell Dlg", 8, 244, 170,
       {
           {ControlKind::Edit, IDC_SUBJECT_ID, "", 60, 6, 108, 12},
           {ControlKind::DefPushButton, IDOK, "OK", 180, 6, 50, 14},
@@ -37,7 +37,7 @@ const DialogResource& SubjectDialogTemplate() {
           {ControlKind::StaticText, -1, "Subject ID:", 6, 6, 42, 12},
           {ControlKind::Edit, IDC_RANDOM_SEED, "", 60, 54, 48, 12},
           {ControlKind::StaticText, -1, platform::TrNoop("乱数初期値"), 6, 54, 54, 12},
-          {ControlKind::StaticText, IDC_STUDY_FACTS, "", 6, 74, 232, 46},
+          {ControlKind::StaticText, IDC_STUDY_FACTS, "", 6, 74, 232, 92},
       }};
   return dialog;
 }

@@ -33,7 +33,10 @@ constexpr char kUsage[] =
     "already in DIR/stim are kept as they are.\n"
     "  --catalogue FILE.csv  the pictures of a lab's catalogue file\n"
     "  -h, --help            show this and exit\n"
-    "  --version             show the version and exit\n";
+    "  --version             show the version and exit\n"
+    "DIR is made when it is not there, but not its parent folder.\n"
+    "Exit status: 0 every picture is there; 1 a picture, DIR or DIR/stim could not be\n"
+    "made, or the catalogue file cannot be used; 2 a wrong command line.\n";
 constexpr int kJpegQuality = 90;
 constexpr int kBorder = 6;
 constexpr std::int32_t kNameHeight = 40;
@@ -146,29 +149,47 @@ bool WriteCatalogue(const std::filesystem::path& folder, const StudyCatalogue& c
          WriteCards(folder, catalogue.practice, false, kPracticeOther, done, tally);
 }
 
+// The folder, made when it is not there; its parent must be: a mistyped
+// path ("/media/usb/studdy/run") is said, not made in full.
 bool MakeFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  if (std::filesystem::is_directory(folder, error)) return true;
+  const std::filesystem::path parent = folder.parent_path().empty() ? "." : folder.parent_path();
+  if (!std::filesystem::is_directory(parent, error)) {
+    std::fprintf(stderr, "%s: the folder %s cannot be made: %s is not a folder (make it first)\n", kProgram,
+                 folder.c_str(), parent.c_str());
+    return false;
+  }
+  std::filesystem::create_directory(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) {
-    std::fprintf(stderr, "%s: the folder %s cannot be created: %s\n", kProgram, folder.c_str(),
+    std::fprintf(stderr, "%s: the folder %s cannot be made: %s\n", kProgram, folder.c_str(),
                  error ? error.message().c_str() : "a file of that name is in the way");
     return false;
   }
   return true;
 }
 
-// The catalogue file's pictures, or nothing, with each problem of the file
-// on standard error.
+// The problems of a catalogue file told at most; a file wrong throughout
+// (a picture folder's listing saved as a catalogue) says enough with them,
+// and the rest are counted.
+constexpr std::size_t kProblemsTold = 20;
+
+// The catalogue file's pictures, or nothing, with its problems on standard
+// error.
 std::optional<StudyCatalogue> CatalogueOf(const std::string& path) {
   if (path.empty()) return BuiltInStudyCatalogue();
   CatalogueRead read = ReadCatalogueFile(path);
-  for (const CatalogueProblem& problem : read.problems) {
+  for (std::size_t i = 0; i < read.problems.size() && i < kProblemsTold; ++i) {
+    const CatalogueProblem& problem = read.problems[i];
     if (problem.line > 0) {
       std::fprintf(stderr, "%s: %s, line %d: %s\n", kProgram, path.c_str(), problem.line, problem.reason.c_str());
     } else {
       std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), problem.reason.c_str());
     }
   }
+  if (read.problems.size() > kProblemsTold)
+    std::fprintf(stderr, "%s: %s: and %zu more problems\n", kProgram, path.c_str(),
+                 read.problems.size() - kProblemsTold);
   return std::move(read.catalogue);
 }
 
@@ -223,7 +244,7 @@ int main(int argc, char** argv) {
   platform::HeadlessTextContext text(qtArguments, argv);
   platform::SetLanguage("en");
   const std::optional<StudyCatalogue> catalogue = CatalogueOf(options.catalogue);
-  if (!catalogue || !MakeFolder(folder)) return 1;
+  if (!catalogue || !MakeFolder(folder.parent_path()) || !MakeFolder(folder)) return 1;
   Tally tally;
   const bool written = WriteCatalogue(folder, *catalogue, tally);
   TellTally(folder, tally);

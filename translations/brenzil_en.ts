@@ -438,6 +438,10 @@ Practice trial </translation>
         <translation>%1 = %2 (a whole number of trials from %3 to %4)</translation>
     </message>
     <message>
+        <source>%1 = %2（%3～%4 cm、または 0 で指定なし）</source>
+        <translation>%1 = %2 (whole centimetres from %3 to %4, or 0 for none)</translation>
+    </message>
+    <message>
         <source>Vorlith.ini の次の設定が使えないため、実験を始められません:
 %1</source>
         <translation>The experiment cannot start, because these settings in Vorlith.ini cannot be used:
@@ -586,6 +590,38 @@ Practice file: %1</translation>
     <message>
         <source>ファイルの保存先: %1</source>
         <translation>Files go to: %1</translation>
+    </message>
+    <message>
+        <source>組み込みのカタログ</source>
+        <translation>the built-in catalogue</translation>
+    </message>
+    <message>
+        <source>Experiment → Start、または中央の文字のクリックで実験を始めます（課題: %1）</source>
+        <translation>Experiment → Start, or a click on the text above, starts an experiment (study: %1)</translation>
+    </message>
+    <message>
+        <source>この実験の並び順は、起動時に時計から取った乱数初期値 %1 で決まります。ここに入力した乱数初期値は、次に Brenzil を起動したあとの実験の並び順を決めます。</source>
+        <translation>This experiment's order comes from the seed Brenzil took from the clock at start-up, %1. The seed typed here orders the experiments after the next start of Brenzil.</translation>
+    </message>
+    <message>
+        <source>この実験の並び順は、起動時の乱数初期値 %1 で決まります。ここに入力した乱数初期値は、次に Brenzil を起動したあとの実験の並び順を決めます。</source>
+        <translation>This experiment's order comes from the seed Brenzil started with, %1. The seed typed here orders the experiments after the next start of Brenzil.</translation>
+    </message>
+    <message>
+        <source>結果ファイル %1 はまだありません。この実験で新しく作られます。</source>
+        <translation>Results file %1 is new: this experiment makes it.</translation>
+    </message>
+    <message>
+        <source>結果ファイル %1 はすでにあります。この実験はその後に追加されます。</source>
+        <translation>Results file %1 is there already: this experiment will be appended to it.</translation>
+    </message>
+    <message>
+        <source>結果ファイル %1 には、すでに実験が 1 回あります（%2 %3）。この実験はその後に追加されます。</source>
+        <translation>Results file %1 already holds 1 experiment, of %2 %3: this one will be appended to it.</translation>
+    </message>
+    <message>
+        <source>結果ファイル %1 には、すでに実験が %2 回あります（最後は %3 %4）。この実験はその後に追加されます。</source>
+        <translation>Results file %1 already holds %2 experiments, the last of %3 %4: this one will be appended to it.</translation>
     </message>
     <message>
         <source>%1（%2 に書き込めませんでした）</source>

@@ -17,4 +17,6 @@ struct SetUpValues {
   // too), so that the experiment set up last is the ExperimentInRun-th of
   // the run.
   TrialOrderSource order;
+  // The stored seed was 0 at start-up: order.SeedUsed came from the clock.
+  bool seedFromClock = false;
 };

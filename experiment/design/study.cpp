@@ -11,6 +11,7 @@ namespace {
 // Marked for translation here, translated where the message is shown.
 constexpr const char* kMillisecondsLine = platform::TrNoop("%1 = %2（%3～%4 ミリ秒）");
 constexpr const char* kTrialsLine = platform::TrNoop("%1 = %2（%3～%4 試行）");
+constexpr const char* kCentimetresLine = platform::TrNoop("%1 = %2（%3～%4 cm、または 0 で指定なし）");
 constexpr const char* kCannotStart =
     platform::TrNoop("Vorlith.ini の次の設定が使えないため、実験を始められません:\n%1");
 
@@ -19,23 +20,28 @@ struct BoundedSetting {
   std::int32_t value;
   IntervalBounds bounds;
   const char* line;
+  bool zeroIsNone = false;  // 0 means "not given", and is taken
 };
 
 std::vector<BoundedSetting> BoundedSettings(const StudySettings& s) {
   return {{"picture_ms", s.intervals.pictureMs, kPictureMsBounds, kMillisecondsLine},
           {"blank_ms", s.intervals.blankMs, kBlankMsBounds, kMillisecondsLine},
-          {"practice_trials", s.practiceTrials, kPracticeTrialsBounds, kTrialsLine}};
+          {"practice_trials", s.practiceTrials, kPracticeTrialsBounds, kTrialsLine},
+          {"viewing_distance_cm", s.viewingDistanceCm, kViewingDistanceCmBounds, kCentimetresLine, true}};
 }
 
 bool Within(std::int32_t value, IntervalBounds bounds) { return value >= bounds.least && value <= bounds.most; }
+bool Takes(const BoundedSetting& setting, std::int32_t value) {
+  return Within(value, setting.bounds) || (setting.zeroIsNone && value == 0);
+}
 
 // A setting can be used when the file's value is a whole decimal number in
 // its bounds (or, without one, the default or the value given is).
 bool Usable(const BoundedSetting& setting, const std::map<std::string, std::string>& written) {
   const auto value = written.find(setting.key);
-  if (value == written.end()) return Within(setting.value, setting.bounds);
+  if (value == written.end()) return Takes(setting, setting.value);
   const std::optional<std::int32_t> number = WholeDecimal(value->second);
-  return number && Within(*number, setting.bounds);
+  return number && Takes(setting, *number);
 }
 
 }  // namespace

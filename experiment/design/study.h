@@ -40,12 +40,17 @@ inline constexpr IntervalBounds kBlankMsBounds{0, 10000};
 // Forty practice trials last about three minutes with 3 s pictures: more
 // tires a child before the trials that count.
 inline constexpr IntervalBounds kPracticeTrialsBounds{0, 40};
+// The viewing distance, for the pictures' size in degrees; 0, the default,
+// is none given.
+inline constexpr IntervalBounds kViewingDistanceCmBounds{10, 500};
 
 struct StudySettings {
   TrialIntervals intervals;
   std::string cataloguePath;  // UTF-8; empty: the built-in catalogue
   std::int32_t practiceTrials = 0;
-  // The values of picture_ms, blank_ms and practice_trials as the file
+  std::int32_t viewingDistanceCm = 0;  // eye to screen, whole cm; 0: not given
+  // The values of picture_ms, blank_ms, practice_trials and
+  // viewing_distance_cm as the file
   // writes them, for those it holds: a value that is no whole decimal
   // number leaves its setting at the default, and is quoted when refused.
   std::map<std::string, std::string> written;

@@ -33,6 +33,11 @@ struct TrialTiming {
   // Where the display counts its refreshes (MSC):
   std::int64_t PicFrames = kNoCount;   // refreshes from picture onset to probe onset
   std::int64_t LateFrames = kNoCount;  // refreshes the trial's screens came later than their targets, summed
+  // Where the probe was queued for a refresh: the refreshes after the
+  // picture's that it was queued for, the picture interval over the
+  // display's refresh estimate of that moment. PicFrames beyond it is a
+  // late probe; this is the one count of how long the pictures should be up.
+  std::int64_t AimedPicFrames = kNoCount;
 };
 
 // How a screen was aimed: as soon as possible (the fixation, the pictures,

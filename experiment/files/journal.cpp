@@ -1,5 +1,6 @@
 #include "experiment/files/journal.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -28,6 +29,10 @@ constexpr std::uint32_t kFirstVersionWithStudy = 4;
 // always holds) and the onsets' clocks of a compositor and of Xwayland. It
 // is written only where there is a stack to keep.
 constexpr std::uint32_t kFirstVersionWithStack = 5;
+// Version 6 added each trial's AimedPicFrames (i64, -1 not queued) and the
+// Screen cell's text after the stack, which it always holds. It is written
+// only where a probe was queued for a refresh or the screen is known.
+constexpr std::uint32_t kFirstVersionWithAim = 6;
 constexpr std::uint32_t kMostTrials = 4 * kMostCataloguePairs;
 // Magic, version, slot size, sequence and payload size before the payload;
 // the checksum after.
@@ -288,6 +293,9 @@ bool TrialCountFits(const JournalState& state, std::uint32_t version) {
 
 // The version a state is written as: the oldest that holds all of it.
 std::uint32_t VersionOf(const JournalState& state) {
+  const auto aimed = [](const TrialTiming& timing) { return timing.AimedPicFrames != kNoCount; };
+  if (!state.Display.Screen.empty() || std::any_of(state.Timings.begin(), state.Timings.end(), aimed))
+    return kFirstVersionWithAim;
   if (!state.Display.Stack.empty() || OnsetByteOf(state.Display.Onsets) > kLastOnsetByteBeforeStack)
     return kFirstVersionWithStack;
   return state.Design == Study{} && !IsPracticeRecord(state) ? kFirstVersion3 : kFirstVersionWithStudy;
@@ -317,6 +325,10 @@ std::string Payload(const JournalState& state, std::uint32_t version) {
   WriteAppendNotes(out, state);
   if (version >= kFirstVersionWithStudy) WriteStudy(out, state.Design);
   if (version >= kFirstVersionWithStack) out.Text(state.Display.Stack);
+  if (version >= kFirstVersionWithAim) {
+    for (const TrialTiming& timing : state.Timings) out.I64(timing.AimedPicFrames);
+    out.Text(state.Display.Screen);
+  }
   return std::move(out.bytes());
 }
 
@@ -353,6 +365,10 @@ std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t vers
   }
   if (version >= kFirstVersionWithStudy) state.Design = ReadStudy(in);
   if (version >= kFirstVersionWithStack) state.Display.Stack = in.Text();
+  if (version >= kFirstVersionWithAim) {
+    for (TrialTiming& timing : state.Timings) timing.AimedPicFrames = in.I64();
+    state.Display.Screen = in.Text();
+  }
   if (!TrialCountFits(state, version)) in.Fail();
   if (!in.Finished()) return std::nullopt;
   return state;
@@ -418,7 +434,10 @@ bool IsPracticeRecord(const JournalState& state) {
 }
 
 std::uint32_t SlotSizeFor(const JournalState& state) {
-  const std::size_t needed = Copy(state, 0).size() + kSlotRoom;
+  // The slot is sized before the trials run; each trial whose probe is
+  // queued then adds its aimed count, which the room must hold on top.
+  const std::size_t aims = state.Timings.size() * sizeof(std::int64_t);
+  const std::size_t needed = Copy(state, 0).size() + aims + kSlotRoom;
   return static_cast<std::uint32_t>((needed + kSlotUnit - 1) / kSlotUnit * kSlotUnit);
 }
 

@@ -8,11 +8,11 @@
 // crash in the middle of a write spoils at most that copy and the other
 // still holds the state before it. The newest whole copy is the journal.
 //
-// Format, version 5, little-endian throughout:
+// Format, version 6, little-endian throughout:
 //   file      slot 0, slot 1: each a copy followed by zero bytes up to the
 //             slot size; a slot of zero bytes only is empty
 //   copy      "BRZJ"          4 bytes, the magic
-//             version         u32, 5, 4 or 3 (1 and 2: read as well, see below)
+//             version         u32, 6, 5, 4 or 3 (1 and 2: read as well, see below)
 //             slot size       u32, half the file's size
 //             sequence        u32, the copy's place in the series of writes;
 //                             the copy lies in slot (sequence % 2)
@@ -22,26 +22,29 @@
 //                               text = u32 byte count + the bytes (at most 4096;
 //                                 a longer text is cut),
 //                               flags = u8 (bit 0 results owed, bit 1 timing owed),
-//                               versions 4 and 5: the number of trials (u32,
+//                               versions 4 to 6: the number of trials (u32,
 //                                 1..400),
 //                               each TrialRecord's fields in order (i32 or text),
 //                               each TrialTiming's ten stamps (i64),
 //                               Display: text, u8 0/1, the double's IEEE bits (u64),
 //                               the frames block: the onsets' clock (u8: 0
-//                                 handed over, 1 Present, 2 OML; version 5
+//                                 handed over, 1 Present, 2 OML; versions 5, 6
 //                                 also 3 composited, 4 Xwayland), then per
 //                                 trial PicFrames and LateFrames (i64, -1
 //                                 uncounted),
 //                               Order: SeedUsed, ExperimentInRun (i32 each),
 //                               the append notes (below),
-//                               versions 4 and 5: the study block (Design):
+//                               versions 4 to 6: the study block (Design):
 //                                 the picture and the blank interval (i32
 //                                 each), then for the critical, filler and
 //                                 practice pairs in turn their two category
 //                                 names (text) and their pairs (u32 count, at
 //                                 most 100, then each pair's flagged and
 //                                 other name, text),
-//                               version 5 only: the display stack (text)
+//                               versions 5 and 6: the display stack (text),
+//                               version 6 only: each trial's AimedPicFrames
+//                                 (i64, -1 not queued), then the Screen
+//                                 cell's text (Display.Screen)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
 //   append notes  for the results file, then the timing log:
 //             flags           u8, bit 0 an append has begun, bit 1 the file was there
@@ -56,11 +59,13 @@
 // versions 1 to 3 hold 80 trials and no study block: the built-in catalogue,
 // 3000 and 1000 ms.
 //
-// A practice block's record is a copy of version 4 (or 5) whose trials are
+// A practice block's record is a copy of version 4 (5 or 6) whose trials are
 // all practice trials (TrType kPracticeTrial), 1 to 40 of them, under a
 // study that holds the practice pairs; it owes no timing log.
 //
-// A state is written as version 5 when it has a display stack (or onsets of
+// A state is written as version 6 when a trial's probe was queued for a
+// refresh (an AimedPicFrames to keep) or its screen is known; else as version 5 when it has a
+// display stack (or onsets of
 // a compositor or Xwayland); else as version 3 when its study is the
 // built-in one with its default intervals and it is not a practice record,
 // so that such an experiment's journal is what it was before lab studies
@@ -80,7 +85,7 @@
 #include "experiment/files/append_note.h"
 
 // The newest version this program writes.
-inline constexpr std::uint32_t kJournalVersion = 5;
+inline constexpr std::uint32_t kJournalVersion = 6;
 
 struct JournalState {
   std::uint32_t Sequence = 0;  // this copy's place in the series of writes

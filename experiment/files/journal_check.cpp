@@ -63,10 +63,12 @@ bool NamesPass(const JournalState& state) {
   return true;
 }
 
-// The display's description and stack go into the timing log's cells: a
-// line break or another control character there would break its lines.
+// The display's description, stack and picture sizes go into the timing
+// log's cells: a line break or another control character there would break
+// its lines.
 bool DisplayTextsPass(const DisplayTiming& display) {
-  return !HasControlCharacter(display.Device) && !HasControlCharacter(display.Stack);
+  return !HasControlCharacter(display.Device) && !HasControlCharacter(display.Stack) &&
+         !HasControlCharacter(display.Screen);
 }
 
 bool InBounds(std::int32_t value, const IntervalBounds& bounds) {
@@ -100,7 +102,8 @@ bool TimingPasses(const TrialTiming& t) {
                                    t.BlankOnset, t.TriggerPictureSent, t.TriggerProbeSent}) {
     if (stamp < kNoStamp) return false;
   }
-  return t.PicFrames >= -1 && t.LateFrames >= -1;
+  const bool aimedFits = t.AimedPicFrames == kNoCount || t.AimedPicFrames >= 1;
+  return t.PicFrames >= -1 && t.LateFrames >= -1 && aimedFits;
 }
 
 }  // namespace

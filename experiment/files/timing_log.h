@@ -11,14 +11,19 @@
 // decimals) after Origin. A cell of what did not happen is empty. Where the
 // display confirms its frames (OnsetSource "present" or "oml") the onsets
 // are the display's own stamps of the refreshes that showed the screens,
-// and PicFrames and LateFrames count those refreshes.
+// and PicFrames and LateFrames count those refreshes; AimedPicFrames, after
+// LateFrames, is the count the probe was queued for (the pictures' wanted
+// time in refreshes), empty where the probe was not queued for a refresh.
 //
 // SeedUsed and ExperimentInRun say what the trial order was drawn from
 // (TrialOrderSource), on every line of the experiment; both are empty where
-// the place is not known. Stack, the last column, names the display stack
+// the place is not known. Stack names the display stack
 // the onsets went through (DisplayTiming::Stack: the server, the
 // compositor, the completion mode, and the verdict where the onsets are not
-// the screen's); logs written before it have no such column.
+// the screen's); logs written before it have no such column. Screen, after
+// it, says how large the pictures were on the screen
+// (display/picture_size.h); it begins "screen ", which a Stack cell never
+// does.
 //
 // A lab's study (a catalogue file, or intervals of its own) adds one more
 // column after it, Study (experiment/files/study_cell.h): the flagged and the
@@ -49,7 +54,7 @@
 inline constexpr std::string_view kTimingLogHeader =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
     "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
-    "LateFrames,SeedUsed,ExperimentInRun,Stack";
+    "LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack,Screen";
 
 // The columns, in the order the header names them.
 enum class TimingLogColumn {
@@ -76,9 +81,11 @@ enum class TimingLogColumn {
   OnsetSource,
   PicFrames,
   LateFrames,
+  AimedPicFrames,
   SeedUsed,
   ExperimentInRun,
-  Stack
+  Stack,
+  Screen
 };
 
 // A column's name as the header spells it: what a reader finds it by.
@@ -91,14 +98,28 @@ static_assert(TimingLogColumnName(TimingLogColumn::ExperimentInRun) == "Experime
                   TimingLogColumnName(TimingLogColumn::PicDuration) == "PicDuration",
               "the columns are in the header's order");
 
+// True for a Screen cell's text: it begins "screen ", which no Stack or
+// Study cell does.
+bool IsScreenCell(std::string_view cell);
+
 // The OnsetSource cell: "present", "oml", "composited", "xwayland" or
 // "handed-over", the word the log names each clock by.
 const char* OnsetSourceName(platform::OnsetSource source);
 
+// Whether the lines carry the AimedPicFrames and the Screen cells. Every
+// log the program begins has both columns; lines appended to a log begun
+// before they existed (Older) keep that log's form, so that its header
+// still names each cell's column.
+enum class TimingLogForm { Current, Older };
+
+// The form of the lines appended to the timing log at `path`: Older when it
+// is there with a header that lacks AimedPicFrames.
+TimingLogForm TimingLogFormOf(const std::string& path);
+
 // The lines of one experiment, as they go into the file.
 std::string TimingLines(const std::string& subject, const WritingTime& time, const TrialTable& table,
                         const TimingTable& timings, const DisplayTiming& display, const TrialOrderSource& order,
-                        const Study& study = {});
+                        const Study& study = {}, TimingLogForm form = TimingLogForm::Current);
 
 // Appends the experiment's lines to "<base>-timing.csv", beside the results
 // file "<base>.csv" ("<subject ID>-timing.csv", or a pilot's

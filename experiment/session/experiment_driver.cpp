@@ -110,16 +110,18 @@ TrialTable PracticeTrials(const StudyCatalogue& catalogue, std::int32_t typedSee
 // practice, or at a message), no trial of the experiment ran and nothing
 // is owed. How it ended, or nothing when it could not begin.
 std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, RunningExperiment& experiment, std::int32_t typedSeed,
-                                               int practiceTrials) {
+                                               const StudySettings& study) {
   if (!JournalFolderWritable(experiment)) return std::nullopt;
   if (!OpenExperimentWindow(mainFrame)) return std::nullopt;
   experiment.display = MeasureDisplayTiming(g_experimentWindow);
+  experiment.display.Screen = ScreenCellText(ScreenGeometryOf(g_experimentWindow, study.viewingDistanceCm),
+                                             PictureSizes(experiment.study.catalogue));
   if (experiment.pilot) g_experimentWindow.SetCornerMark(kPilotMark);
   // Stopped before its first trial, the experiment has no record to save;
   // a practice record that could not be written out stays for the next
   // start.
   const bool practised = RunTrialLoop(mainFrame, experiment, typedSeed,
-                                      PracticeTrials(experiment.study.catalogue, typedSeed, practiceTrials));
+                                      PracticeTrials(experiment.study.catalogue, typedSeed, study.practiceTrials));
   SavedExperiment saved;
   if (practised) saved = SaveExperiment(experiment);
   ReportStandInPictures();
@@ -215,11 +217,14 @@ std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperim
     TrialTable trials;
     if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue, study.cataloguePath) &&
         OpenTriggerPort(trigger) &&
-        SetupExperiment(values, trials, *catalogue, StudyFacts(study, *catalogue, CurrentFolder())) != 0) {
+        SetupExperiment(
+            values, trials, *catalogue, StudyFacts(study, *catalogue, CurrentFolder()) + "\n" + SeedFact(values),
+            [kind](const std::string& subject) { return SubjectFileFact(subject, kind == ExperimentKind::Pilot); }) !=
+            0) {
       experiment = RunningExperiment(values.subjectId, kind == ExperimentKind::Pilot, values.order,
                                      {*catalogue, study.intervals}, std::move(trials));
       MarkFolderBusy(true);
-      outcome = RunExperiment(mainFrame, experiment, values.randomSeed, study.practiceTrials);
+      outcome = RunExperiment(mainFrame, experiment, values.randomSeed, study);
       ReturnToMainFrame(mainFrame);
       MarkFolderBusy(false);
     }

@@ -163,3 +163,12 @@ bool CheckPictures(const StudyCatalogue& catalogue, const std::string& catalogue
 }
 
 bool CheckPictures(const StimulusCatalogue& catalogue) { return Check(catalogue.AllNames(), {}); }
+
+std::vector<PixelSize> PictureSizes(const StudyCatalogue& catalogue) {
+  std::vector<PixelSize> sizes;
+  for (const std::string& name : catalogue.AllNames()) {
+    platform::JpegFile picture;
+    if (picture.Open(PicturePath(name)) == JpegOpenResult::Opened) sizes.push_back({picture.Width(), picture.Height()});
+  }
+  return sizes;
+}

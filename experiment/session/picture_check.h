@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/picture_size.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/design/study_catalogue.h"
 
@@ -27,3 +28,7 @@ std::vector<std::string> FindUnusablePictures(const StimulusCatalogue& catalogue
 // placeholders, and a few of the names.
 bool CheckPictures(const StudyCatalogue& catalogue, const std::string& cataloguePath = {});
 bool CheckPictures(const StimulusCatalogue& catalogue);
+
+// Each picture's size as its header gives it, in the catalogue's order (a
+// picture that cannot be opened is left out: the check at Start refused it).
+std::vector<PixelSize> PictureSizes(const StudyCatalogue& catalogue);

@@ -1,5 +1,7 @@
 #include "experiment/session/setup_experiment.h"
 
+#include <utility>
+
 #include "experiment/design/random_generator.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/session/subject_dialog.h"
@@ -16,12 +18,14 @@ CWnd* MainFrame() {
 }  // namespace
 
 int SetupExperiment(SetUpValues& values, TrialTable& trials, const StudyCatalogue& catalogue,
-                    const std::string& studyFacts) {
+                    const std::string& studyFacts,
+                    std::function<std::string(const std::string& subjectId)> subjectFacts) {
   CWnd* mainFrame = MainFrame();
   SubjectDialog dialog(mainFrame);
   dialog.m_subjectId = values.subjectId;
   dialog.m_randomSeed = values.randomSeed;
   dialog.m_studyFacts = studyFacts;
+  dialog.m_subjectFacts = std::move(subjectFacts);
   if (dialog.DoModal() != IDOK) return 0;
 
   values.subjectId = dialog.m_subjectId;

@@ -1,6 +1,7 @@
 // The first step of every experiment: the set-up dialog and the trial list.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "experiment/design/set_up_values.h"
@@ -15,6 +16,8 @@
 //
 // The seed given here is not used until the next start-up: the generator is
 // seeded only then, so each experiment of a run gets a new order.
-// `studyFacts` is shown under the dialog's fields (UTF-8 lines).
+// `studyFacts` is shown under the dialog's fields (UTF-8 lines), and under
+// it the line `subjectFacts` gives for the subject ID in the field.
 int SetupExperiment(SetUpValues& values, TrialTable& trials, const StudyCatalogue& catalogue = BuiltInStudyCatalogue(),
-                    const std::string& studyFacts = {});
+                    const std::string& studyFacts = {},
+                    std::function<std::string(const std::string& subjectId)> subjectFacts = {});

@@ -1,7 +1,12 @@
 #include "experiment/session/study_facts.h"
 
 #include <filesystem>
+#include <optional>
 
+#include "experiment/files/csv_append.h"
+#include "experiment/files/results_file.h"
+#include "experiment/files/results_history.h"
+#include "experiment/files/subject_id.h"
 #include "platform/translation.h"
 
 namespace {
@@ -36,4 +41,33 @@ std::string StudyFacts(const StudySettings& settings, const StudyCatalogue& cata
                       {std::to_string(intervals.pictureMs), std::to_string(intervals.blankMs),
                        std::to_string(settings.practiceTrials)}) +
          "\n" + platform::Tr("ファイルの保存先: %1", {folder});
+}
+
+std::string SeedFact(const SetUpValues& values) {
+  const std::string seed = std::to_string(values.order.SeedUsed);
+  if (values.seedFromClock)
+    return platform::Tr(
+        "この実験の並び順は、起動時に時計から取った乱数初期値 %1 で決まります。ここに入力した乱数初期値は、次に "
+        "Brenzil を起動したあとの実験の並び順を決めます。",
+        {seed});
+  return platform::Tr(
+      "この実験の並び順は、起動時の乱数初期値 %1 で決まります。ここに入力した乱数初期値は、次に Brenzil "
+      "を起動したあとの実験の並び順を決めます。",
+      {seed});
+}
+
+std::string SubjectFileFact(const std::string& subjectId, bool pilot) {
+  if (SubjectIdProblem(subjectId)) return {};
+  const std::string base = ResultsFileBase(SubjectIdAsWritten(subjectId).value_or(subjectId), pilot);
+  const std::string file = CsvPath(base);
+  const std::optional<ResultsHistory> history = ResultsHistoryOf(base);
+  if (!history) return platform::Tr("結果ファイル %1 はまだありません。この実験で新しく作られます。", {file});
+  if (history->experiments == 0)
+    return platform::Tr("結果ファイル %1 はすでにあります。この実験はその後に追加されます。", {file});
+  if (history->experiments == 1)
+    return platform::Tr("結果ファイル %1 には、すでに実験が 1 回あります（%2 %3）。この実験はその後に追加されます。",
+                        {file, history->lastDate, history->lastTime});
+  return platform::Tr(
+      "結果ファイル %1 には、すでに実験が %2 回あります（最後は %3 %4）。この実験はその後に追加されます。",
+      {file, std::to_string(history->experiments), history->lastDate, history->lastTime});
 }

@@ -46,7 +46,7 @@ void SubjectDialog::DoDataExchange(CDataExchange* pDX) {
   if (!pDX->m_saveAndValidate) {
     SetDlgItemText(IDC_SUBJECT_ID, m_subjectId);
     SetDlgItemText(IDC_RANDOM_SEED, std::to_string(m_randomSeed));
-    SetDlgItemText(IDC_STUDY_FACTS, m_studyFacts);
+    ShowFacts();
     return;
   }
   // Both fields are checked before either value is kept.
@@ -62,6 +62,15 @@ void SubjectDialog::DoDataExchange(CDataExchange* pDX) {
   }
   m_subjectId = SubjectIdAsWritten(typed).value_or(typed);
   m_randomSeed = *seed;
+}
+
+void SubjectDialog::OnEditChange(int id) {
+  if (id == IDC_SUBJECT_ID) ShowFacts();
+}
+
+void SubjectDialog::ShowFacts() {
+  const std::string subject = m_subjectFacts ? m_subjectFacts(GetDlgItemText(IDC_SUBJECT_ID)) : std::string();
+  SetDlgItemText(IDC_STUDY_FACTS, subject.empty() ? m_studyFacts : m_studyFacts + "\n" + subject);
 }
 
 void SubjectDialog::Refuse(CDataExchange* pDX, int controlId, const std::string& message) {

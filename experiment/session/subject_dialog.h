@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/dialog.h"
@@ -14,16 +15,21 @@ class SubjectDialog : public CDialog {
   // Set before DoModal, read back after it returned IDOK.
   std::string m_subjectId;  // UTF-8, as the results file gives it back
   std::int32_t m_randomSeed = 0;
-  // Shown read-only under the fields (UTF-8): what will run, and where its
-  // files go (experiment/session/study_facts.h).
+  // Shown read-only under the fields (UTF-8): what will run, where its
+  // files go and the seed that orders it (experiment/session/study_facts.h),
+  // then the line m_subjectFacts gives for the subject ID in its field, kept
+  // up to date as it is typed.
   std::string m_studyFacts;
+  std::function<std::string(const std::string& subjectId)> m_subjectFacts;
 
  protected:
   // Shows the two values, or reads them back. Reading refuses, with a
   // message and the focus on the field with its text selected, a subject ID
   // that cannot name the results file and a seed that is not a whole number.
   void DoDataExchange(CDataExchange* pDX) override;
+  void OnEditChange(int id) override;
 
  private:
+  void ShowFacts();
   void Refuse(CDataExchange* pDX, int controlId, const std::string& message);
 };

@@ -85,10 +85,14 @@ std::int64_t PictureIntervalFrames(std::int32_t pictureMs) {
 // The composed probe screen queued for the refresh at picture onset + the
 // picture interval, where the display can queue and counted the picture's
 // refresh: the pictures are then up exactly that long, however busy the
-// machine.
-bool QueueProbe(std::int64_t pictureMsc, std::int32_t pictureMs) {
+// machine. The refreshes aimed at are recorded, so that the log and the
+// report judge the pictures by the count the probe was queued by.
+bool QueueProbe(std::int64_t pictureMsc, std::int32_t pictureMs, TrialTiming& timing) {
   const std::int64_t frames = PictureIntervalFrames(pictureMs);
-  return pictureMsc != platform::kUnknownMsc && frames > 0 && g_experimentWindow.QueueCanvas(pictureMsc + frames);
+  if (pictureMsc == platform::kUnknownMsc || frames <= 0 || !g_experimentWindow.QueueCanvas(pictureMsc + frames))
+    return false;
+  timing.AimedPicFrames = frames;
+  return true;
 }
 
 // Probe onset: the queued screen once the display has confirmed it (or
@@ -258,7 +262,7 @@ bool RunTrial(const TrialLayout& layout, TrialRecord& record, TrialTiming& timin
   ComposeProbe(layout, record.TgtSide);
   OnsetMarker probeMarker(Marker::Probe);
   g_experimentWindow.RunAtNextOnset(probeMarker.AtOnset());
-  const bool queued = QueueProbe(pictureMsc, intervals.pictureMs);
+  const bool queued = QueueProbe(pictureMsc, intervals.pictureMs, timing);
 
   // Keys and buttons of the picture interval are forgotten: only input after
   // probe onset answers. The count goes on from picture onset.

@@ -96,6 +96,11 @@ void FindOutputs(xcb_connection_t* c, DisplayServerFacts& facts) {
     if (!info) continue;
     const auto* name = reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get()));
     facts.outputNames.emplace_back(name, static_cast<std::size_t>(xcb_randr_get_output_info_name_length(info.get())));
+    const bool showing = info->connection == XCB_RANDR_CONNECTION_CONNECTED && info->crtc != XCB_NONE;
+    if (showing && facts.screenWidthMm == 0 && info->mm_width > 0 && info->mm_height > 0) {
+      facts.screenWidthMm = info->mm_width;
+      facts.screenHeightMm = info->mm_height;
+    }
   }
 }
 

@@ -1,10 +1,8 @@
 #include "platform/pdf_document.h"
 
 #include <QApplication>
-#include <QBarSeries>
-#include <QBarSet>
+#include <QAreaSeries>
 #include <QBuffer>
-#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
 #include <QLegend>
@@ -12,6 +10,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -64,21 +63,9 @@ QValueAxis* Axis(QChart& chart, Qt::Alignment side, const std::string& title, do
 
 // At most this many labels along a histogram's bin edges.
 constexpr std::size_t kMostEdgeLabels = 10;
-
-// Bars stand at 0, 1, 2, ...: bin b spans b - 0.5 to b + 0.5, and its left
-// edge is labelled with the value it starts at.
-QCategoryAxis* EdgeAxis(const Histogram& histogram, std::size_t bins) {
-  auto* axis = new QCategoryAxis;
-  const std::size_t step = (bins + kMostEdgeLabels - 1) / kMostEdgeLabels;
-  for (std::size_t edge = 0; edge <= bins; edge += step) {
-    const double value = histogram.low + histogram.binWidth * static_cast<double>(edge);
-    axis->append(QString::number(value), static_cast<double>(edge) - 0.5);
-  }
-  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  axis->setRange(-0.5, static_cast<double>(bins) - 0.5);
-  axis->setTitleText(QString::fromStdString(histogram.xTitle));
-  return axis;
-}
+// The bins' fill shows the other set's outline through it.
+constexpr int kFillAlpha = 90;
+constexpr double kOutlineWidth = 1.5;
 
 // An axis of whole numbers (counts, trial numbers) has at most this many
 // steps between its labels.
@@ -94,6 +81,10 @@ double WholeStep(double highest, double mostSteps = kMostWholeSteps) {
     }
   }
 }
+
+// A point chart's whole-number axis reaches this share of its range beyond
+// each end.
+constexpr double kMarkerRoom = 0.015;
 
 // An axis kept to its exact range is labelled at round values (multiples of
 // 1, 2, 5, 10, ...) counted from 0, not at fractions of its range.
@@ -116,30 +107,54 @@ void WholeNumbers(QValueAxis& axis, double highest, double mostSteps = kMostWhol
   axis.setLabelFormat("%d");
 }
 
+// A set's counts as the outline of its bins: up at each bin's left edge,
+// across the whole bin, down at its right edge. The area it bounds owns it
+// (an area series does not delete its lines).
+QLineSeries* Outline(const Histogram& histogram, const BarSet& set, QAreaSeries& area) {
+  auto* outline = new QLineSeries(&area);
+  outline->append(histogram.low, 0);
+  for (std::size_t bin = 0; bin < set.counts.size(); ++bin) {
+    const double left = histogram.low + histogram.binWidth * static_cast<double>(bin);
+    outline->append(left, set.counts[bin]);
+    outline->append(left + histogram.binWidth, set.counts[bin]);
+  }
+  outline->append(histogram.low + histogram.binWidth * static_cast<double>(set.counts.size()), 0);
+  return outline;
+}
+
+// Each set over the whole width of its bins, a light fill under a line, the
+// sets drawn over one another: bars side by side would halve every bin and
+// read as bins half as wide as they are. The RT axis is labelled at bin
+// edges.
 void Fill(QChart& chart, const Histogram& histogram) {
-  auto* series = new QBarSeries;
   double highest = 0;
   std::size_t bins = 0;
   for (const BarSet& set : histogram.sets) {
-    auto* bar = new QBarSet(QString::fromStdString(set.name));
-    for (const double count : set.counts) {
-      *bar << count;
-      highest = std::max(highest, count);
-    }
+    for (const double count : set.counts) highest = std::max(highest, count);
     bins = std::max(bins, set.counts.size());
-    bar->setColor(ColorOf(set.rgb));
-    bar->setBorderColor(ColorOf(set.rgb));
-    series->append(bar);
   }
-  series->setBarWidth(0.9);
-  chart.addSeries(series);
-  QCategoryAxis* edges = EdgeAxis(histogram, bins);
-  chart.addAxis(edges, Qt::AlignBottom);
-  series->attachAxis(edges);
+  const double high = histogram.low + histogram.binWidth * static_cast<double>(std::max<std::size_t>(bins, 1));
+  QValueAxis* edges = Axis(chart, Qt::AlignBottom, histogram.xTitle, histogram.low, high);
+  edges->setTickType(QValueAxis::TicksDynamic);
+  edges->setTickAnchor(histogram.low);
+  edges->setTickInterval(histogram.binWidth * static_cast<double>((bins + kMostEdgeLabels - 1) / kMostEdgeLabels));
+  edges->setMinorTickCount(0);
+  edges->setLabelFormat("%d");
   QValueAxis* counts = Axis(chart, Qt::AlignLeft, histogram.yTitle, 0, std::max(1.0, highest));
   // Counts run up the chart's short side: few labels, or they crowd out.
   WholeNumbers(*counts, highest, kMostCountSteps);
-  series->attachAxis(counts);
+  for (const BarSet& set : histogram.sets) {
+    auto* area = new QAreaSeries;
+    area->setUpperSeries(Outline(histogram, set, *area));
+    area->setName(QString::fromStdString(set.name));
+    QColor fill = ColorOf(set.rgb);
+    fill.setAlpha(kFillAlpha);
+    area->setBrush(fill);
+    area->setPen(QPen(ColorOf(set.rgb), kOutlineWidth));
+    chart.addSeries(area);
+    area->attachAxis(edges);
+    area->attachAxis(counts);
+  }
 }
 
 QXYSeries* SeriesOf(const PointSeries& points) {
@@ -154,6 +169,19 @@ QXYSeries* SeriesOf(const PointSeries& points) {
   return scatter;
 }
 
+// From 0 to `highest`, labelled at whole steps, with room beyond both ends
+// so that a marker at 0 or at `highest` (the first and the last trial) is
+// drawn whole, not cut by the plot's edge.
+void WholeNumbersWithRoom(QValueAxis& axis, double highest) {
+  const double room = std::max(0.5, highest * kMarkerRoom);
+  axis.setRange(-room, highest + room);
+  axis.setTickType(QValueAxis::TicksDynamic);
+  axis.setTickAnchor(0);
+  axis.setTickInterval(WholeStep(std::max(1.0, highest)));
+  axis.setMinorTickCount(0);
+  axis.setLabelFormat("%d");
+}
+
 void Fill(QChart& chart, const PointChart& points) {
   QValueAxis* x = Axis(chart, Qt::AlignBottom, points.xTitle, points.xMin, points.xMax);
   QValueAxis* y = Axis(chart, Qt::AlignLeft, points.yTitle, points.yMin, points.yMax);
@@ -166,7 +194,7 @@ void Fill(QChart& chart, const PointChart& points) {
   chart.legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   x->setLabelFormat("%d");
   y->setLabelFormat("%d");
-  if (points.wholeX) WholeNumbers(*x, points.xMax);
+  if (points.wholeX) WholeNumbersWithRoom(*x, points.xMax);
   for (const PointSeries& described : points.series) {
     QXYSeries* series = SeriesOf(described);
     series->setName(QString::fromStdString(described.name));

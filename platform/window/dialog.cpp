@@ -104,6 +104,8 @@ class DialogNative final : public platform::NativeWindow {
     switch (control.kind) {
       case ControlKind::Edit: {
         auto* edit = new QLineEdit(text, m_dialog);
+        const int id = control.id;
+        QObject::connect(edit, &QLineEdit::textChanged, [&owner, id] { owner.EditChanged(id); });
         widget = edit;
         break;
       }
@@ -204,6 +206,8 @@ void CDialog::OnOK() {
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::OnEditChange(int) {}
 
 void CDialog::ClickButton(int id) {
   if (id == IDOK) OnOK();

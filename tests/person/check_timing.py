@@ -28,7 +28,7 @@ experiment window:
 - every onset from the moment the client listened equals the UST of a
   completion event it heard;
 - the pictures were up PICTURE_FRAMES refreshes on every answered trial,
-  and their duration in ms comes nearer that than one refresh fewer. Xvfb
+  the probe was queued for that many (AimedPicFrames), and their duration in ms comes nearer that than one refresh fewer. Xvfb
   stamps a refresh when its millisecond timer fires, up to a millisecond
   early and on a busy machine later, so two of its USTs 180 refreshes apart
   can lie a few ms short of 3000 ms: the refresh count is the server's own
@@ -155,6 +155,8 @@ def check_answered(check, n, line, result, click, heard):
     if confirmed:
         check.expect(line["PicFrames"] == str(PICTURE_FRAMES),
                      f"trial {n}: the pictures were up {line['PicFrames']} refreshes, not {PICTURE_FRAMES}")
+        check.expect(line["AimedPicFrames"] == str(PICTURE_FRAMES),
+                     f"trial {n}: the probe was queued {line['AimedPicFrames']} refreshes on, not {PICTURE_FRAMES}")
         for letter, onset in (("S", "PicOnset"), ("E", "ProbeOnset")):
             check.expect(heard[letter] >= absolute_ns(onset) - UST_MS * 1e6,
                          f"trial {n}: the {letter} key-down was heard before the server showed {onset}")

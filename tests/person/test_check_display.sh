@@ -48,7 +48,7 @@ wait_for_screen lit "${cross[@]}"
 xdotool key Escape
 timing="$work/C01-timing.csv"
 wait_for_lines "$timing" 81
-head -1 "$timing" | tr -d '\r' | grep -q ',OnsetSource,PicFrames,LateFrames,SeedUsed,ExperimentInRun,Stack$' ||
+head -1 "$timing" | tr -d '\r' | grep -q ',OnsetSource,PicFrames,LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack,Screen$' ||
   fail "header: $(head -1 "$timing")"
 line=$(sed -n 2p "$timing" | tr -d '\r')
 grep -q ',composited,' <<<"$line" || fail "the onsets are not composited: $line"

@@ -24,6 +24,8 @@ cases=(
   "brenzil|--pilot --help|0|out|usage: brenzil"
   "brenzil|--frobnicate|2|err|brenzil: unknown option --frobnicate"
   "brenzil|stray|2|err|brenzil: unexpected argument stray"
+  "brenzil|--pilot --check-display|2|err|brenzil: --pilot and --check-display cannot be given together"
+  "brenzil|--check-display --pilot|2|err|usage: brenzil"
   "brenzil-stimuli|--help|0|out|usage: brenzil-stimuli"
   "brenzil-stimuli|-h|0|out|usage: brenzil-stimuli"
   "brenzil-stimuli|--version|0|out|brenzil-stimuli 0.01"
@@ -32,6 +34,7 @@ cases=(
   "brenzil-stimuli|--catalogue|2|err|brenzil-stimuli: --catalogue needs a catalogue file"
   "brenzil-stimuli||2|err|brenzil-stimuli: no folder given"
   "brenzil-stimuli|a b|2|err|brenzil-stimuli: give one folder only"
+  "brenzil-stimuli|no/such/dir|1|err|brenzil-stimuli: the folder no/such/dir cannot be made: no/such is not a folder (make it first)"
   "brenzil-report|--help|0|out|usage: brenzil-report"
   "brenzil-report|-h|0|out|usage: brenzil-report"
   "brenzil-report|--version|0|out|brenzil-report 0.01"
@@ -59,5 +62,28 @@ done
 "$stimuli" --help >"$work/help"
 "$stimuli" --bogus 2>"$work/refused" >/dev/null
 tail -n +2 "$work/refused" | cmp -s - "$work/help" || fail "brenzil-stimuli --bogus does not show the usage"
+
+# brenzil-stimuli makes the folder it is given, but not the folders above it.
+rm -rf "$work/made"
+mkdir "$work/made"
+"$stimuli" "$work/made/study" >/dev/null 2>"$work/err" || fail "brenzil-stimuli made/study: $(head -1 "$work/err")"
+[ -d "$work/made/study/stim" ] || fail "brenzil-stimuli made/study made no made/study/stim"
+
+# A catalogue file wrong on every line: its first problems are told, the
+# rest counted, not each printed.
+rm -rf "$work/bad"
+mkdir "$work/bad"
+{
+  printf 'Type,FlaggedCategory,Flagged,OtherCategory,Other\r\n'
+  for n in $(seq 500); do printf 'Neither,a,b%d,c,d%d\r\n' "$n" "$n"; done
+} >"$work/bad/bad.csv"
+"$stimuli" --catalogue "$work/bad/bad.csv" "$work/bad" >/dev/null 2>"$work/err"
+got=$?
+[ "$got" -eq 1 ] || fail "a bad catalogue: status $got, expected 1"
+told=$(grep -c "^brenzil-stimuli: " "$work/err")
+[ "$told" -le 21 ] || fail "a bad catalogue's problems are all told: $told lines"
+grep -qE "and [0-9]+ more problems$" "$work/err" || fail "a bad catalogue: the problems beyond the first are not counted: $(tail -1 "$work/err")"
+[ ! -e "$work/bad/stim" ] || fail "a bad catalogue made a picture folder"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "every command line answered"

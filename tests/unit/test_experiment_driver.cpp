@@ -161,7 +161,8 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
   const std::vector<std::string> timing = ResultLines("K03-timing.csv");
   ASSERT_EQ(timing.size(), 81u);
   const std::string laterColumns = timing[0].substr(FirstColumns(timing[0], 20).size());
-  EXPECT_EQ(laterColumns, ",OnsetSource,PicFrames,LateFrames,SeedUsed,ExperimentInRun,Stack") << timing[0];
+  EXPECT_EQ(laterColumns, ",OnsetSource,PicFrames,LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack,Screen")
+      << timing[0];
   for (std::size_t row = 1; row <= 80; ++row) {
     const std::string joined = FirstColumns(lines[row], 4) + ",raster,,0,";
     const std::string stamps = FirstColumns(timing[row], 20);
@@ -169,10 +170,16 @@ TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
     ASSERT_TRUE(stamps.ends_with(",,")) << "trigger stamps without a port: " << timing[row];
     EXPECT_EQ(stamps.find(",,", joined.size()), stamps.size() - 2) << "an empty stamp: " << timing[row];
     EXPECT_EQ(
-        timing[row].substr(stamps.size()).rfind(",handed-over,,,7,1,\"onsets NOT confirmed: the graphics device", 0),
+        timing[row].substr(stamps.size()).rfind(",handed-over,,,,7,1,\"onsets NOT confirmed: the graphics device", 0),
         0u)
         << timing[row];
   }
+  // The pictures' size on this screen, in the Screen cell: the sample cards
+  // through the letter-box scale; the offscreen platform has no server to
+  // report the screen's millimetres, and no viewing distance is set.
+  EXPECT_NE(timing[1].find(",\"screen "), std::string::npos) << timing[1];
+  EXPECT_NE(timing[1].find(" px, size unknown; scale "), std::string::npos) << timing[1];
+  EXPECT_TRUE(timing[1].ends_with(" px, cm unknown, deg unknown\"")) << timing[1];
   EXPECT_EQ(m_frame.StatusLine(), "K03: 80 試行、回答 80 — K03.csv, K03-timing.csv");
   ExpectBackAtTheMainFrame();
 }

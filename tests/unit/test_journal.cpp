@@ -127,6 +127,29 @@ TEST(JournalTest, TheDisplayStackAndItsOnsetsComeBackAsVersion5) {
   EXPECT_EQ(FileOf(FourTrialsIn()).substr(4, 4), std::string("\x03\0\0\0", 4));
 }
 
+// The refreshes each probe was queued for and the screen's facts need
+// version 6; a trial whose probe was not queued keeps -1, and a state
+// without either stays as it was.
+TEST(JournalTest, TheRefreshesEachProbeWasQueuedForAndTheScreenComeBackAsVersion6) {
+  JournalState written = FourTrialsIn();
+  for (std::size_t p = 0; p < 3; ++p) written.Timings[p].AimedPicFrames = 179 + static_cast<std::int64_t>(p);
+  written.Display.Screen = "screen 1920x1080 px, size unknown; scale 1.0547; viewing distance unknown";
+  const std::string file = FileOf(written);
+  EXPECT_EQ(file.substr(4, 4), std::string("\x06\0\0\0", 4));
+  const std::optional<JournalState> read = ReadJournal(file);
+  ASSERT_TRUE(read.has_value());
+  for (std::size_t p = 0; p < kTrialCount; ++p) {
+    EXPECT_EQ(read->Timings[p].AimedPicFrames, written.Timings[p].AimedPicFrames) << "timing " << p;
+    EXPECT_EQ(Frames(read->Timings[p]), Frames(written.Timings[p])) << "timing " << p;
+  }
+  EXPECT_EQ(read->Display.Screen, written.Display.Screen);
+  EXPECT_EQ(FileOf(FourTrialsIn()).substr(4, 4), std::string("\x03\0\0\0", 4));
+  // The slot, sized before the trials ran, takes every trial's count.
+  JournalState every = FourTrialsIn();
+  for (TrialTiming& timing : every.Timings) timing.AimedPicFrames = 180;
+  EXPECT_FALSE(JournalSlot(every, SlotSizeFor(FourTrialsIn())).empty());
+}
+
 TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
   const struct {
     const char* name;

@@ -20,6 +20,7 @@
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
+#include "platform/translation.h"
 #include "res/resources.h"
 #include "temp_dir.h"
 #include "testing/hooks.h"
@@ -118,6 +119,20 @@ TEST_F(MainFrameTest, FrameCoversTheScreenWithItsTitle) {
   EXPECT_EQ(rect.top, 0);
   EXPECT_EQ(rect.right, GetDeviceCaps(HORZRES));
   EXPECT_EQ(rect.bottom, GetDeviceCaps(VERTRES));
+}
+
+// The first screen says how to start and which study will run: the
+// built-in catalogue, or the catalogue file the settings name.
+TEST_F(MainFrameTest, UnderItsTextTheFrameSaysHowToStartAndWhichStudyWillRun) {
+  MainFrame frame(m_setUp);
+  platform::SetLanguage("en");
+  EXPECT_EQ(frame.StartHint(),
+            "Experiment → Start, or a click on the text above, starts an experiment (study: the built-in catalogue)");
+  g_settings.SetString("catalogue", "studies/faces.csv");
+  EXPECT_EQ(frame.StartHint(),
+            "Experiment → Start, or a click on the text above, starts an experiment (study: faces.csv)");
+  platform::SetLanguage("ja");
+  EXPECT_EQ(frame.StartHint(), "Experiment → Start、または中央の文字のクリックで実験を始めます（課題: faces.csv）");
 }
 
 TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {

@@ -443,7 +443,10 @@ TEST_F(PracticeBlock, TheSetUpDialogShowsTheStudyThatWillRun) {
   g_settings.SetString("practice_trials", "4");
   Start();
   platform::SetLanguage("ja");
-  const std::string filesGoTo = "Files go to: " + folder;
+  const std::string filesGoTo =
+      "Files go to: " + folder +
+      "\nThis experiment's order comes from the seed Brenzil started with, 7. The seed typed here orders the "
+      "experiments after the next start of Brenzil.\nResults file SBJ0000.csv is new: this experiment makes it.";
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0],
             "Study: the built-in catalogue (critical pairs: 16, filler pairs: 4, trials: 80)\n"

@@ -369,7 +369,7 @@ TEST_F(RecoveryTest, ALabsStudyIsRecoveredWithItsStudyCell) {
   EXPECT_EQ(ReadBytes("F01-timing.csv"), WithCrLf(expected.header + expected.lines));
   const std::vector<std::string> lines = ResultLines("F01-timing.csv");
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_TRUE(lines[0].ends_with(",ExperimentInRun,Stack,Study")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(",ExperimentInRun,Stack,Screen,Study")) << lines[0];
   for (std::size_t row = 1; row <= 4; ++row) {
     EXPECT_TRUE(lines[row].ends_with(",\"picture_ms=1000,blank_ms=1000,Critical=threat,neutral\"")) << lines[row];
   }
@@ -715,6 +715,7 @@ TEST_F(RecoveryTest, AJournalWhoseNumbersTheProgramNeverWritesIsKeptAside) {
       {"blank_ms 10001", [](JournalState& s) { s.Design.intervals.blankMs = 10001; }},
       {"a stamp of -7", [](JournalState& s) { s.Timings[0].PicOnset = -7; }},
       {"LateFrames -2", [](JournalState& s) { s.Timings[0].LateFrames = -2; }},
+      {"AimedPicFrames 0", [](JournalState& s) { s.Timings[0].AimedPicFrames = 0; }},
       {"a refresh of NaN", [](JournalState& s) { s.Display.RefreshMs = std::nan(""); }},
       {"empty categories over critical pairs", [](JournalState& s) { s.Design.catalogue.criticalCategories = {}; }},
   };

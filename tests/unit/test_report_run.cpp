@@ -18,6 +18,7 @@
 #include "experiment/files/results_file.h"
 #include "experiment/files/timing_log.h"
 #include "lab_study.h"
+#include "platform/text_file.h"
 #include "report/csv_cells.h"
 #include "report/report_run.h"
 #include "report_lines.h"
@@ -54,6 +55,17 @@ int PixelsOfColour(const std::string& pdf, int page, std::uint32_t rgb) {
   return count;
 }
 
+// A histogram's fill as it shows on the white page: its colour at the
+// fill's opacity (90 of 255).
+std::uint32_t OverWhite(std::uint32_t rgb) {
+  std::uint32_t blended = 0;
+  for (int shift : {16, 8, 0}) {
+    const std::uint32_t channel = (rgb >> shift) & 0xFF;
+    blended |= ((channel * 90 + 255 * (255 - 90)) / 255) << shift;
+  }
+  return blended;
+}
+
 TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
   TempWorkingDir folder;
   WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00") + TwelveTrialLines("10:30:00"));
@@ -73,13 +85,16 @@ TEST(ReportRun, TablesAndAPdfPerFileWithItsCharts) {
   EXPECT_EQ(PixelsOfColour("K03-report.pdf", 1, 0x1B9E77), 0) << "a histogram was drawn with nothing kept";
   EXPECT_NE(CommandOutput("pdftotext K03-report.pdf -").find("No correct answer of a critical trial was kept"),
             std::string::npos);
-  // Both histograms' bars and the error's marker are drawn on every page:
-  // far more than a legend's marker.
+  // Both histograms' bins (a light fill of their colour over the white
+  // page) and the error's marker are drawn on every page: far more than a
+  // legend's marker.
   const int errorLegend = PixelsOfColour("K03-report.pdf", 1, 0xC0142B);
   ASSERT_GT(errorLegend, 0);
   for (const int page : {1, 2}) {
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xD95F02), 50 * errorLegend) << "probe where the sweet was";
-    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0x1B9E77), 50 * errorLegend) << "probe where the animal was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, OverWhite(0xD95F02)), 50 * errorLegend)
+        << "probe where the sweet was";
+    EXPECT_GT(PixelsOfColour("K01-report.pdf", page, OverWhite(0x1B9E77)), 50 * errorLegend)
+        << "probe where the animal was";
     EXPECT_GT(PixelsOfColour("K01-report.pdf", page, 0xC0142B), errorLegend) << "the error's marker";
   }
 }
@@ -206,12 +221,23 @@ TEST(ReportRun, RefreshesCountedByTheDisplay) {
     timings[i].FixOnset = 1'000'000'000 + i * 10'000'000'000LL;
     timings[i].PicFrames = i == 3 ? 181 : 180;
     timings[i].LateFrames = i == 3 ? 1 : i == 7 ? 2 : 0;
+    timings[i].AimedPicFrames = 180;
   }
-  const DisplayTiming present{"X Present", true, 16.667, platform::OnsetSource::Present};
+  const DisplayTiming present{"X Present",
+                              true,
+                              16.667,
+                              platform::OnsetSource::Present,
+                              "Xvfb 21.1, no compositor",
+                              "screen 1920x1080 px, 527x296 mm; scale 1.0547; viewing distance 60 cm; pictures "
+                              "360x320 px drawn 380x338 px, 10.43x9.26 cm, 9.94x8.83 deg"};
   ASSERT_EQ(WriteTimingLog("K01", table, timings, present, {1, 1}, {2026, 12, 16, 10, 0, 0}, "K01").place,
             LinesWritten::Place::NamedFile);
   const RunResult tables = RunWith({"K01.csv"});
   EXPECT_EQ(tables.status, 0) << tables.err;
+  EXPECT_NE(tables.out.find("Screen: 1920x1080 px, 527x296 mm; scale 1.0547; viewing distance 60 cm\n"
+                            "    pictures 360x320 px drawn 380x338 px, 10.43x9.26 cm, 9.94x8.83 deg\n"),
+            std::string::npos)
+      << "the pictures' size on the screen, for a methods section: " << tables.out;
   EXPECT_NE(tables.out.find("Pictures in refreshes: min 180, max 181 (12 trials); refreshes missed: 3"),
             std::string::npos)
       << tables.out;
@@ -234,6 +260,56 @@ TEST(ReportRun, RefreshesCountedByTheDisplay) {
   EXPECT_NE(dropped.out.find("1 beyond 2 SD of the mean, 1 with late pictures"), std::string::npos) << dropped.out;
   EXPECT_NE(dropped.out.find("Sweet bias (animal - sweet): +100.0 ms"), std::string::npos) << dropped.out;
   EXPECT_NE(dropped.out.find("trials with late pictures left out first (--drop-late)"), std::string::npos);
+}
+
+// The late-picture rule goes by the refreshes the probe was queued for.
+// RefreshMs, measured once at the start, can round 3000 ms to another count
+// (16.805 ms: 179) than the program's own estimate queued the probe by
+// (180): pictures up exactly the aimed 180 are on time, one more refresh is
+// late. A log from before the aimed count is judged by RefreshMs, as it
+// always was, and the page says so.
+TEST(ReportRun, LatePicturesAreJudgedByTheRefreshesTheProbeWasQueuedFor) {
+  const std::string olderHeader = [] {
+    std::string header(kTimingLogHeader);
+    return header.replace(header.find(",AimedPicFrames"), std::string(",AimedPicFrames").size(), "");
+  }();
+  const struct {
+    const char* what;
+    std::int64_t aimed;    // on every trial; kNoCount: the older log, without the column
+    std::int64_t trial4;   // PicFrames of trial 4; the others are up 180
+    const char* count;     // the page's count
+    bool judgedByRefresh;  // the page says the rule fell back
+  } cases[] = {
+      {"every trial up the 180 aimed at", 180, 180, "0 of 10 critical trials", false},
+      {"trial 4's probe a refresh late", 180, 181, "1 of 10 critical trials (trials 4)", false},
+      {"an older log: 180 is one beyond 3000 / 16.805, rounded", kNoCount, 180, "10 of 10 critical trials (trials ",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempWorkingDir folder;
+    WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("10:00:00"));
+    TimingTable timings;
+    for (int i = 0; i < 12; ++i) {
+      timings[i].FixOnset = 1'000'000'000 + i * 10'000'000'000LL;
+      timings[i].PicFrames = i == 3 ? c.trial4 : 180;
+      timings[i].LateFrames = timings[i].PicFrames - 180;
+      timings[i].AimedPicFrames = c.aimed;
+    }
+    const bool older = c.aimed == kNoCount;
+    const DisplayTiming present{"X Present", true, 16.805, platform::OnsetSource::Present};
+    const std::string lines = TimingLines("K01", {2026, 12, 16, 10, 0, 0}, TwelveTrials(), timings, present, {1, 1}, {},
+                                          older ? TimingLogForm::Older : TimingLogForm::Current);
+    WriteBytes("K01-timing.csv",
+               platform::TextToDisk((older ? olderHeader : std::string(kTimingLogHeader)) + "\n" + lines));
+    const RunResult run = RunWith({"K01.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string count = std::string("Pictures up a refresh or more too long: ") + c.count;
+    EXPECT_NE(run.out.find(count + (count.ends_with(' ') ? "" : "\n")), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("judged by the picture interval over RefreshMs, rounded") != std::string::npos,
+              c.judgedByRefresh)
+        << run.out;
+  }
 }
 
 // Three experiments: the summary has their rows under named columns, UTF-8.
@@ -311,10 +387,14 @@ TEST(ReportRun, ALabsStudyIsReportedForItsOwnCategories) {
   WriteBytes("K01.csv", ResultsHeaderLine() + TwelveTrialLines("09:00:00") + FacesLines("10:00:00"));
   WriteTwelveTimingLines({2026, 12, 16, 9, 0, 0}, Study{});
   // As a program from before the stack was named wrote the built-in study's
-  // lines: no Stack column, no cell (its raster display left the cell empty).
+  // lines: no AimedPicFrames, Stack or Screen column, no such cells (its
+  // raster display left them empty).
   std::string old = ReadBytes("K01-timing.csv");
-  old.replace(old.find(",Stack\r\n"), 8, "\r\n");
+  old.replace(old.find(",AimedPicFrames"), std::string(",AimedPicFrames").size(), "");
+  old.replace(old.find(",Stack,Screen\r\n"), std::string(",Stack,Screen\r\n").size(), "\r\n");
   for (std::size_t at; (at = old.find(",\r\n")) != std::string::npos;) old.replace(at, 3, "\r\n");
+  for (std::size_t at; (at = old.find(",handed-over,,,,")) != std::string::npos;)
+    old.replace(at, std::string(",handed-over,,,,").size(), ",handed-over,,,");
   WriteBytes("K01-timing.csv", old);
   // The lab's study, appended since: a Stack cell, then its Study cell.
   const DisplayTiming composited{"X Present", true, 16.667, platform::OnsetSource::Composited,
@@ -330,6 +410,7 @@ TEST(ReportRun, ALabsStudyIsReportedForItsOwnCategories) {
   const std::string builtIn = run.out.substr(0, lab), faces = run.out.substr(lab);
   EXPECT_NE(builtIn.find("Sweet bias (animal - sweet): +110.0 ms"), std::string::npos) << builtIn;
   EXPECT_EQ(builtIn.find("Study:"), std::string::npos) << builtIn;
+  EXPECT_EQ(run.out.find("Screen:"), std::string::npos) << "a log older than the Screen cell says nothing of it";
   for (const char* says :
        {"Study: Critical threat against neutral, Filler chair against lamp; pictures 1000 ms, "
         "blank 500 ms",

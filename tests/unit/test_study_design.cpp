@@ -153,7 +153,7 @@ TEST_F(CatalogueExperiment, RunsFourTrialsPerPairAndNamesItsCategories) {
   }
   const std::vector<std::string> timing = ResultLines("F01-timing.csv");
   ASSERT_EQ(timing.size(), 5u);
-  EXPECT_TRUE(timing[0].ends_with(",ExperimentInRun,Stack,Study")) << timing[0];
+  EXPECT_TRUE(timing[0].ends_with(",ExperimentInRun,Stack,Screen,Study")) << timing[0];
   for (std::size_t row = 1; row <= 4; ++row) {
     EXPECT_TRUE(timing[row].ends_with(",\"picture_ms=3000,blank_ms=1000,Critical=threat,neutral\"")) << timing[row];
   }

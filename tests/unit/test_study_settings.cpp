@@ -55,13 +55,27 @@ TEST(StudySettingsStrict, AValueThatIsNoWholeNumberInBoundsIsQuotedAsWritten) {
     const char* key;
     const char* value;
   } cases[] = {
-      {"blank_ms", "abc"},   {"blank_ms", "1,000"},         {"blank_ms", " 1000"},       {"blank_ms", "1e3"},
-      {"blank_ms", "-1"},    {"blank_ms", "10001"},         {"blank_ms", "+5"},          {"blank_ms", ""},
-      {"picture_ms", "abc"}, {"picture_ms", "99999999999"}, {"practice_trials", "four"}, {"practice_trials", "2 "},
+      {"blank_ms", "abc"},
+      {"blank_ms", "1,000"},
+      {"blank_ms", " 1000"},
+      {"blank_ms", "1e3"},
+      {"blank_ms", "-1"},
+      {"blank_ms", "10001"},
+      {"blank_ms", "+5"},
+      {"blank_ms", ""},
+      {"picture_ms", "abc"},
+      {"picture_ms", "99999999999"},
+      {"practice_trials", "four"},
+      {"practice_trials", "2 "},
+      {"viewing_distance_cm", "9"},
+      {"viewing_distance_cm", "501"},
+      {"viewing_distance_cm", "57.5"},
+      {"viewing_distance_cm", "-60"},
   };
   const std::map<std::string, std::string> bounds = {{"blank_ms", "（0～10000 ミリ秒）"},
                                                      {"picture_ms", "（100～10000 ミリ秒）"},
-                                                     {"practice_trials", "（0～40 試行）"}};
+                                                     {"practice_trials", "（0～40 試行）"},
+                                                     {"viewing_distance_cm", "（10～500 cm、または 0 で指定なし）"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = \"" + c.value + "\"");
     SettingsStore file;
@@ -73,11 +87,17 @@ TEST(StudySettingsStrict, AValueThatIsNoWholeNumberInBoundsIsQuotedAsWritten) {
                                     " = " + c.value + bounds.at(c.key));
   }
   SettingsStore good;
-  for (const auto& [key, value] : {std::pair{"picture_ms", "100"}, {"blank_ms", "0"}, {"practice_trials", "40"}})
+  for (const auto& [key, value] :
+       {std::pair{"picture_ms", "100"}, {"blank_ms", "0"}, {"practice_trials", "40"}, {"viewing_distance_cm", "57"}})
     good.SetString(key, value);
   const StudySettings read = StudySettingsFrom(good);
   EXPECT_TRUE(StudySettingProblems(read).empty());
   EXPECT_EQ(read.practiceTrials, 40);
+  EXPECT_EQ(read.viewingDistanceCm, 57);
+  SettingsStore none;
+  none.SetString("viewing_distance_cm", "0");
+  EXPECT_TRUE(StudySettingProblems(StudySettingsFrom(none)).empty()) << "0: no distance given";
+  EXPECT_EQ(StudySettingsFrom(SettingsStore{}).viewingDistanceCm, 0);
 }
 
 // Every setting that cannot be used is named in the one box: the first

@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "experiment/session/study_facts.h"
 #include "experiment/session/subject_dialog.h"
 #include "message_box_recorder.h"
+#include "platform/translation.h"
 #include "res/resources.h"
+#include "temp_dir.h"
 #include "testing/hooks.h"
 
 namespace {
@@ -242,6 +245,70 @@ TEST_F(SubjectDialogTest, SubjectIdIsCheckedBeforeTheSeed) {
   EXPECT_EQ(TypeAndClickOk("K,01", "abc"), IDCANCEL);
   ASSERT_EQ(m_messages.Texts().size(), 1u);
   EXPECT_EQ(m_refusal.focusedControl, IDC_SUBJECT_ID);
+}
+
+// A results file's data lines for an experiment of three trials written at
+// `time`.
+std::string ThreeTrialsAt(const std::string& subject, const std::string& time) {
+  std::string lines;
+  for (int trial = 1; trial <= 3; ++trial)
+    lines +=
+        subject + ",2026/12/16," + time + "," + std::to_string(trial) + ",Critical, 1, Sweet,Animal,a,b,1,0,400,1\r\n";
+  return lines;
+}
+
+// Under the study, the dialog says which seed orders this experiment and
+// what the typed one will do, and what the results file of the subject ID in
+// the field already holds, as it is typed: a new subject's file is new; a
+// subject with two experiments sees them and the last one's date and time,
+// and that this one joins them; a pilot's file is its own.
+TEST_F(SubjectDialogTest, TheFactsSayWhichSeedOrdersThisExperimentAndWhatTheSubjectsFileHolds) {
+  TempWorkingDir folder;
+  WriteBytes("K02.csv", "Subject,Date,Time,Trial,TrType,TrNo,LStim,RStim,LFile,RFile,TgtSide,Resp,RT,Error\r\n" +
+                            ThreeTrialsAt("K02", "10:00:00") + ThreeTrialsAt("K02", "10:30:05"));
+  WriteBytes("K03-pilot.csv", ThreeTrialsAt("K03", "11:00:00"));
+  platform::SetLanguage("en");
+  const struct {
+    const char* typed;
+    bool pilot;
+    std::string fileLine;  // empty: no such line
+  } cases[] = {
+      {"K01", false, "Results file K01.csv is new: this experiment makes it."},
+      {"K02", false,
+       "Results file K02.csv already holds 2 experiments, the last of 2026/12/16 10:30:05: this one will be "
+       "appended to it."},
+      {"K02", true, "Results file K02-pilot.csv is new: this experiment makes it."},
+      {"K03", true,
+       "Results file K03-pilot.csv already holds 1 experiment, of 2026/12/16 11:00:00: this one will be appended to "
+       "it."},
+      {"K,01", false, ""},
+  };
+  SetUpValues stored;
+  stored.order.SeedUsed = 5;
+  m_dialog.m_studyFacts = SeedFact(stored);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.pilot ? " (pilot)" : ""));
+    m_dialog.m_subjectFacts = [&c](const std::string& subject) { return SubjectFileFact(subject, c.pilot); };
+    std::string shown;
+    platform::testing::SetDialogDriver([&](CDialog& dialog) {
+      dialog.SetDlgItemText(IDC_SUBJECT_ID, c.typed);
+      shown = dialog.GetDlgItemText(IDC_STUDY_FACTS);
+      dialog.ClickButton(IDCANCEL);
+    });
+    m_dialog.DoModal();
+    const std::string seedLine =
+        "This experiment's order comes from the seed Brenzil started with, 5. The seed typed here orders the "
+        "experiments after the next start of Brenzil.";
+    EXPECT_EQ(shown, c.fileLine.empty() ? seedLine : seedLine + "\n" + c.fileLine);
+  }
+  SetUpValues fromClock;
+  fromClock.seedFromClock = true;
+  fromClock.order.SeedUsed = 49374;
+  EXPECT_EQ(SeedFact(fromClock),
+            "This experiment's order comes from the seed Brenzil took from the clock at start-up, 49374. The seed "
+            "typed here orders the experiments after the next start of Brenzil.");
+  platform::SetLanguage("ja");
+  EXPECT_TRUE(m_messages.Texts().empty()) << "nothing is refused for a file that is there";
 }
 
 }  // namespace

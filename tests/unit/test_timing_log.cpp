@@ -15,6 +15,7 @@
 #include "experiment/files/timing_log.h"
 #include "lab_study.h"
 #include "message_box_recorder.h"
+#include "platform/text_file.h"
 #include "temp_dir.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 constexpr char kHeader[] =
     "Subject,Date,Time,Trial,Device,RefreshMs,WaitsForRefresh,Origin,FixOnset,PicOnset,SSent,ProbeOnset,ESent,"
     "Press,PressSeen,BlankOnset,PicDuration,RTOnset,TriggerPictureSent,TriggerProbeSent,OnsetSource,PicFrames,"
-    "LateFrames,SeedUsed,ExperimentInRun,Stack\r\n";
+    "LateFrames,AimedPicFrames,SeedUsed,ExperimentInRun,Stack,Screen\r\n";
 constexpr WritingTime kTime{2026, 12, 16, 9, 5, 7};
 constexpr std::int64_t kOrigin = 12'345'678'901'234;  // ns: 12345.678901234 s
 constexpr std::int64_t kMs = 1'000'000;
@@ -65,7 +66,7 @@ TimingTable Stamps() {
 const DisplayTiming kOpenGl{"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)", true, 16.6667, platform::OnsetSource::HandedOver,
                             "Xvfb 21.1, no compositor"};
 const DisplayTiming kRaster{"raster", false, 0.0};
-constexpr char kOpenGlOrder[] = ",49374,2,\"Xvfb 21.1, no compositor\"";
+constexpr char kOpenGlOrder[] = ",49374,2,\"Xvfb 21.1, no compositor\",";
 // The second experiment since a start-up that took the seed 49374 from the clock.
 constexpr TrialOrderSource kOrder{49374, 2};
 // A journal of an older version does not know it.
@@ -74,15 +75,15 @@ constexpr TrialOrderSource kUnknownOrder{};
 constexpr char kTrial1[] =
     "K07,2026/12/16,09:05:07,1,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
     "0.000,800.000,800.041,3817.500,3817.540,4241.250,4241.380,4262.000,3017.500,423.750,800.030,3817.520,"
-    "handed-over,,,49374,2,\"Xvfb 21.1, no compositor\"\r\n";
+    "handed-over,,,,49374,2,\"Xvfb 21.1, no compositor\",\r\n";
 constexpr char kTrial2[] =
     "K07,2026/12/16,09:05:07,2,\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1,12345.678901,"
-    "5400.000,6000.000,6000.020,9016.000,9016.030,,,9900.000,3016.000,,,,handed-over,,,49374,2,"
-    "\"Xvfb 21.1, no compositor\"\r\n";
+    "5400.000,6000.000,6000.020,9016.000,9016.030,,,9900.000,3016.000,,,,handed-over,,,,49374,2,"
+    "\"Xvfb 21.1, no compositor\",\r\n";
 
 std::string NeverRan(int trial, const std::string& display, const std::string& order) {
   return "K07,2026/12/16,09:05:07," + std::to_string(trial) + "," + display +
-         ",12345.678901,,,,,,,,,,,,,handed-over,," + order + "\r\n";
+         ",12345.678901,,,,,,,,,,,,,handed-over,,," + order + "\r\n";
 }
 
 class TimingLogTest : public ::testing::Test {
@@ -108,8 +109,8 @@ TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplay
   escapedAtFirstFixation[0].FixOnset = kOrigin;
   ASSERT_EQ(WriteTimingLog("K07", Table(), escapedAtFirstFixation, kRaster, kUnknownOrder, kTime, "K07").place,
             kNamedFile);
-  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,,handed-over,,,,,\r\n";
-  for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0", ",,,");
+  std::string second = "K07,2026/12/16,09:05:07,1,raster,,0,12345.678901,0.000,,,,,,,,,,,,handed-over,,,,,,,\r\n";
+  for (int trial = 2; trial <= kTrialCount; ++trial) second += NeverRan(trial, "raster,,0", ",,,,");
   EXPECT_EQ(ReadBytes("K07-timing.csv"), first + second);
 }
 
@@ -144,8 +145,10 @@ TEST_F(TimingLogTest, AConfirmingDisplayNamesItsClockAndTheRefreshesItCounted) {
   TimingTable timings = Stamps();
   timings[0].PicFrames = 180;
   timings[0].LateFrames = 1;
+  timings[0].AimedPicFrames = 179;
   timings[1].PicFrames = 181;
   timings[1].LateFrames = 0;
+  timings[1].AimedPicFrames = 180;
   const DisplayTiming present{"X Present", true, 16.6667, platform::OnsetSource::Present};
   ASSERT_EQ(WriteTimingLog("K07", Table(), timings, present, kOrder, kTime, "K07").place, kNamedFile);
   std::stringstream file(ReadBytes("K07-timing.csv"));
@@ -160,15 +163,39 @@ TEST_F(TimingLogTest, AConfirmingDisplayNamesItsClockAndTheRefreshesItCounted) {
   };
   const struct {
     std::size_t line;
-    const char *source, *picFrames, *lateFrames;
-  } expected[] = {{1, "present", "180", "1"}, {2, "present", "181", "0"}, {3, "present", "", ""}};
+    const char *source, *picFrames, *lateFrames, *aimed;
+  } expected[] = {{1, "present", "180", "1", "179"}, {2, "present", "181", "0", "180"}, {3, "present", "", "", ""}};
   for (const auto& e : expected) {
     SCOPED_TRACE("line " + std::to_string(e.line));
     EXPECT_EQ(cell(e.line, "OnsetSource"), e.source);
     EXPECT_EQ(cell(e.line, "PicFrames"), e.picFrames);
     EXPECT_EQ(cell(e.line, "LateFrames"), e.lateFrames);
+    EXPECT_EQ(cell(e.line, "AimedPicFrames"), e.aimed);
   }
   EXPECT_EQ(cell(1, "RefreshMs"), "16.667");
+}
+
+// A log begun before AimedPicFrames and Screen existed keeps its form: the
+// lines appended to it have neither cell, so its header still names each cell
+// (SeedUsed stays SeedUsed for a reader that goes by the header).
+TEST_F(TimingLogTest, LinesAppendedToALogBegunBeforeTheAimedCountKeepItsForm) {
+  std::string older(kHeader);
+  older.replace(older.find("AimedPicFrames,"), std::string("AimedPicFrames,").size(), "");
+  older.replace(older.find(",Screen"), std::string(",Screen").size(), "");
+  WriteBytes("K07-timing.csv", older);
+  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07").place, kNamedFile);
+  std::string trial1(kTrial1);
+  trial1.replace(trial1.find("handed-over,,,,"), std::string("handed-over,,,,").size(), "handed-over,,,");
+  trial1.replace(trial1.find("\",\r\n"), 4, "\"\r\n");
+  const std::string log = ReadBytes("K07-timing.csv");
+  EXPECT_EQ(log.substr(0, older.size() + trial1.size()), older + trial1);
+  EXPECT_EQ(TimingLogFormOf("K07-timing.csv"), TimingLogForm::Older);
+  // Where that log cannot take them, the dated file beside it gets the
+  // lines under a header of their own form.
+  const ExperimentLines again = TimingLogLines("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07", {});
+  EXPECT_EQ(platform::TextToDisk(again.header), older);
+  std::filesystem::remove("K07-timing.csv");
+  EXPECT_EQ(TimingLogFormOf("K07-timing.csv"), TimingLogForm::Current) << "a new log has the column";
 }
 
 constexpr char kFacesCell[] = ",\"picture_ms=1000,blank_ms=500,Critical=threat,neutral,Filler=chair,lamp\"";
