@@ -43,7 +43,7 @@ TEST(DeviceChoice, ConfirmedOpenGLFirstThenPresentThenAsBefore) {
   for (const ChoiceCase& c : kChoices) {
     SCOPED_TRACE(std::string("renderer '") + c.renderer + "', Present " + (c.present ? "yes" : "no") + ", OML " +
                  (c.oml ? "yes" : "no"));
-    const DeviceChoice choice = ChooseDevice(c.renderer, c.present, c.oml);
+    const DeviceChoice choice = ChooseDevice(c.renderer, c.present, c.oml, false);
     EXPECT_EQ(static_cast<int>(choice.device), static_cast<int>(c.expected.device));
     EXPECT_EQ(static_cast<int>(choice.onsets), static_cast<int>(c.expected.onsets));
   }
