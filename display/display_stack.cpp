@@ -54,12 +54,15 @@ bool HasGlobal(const platform::WaylandCompositorFacts& facts, const std::string&
 
 std::string WaylandCompositorName(const platform::WaylandCompositorFacts& facts) {
   if (HasGlobal(facts, "gtk_shell1")) return "GNOME Shell";
-  if (HasGlobal(facts, "org_kde_")) return "KWin";
   if (HasGlobal(facts, "weston_")) return "weston";
+  // wlroots offers KDE's decoration protocol too (org_kde_kwin_server_decoration_manager);
+  // only KWin offers Plasma's.
+  if (HasGlobal(facts, "org_kde_plasma_")) return "KWin";
   if (HasGlobal(facts, "zwlr_")) {
     const std::string& desktop = facts.currentDesktop;
     return desktop.empty() || desktop == "wlroots" ? "wlroots" : desktop + " (wlroots)";
   }
+  if (HasGlobal(facts, "org_kde_")) return "KWin";
   return facts.currentDesktop.empty() ? "unknown compositor" : facts.currentDesktop;
 }
 

@@ -114,8 +114,7 @@ std::int64_t WaylandCompletions::CommitIfDue(State& state, wp_presentation* pres
   wl_surface_damage_buffer(surface, 0, 0, frame.width, frame.height);
   struct wp_presentation_feedback* feedback = wp_presentation_feedback(presentation, surface);
   static const wp_presentation_feedback_listener kListener = {SyncOutput, Presented, Discarded};
-  wp_presentation_feedback_add_listener(feedback, &kListener,
-                                        new Answer{&state, frame.serial});
+  wp_presentation_feedback_add_listener(feedback, &kListener, new Answer{&state, frame.serial});
   state.asked.insert(feedback);
   state.busy.insert(frame.buffer);
   frame.handedOverNs = MonotonicNs();

@@ -36,8 +36,8 @@ class WaylandCompletions {
  public:
   // Starts the thread on `queue`, where `presentation`, `surface` and the
   // buffers' events arrive; `clock` is the presentation clock.
-  WaylandCompletions(wl_display* display, wl_event_queue* queue, wp_presentation* presentation,
-                     wl_surface* surface, clockid_t clock);
+  WaylandCompletions(wl_display* display, wl_event_queue* queue, wp_presentation* presentation, wl_surface* surface,
+                     clockid_t clock);
   ~WaylandCompletions();
   WaylandCompletions(const WaylandCompletions&) = delete;
   WaylandCompletions& operator=(const WaylandCompletions&) = delete;

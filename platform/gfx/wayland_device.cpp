@@ -13,6 +13,7 @@
 #include <wayland-client.h>
 
 #include <qpa/qplatformnativeinterface.h>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QWindow>
@@ -24,6 +25,7 @@
 
 #include "platform/gfx/gfx_devices.h"
 #include "platform/gfx/wayland_completions.h"
+#include "platform/monotonic_clock.h"
 #include "platform/wayland/wayland_globals.h"
 #include "presentation-time-client-protocol.h"
 
@@ -35,6 +37,8 @@ namespace {
 constexpr int kBuffers = 3;
 // How long a present waits for a buffer the compositor still holds.
 constexpr std::int64_t kBufferWaitNs = 200'000'000;
+// How long the device waits for the compositor to map Qt's window.
+constexpr std::int64_t kExposeWaitNs = 2'000'000'000;
 
 // The globals the device binds, on its own queue.
 struct Globals {
@@ -122,8 +126,8 @@ class WaylandDevice final : public GfxDevice {
     wl_region* empty = wl_compositor_create_region(m_globals->compositor);
     wl_surface_set_input_region(m_surface, empty);
     wl_region_destroy(empty);
-    m_completions = std::make_unique<WaylandCompletions>(m_display, m_queue, m_globals->presentation, m_surface,
-                                                         m_globals->clock);
+    m_completions =
+        std::make_unique<WaylandCompletions>(m_display, m_queue, m_globals->presentation, m_surface, m_globals->clock);
     return ShowBlackParent(width, height) && MakeBuffers(width, height);
   }
 
@@ -196,8 +200,8 @@ class WaylandDevice final : public GfxDevice {
     bool ok = wl_display_roundtrip_queue(m_display, m_queue) >= 0;
     ok = ok && (m_globals->presentation == nullptr || wl_display_roundtrip_queue(m_display, m_queue) >= 0);
     wl_registry_destroy(registry);
-    return ok && m_globals->compositor != nullptr && m_globals->subcompositor != nullptr &&
-           m_globals->shm != nullptr && m_globals->presentation != nullptr;
+    return ok && m_globals->compositor != nullptr && m_globals->subcompositor != nullptr && m_globals->shm != nullptr &&
+           m_globals->presentation != nullptr;
   }
 
   // Qt's window is mapped only once it has a frame of its own: black,
@@ -285,6 +289,15 @@ class WaylandDevice final : public GfxDevice {
   bool m_failed = false;  // the last Present showed nothing: its times are unknown
 };
 
+// A compositor maps a window only after its first configure has been
+// answered, which Qt does on the GUI thread as it takes in the events: until
+// then the window's frame, and the subsurface over it, go nowhere (weston
+// discards their feedback).
+void WaitUntilExposed(QWindow& window) {
+  const std::int64_t deadline = MonotonicNs() + kExposeWaitNs;
+  while (!window.isExposed() && MonotonicNs() < deadline) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 }  // namespace
 
 bool CompositorHasFeedback() {
@@ -300,6 +313,7 @@ std::unique_ptr<GfxDevice> CreateWaylandDevice(QWindow& window, int width, int h
   wl_display* display = QtDisplay();
   if (display == nullptr) return nullptr;
   std::unique_ptr<GfxDevice> parent = CreateRasterDevice(window, width, height);
+  WaitUntilExposed(window);
   wl_surface* surface = QtSurface(window);
   if (surface == nullptr) return nullptr;
   auto device = std::make_unique<WaylandDevice>(display, std::move(parent));

@@ -54,7 +54,7 @@ struct Script {
 };
 
 Script g_script;
-std::int64_t g_epochNs = 0;  // CLOCK_MONOTONIC of blank 0
+std::int64_t g_epochNs = 0;        // CLOCK_MONOTONIC of blank 0
 std::int64_t g_clockOffsetNs = 0;  // presentation clock less CLOCK_MONOTONIC
 std::int64_t g_blank = 0;
 
@@ -319,9 +319,10 @@ const struct xdg_surface_interface kXdgSurface = {
           wl_resource_set_implementation(top, &kToplevel, r, nullptr);
           Configure(top, r, 0, 0, 0);
         },
-    .get_popup = [](wl_client*, wl_resource* r, uint32_t, wl_resource*, wl_resource*) {
-      wl_resource_post_error(r, XDG_WM_BASE_ERROR_ROLE, "this compositor shows no pop-ups");
-    },
+    .get_popup =
+        [](wl_client*, wl_resource* r, uint32_t, wl_resource*, wl_resource*) {
+          wl_resource_post_error(r, XDG_WM_BASE_ERROR_ROLE, "this compositor shows no pop-ups");
+        },
     .set_window_geometry = [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
     .ack_configure = [](wl_client*, wl_resource*, uint32_t) {},
 };
@@ -348,7 +349,8 @@ const struct wl_output_interface kOutput = {.release = Destroy};
 void BindOutput(wl_client* c, void*, uint32_t version, uint32_t id) {
   wl_resource* r = wl_resource_create(c, &wl_output_interface, static_cast<int>(version), id);
   wl_resource_set_implementation(r, &kOutput, nullptr, nullptr);
-  wl_output_send_geometry(r, 0, 0, 520, 290, WL_OUTPUT_SUBPIXEL_UNKNOWN, "Brenzil", "scripted", WL_OUTPUT_TRANSFORM_NORMAL);
+  wl_output_send_geometry(r, 0, 0, 520, 290, WL_OUTPUT_SUBPIXEL_UNKNOWN, "Brenzil", "scripted",
+                          WL_OUTPUT_TRANSFORM_NORMAL);
   wl_output_send_mode(r, WL_OUTPUT_MODE_CURRENT | WL_OUTPUT_MODE_PREFERRED, kWidth, kHeight, 60000);
   if (version >= 2) wl_output_send_scale(r, 1);
   if (version >= 2) wl_output_send_done(r);
@@ -483,8 +485,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   wl_display_init_shm(display);
-  wl_global_create(display, &wl_compositor_interface, 4, nullptr,
-                   Bind<&kCompositor, &wl_compositor_interface>);
+  wl_global_create(display, &wl_compositor_interface, 4, nullptr, Bind<&kCompositor, &wl_compositor_interface>);
   wl_global_create(display, &wl_subcompositor_interface, 1, nullptr,
                    Bind<&kSubcompositor, &wl_subcompositor_interface>);
   wl_global_create(display, &xdg_wm_base_interface, 3, nullptr, Bind<&kWmBase, &xdg_wm_base_interface>);
