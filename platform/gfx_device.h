@@ -91,6 +91,14 @@ struct FeedbackSeen {
   std::uint32_t lastFlags = 0;  // the flags of the last presented frame
 };
 
+// The word for what the feedback said: Wayland where every presented frame
+// carried the hardware flags and an advancing refresh count, WaylandClock
+// where frames were presented otherwise, HandedOver where none was.
+inline OnsetSource SourceOfFeedback(const FeedbackSeen& seen) {
+  if (seen.presented == 0) return OnsetSource::HandedOver;
+  return seen.allHardware && seen.seqAdvances ? OnsetSource::Wayland : OnsetSource::WaylandClock;
+}
+
 // How the X server completed the last confirmed present (Present's
 // CompleteNotify mode): Flip, the pixmap itself went to the screen; Copy,
 // it was copied into the window; SuboptimalCopy, copied although it could

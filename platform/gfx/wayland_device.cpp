@@ -133,11 +133,7 @@ class WaylandDevice final : public GfxDevice {
 
   DeviceKind Kind() const override { return DeviceKind::Wayland; }
   std::string Description() const override { return "Wayland"; }
-  OnsetSource Source() const override {
-    const FeedbackSeen seen = m_completions->Feedback();
-    if (seen.presented == 0) return OnsetSource::HandedOver;
-    return seen.allHardware && seen.seqAdvances ? OnsetSource::Wayland : OnsetSource::WaylandClock;
-  }
+  OnsetSource Source() const override { return SourceOfFeedback(m_completions->Feedback()); }
   FeedbackSeen Feedback() const override { return m_completions->Feedback(); }
   double RefreshNs() const override { return m_completions->RefreshNs(); }
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_platform.h"
 #include "platform/events/message_queue_internal.h"
 #include "platform/events/session_end.h"
 #include "platform/message_queue.h"
 #include "platform/wayland/wayland_globals.h"
-#include "platform/window/qt_platform_choice.h"
 #include "platform/window/qt_window.h"
 #include "platform/x11/on_x11.h"
 #include "platform/x11/xtest_keys.h"

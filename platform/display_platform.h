@@ -1,4 +1,4 @@
-// Inside the platform layer only: which of Qt's platforms the program asks
+// Which of Qt's platforms the program asks
 // for, from the session around it. On a Wayland session whose compositor
 // offers presentation feedback the program runs natively on Wayland, where
 // the compositor confirms each frame; under an X session it stays on X11;
@@ -10,10 +10,10 @@
 namespace platform {
 
 struct SessionFacts {
-  std::string requested;       // QT_QPA_PLATFORM
-  std::string display;         // DISPLAY
-  std::string waylandDisplay;  // WAYLAND_DISPLAY
-  std::string sessionType;     // XDG_SESSION_TYPE ("x11", "wayland")
+  std::string requested;               // QT_QPA_PLATFORM
+  std::string display;                 // DISPLAY
+  std::string waylandDisplay;          // WAYLAND_DISPLAY
+  std::string sessionType;             // XDG_SESSION_TYPE ("x11", "wayland")
   bool compositorHasFeedback = false;  // the compositor of WAYLAND_DISPLAY offers wp_presentation
   bool compositorReachable = false;    // it answered at all
 };

@@ -1,4 +1,4 @@
-#include "platform/window/qt_platform_choice.h"
+#include "platform/display_platform.h"
 
 namespace platform {
 
