@@ -119,10 +119,16 @@ std::int64_t WaylandCompletions::CommitIfDue(State& state, wp_presentation* pres
   state.busy.insert(frame.buffer);
   frame.handedOverNs = MonotonicNs();
   wl_surface_commit(surface);
-  const std::int64_t due = frame.targetMsc == kUnknownMsc ? kUnknownTime : state.clock.DueNs(frame.targetMsc);
+  const std::int64_t due = frame.targetMsc == kUnknownMsc ? kUnknownTime : DueNs(state, frame.targetMsc);
   frame.giveUpNs = (due > frame.handedOverNs ? due : frame.handedOverNs) + kGiveUpNs;
   state.committed = true;
   return -1;
+}
+
+std::int64_t WaylandCompletions::DueNs(const State& state, std::int64_t msc) {
+  const std::int64_t due = state.clock.DueNs(msc);
+  if (due != kUnknownTime || state.lastCountedMsc == kUnknownMsc || state.toldRefreshNs <= 0) return due;
+  return state.lastCountedNs + (msc - state.lastCountedMsc) * state.toldRefreshNs;
 }
 
 WaylandCompletions::Frame* WaylandCompletions::Awaited(State& state, std::uint32_t serial) {
@@ -132,7 +138,7 @@ WaylandCompletions::Frame* WaylandCompletions::Awaited(State& state, std::uint32
 void WaylandCompletions::SyncOutput(void*, struct wp_presentation_feedback*, wl_output*) {}
 
 void WaylandCompletions::Presented(void* data, struct wp_presentation_feedback* feedback, std::uint32_t secHi,
-                                   std::uint32_t secLo, std::uint32_t nsec, std::uint32_t, std::uint32_t seqHi,
+                                   std::uint32_t secLo, std::uint32_t nsec, std::uint32_t refresh, std::uint32_t seqHi,
                                    std::uint32_t seqLo, std::uint32_t flags) {
   auto* answer = static_cast<Answer*>(data);
   State& state = *answer->state;
@@ -154,6 +160,9 @@ void WaylandCompletions::Presented(void* data, struct wp_presentation_feedback* 
     if (seen.seqAdvances) {
       msc = static_cast<std::int64_t>(seq);
       state.clock.Confirmed(presentedNs, msc);
+      state.lastCountedNs = presentedNs;
+      state.lastCountedMsc = msc;
+      state.toldRefreshNs = refresh;
     }
     if (Frame* frame = Awaited(state, answer->serial)) onset = std::exchange(frame->onset, {});
   }
@@ -225,7 +234,7 @@ bool WaylandCompletions::Submit(wl_buffer* buffer, int width, int height, std::i
     std::lock_guard lock(m_state->mutex);
     std::int64_t commitAt = MonotonicNs();
     if (targetMsc != kUnknownMsc) {
-      const std::int64_t blankBefore = m_state->clock.DueNs(targetMsc - 1);
+      const std::int64_t blankBefore = DueNs(*m_state, targetMsc - 1);
       if (blankBefore == kUnknownTime) return false;
       commitAt = blankBefore + kAfterBlankNs;
     }
@@ -275,9 +284,17 @@ double WaylandCompletions::RefreshNs() const {
   return m_state->clock.RefreshNs();
 }
 
+bool WaylandCompletions::CanAim() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->lastCountedMsc != kUnknownMsc && DueNs(*m_state, m_state->lastCountedMsc) != kUnknownTime;
+}
+
 std::int64_t WaylandCompletions::NextMsc() const {
   std::lock_guard lock(m_state->mutex);
-  return m_state->clock.NextMsc(MonotonicNs());
+  const State& state = *m_state;
+  if (state.clock.RefreshNs() > 0.0 || state.toldRefreshNs <= 0 || state.lastCountedMsc == kUnknownMsc)
+    return state.clock.NextMsc(MonotonicNs());
+  return state.lastCountedMsc + (MonotonicNs() - state.lastCountedNs) / state.toldRefreshNs + 1;
 }
 
 }  // namespace platform

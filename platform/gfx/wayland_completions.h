@@ -63,6 +63,8 @@ class WaylandCompletions {
   PresentTimes LastPresent() const;
   FeedbackSeen Feedback() const;
   double RefreshNs() const;
+  // True once a refresh can be aimed at (Submit with a target).
+  bool CanAim() const;
   // The refresh after the one under way now; kUnknownMsc while unknown.
   std::int64_t NextMsc() const;
 
@@ -87,6 +89,10 @@ class WaylandCompletions {
     FeedbackSeen seen;
     std::uint64_t lastSeq = 0;
     FrameClock clock;
+    // The last counted frame and the refresh the compositor foretold with
+    // it: where the clock has only one frame yet, the blanks to come.
+    std::int64_t lastCountedNs = kUnknownTime, lastCountedMsc = kUnknownMsc;
+    std::int64_t toldRefreshNs = 0;
     clockid_t presentationClock = CLOCK_MONOTONIC;
     std::set<wl_buffer*> busy;
     std::set<struct wp_presentation_feedback*> asked;  // feedback objects not yet answered
@@ -106,6 +112,10 @@ class WaylandCompletions {
   static void Released(void* data, wl_buffer* buffer);
   // The frame that `serial` names, if it is still awaited; called locked.
   static Frame* Awaited(State& state, std::uint32_t serial);
+  // When refresh `msc` is due, from the counted frames, else from the last
+  // one and the compositor's foretold refresh; kUnknownTime where neither
+  // tells. Called locked.
+  static std::int64_t DueNs(const State& state, std::int64_t msc);
   void Wake() const;
 
   wl_display* m_display;

@@ -173,7 +173,7 @@ class WaylandDevice final : public GfxDevice {
   PresentTimes LastPresent() const override { return m_failed ? PresentTimes{} : m_completions->LastPresent(); }
 
   bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) override {
-    if (m_completions->RefreshNs() <= 0.0) return false;
+    if (!m_completions->CanAim()) return false;
     std::function<void()> onset = TakeOnsetAction();
     Buffer* buffer = Draw(transform);
     if (buffer == nullptr) return false;
