@@ -124,10 +124,11 @@ DisplayStack NameStack(const std::optional<DisplayServerFacts>& facts, OnsetSour
 DisplayStack NameWaylandStack(const platform::WaylandCompositorFacts& facts, OnsetSource device,
                               const platform::FeedbackSeen& seen) {
   DisplayStack stack;
-  stack.onsets = device;
+  // No frame presented: whatever the device hoped for, nothing was stamped.
+  stack.onsets = seen.presented == 0 ? OnsetSource::HandedOver : device;
   stack.compositor = WaylandCompositorName(facts);
   stack.text = "Wayland, " + stack.compositor + ", " + FeedbackWords(seen);
-  switch (device) {
+  switch (stack.onsets) {
     case OnsetSource::Wayland: stack.because = UnconfirmedBecause::None; break;
     case OnsetSource::WaylandClock: stack.because = UnconfirmedBecause::WaylandCompositorClock; break;
     default:

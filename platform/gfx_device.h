@@ -91,12 +91,21 @@ struct FeedbackSeen {
   std::uint32_t lastFlags = 0;  // the flags of the last presented frame
 };
 
-// The word for what the feedback said: Wayland where every presented frame
-// carried the hardware flags and an advancing refresh count, WaylandClock
-// where frames were presented otherwise, HandedOver where none was.
+// The Wayland device's word for what the feedback said: Wayland where
+// frames were presented and every one carried the hardware flags and an
+// advancing refresh count, else WaylandClock. Before any answer the frames
+// are the compositor's to stamp: the device counts as one that stamps its
+// frames until the feedback says more (the stack says handed-over where
+// none was ever presented).
+// A compositor that has left frames unanswered and presented none never
+// answers (sway 1.7): the Wayland device then asks no more, and hands its
+// frames over without waiting a second each for an answer that does not
+// come (HandedOver).
+inline bool NeverAnswers(const FeedbackSeen& seen) { return seen.presented == 0 && seen.unanswered >= 2; }
+
 inline OnsetSource SourceOfFeedback(const FeedbackSeen& seen) {
-  if (seen.presented == 0) return OnsetSource::HandedOver;
-  return seen.allHardware && seen.seqAdvances ? OnsetSource::Wayland : OnsetSource::WaylandClock;
+  if (NeverAnswers(seen)) return OnsetSource::HandedOver;
+  return seen.presented > 0 && seen.allHardware && seen.seqAdvances ? OnsetSource::Wayland : OnsetSource::WaylandClock;
 }
 
 // How the X server completed the last confirmed present (Present's

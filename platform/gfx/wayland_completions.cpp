@@ -105,23 +105,37 @@ void WaylandCompletions::Listen(wl_display* display, wl_event_queue* queue, int 
 }
 
 std::int64_t WaylandCompletions::CommitIfDue(State& state, wp_presentation* presentation, wl_surface* surface) {
-  std::lock_guard lock(state.mutex);
-  if (!state.frame || state.committed) return -1;
-  Frame& frame = *state.frame;
-  const std::int64_t now = MonotonicNs();
-  if (now < frame.commitAtNs) return frame.commitAtNs - now;
-  wl_surface_attach(surface, frame.buffer, 0, 0);
-  wl_surface_damage_buffer(surface, 0, 0, frame.width, frame.height);
-  struct wp_presentation_feedback* feedback = wp_presentation_feedback(presentation, surface);
-  static const wp_presentation_feedback_listener kListener = {SyncOutput, Presented, Discarded};
-  wp_presentation_feedback_add_listener(feedback, &kListener, new Answer{&state, frame.serial});
-  state.asked.insert(feedback);
-  state.busy.insert(frame.buffer);
-  frame.handedOverNs = MonotonicNs();
-  wl_surface_commit(surface);
-  const std::int64_t due = frame.targetMsc == kUnknownMsc ? kUnknownTime : DueNs(state, frame.targetMsc);
-  frame.giveUpNs = (due > frame.handedOverNs ? due : frame.handedOverNs) + kGiveUpNs;
-  state.committed = true;
+  std::function<void()> handedOver;
+  {
+    std::lock_guard lock(state.mutex);
+    if (!state.frame || state.committed) return -1;
+    Frame& frame = *state.frame;
+    const std::int64_t now = MonotonicNs();
+    if (now < frame.commitAtNs) return frame.commitAtNs - now;
+    wl_surface_attach(surface, frame.buffer, 0, 0);
+    wl_surface_damage_buffer(surface, 0, 0, frame.width, frame.height);
+    const bool deaf = NeverAnswers(state.seen);
+    if (!deaf) {
+      struct wp_presentation_feedback* feedback = wp_presentation_feedback(presentation, surface);
+      static const wp_presentation_feedback_listener kListener = {SyncOutput, Presented, Discarded};
+      wp_presentation_feedback_add_listener(feedback, &kListener, new Answer{&state, frame.serial});
+      state.asked.insert(feedback);
+    }
+    state.busy.insert(frame.buffer);
+    frame.handedOverNs = MonotonicNs();
+    wl_surface_commit(surface);
+    const std::int64_t due = frame.targetMsc == kUnknownMsc ? kUnknownTime : DueNs(state, frame.targetMsc);
+    frame.giveUpNs = (due > frame.handedOverNs ? due : frame.handedOverNs) + kGiveUpNs;
+    state.committed = true;
+    if (deaf) {
+      // Handed over is all there is to know, as with the raster device.
+      state.last = {frame.handedOverNs, frame.handedOverNs, kUnknownMsc, kUnknownMsc};
+      handedOver = std::exchange(frame.onset, {});
+      state.frame.reset();
+    }
+  }
+  if (handedOver) handedOver();
+  state.changed.notify_all();
   return -1;
 }
 
