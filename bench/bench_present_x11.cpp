@@ -12,6 +12,9 @@
 //                              handing the frame over to its UST (X Present)
 // BM_UploadCanvas/<device> is what unlocking a composed canvas costs: the
 // upload that keeps that work out of the onset.
+// BM_CpuPerFrame/present is the process's CPU time per presented frame
+// (cpu_per_frame_us), to hold against the Wayland device's
+// (bench_present_wayland.cpp).
 // BM_HandOverCpu/<device> is the CPU time of this thread to hand one frame
 // over (raster: draw into the backing store and flush it; X Present: draw
 // into the shared pixmap and queue it for the next refresh, without the
@@ -159,6 +162,31 @@ void BM_HandOverCpu(benchmark::State& state) {
   state.counters["cpu_p99_us"] = bench::PercentileUs(cpu, 0.99);
 }
 BENCHMARK(BM_HandOverCpu)->Arg(kRaster)->Arg(kPresent)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+std::int64_t ProcessCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// The process's CPU time per presented frame, each queued for the next
+// refresh and waited for without spinning, the completions thread's work
+// included: cpu_per_frame_us, against bench_present_wayland's BM_CpuPerFrame.
+void BM_CpuPerFrame(benchmark::State& state) {
+  std::optional<Display> display;
+  if (!OpenDisplay(state, display)) return;
+  DisplayWindow& wnd = display->Wnd();
+  std::int64_t frames = 0;
+  const std::int64_t start = ProcessCpuNs();
+  for (auto _ : state) {
+    if (!wnd.QueueCanvas(wnd.LastPresent().msc + 1)) state.SkipWithError("nothing was handed over");
+    while (!wnd.QueuedCanvasShown()) Sleep(1);
+    ++frames;
+  }
+  state.counters["cpu_per_frame_us"] =
+      static_cast<double>(ProcessCpuNs() - start) / static_cast<double>(frames) / 1000.0;
+}
+BENCHMARK(BM_CpuPerFrame)->Arg(kPresent)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

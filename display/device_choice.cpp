@@ -11,9 +11,11 @@ bool IsSoftwareRenderer(const std::string& renderer) {
   return false;
 }
 
-DeviceChoice ChooseDevice(const std::string& renderer, bool serverHasPresent, bool driverHasOml) {
+DeviceChoice ChooseDevice(const std::string& renderer, bool serverHasPresent, bool driverHasOml,
+                          bool compositorHasFeedback) {
   using platform::DeviceKind;
   using platform::OnsetSource;
+  if (compositorHasFeedback) return {DeviceKind::Wayland, OnsetSource::Wayland};
   const bool opengl = !renderer.empty();
   const bool hardware = opengl && !IsSoftwareRenderer(renderer);
   if (hardware && driverHasOml) return {DeviceKind::OpenGl, OnsetSource::Oml};

@@ -5,7 +5,9 @@
 // queues each frame for a refresh and is told when it was shown, ahead of a
 // hardware OpenGL that can only hand frames over; else OpenGL as it is, or
 // raster. A software renderer (llvmpipe, softpipe, swrast) waits for
-// nothing, so its OML stamps are not taken.
+// nothing, so its OML stamps are not taken. On Qt's wayland platform, where
+// the compositor offers presentation feedback, the Wayland device comes
+// before all: nothing else there hears when the screen showed a frame.
 #pragma once
 
 #include <string>
@@ -23,5 +25,9 @@ bool IsSoftwareRenderer(const std::string& renderer);
 
 // `renderer` is OpenGL's renderer name, empty where there is no OpenGL;
 // `serverHasPresent`: the X server has Present 1.0 or later; `driverHasOml`:
-// the OpenGL driver offers GLX_OML_sync_control.
-DeviceChoice ChooseDevice(const std::string& renderer, bool serverHasPresent, bool driverHasOml);
+// the OpenGL driver offers GLX_OML_sync_control; `compositorHasFeedback`:
+// the program runs on a Wayland compositor that offers wp_presentation.
+// The onsets' word is what the device says where its stamps confirm the
+// frames (a Wayland compositor's flags then decide: display_stack.h).
+DeviceChoice ChooseDevice(const std::string& renderer, bool serverHasPresent, bool driverHasOml,
+                          bool compositorHasFeedback);

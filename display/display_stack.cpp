@@ -47,6 +47,44 @@ std::string StackText(const DisplayServerFacts& facts, CompletionMode mode) {
   return text;
 }
 
+bool HasGlobal(const platform::WaylandCompositorFacts& facts, const std::string& start) {
+  return std::any_of(facts.globals.begin(), facts.globals.end(),
+                     [&](const std::string& name) { return StartsWith(name, start); });
+}
+
+std::string WaylandCompositorName(const platform::WaylandCompositorFacts& facts) {
+  if (HasGlobal(facts, "gtk_shell1")) return "GNOME Shell";
+  if (HasGlobal(facts, "weston_")) return "weston";
+  // wlroots offers KDE's decoration protocol too (org_kde_kwin_server_decoration_manager);
+  // only KWin offers Plasma's.
+  if (HasGlobal(facts, "org_kde_plasma_")) return "KWin";
+  if (HasGlobal(facts, "zwlr_")) {
+    const std::string& desktop = facts.currentDesktop;
+    return desktop.empty() || desktop == "wlroots" ? "wlroots" : desktop + " (wlroots)";
+  }
+  if (HasGlobal(facts, "org_kde_")) return "KWin";
+  return facts.currentDesktop.empty() ? "unknown compositor" : facts.currentDesktop;
+}
+
+// "vsync hw-clock hw-completion zero-copy", "no flags", "no refresh count"
+// where seq stood still, "no feedback" before any.
+std::string FeedbackWords(const platform::FeedbackSeen& seen) {
+  if (seen.presented == 0) return seen.discarded > 0 ? "frames discarded" : "no feedback";
+  std::string words;
+  const std::pair<std::uint32_t, const char*> kFlags[] = {{platform::kFeedbackVsync, "vsync"},
+                                                          {platform::kFeedbackHwClock, "hw-clock"},
+                                                          {platform::kFeedbackHwCompletion, "hw-completion"},
+                                                          {platform::kFeedbackZeroCopy, "zero-copy"}};
+  for (const auto& [flag, word] : kFlags)
+    if ((seen.lastFlags & flag) != 0) {
+      if (!words.empty()) words += ' ';
+      words += word;
+    }
+  if (words.empty()) words = "no flags";
+  if (!seen.seqAdvances) words += ", no refresh count";
+  return words;
+}
+
 }  // namespace
 
 std::string ServerName(const DisplayServerFacts& facts) {
@@ -57,7 +95,9 @@ std::string ServerName(const DisplayServerFacts& facts) {
   return "Xorg";
 }
 
-bool IsConfirmedSource(OnsetSource source) { return source == OnsetSource::Present || source == OnsetSource::Oml; }
+bool IsConfirmedSource(OnsetSource source) {
+  return source == OnsetSource::Present || source == OnsetSource::Oml || source == OnsetSource::Wayland;
+}
 
 // A flip put the window's own pixmap on the screen: the compositor had
 // unredirected the window (it honoured the bypass hint), so the
@@ -73,6 +113,7 @@ DisplayStack NameStack(const std::optional<DisplayServerFacts>& facts, OnsetSour
   if (IsXwayland(*facts)) {
     stack.onsets = OnsetSource::Xwayland;
     stack.because = UnconfirmedBecause::Xwayland;
+    stack.waylandSession = facts->waylandSession;
   } else if (facts->compositorRunning && mode != CompletionMode::Flip) {
     stack.onsets = OnsetSource::Composited;
     stack.because = UnconfirmedBecause::Composited;
@@ -80,10 +121,43 @@ DisplayStack NameStack(const std::optional<DisplayServerFacts>& facts, OnsetSour
   return stack;
 }
 
+DisplayStack NameWaylandStack(const platform::WaylandCompositorFacts& facts, OnsetSource device,
+                              const platform::FeedbackSeen& seen) {
+  DisplayStack stack;
+  // No frame presented: whatever the device hoped for, nothing was stamped.
+  stack.onsets = seen.presented == 0 ? OnsetSource::HandedOver : device;
+  stack.compositor = WaylandCompositorName(facts);
+  stack.text = "Wayland, " + stack.compositor + ", " + FeedbackWords(seen);
+  switch (stack.onsets) {
+    case OnsetSource::Wayland: stack.because = UnconfirmedBecause::None; break;
+    case OnsetSource::WaylandClock: stack.because = UnconfirmedBecause::WaylandCompositorClock; break;
+    default:
+      stack.onsets = OnsetSource::HandedOver;
+      stack.because = seen.presented == 0 && seen.discarded > 0 ? UnconfirmedBecause::WaylandDiscarded
+                                                                : UnconfirmedBecause::WaylandNoFeedback;
+  }
+  return stack;
+}
+
 std::string VerdictLine(const DisplayStack& stack) {
   const std::string no = "onsets NOT confirmed: ";
   switch (stack.because) {
-    case UnconfirmedBecause::None: return "onsets confirmed by the X server";
+    case UnconfirmedBecause::None:
+      return stack.onsets == OnsetSource::Wayland ? "onsets confirmed by the Wayland compositor"
+                                                  : "onsets confirmed by the X server";
+    case UnconfirmedBecause::WaylandNoFeedback:
+      return no +
+             "no presentation feedback from this compositor, so nothing tells when the screen shows a frame. Use a "
+             "desktop whose compositor answers presentation-time feedback (GNOME, KDE Plasma, weston on a display), "
+             "or an X11 session.";
+    case UnconfirmedBecause::WaylandCompositorClock:
+      return no +
+             "the compositor's feedback has no hardware clock (a nested or headless compositor times frames by its "
+             "own clock). Run on the compositor that drives the display itself.";
+    case UnconfirmedBecause::WaylandDiscarded:
+      return no +
+             "the compositor discarded the frames, and showed none. Keep the experiment window in front, "
+             "uncovered, on one display.";
     case UnconfirmedBecause::Composited:
       return no + "the compositing manager " + (stack.compositor.empty() ? "" : stack.compositor + " ") +
              "shows each frame after the X server has completed it. Turn the compositor off, or use a session "
@@ -91,7 +165,10 @@ std::string VerdictLine(const DisplayStack& stack) {
     case UnconfirmedBecause::Xwayland:
       return no +
              "the X server is Xwayland, whose stamps are the Wayland compositor's frame callbacks, not the "
-             "screen's refreshes. Log into an X11 session.";
+             "screen's refreshes. " +
+             (stack.waylandSession ? "This is a Wayland session: run Brenzil natively on Wayland (without "
+                                     "QT_QPA_PLATFORM=xcb), or log into an X11 session."
+                                   : "Log into an X11 session.");
     case UnconfirmedBecause::HandedOver: break;
   }
   return no +
@@ -117,6 +194,14 @@ std::string ExperimenterVerdict(const DisplayStack& stack) {
       return head + platform::Tr(
                         "X サーバーが Xwayland で、時刻は Wayland コンポジターのものです。"
                         "X11 セッションにログインしてください。");
+    case UnconfirmedBecause::WaylandNoFeedback:
+      return head + platform::Tr("この Wayland コンポジターは、画面に表示された時刻を知らせません。");
+    case UnconfirmedBecause::WaylandCompositorClock:
+      return head + platform::Tr(
+                        "Wayland コンポジターの時刻はハードウェアのものではありません。"
+                        "画面を直接動かすコンポジターで実行してください。");
+    case UnconfirmedBecause::WaylandDiscarded:
+      return head + platform::Tr("Wayland コンポジターがフレームを表示しませんでした。");
     case UnconfirmedBecause::HandedOver: break;
   }
   return head + platform::Tr("このグラフィックス装置は、画面に表示された時刻を知らせません。");

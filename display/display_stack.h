@@ -13,8 +13,19 @@
 #include "platform/display_server.h"
 #include "platform/gfx_device.h"
 
-// Why onsets are not confirmed; None when they are.
-enum class UnconfirmedBecause { None, HandedOver, Composited, Xwayland };
+// Why onsets are not confirmed; None when they are. On a Wayland desktop:
+// the compositor gave no presentation feedback (WaylandNoFeedback), gave it
+// without the hardware flags or a refresh count (WaylandCompositorClock), or
+// discarded every frame (WaylandDiscarded).
+enum class UnconfirmedBecause {
+  None,
+  HandedOver,
+  Composited,
+  Xwayland,
+  WaylandNoFeedback,
+  WaylandCompositorClock,
+  WaylandDiscarded
+};
 
 struct DisplayStack {
   platform::OnsetSource onsets = platform::OnsetSource::HandedOver;
@@ -23,6 +34,9 @@ struct DisplayStack {
   std::string text;
   UnconfirmedBecause because = UnconfirmedBecause::HandedOver;
   std::string compositor;  // the compositing manager's name, where one runs
+  // Under Xwayland: the session is a Wayland one (WAYLAND_DISPLAY is set),
+  // where the program could run natively.
+  bool waylandSession = false;
   bool Confirmed() const { return because == UnconfirmedBecause::None; }
 };
 
@@ -35,12 +49,23 @@ std::string ServerName(const platform::DisplayServerFacts& facts);
 DisplayStack NameStack(const std::optional<platform::DisplayServerFacts>& facts, platform::OnsetSource device,
                        platform::CompletionMode mode);
 
-// True for the words whose stamps are the screen's: "present" and "oml".
+// The stack of the Wayland device (or another on Qt's wayland platform)
+// whose own word is `device`, from what the compositor's feedback said and
+// its globals: "Wayland, GNOME Shell, vsync hw-clock hw-completion
+// zero-copy". The compositor is named by its globals (gtk_shell1: GNOME
+// Shell, org_kde_*: KWin, weston_*: weston, zwlr_*: a wlroots one, named
+// by XDG_CURRENT_DESKTOP where that says which), else by the desktop.
+DisplayStack NameWaylandStack(const platform::WaylandCompositorFacts& facts, platform::OnsetSource device,
+                              const platform::FeedbackSeen& seen);
+
+// True for the words whose stamps are the screen's: "present", "oml" and
+// "wayland".
 bool IsConfirmedSource(platform::OnsetSource source);
 
 // One line, in English, the same wherever it is written (the display check,
 // the timing log's Stack cell, the report): "onsets confirmed by the X
-// server", or "onsets NOT confirmed: <reason>. <what to do>."
+// server" (or "by the Wayland compositor"), or "onsets NOT confirmed:
+// <reason>. <what to do>."
 std::string VerdictLine(const DisplayStack& stack);
 
 // The verdict in the experimenter's language, for the start box; empty

@@ -94,6 +94,10 @@ ScreenGeometry ScreenGeometryOf(const DisplayWindow& window, std::int32_t viewin
 }
 
 DisplayStack FindDisplayStack(const DisplayWindow& window) {
+  if (const std::optional<platform::WaylandCompositorFacts> wayland = platform::ProbeWaylandCompositor()) {
+    const platform::FeedbackSeen seen = window.m_device ? window.m_device->Feedback() : platform::FeedbackSeen{};
+    return NameWaylandStack(*wayland, window.OnsetSource(), seen);
+  }
   const platform::CompletionMode mode =
       window.m_device ? window.m_device->LastCompletionMode() : platform::CompletionMode::Unknown;
   return NameStack(platform::ProbeDisplayServer(), window.OnsetSource(), mode);

@@ -36,18 +36,21 @@ bool DisplayWindow::InitDisplay() {
 std::unique_ptr<platform::GfxDevice> DisplayWindow::CreateDevice() {
   using platform::DeviceKind;
   using platform::GfxDevice;
-  std::unique_ptr<GfxDevice> opengl = GfxDevice::Create(DeviceKind::OpenGl, *this, m_windowWidth, m_windowHeight);
-  const DeviceChoice choice =
-      ChooseDevice(opengl ? opengl->Renderer() : "", GfxDevice::ServerHasPresent(), opengl && opengl->OffersOml());
+  // Where the compositor gives feedback, no OpenGL is made to be asked.
+  const bool feedback = GfxDevice::CompositorHasFeedback();
+  std::unique_ptr<GfxDevice> opengl =
+      feedback ? nullptr : GfxDevice::Create(DeviceKind::OpenGl, *this, m_windowWidth, m_windowHeight);
+  const DeviceChoice choice = ChooseDevice(opengl ? opengl->Renderer() : "", GfxDevice::ServerHasPresent(),
+                                           opengl && opengl->OffersOml(), feedback);
   if (choice.device == DeviceKind::OpenGl) {
     if (choice.onsets == platform::OnsetSource::Oml) opengl->UseOml();
     return opengl;
   }
   opengl.reset();
-  if (choice.device == DeviceKind::Present) {
-    if (auto device = GfxDevice::Create(DeviceKind::Present, *this, m_windowWidth, m_windowHeight)) return device;
+  if (choice.device == DeviceKind::Present || choice.device == DeviceKind::Wayland) {
+    if (auto device = GfxDevice::Create(choice.device, *this, m_windowWidth, m_windowHeight)) return device;
   }
-  // No Present after all: OpenGL where there is any, else raster.
+  // No Present or Wayland device after all: OpenGL where there is any, else raster.
   for (const DeviceKind kind : {DeviceKind::OpenGl, DeviceKind::Software}) {
     if (auto device = GfxDevice::Create(kind, *this, m_windowWidth, m_windowHeight)) return device;
   }

@@ -9,6 +9,10 @@
 //             device that presents through it: each frame goes into an X
 //             pixmap and is queued for a refresh, and the server's
 //             completion event tells when the screen showed it.
+//   Wayland:  on a Wayland desktop whose compositor offers presentation
+//             feedback, the software device that presents on a surface of
+//             its own and hears, for each frame, when the compositor showed
+//             it, on which refresh, and with which flags.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +26,7 @@ class CWnd;
 
 namespace platform {
 
-enum class DeviceKind { OpenGl, Software, Present };
+enum class DeviceKind { OpenGl, Software, Present, Wayland };
 enum class ResetResult { Ok, Lost, Failed };
 
 // A time the device cannot tell.
@@ -43,11 +47,66 @@ inline constexpr std::int64_t kUnknownMsc = -1;
 //               pixmap, and the compositor shows it a frame or more later.
 //   Xwayland:   Present's or OML's pair from Xwayland: the UST is when it
 //               heard the Wayland compositor's frame callback, not a refresh.
-// A device says HandedOver, Present or Oml; the desktop around it decides
-// whether those stamps are the screen's (display/display_stack.h). The
-// values are fixed, never reordered: the files that store a source map each
-// one explicitly (the journal's byte, the timing log's word).
-enum class OnsetSource { HandedOver = 0, Present = 1, Oml = 2, Composited = 3, Xwayland = 4 };
+//   Wayland:    a Wayland compositor's presentation feedback with the
+//               vsync, hardware-clock and hardware-completion flags and a
+//               refresh count that advances: the display hardware's flip
+//               of the refresh that showed the frame, composited or not.
+//   WaylandClock: a Wayland compositor's feedback without those flags or
+//               without a refresh count: the compositor timed the frame by
+//               its own clock, as a headless or nested one does.
+// A device says HandedOver, Present, Oml, Wayland or WaylandClock; the
+// desktop around it decides whether X stamps are the screen's
+// (display/display_stack.h). The values are fixed, never reordered: the
+// files that store a source map each one explicitly (the journal's byte,
+// the timing log's word).
+enum class OnsetSource {
+  HandedOver = 0,
+  Present = 1,
+  Oml = 2,
+  Composited = 3,
+  Xwayland = 4,
+  Wayland = 5,
+  WaylandClock = 6
+};
+
+// The flags of a Wayland compositor's presentation feedback, as the
+// protocol numbers them.
+inline constexpr std::uint32_t kFeedbackVsync = 0x1;
+inline constexpr std::uint32_t kFeedbackHwClock = 0x2;
+inline constexpr std::uint32_t kFeedbackHwCompletion = 0x4;
+inline constexpr std::uint32_t kFeedbackZeroCopy = 0x8;
+inline constexpr std::uint32_t kFeedbackHardware = kFeedbackVsync | kFeedbackHwClock | kFeedbackHwCompletion;
+
+// What a Wayland compositor's feedback has said of the frames so far (the
+// Wayland device); all zero elsewhere.
+struct FeedbackSeen {
+  int presented = 0;   // frames answered "presented"
+  int discarded = 0;   // frames answered "discarded": never shown
+  int unanswered = 0;  // frames given up on: no answer within a second
+  // Every presented frame carried all of kFeedbackHardware.
+  bool allHardware = true;
+  // Every presented frame's refresh count was above 0 and above the one
+  // before it.
+  bool seqAdvances = true;
+  std::uint32_t lastFlags = 0;  // the flags of the last presented frame
+};
+
+// The Wayland device's word for what the feedback said: Wayland where
+// frames were presented and every one carried the hardware flags and an
+// advancing refresh count, else WaylandClock. Before any answer the frames
+// are the compositor's to stamp: the device counts as one that stamps its
+// frames until the feedback says more (the stack says handed-over where
+// none was ever presented).
+// A compositor that has left frames unanswered and presented none never
+// answers (sway 1.7): the Wayland device then asks no more, and hands its
+// frames over without waiting a second each for an answer that does not
+// come (HandedOver).
+inline bool NeverAnswers(const FeedbackSeen& seen) { return seen.presented == 0 && seen.unanswered >= 2; }
+
+inline OnsetSource SourceOfFeedback(const FeedbackSeen& seen) {
+  if (NeverAnswers(seen)) return OnsetSource::HandedOver;
+  return seen.presented > 0 && seen.allHardware && seen.seqAdvances ? OnsetSource::Wayland : OnsetSource::WaylandClock;
+}
 
 // How the X server completed the last confirmed present (Present's
 // CompleteNotify mode): Flip, the pixmap itself went to the screen; Copy,
@@ -70,8 +129,12 @@ enum class CompletionMode { Unknown, Flip, Copy, SuboptimalCopy };
 // A device whose onsets are confirmed (OnsetSource Present or Oml) says
 // instead: completedNs is the UST of the refresh that showed the frame (µs
 // precision, in ns), msc that refresh's count and targetMsc the refresh the
-// frame was meant for; msc > targetMsc is a frame shown late. Elsewhere
-// both counts are kUnknownMsc.
+// frame was meant for; msc > targetMsc is a frame shown late. The Wayland
+// device says the same from the compositor's feedback: completedNs its
+// presentation time (ns, converted to CLOCK_MONOTONIC where the
+// compositor's clock is another), msc its refresh count `seq` where that
+// advances (kUnknownMsc where it does not: weston headless answers 0).
+// Elsewhere both counts are kUnknownMsc.
 struct PresentTimes {
   std::int64_t handedOverNs = kUnknownTime;
   std::int64_t completedNs = kUnknownTime;
@@ -95,10 +158,13 @@ class GfxDevice {
   static std::unique_ptr<GfxDevice> Create(DeviceKind kind, CWnd& window, int width, int height);
   // True when the X server the program talks to has Present 1.0 or later.
   static bool ServerHasPresent();
+  // True when the program runs on Qt's wayland platform and the compositor
+  // offers presentation feedback (wp_presentation).
+  static bool CompositorHasFeedback();
   virtual ~GfxDevice() = default;
 
   virtual DeviceKind Kind() const = 0;
-  // "OpenGL <renderer name>", "raster" or "X Present".
+  // "OpenGL <renderer name>", "raster", "X Present" or "Wayland".
   virtual std::string Description() const = 0;
   // The OpenGL renderer's name (GL_RENDERER); empty for other devices.
   virtual std::string Renderer() const { return {}; }
@@ -109,6 +175,9 @@ class GfxDevice {
   virtual bool UseOml() { return false; }
   // Which clock LastPresent's times are on.
   virtual OnsetSource Source() const { return OnsetSource::HandedOver; }
+  // What the compositor's presentation feedback said so far (the Wayland
+  // device); all zero elsewhere.
+  virtual FeedbackSeen Feedback() const { return {}; }
   // How the server completed the last confirmed present (the X Present
   // device); Unknown elsewhere.
   virtual CompletionMode LastCompletionMode() const { return CompletionMode::Unknown; }
@@ -129,7 +198,8 @@ class GfxDevice {
   // the server has confirmed it (or given up on it: completedNs unknown).
   virtual PresentTimes LastPresent() const = 0;
   // Queues a frame for the refresh numbered `targetMsc` and returns at once;
-  // false on a device that cannot queue (only Present can). The canvas may
+  // false on a device that cannot queue (only Present can, and Wayland once
+  // the compositor's count has told which refresh is which). The canvas may
   // be changed meanwhile: the frame was drawn when it was queued.
   virtual bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) {
     (void)transform;
@@ -141,8 +211,9 @@ class GfxDevice {
   // unknown); LastPresent then holds its times.
   virtual bool QueuedFrameShown() { return true; }
   // Runs `action` once, the moment the next frame handed to Present or Queue
-  // is shown: on the X Present device from a real-time thread of its own
-  // that waits for the server's completion, so that nothing the calling
+  // is shown: on the X Present and Wayland devices from a real-time thread
+  // of their own that waits for the server's completion (the compositor's
+  // feedback), so that nothing the calling
   // thread does (or fails to do) in the meantime delays it; elsewhere on
   // the calling thread, as soon as the present has its times. A frame never
   // shown (or given up on) drops it. The action must be quick and must not

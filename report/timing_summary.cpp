@@ -36,11 +36,13 @@ std::string DisplayLine(const TimingRow& row) {
          (row.onsetSource.empty() ? "" : ", onsets " + row.onsetSource);
 }
 
-// Only the screen's own stamps confirm an onset: a compositor's or
-// Xwayland's completions, or the program's hand-over, do not.
+// Only the screen's own stamps confirm an onset (an X server's without a
+// compositor, or a Wayland compositor's with the hardware flags): an X
+// compositor's or Xwayland's completions, a Wayland compositor's own clock,
+// or the program's hand-over, do not.
 std::string OnsetsLine(const TimingRow& row) {
   if (row.onsetSource.empty()) return "";
-  const bool confirmed = row.onsetSource == "present" || row.onsetSource == "oml";
+  const bool confirmed = row.onsetSource == "present" || row.onsetSource == "oml" || row.onsetSource == "wayland";
   return std::string(confirmed ? "confirmed" : "NOT confirmed") + " (" + row.onsetSource + ")" +
          (row.stack.empty() ? "" : ", " + row.stack);
 }

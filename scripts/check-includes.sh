@@ -12,7 +12,7 @@ program=(app display input time experiment res report tools platform)
 below_app=(display input time experiment res report platform)
 
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*'
-qt_or_x11="$include<(Q[A-Za-z]|qt|X11/|xcb/|GL/)"
+qt_or_x11="$include<(Q[A-Za-z]|qt|X11/|xcb/|GL/|wayland-)"
 xlib="$include<X11/"
 platform_inside="$include\"platform/[a-z0-9_]+/"
 seams="$include\"testing/"
@@ -44,7 +44,7 @@ rule() {
 mapfile -t outside_files < <(sources "${outside[@]}")
 mapfile -t face < <(ls platform/*.h)
 
-rule "Only platform/ includes Qt, X11, xcb or GL headers, and its face (platform/*.h) names none:" \
+rule "Only platform/ includes Qt, X11, xcb, GL or Wayland headers, and its face (platform/*.h) names none:" \
   "$(offending "$qt_or_x11" "${outside_files[@]}" "${face[@]}")"
 rule "Xlib is included in platform/x11/ only:" \
   "$(offending "$xlib" $(sources platform | grep -v '^platform/x11/'))"

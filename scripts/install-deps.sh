@@ -10,9 +10,11 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev qt6-l10n-tools libxkbcommon-dev libgl-dev
   libturbojpeg0-dev libjpeg-turbo-progs
   libx11-dev libxtst-dev libxi-dev libxcb1-dev libxcb-present-dev libxcb-shm0-dev libxcb-randr0-dev
+  libwayland-dev libwayland-bin wayland-protocols qt6-wayland qt6-base-private-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev clang-format
   xvfb xdotool xinput xcompmgr imagemagick x11-utils x11-xserver-utils python3 python3-pandas poppler-utils
+  weston sway
   libgl1-mesa-dri
 )
 if [ "${1:-}" = fuzz ]; then

@@ -2,7 +2,9 @@
 # Runs every benchmark of a build:
 #   scripts/run-benchmarks.sh BUILD_DIR [Google Benchmark options...]
 # The options (e.g. --benchmark_filter=...) go to every benchmark. Benchmarks
-# whose name ends in _x11 need an X display and run on a virtual one (Xvfb).
+# whose name ends in _x11 need an X display and run on a virtual one (Xvfb);
+# those ending in _wayland run on the tests' scripted Wayland compositor
+# (60 Hz, hardware-flagged feedback), with no X server.
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -24,6 +26,26 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 
+compositor="$bench_dir/../brenzil-test-compositor"
+# Runs a benchmark on a scripted compositor of its own, which ends with it.
+run_on_wayland() {
+  local socket="brenzil-bench-$$" pid result=0
+  if [ ! -x "$compositor" ]; then
+    echo "$compositor is missing: build the target brenzil-test-compositor" >&2
+    return 1
+  fi
+  "$compositor" --socket "$socket" >"$XDG_RUNTIME_DIR/$socket.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    grep -q '^ready$' "$XDG_RUNTIME_DIR/$socket.log" 2>/dev/null && break
+    sleep 0.1
+  done
+  (unset DISPLAY QT_QPA_PLATFORM && WAYLAND_DISPLAY="$socket" exec "$@") || result=1
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  return "$result"
+}
+
 status=0
 ran=0
 for exe in "$bench_dir"/bench_*; do
@@ -32,6 +54,8 @@ for exe in "$bench_dir"/bench_*; do
   echo "== $name"
   if [[ "$name" == *_x11 ]]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" "$@" || status=1
+  elif [[ "$name" == *_wayland ]]; then
+    run_on_wayland "$exe" "$@" || status=1
   else
     "$exe" "$@" || status=1
   fi

@@ -37,5 +37,7 @@ void UseFakePresentClock(std::optional<FakePresentClock> clock);
 // What ProbeDisplayServer answers instead of asking the X server: the facts
 // given (an inner nullopt: no X server). An outer nullopt: the server again.
 void UseDisplayServerFacts(std::optional<std::optional<DisplayServerFacts>> facts);
+// The same for ProbeWaylandCompositor.
+void UseWaylandCompositorFacts(std::optional<std::optional<WaylandCompositorFacts>> facts);
 
 }  // namespace platform::testing

@@ -29,6 +29,7 @@ const char* DeviceName(const platform::GfxDevice& device) {
     case platform::DeviceKind::OpenGl: return "opengl";
     case platform::DeviceKind::Software: return "raster";
     case platform::DeviceKind::Present: return "present";
+    case platform::DeviceKind::Wayland: return "wayland";
   }
   return "";
 }

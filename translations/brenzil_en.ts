@@ -20,6 +20,18 @@
         <translation>The X server is Xwayland, whose stamps are the Wayland compositor's frame callbacks. Log into an X11 session.</translation>
     </message>
     <message>
+        <source>この Wayland コンポジターは、画面に表示された時刻を知らせません。</source>
+        <translation>This Wayland compositor gives no presentation feedback: nothing tells when the screen shows a frame.</translation>
+    </message>
+    <message>
+        <source>Wayland コンポジターの時刻はハードウェアのものではありません。画面を直接動かすコンポジターで実行してください。</source>
+        <translation>The Wayland compositor's stamps are not the display hardware's. Run on the compositor that drives the display itself.</translation>
+    </message>
+    <message>
+        <source>Wayland コンポジターがフレームを表示しませんでした。</source>
+        <translation>The Wayland compositor discarded the frames and showed none.</translation>
+    </message>
+    <message>
         <source>このグラフィックス装置は、画面に表示された時刻を知らせません。</source>
         <translation>This graphics device does not tell when the screen showed a frame.</translation>
     </message>

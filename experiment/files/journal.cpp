@@ -156,14 +156,16 @@ std::size_t StampCount(std::uint32_t version) {
 }
 
 // The onsets' clock as the frames block stores it, one byte each. The
-// bytes of a compositor and of Xwayland came with version 5.
+// bytes of a compositor and of Xwayland came with version 5, those of a
+// Wayland compositor's feedback (confirmed, and on its own clock) after.
 struct OnsetByte {
   platform::OnsetSource source;
   std::uint8_t byte;
 };
 constexpr OnsetByte kOnsetBytes[] = {
-    {platform::OnsetSource::HandedOver, 0}, {platform::OnsetSource::Present, 1},  {platform::OnsetSource::Oml, 2},
-    {platform::OnsetSource::Composited, 3}, {platform::OnsetSource::Xwayland, 4},
+    {platform::OnsetSource::HandedOver, 0},   {platform::OnsetSource::Present, 1},  {platform::OnsetSource::Oml, 2},
+    {platform::OnsetSource::Composited, 3},   {platform::OnsetSource::Xwayland, 4}, {platform::OnsetSource::Wayland, 5},
+    {platform::OnsetSource::WaylandClock, 6},
 };
 constexpr std::uint8_t kLastOnsetByteBeforeStack = 2;
 

@@ -133,6 +133,8 @@ const char* OnsetSourceName(platform::OnsetSource source) {
     case platform::OnsetSource::Oml: return "oml";
     case platform::OnsetSource::Composited: return "composited";
     case platform::OnsetSource::Xwayland: return "xwayland";
+    case platform::OnsetSource::Wayland: return "wayland";
+    case platform::OnsetSource::WaylandClock: return "wayland-clock";
     case platform::OnsetSource::HandedOver: return "handed-over";
   }
   return "handed-over";

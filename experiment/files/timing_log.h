@@ -9,11 +9,13 @@
 // fixation onset in seconds (six decimals), so that other recordings on the
 // same machine can be aligned; every other time is in milliseconds (three
 // decimals) after Origin. A cell of what did not happen is empty. Where the
-// display confirms its frames (OnsetSource "present" or "oml") the onsets
-// are the display's own stamps of the refreshes that showed the screens,
-// and PicFrames and LateFrames count those refreshes; AimedPicFrames, after
-// LateFrames, is the count the probe was queued for (the pictures' wanted
-// time in refreshes), empty where the probe was not queued for a refresh.
+// display confirms its frames (OnsetSource "present", "oml" or "wayland")
+// the onsets are the display's own stamps of the refreshes that showed the
+// screens, and PicFrames and LateFrames count those refreshes (a Wayland
+// compositor's refresh count, `seq`, where it advances); AimedPicFrames,
+// after LateFrames, is the count the probe was queued for (the pictures'
+// wanted time in refreshes), empty where the probe was not queued for a
+// refresh.
 //
 // SeedUsed and ExperimentInRun say what the trial order was drawn from
 // (TrialOrderSource), on every line of the experiment; both are empty where
@@ -102,8 +104,10 @@ static_assert(TimingLogColumnName(TimingLogColumn::ExperimentInRun) == "Experime
 // Study cell does.
 bool IsScreenCell(std::string_view cell);
 
-// The OnsetSource cell: "present", "oml", "composited", "xwayland" or
-// "handed-over", the word the log names each clock by.
+// The OnsetSource cell: "present", "oml", "composited", "xwayland",
+// "wayland" (a Wayland compositor's feedback with the hardware flags),
+// "wayland-clock" (its feedback on its own clock) or "handed-over", the
+// word the log names each clock by.
 const char* OnsetSourceName(platform::OnsetSource source);
 
 // Whether the lines carry the AimedPicFrames and the Screen cells. Every

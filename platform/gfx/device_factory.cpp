@@ -1,4 +1,5 @@
-// Which device a kind makes, whether the X server has Present, and the test
+// Which device a kind makes, whether the X server has Present and the
+// Wayland compositor presentation feedback, and the test
 // switches that take a device or the server's Present away.
 #include <QWindow>
 #include <algorithm>
@@ -27,6 +28,8 @@ bool GfxDevice::ServerHasPresent() {
   return g_presentFactory ? true : XServerHasPresent();
 }
 
+bool GfxDevice::CompositorHasFeedback() { return platform::CompositorHasFeedback(); }
+
 std::unique_ptr<GfxDevice> GfxDevice::Create(DeviceKind kind, CWnd& wnd, int width, int height) {
   QWindow* window = SurfaceOf(wnd);
   if (window == nullptr || Unavailable(kind)) return nullptr;
@@ -36,6 +39,7 @@ std::unique_ptr<GfxDevice> GfxDevice::Create(DeviceKind kind, CWnd& wnd, int wid
     case DeviceKind::Present:
       if (g_presentFactory) return g_presentFactory(*window, width, height);
       return CreateXPresentDevice(*window, width, height);
+    case DeviceKind::Wayland: return CreateWaylandDevice(*window, width, height);
   }
   return nullptr;
 }

@@ -123,6 +123,8 @@ std::optional<DisplayServerFacts> ProbeDisplayServer() {
   facts.xwaylandExtension = HasExtension(c, "XWAYLAND");
   FindOutputs(c, facts);
   FindCompositor(c, facts);
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  facts.waylandSession = wayland != nullptr && *wayland != '\0';
   return facts;
 }
 

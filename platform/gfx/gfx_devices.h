@@ -58,6 +58,12 @@ std::unique_ptr<GfxDevice> CreateRasterDevice(QWindow& window, int width, int he
 std::unique_ptr<GfxDevice> CreateXPresentDevice(QWindow& window, int width, int height);
 bool XServerHasPresent();
 
+// The Wayland device on the window (wayland_device.cpp); null where Qt
+// does not run on its wayland platform or the compositor lacks what the
+// device needs (subsurfaces, shm, presentation feedback).
+std::unique_ptr<GfxDevice> CreateWaylandDevice(QWindow& window, int width, int height);
+bool CompositorHasFeedback();
+
 // Where a test stands in a presentation clock of its own for the server's
 // (testing/gfx_seams.h): while set, Create(DeviceKind::Present) makes the device through it and
 // ServerHasPresent is true. An empty function: the X server again.

@@ -4,10 +4,15 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/display_platform.h"
 #include "platform/events/message_queue_internal.h"
 #include "platform/events/session_end.h"
 #include "platform/message_queue.h"
+#include "platform/wayland/wayland_globals.h"
 #include "platform/window/qt_window.h"
 #include "platform/x11/on_x11.h"
 #include "platform/x11/xtest_keys.h"
@@ -18,23 +23,48 @@ CWinApp* g_app = nullptr;
 // True from the application object's start-up to the end of its exit.
 bool g_appRunning = false;
 
-// Brenzil needs X11 for injected marker keys and dependable presentation, so
-// it asks for the xcb platform unless the user named another one.
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+platform::SessionFacts ReadSession() {
+  platform::SessionFacts session{Env("QT_QPA_PLATFORM"), Env("DISPLAY"), Env("WAYLAND_DISPLAY"),
+                                 Env("XDG_SESSION_TYPE")};
+  if (session.requested.empty() && !session.waylandDisplay.empty()) {
+    const std::optional<std::vector<std::string>> globals = platform::WaylandGlobals();
+    session.compositorReachable = globals.has_value();
+    for (const std::string& name : globals.value_or(std::vector<std::string>{}))
+      if (name == platform::kPresentationGlobal) session.compositorHasFeedback = true;
+  }
+  return session;
+}
+
+// Brenzil shows its frames where the display confirms them: natively on a
+// Wayland compositor that gives presentation feedback, else on X11, whose
+// server takes the injected marker keys too. QT_QPA_PLATFORM overrides.
 bool PrepareDisplayPlatform() {
-  const char* requested = std::getenv("QT_QPA_PLATFORM");
-  if (requested != nullptr && *requested != '\0') return true;
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    std::fprintf(stderr,
-                 "brenzil: no X11 display. Brenzil shows the experiment in a window and needs an X server\n"
-                 "(Xorg, or XWayland in a Wayland session). Start it from a graphical session, or set\n"
-                 "DISPLAY. On a machine without a screen, run it under Xvfb: xvfb-run -a -s \"-screen 0 "
-                 "1920x1080x24\" brenzil\n");
-    return false;
+  const platform::SessionFacts session = ReadSession();
+  switch (platform::ChooseQtPlatform(session)) {
+    case platform::QtPlatform::AsRequested: return true;
+    case platform::QtPlatform::Wayland:
+      setenv("QT_QPA_PLATFORM", platform::kWaylandPlatform, 1);
+      std::fprintf(stderr,
+                   "brenzil: running natively on Wayland. No Wayland program can type into another: the marker keys "
+                   "reach only Brenzil's own window, so use the trigger port as the marker.\n");
+      return true;
+    case platform::QtPlatform::None:
+      std::fprintf(stderr,
+                   "brenzil: no display. Brenzil shows the experiment in a window and needs a Wayland compositor\n"
+                   "(WAYLAND_DISPLAY) or an X server (DISPLAY: Xorg, or XWayland in a Wayland session). Start it from\n"
+                   "a graphical session. On a machine without a screen, run it under Xvfb: xvfb-run -a -s \"-screen 0 "
+                   "1920x1080x24\" brenzil\n");
+      return false;
+    case platform::QtPlatform::X11: break;
   }
   if (!platform::X11DisplayReachable()) {
     std::fprintf(stderr, "brenzil: cannot connect to the X server of DISPLAY=%s. Is the graphical session running?\n",
-                 display);
+                 session.display.c_str());
     return false;
   }
   setenv("QT_QPA_PLATFORM", platform::kX11Platform, 1);

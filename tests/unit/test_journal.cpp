@@ -109,10 +109,12 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   EXPECT_EQ(Note(read->TimingNote), Note(written.TimingNote));
 }
 
-// The display stack and the onsets of a compositor or of Xwayland need
-// version 5; a state without them keeps the version it had.
+// The display stack and the onsets of a compositor, of Xwayland or of a
+// Wayland compositor's feedback need version 5; a state without them keeps
+// the version it had.
 TEST(JournalTest, TheDisplayStackAndItsOnsetsComeBackAsVersion5) {
-  for (const platform::OnsetSource onsets : {platform::OnsetSource::Composited, platform::OnsetSource::Xwayland}) {
+  for (const platform::OnsetSource onsets : {platform::OnsetSource::Composited, platform::OnsetSource::Xwayland,
+                                             platform::OnsetSource::Wayland, platform::OnsetSource::WaylandClock}) {
     JournalState written = FourTrialsIn();
     written.Display.Onsets = onsets;
     written.Display.Stack = "Xorg 21.1, compositor xfwm4, copy; onsets NOT confirmed: the compositing manager";
