@@ -26,7 +26,8 @@
 #   fail MESSAGE                   ends the test with an error
 # An experiment on the 1280x1024 sample pictures; screenshots go into the
 # caller's folder $work:
-#   start_experiment SUBJECT       the centre click, the subject typed, the start message passed
+#   start_experiment SUBJECT [BEFORE_START]  the centre click, the subject typed, the start message
+#                                  passed (BEFORE_START run while it is open)
 #   answer_trial INPUT BUTTON SHOT one trial: INPUT (space or click) at the fixation, BUTTON
 #                                  (1 left, 3 right) at the probe; screenshots SHOT-*.png
 #   wait_for_screen lit|dark X Y W H  until the rectangle is lit or black; the shot stays in now.png
@@ -293,21 +294,22 @@ wait_for_screen_change() {
 # A click in the main frame's central square, then the set-up and the start
 # message (see enter_subject); returns once the experiment window has the
 # keyboard focus.
+#   start_experiment SUBJECT [BEFORE_START]
 start_experiment() {
   local frame
   frame=$(wait_for_window "DirectDraw Application")
   wait_for_painted "$frame" "$work/main-frame.png"
   # The central square of the main frame starts an experiment.
   xdotool mousemove 640 512 click 1
-  enter_subject "$1" "実験開始"
+  enter_subject "$1" "実験開始" "${2:-}"
 }
 
 # The subject ID typed into the set-up dialog, the start message (caption
 # CAPTION) answered; returns once the experiment window has the keyboard
-# focus.
-#   enter_subject SUBJECT CAPTION
+# focus. BEFORE_START, a command, runs while the start message is open.
+#   enter_subject SUBJECT CAPTION [BEFORE_START]
 enter_subject() {
-  local subject="$1" caption="$2" dialog
+  local subject="$1" caption="$2" before_start="${3:-}" dialog
   dialog=$(wait_for_window "Dialog")
   wait_for_painted "$dialog" "$work/set-up.png"
   xdotool key --window "$dialog" ctrl+a
@@ -317,6 +319,10 @@ enter_subject() {
   # too, the moment it opens.
   timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key Return
+  if [ -n "$before_start" ]; then
+    wait_for_window "$caption" >/dev/null
+    $before_start
+  fi
   dismiss_message "$caption"
 }
 
@@ -409,4 +415,24 @@ x11.XGetSelectionOwner.restype = ctypes.c_ulong
 display = x11.XOpenDisplay(None)
 sys.exit(0 if display and x11.XGetSelectionOwner(display, x11.XInternAtom(display, sys.argv[1].encode(), 0)) else 1)
 PYTHON
+}
+
+# A lab's face study in $work: faces.csv with 2 filler pairs (chair against
+# lamp) and N critical pairs (angry against neutral), their pictures the
+# sample pictures in stim/ under the lab's names, which have spaces.
+#   write_face_catalogue N
+write_face_catalogue() {
+  local samples pick=0 type flagged_category flagged other_category other
+  local catalogue='Type,FlaggedCategory,Flagged,OtherCategory,Other\r\n'
+  mapfile -t samples < <(ls "$work/stim/"*.jpg)
+  while IFS=, read -r type flagged_category flagged other_category other; do
+    cp "${samples[$pick]}" "$work/stim/$flagged.jpg"
+    cp "${samples[$((pick + 1))]}" "$work/stim/$other.jpg"
+    pick=$((pick + 2))
+    catalogue+="$type,$flagged_category,$flagged,$other_category,$other\r\n"
+  done < <(
+    for n in 1 2; do echo "Filler,chair,chair $n,lamp,lamp $n"; done
+    for n in $(seq "$1"); do echo "Critical,angry,angry $n,neutral,neutral $n"; done
+  )
+  printf "$catalogue" >"$work/faces.csv"
 }

@@ -57,24 +57,6 @@ close_boxes_until_status() {
   fail "no status line '$prefix' on standard output: $(cat "$work/program.log")"
 }
 
-# From the main frame to the first fixation, with `before_start` run while
-# the start message is open.
-start_with() {
-  local subject="$1" before_start="$2" dialog frame
-  frame=$(wait_for_window "DirectDraw Application")
-  wait_for_painted "$frame" "$work/main-frame.png"
-  xdotool mousemove 640 512 click 1
-  dialog=$(wait_for_window "Dialog")
-  wait_for_painted "$dialog" "$work/set-up.png"
-  xdotool key --window "$dialog" ctrl+a
-  xdotool type --window "$dialog" "$subject"
-  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key Return
-  wait_for_window "実験開始" >/dev/null
-  $before_start
-  dismiss_message "実験開始"
-}
-
 state_journals() { find "$state" -maxdepth 1 -name 'journal-*.bin' 2>/dev/null | wc -l; }
 
 # The next start, the recovery message closed; the results then checked.
@@ -93,7 +75,7 @@ restart_and_check() {
 # --- 1. full at the start message, 4 answers, Esc ---------------------------
 start_in_study
 wait_for_window "DirectDraw Application" >/dev/null
-start_with M01 fill_disk
+start_experiment M01 fill_disk
 answer_trial space 1 m01-trial1
 grep -q "ジャーナルは次の場所に書いています: $state/journal-" "$work/program.log" ||
   fail "the status line did not say at once where the journal went: $(cat "$work/program.log")"
@@ -113,7 +95,7 @@ restart_and_check "$study/M01.csv" 0 1 0 1
 # --- 2. full at the start message, kill -9 after 2 answers -------------------
 start_in_study
 wait_for_window "DirectDraw Application" >/dev/null
-start_with M02 fill_disk
+start_experiment M02 fill_disk
 answer_trial space 1 m02-trial1
 answer_trial click 3 m02-trial2
 wait_for_screen lit "${cross[@]}"
@@ -126,7 +108,7 @@ restart_and_check "$study/M02.csv" 0 1
 # --- 3. read-only after 2 answers, 2 more, Esc ------------------------------
 start_in_study
 wait_for_window "DirectDraw Application" >/dev/null
-start_with M03 true
+start_experiment M03
 answer_trial space 1 m03-trial1
 answer_trial click 3 m03-trial2
 wait_for_screen lit "${cross[@]}"

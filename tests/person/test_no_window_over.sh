@@ -14,18 +14,7 @@ fresh_work_on_display "$work" "$stimuli" 1280x1024
 export HOME="$work/home" XDG_STATE_HOME="$work/home/state"
 mkdir -p "$HOME"
 
-mapfile -t samples < <(ls "$work/stim/"*.jpg)
-catalogue='Type,FlaggedCategory,Flagged,OtherCategory,Other\r\n'
-pick=0
-lab_pair() {
-  cp "${samples[$pick]}" "$work/stim/$3.jpg"
-  cp "${samples[$((pick + 1))]}" "$work/stim/$5.jpg"
-  pick=$((pick + 2))
-  catalogue+="$1,$2,$3,$4,$5\r\n"
-}
-for n in 1 2; do lab_pair Filler chair "chair $n" lamp "lamp $n"; done
-for n in 1 2; do lab_pair Critical angry "angry $n" neutral "neutral $n"; done
-printf "$catalogue" >"$work/faces.csv"
+write_face_catalogue 2
 keys=("subject = N01" "random_seed = 3" "catalogue = faces.csv" "picture_ms = 1500" "blank_ms = 500" "language = ja")
 printf '%s\r' "${keys[@]}" >"$work/Vorlith.ini"
 

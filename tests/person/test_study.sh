@@ -16,19 +16,7 @@ source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3"
 fresh_work_on_display "$work" "$stimuli" 1280x1024
 
-# The lab's pictures: sample pictures under the lab's names.
-mapfile -t samples < <(ls "$work/stim/"*.jpg)
-catalogue='Type,FlaggedCategory,Flagged,OtherCategory,Other\r\n'
-pick=0
-lab_pair() {
-  cp "${samples[$pick]}" "$work/stim/$3.jpg"
-  cp "${samples[$((pick + 1))]}" "$work/stim/$5.jpg"
-  pick=$((pick + 2))
-  catalogue+="$1,$2,$3,$4,$5\r\n"
-}
-for n in 1 2; do lab_pair Filler chair "chair $n" lamp "lamp $n"; done
-for n in $(seq 10); do lab_pair Critical angry "angry $n" neutral "neutral $n"; done
-printf "$catalogue" >"$work/faces.csv"
+write_face_catalogue 10
 printf 'subject = F01\r\nrandom_seed = 3\r\ncatalogue = faces.csv\r\npicture_ms = 1500\r\npractice_trials = 4\r\nlanguage = en\r\n' \
   >"$work/Vorlith.ini"
 

@@ -15,9 +15,6 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -31,11 +28,11 @@
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
 #include "platform/x11/input_arrival.h"
+#include "trigger_box.h"
 
 namespace {
 
 constexpr std::int64_t kSecondNs = 1'000'000'000;
-constexpr int kPictureCode = 83, kProbeCode = 69;
 
 // A mapped window with the keyboard focus and two pixmaps to present in
 // turn, on a connection of the test's own, as the program's window is on
@@ -89,36 +86,11 @@ class PresentWindow {
   bool m_ready = false;
 };
 
-// The trigger box: a plain file the port's bytes are appended to.
-class TriggerFile {
- public:
-  TriggerFile() : m_path(std::filesystem::temp_directory_path() / ("brenzil-tsan-" + std::to_string(getpid()))) {
-    std::ofstream{m_path};
-  }
-  ~TriggerFile() { std::filesystem::remove(m_path); }
-  std::string Path() const { return m_path.string(); }
-  std::vector<int> Bytes() const {
-    std::ifstream in(m_path, std::ios::binary);
-    std::vector<int> bytes;
-    for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
-      bytes.push_back(static_cast<unsigned char>(*it));
-    return bytes;
-  }
-
- private:
-  std::filesystem::path m_path;
-};
-
 class OnsetThreads : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_window.Ready()) << "no X server with a window to present to on $DISPLAY";
-    TriggerSettings settings;
-    settings.port = m_trigger.Path();
-    settings.pictureCode = kPictureCode;
-    settings.probeCode = kProbeCode;
-    settings.pulseMs = 2;  // the pulse's own thread writes each 0
-    ASSERT_TRUE(OpenTriggerPort(settings));
+    ASSERT_TRUE(m_trigger.Open());
     ASSERT_TRUE(platform::StartArrivalListener()) << "no XInput 2 on $DISPLAY";
     m_completions = std::make_unique<platform::PresentCompletions>(m_window.Connection(), m_window.Window());
   }
@@ -169,7 +141,7 @@ class OnsetThreads : public ::testing::Test {
   std::uint32_t NextSerial() { return ++m_serial; }
 
   PresentWindow m_window;
-  TriggerFile m_trigger;
+  TriggerBox m_trigger{"brenzil-tsan"};
   std::unique_ptr<platform::PresentCompletions> m_completions;
   std::uint32_t m_serial = 0;
 };

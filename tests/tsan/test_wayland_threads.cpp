@@ -14,9 +14,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,11 +27,11 @@
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
 #include "presentation-time-client-protocol.h"
+#include "trigger_box.h"
 
 namespace {
 
 constexpr std::int64_t kSecondNs = 1'000'000'000;
-constexpr int kPictureCode = 83, kProbeCode = 69;
 constexpr int kSize = 64;
 
 // A surface and two buffers to present in turn, on a connection and a queue
@@ -125,37 +122,11 @@ class WaylandSurface {
   bool m_ready = false;
 };
 
-// The trigger box: a plain file the port's bytes are appended to.
-class TriggerFile {
- public:
-  TriggerFile()
-      : m_path(std::filesystem::temp_directory_path() / ("brenzil-tsan-wayland-" + std::to_string(getpid()))) {
-    std::ofstream{m_path};
-  }
-  ~TriggerFile() { std::filesystem::remove(m_path); }
-  std::string Path() const { return m_path.string(); }
-  std::vector<int> Bytes() const {
-    std::ifstream in(m_path, std::ios::binary);
-    std::vector<int> bytes;
-    for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
-      bytes.push_back(static_cast<unsigned char>(*it));
-    return bytes;
-  }
-
- private:
-  std::filesystem::path m_path;
-};
-
 class WaylandOnsetThreads : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_surface.Ready()) << "no compositor with wl_shm and wp_presentation on $WAYLAND_DISPLAY";
-    TriggerSettings settings;
-    settings.port = m_trigger.Path();
-    settings.pictureCode = kPictureCode;
-    settings.probeCode = kProbeCode;
-    settings.pulseMs = 2;  // the pulse's own thread writes each 0
-    ASSERT_TRUE(OpenTriggerPort(settings));
+    ASSERT_TRUE(m_trigger.Open());
     m_completions = m_surface.Completions();
   }
   void TearDown() override {
@@ -186,7 +157,7 @@ class WaylandOnsetThreads : public ::testing::Test {
   }
 
   WaylandSurface m_surface;
-  TriggerFile m_trigger;
+  TriggerBox m_trigger{"brenzil-tsan-wayland"};
   std::unique_ptr<platform::WaylandCompletions> m_completions;
 };
 
