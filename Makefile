@@ -1,5 +1,5 @@
 # Front door: one command each. See README.md.
-.PHONY: deps build build-san run install uninstall test bench fuzz fuzz-deps format check-format clean
+.PHONY: deps build build-san build-tsan run install uninstall test bench fuzz fuzz-deps format check-format clean
 
 JOBS ?= $(shell nproc)
 # Warnings fail the build in CI (where CI is set, as CI services set it), so
@@ -24,6 +24,14 @@ build-san: deps
 	  -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
 	cmake --build build-san -j $(JOBS)
 
+# The program's own threads (Present's completions, the onset marker, the
+# trigger pulse, the arrival listener) with ThreadSanitizer, against Xvfb.
+# Only that test's files are built.
+build-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DBRENZIL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DBRENZIL_TSAN=ON \
+	  -DBRENZIL_UNIT_TESTS=OFF -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target tsan_onset_threads
+
 # The program in run/, on the sample pictures; Vorlith.ini and the results
 # files are written there. Pictures already in run/stim/ are kept: only the
 # missing ones are made, and the tool says which it did.
@@ -41,9 +49,10 @@ install: build
 uninstall:
 	./scripts/install.sh uninstall build "$(DESTDIR)" "$(PREFIX)"
 
-test: build build-san
+test: build build-san build-tsan
 	cmake --build build -j $(JOBS) --target person-test-programs
 	cd build-san && ctest --output-on-failure -j $(JOBS)
+	cd build-tsan && ctest --output-on-failure -L tsan
 	cd build && ctest --output-on-failure
 
 bench: build

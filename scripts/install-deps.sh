@@ -13,8 +13,8 @@ packages=(
   libwayland-dev libwayland-bin wayland-protocols qt6-wayland qt6-base-private-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev clang-format
-  xvfb xdotool xinput imagemagick x11-utils x11-xserver-utils python3 python3-pandas poppler-utils
-  weston sway
+  xvfb xdotool xinput xcompmgr imagemagick x11-utils x11-xserver-utils python3 python3-pandas poppler-utils
+  weston sway xwayland
   libgl1-mesa-dri
 )
 if [ "${1:-}" = fuzz ]; then

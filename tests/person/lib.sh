@@ -1,5 +1,13 @@
 # Shared by the tests that act as a person would. Source it, then call
 # start_display; everything started here is ended when the script exits.
+# Every step waits for the state it then checks or acts on, with a deadline
+# in seconds of the wall clock, and fails naming the state that never came:
+# a fixed pause would be a race that a fast or a busy machine loses.
+#   wait_until SECONDS STATE COMMAND [ARGS]  until COMMAND succeeds, else fails naming STATE
+#   within SECONDS COMMAND [ARGS]   the same, but false instead of failing (for a retry)
+#   wait_for_file FILE [SECONDS]    until FILE exists
+#   wait_for_file_gone FILE [SECONDS]  until FILE is removed
+#   wait_for_lines FILE N [SECONDS] until FILE has at least N lines
 #   start_display [WIDTHxHEIGHT]   own Xvfb on a free display; exports DISPLAY, sets XVFB_PID
 #   prompt_display                 the X server at real-time priority, where the system allows it
 #   start_program DIR EXE [ARGS]   the program in folder DIR; sets PROGRAM_PID
@@ -8,6 +16,10 @@
 #   wait_for_focus NAME [SECONDS]  waits until the window titled NAME has the keyboard focus
 #   start_experiment SUBJECT       from the main frame to the first fixation, as the experimenter does
 #   wait_for_window_gone NAME      waits until no window titled NAME is shown
+#   exit_by_menu                   File -> Exit once the menu is open, and the program gone
+#   escape_until_window_gone       Esc at a fixation cross until the experiment window goes
+#   selection_owned SELECTION      true while an X client owns SELECTION (a compositor's)
+#   wait_for_painted ID SHOT       until window ID is drawn and still; its picture goes to SHOT
 #   close_box SHOT                 the program's message box: a screenshot into SHOT, then Enter
 #   screenshot FILE                the whole screen as PNG
 #   pixel FILE X Y                 a screenshot pixel's colour as "R,G,B"
@@ -18,6 +30,7 @@
 #   answer_trial INPUT BUTTON SHOT one trial: INPUT (space or click) at the fixation, BUTTON
 #                                  (1 left, 3 right) at the probe; screenshots SHOT-*.png
 #   wait_for_screen lit|dark X Y W H  until the rectangle is lit or black; the shot stays in now.png
+#   wait_for_screen_change SHOT    until the screen differs from SHOT; the shot stays in now.png
 #   press BUTTON                   a child's click, held for a moment
 #   csv_cell FILE ROW COLUMN       a cell of a comma-separated file (row 0 the header), without CR
 #   check_results FILE RESP...     FILE holds 80 data lines: answered ones with these Resp values,
@@ -38,8 +51,45 @@ fail() {
   exit 1
 }
 
+# Nanoseconds of the wall clock SECONDS from now.
+deadline_in() {
+  echo $(($(date +%s%N) + $(awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }') * 1000000))
+}
+
+within() {
+  local deadline
+  deadline=$(deadline_in "$1")
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+wait_until() {
+  local seconds="$1" state="$2"
+  shift 2
+  within "$seconds" "$@" || fail "$state: not within $seconds s"
+}
+
+wait_for_file() {
+  wait_until "${2:-20}" "the file $1" test -e "$1"
+}
+
+wait_for_file_gone() {
+  wait_until "${2:-20}" "$1 removed" test ! -e "$1"
+}
+
+has_lines() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
+
+wait_for_lines() {
+  within "${3:-20}" has_lines "$1" "$2" ||
+    fail "$1 has $(wc -l <"$1" 2>/dev/null || echo no) lines after ${3:-20} s, expected $2"
+}
+
 start_display() {
   local size="${1:-1280x1024}" number=""
+  SCREEN_WIDTH=${size%x*} SCREEN_HEIGHT=${size#*x}
   RUNTIME_DIR=${RUNTIME_DIR:-$(mktemp -d)}
   chmod 700 "$RUNTIME_DIR"
   export XDG_RUNTIME_DIR="$RUNTIME_DIR"
@@ -52,12 +102,8 @@ start_display() {
     3>"$RUNTIME_DIR/display-number" >"$RUNTIME_DIR/xvfb.log" 2>&1 &
   XVFB_PID=$!
   PIDS_TO_END+=("$XVFB_PID")
-  for _ in $(seq 200); do
-    number=$(head -1 "$RUNTIME_DIR/display-number" 2>/dev/null || true)
-    [ -n "$number" ] && break
-    sleep 0.05
-  done
-  [ -n "$number" ] || fail "Xvfb did not start: $(cat "$RUNTIME_DIR/xvfb.log")"
+  within 10 test -s "$RUNTIME_DIR/display-number" || fail "Xvfb did not start: $(cat "$RUNTIME_DIR/xvfb.log")"
+  number=$(head -1 "$RUNTIME_DIR/display-number")
   export DISPLAY=":$number"
   xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 }
@@ -80,42 +126,55 @@ start_program() {
   PIDS_TO_END+=("$PROGRAM_PID")
 }
 
-wait_for_window() {
-  local name="$1" seconds="${2:-20}" id
-  for _ in $(seq $((seconds * 10))); do
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window named '$name' after $seconds s"
+# True when a window titled NAME is shown.
+window_shown() {
+  xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
 }
+
+window_gone() { ! window_shown "$1"; }
+
+wait_for_window() {
+  local name="$1" seconds="${2:-20}"
+  within "$seconds" window_shown "$name" || fail "no window named '$name' after $seconds s"
+  xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -1
+}
+
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # Waits until the program has ended by itself; fails after SECONDS.
 wait_for_exit() {
   local pid="$1" seconds="${2:-20}"
-  for _ in $(seq $((seconds * 10))); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
-    sleep 0.1
+  wait_until "$seconds" "the end of process $pid" process_gone "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+# True when a menu of the main frame is open: a small window of the
+# program's class just under the menu bar (it has no title to find it by).
+menu_open() {
+  local id WINDOW X Y WIDTH HEIGHT SCREEN
+  for id in $(xdotool search --onlyvisible --classname '^brenzil$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$Y" -lt 60 ] && [ "$HEIGHT" -lt 400 ] && return 0
   done
-  fail "the program did not end within $seconds s"
+  return 1
 }
 
 # File -> Exit in the main window, as the experimenter ends the day, and
-# the program gone.
+# the program gone. A key typed before the menu is open would go to the
+# frame, so the x waits for it.
 exit_by_menu() {
   xdotool key alt+f
-  sleep 0.3
+  within 5 menu_open || fail "File did not open its menu"
   xdotool key x
   wait_for_exit "$PROGRAM_PID"
 }
 
+focus_is_on() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
+
 wait_for_focus() {
   local name="$1" seconds="${2:-20}"
-  for _ in $(seq $((seconds * 10))); do
-    [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$name" ] && return 0
-    sleep 0.1
-  done
-  fail "the keyboard focus is with '$(xdotool getwindowfocus getwindowname 2>/dev/null)', not '$name'"
+  within "$seconds" focus_is_on "$name" ||
+    fail "the keyboard focus is with '$(xdotool getwindowfocus getwindowname 2>/dev/null)', not '$name'"
 }
 
 # For tests that time the program against the X server: a lab machine's X
@@ -126,24 +185,38 @@ prompt_display() {
   chrt -f -p 6 "$XVFB_PID" 2>/dev/null || echo "the X server keeps its ordinary priority" >&2
 }
 
-# Esc until the experiment window goes (an Esc that comes during a blank is
-# lost: the experimenter presses it again), then its window gone.
+# Esc at a fixation cross until the experiment window goes: an Esc is taken
+# only while the trial waits, so the experimenter presses it when the cross
+# is up, and again if the window is still there.
 escape_until_window_gone() {
   for _ in 1 2 3; do
-    sleep 2
-    xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 || break
+    window_shown "Experiment Window" || return 0
+    wait_for_screen lit "${cross[@]}"
     xdotool key Escape
+    within 5 window_gone "Experiment Window" && return 0
   done
-  wait_for_window_gone "Experiment Window"
+  fail "the experiment window stayed after three Esc at the fixation"
 }
 
 wait_for_window_gone() {
-  local name="$1"
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$name' stayed"
+  within "${2:-20}" window_gone "$1" || fail "the window '$1' stayed"
+}
+
+# True when window ID's picture (into SHOT) has something drawn in it and
+# is the same as the last look (in SHOT.last): a window just mapped shows
+# one colour, or is still being laid out.
+painted_and_still() {
+  /usr/bin/import -window "$1" "$2" 2>/dev/null || return 1
+  local same=1
+  [ -f "$2.last" ] && cmp -s <(/usr/bin/convert "$2" rgb:-) <(/usr/bin/convert "$2.last" rgb:-) && same=0
+  cp "$2" "$2.last"
+  [ "$same" = 0 ] && [ "$(/usr/bin/convert "$2" -format "%[min]" info:)" != "$(/usr/bin/convert "$2" -format "%[max]" info:)" ]
+}
+
+wait_for_painted() {
+  rm -f "$2.last"
+  wait_until 20 "window $1 drawn and still" painted_and_still "$1" "$2"
+  rm -f "$2.last"
 }
 
 # The message box captioned with the program's name: a screenshot of it
@@ -154,13 +227,14 @@ wait_for_window_gone() {
 close_box() {
   local shot="$1" box
   box=$(wait_for_window "brenzil")
-  sleep 0.5
+  wait_for_painted "$box" "$shot.box.png"
+  rm -f "$shot.box.png"
   screenshot "$shot"
-  for _ in $(seq 20); do
-    xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 || return 0
+  for _ in $(seq 10); do
+    window_shown brenzil || return 0
     timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
     xdotool key Return
-    sleep 0.3
+    within 2 window_gone brenzil && return 0
   done
   fail "the message box does not close"
 }
@@ -175,27 +249,44 @@ pixel() {
 
 cross=(590 462 100 100) # the fixation texture at the centre
 picture=(90 500 20 20)  # inside every sample picture on the left
+face=(620 432 40 12)    # inside a practice trial's face, above the cross
 
 # True when some pixel of the screenshot's rectangle (X, Y, W, H) is not black.
 lit() {
   [ "$(/usr/bin/convert "$1" -crop "$4x$5+$2+$3" +repage -format "%[max]" info:)" != 0 ]
 }
 
+# True when a new screenshot (into now.png) shows the rectangle as WANT.
+screen_is() {
+  local want="$1"
+  shift
+  screenshot "$work/now.png"
+  if lit "$work/now.png" "$@"; then [ "$want" = lit ]; else [ "$want" = dark ]; fi
+}
+
 wait_for_screen() {
   local want="$1"
   shift
-  for _ in $(seq 100); do
-    screenshot "$work/now.png"
-    if lit "$work/now.png" "$@"; then [ "$want" = lit ] && return 0; else [ "$want" = dark ] && return 0; fi
-    sleep 0.05
-  done
-  fail "the screen at ($*) did not turn $want"
+  within 20 screen_is "$want" "$@" || fail "the screen at ($*) did not turn $want"
+}
+
+# True when a new screenshot (into now.png) differs from SHOT anywhere.
+screen_differs_from() {
+  screenshot "$work/now.png"
+  ! cmp -s <(/usr/bin/convert "$1" gray:-) <(/usr/bin/convert "$work/now.png" gray:-)
+}
+
+wait_for_screen_change() {
+  within 20 screen_differs_from "$1" || fail "the screen stayed as in $1"
 }
 
 # A click in the main frame's central square, then the set-up and the start
 # message (see enter_subject); returns once the experiment window has the
 # keyboard focus.
 start_experiment() {
+  local frame
+  frame=$(wait_for_window "DirectDraw Application")
+  wait_for_painted "$frame" "$work/main-frame.png"
   # The central square of the main frame starts an experiment.
   xdotool mousemove 640 512 click 1
   enter_subject "$1" "実験開始"
@@ -208,6 +299,7 @@ start_experiment() {
 enter_subject() {
   local subject="$1" caption="$2" dialog
   dialog=$(wait_for_window "Dialog")
+  wait_for_painted "$dialog" "$work/set-up.png"
   xdotool key --window "$dialog" ctrl+a
   xdotool type --window "$dialog" "$subject"
   # Return as a keyboard gives it (XTEST, to the focused dialog): a Return
@@ -225,19 +317,19 @@ enter_subject() {
 dismiss_message() {
   local caption="$1"
   wait_for_window "$caption" >/dev/null
-  for _ in $(seq 20); do
+  for _ in $(seq 10); do
     xdotool key Return
-    sleep 0.3
-    xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 || break
+    within 2 window_gone "$caption" && break
   done
-  xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 && fail "the message \"$caption\" does not go away"
+  window_shown "$caption" && fail "the message \"$caption\" does not go away"
   wait_for_window "Experiment Window" >/dev/null
   # The main frame, active again once the box has closed, hands the focus on
   # to the experiment window.
   wait_for_focus "Experiment Window"
 }
 
-# A child's click: the button is held for a moment, as a finger does.
+# A child's click: the button is held for a moment, as a finger does (the
+# pause is the hold itself, not a wait for the program).
 press() {
   xdotool mousedown "$1"
   sleep 0.1
@@ -254,8 +346,17 @@ answer_trial() {
   wait_for_screen dark "${picture[@]}" # the boxes cover the pictures
   cp "$work/now.png" "$work/$shot-probe.png"
   press "$button"
-  sleep 0.3
-  screenshot "$work/$shot-blank.png"
+  after_answer "$shot"
+}
+
+# What follows an answer: the probe goes (a practice trial's face comes, or
+# the blank), its first picture into SHOT-blank.png, then no face. Waiting
+# for the face to go keeps the next trial from taking a practice face, lit
+# at the centre, for its fixation cross.
+after_answer() {
+  wait_for_screen_change "$work/$1-probe.png"
+  cp "$work/now.png" "$work/$1-blank.png"
+  wait_for_screen dark "${face[@]}"
 }
 
 csv_cell() {
@@ -282,3 +383,20 @@ check_results() {
   [ "$(tail -n 80 "$file" | cut -d, -f2,3 | sort -u | wc -l)" -eq 1 ] || fail "the lines of $file carry several dates"
 }
 
+
+# True when some X client owns SELECTION (a compositing manager owns
+# _NET_WM_CM_S<screen> while it composites). No command-line tool reads a
+# selection's owner, so Xlib is asked directly.
+selection_owned() {
+  python3 - "$1" <<'PYTHON'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+display = x11.XOpenDisplay(None)
+sys.exit(0 if display and x11.XGetSelectionOwner(display, x11.XInternAtom(display, sys.argv[1].encode(), 0)) else 1)
+PYTHON
+}

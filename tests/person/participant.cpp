@@ -287,6 +287,10 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 2;
   }
+  // A line a write: the test watches the log while the run goes on. Each
+  // stamp is taken before its line is written, so the write costs no time
+  // that is measured.
+  std::setvbuf(log, nullptr, _IOLBF, BUFSIZ);
   const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1u;
   PresentListener frames;
   if (argc > 4 && !frames.Listen(static_cast<xcb_window_t>(std::strtoul(argv[4], nullptr, 0)), log)) {

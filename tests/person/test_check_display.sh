@@ -29,11 +29,9 @@ grep -q '^refresh: 16\.[5-8][0-9]* ms mean' "$work/alone.txt" || fail "not 60 Hz
 
 xcompmgr >"$work/xcompmgr.log" 2>&1 &
 PIDS_TO_END+=("$!")
-# Its window comes with its selection: the compositor is running then.
-for _ in $(seq 100); do
-  xdotool search --name '^xcompmgr$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# It composites once it owns the screen's compositing-manager selection
+# (its window, named, comes a moment before).
+wait_until 20 "xcompmgr owning _NET_WM_CM_S0" selection_owned _NET_WM_CM_S0
 status=$(check_display "$work/composited.txt")
 [ "$status" = 3 ] || fail "exit $status under xcompmgr: $(cat "$work/composited.txt")"
 grep -q '^stack: Xvfb [0-9.]*, compositor xcompmgr' "$work/composited.txt" || fail "$(cat "$work/composited.txt")"
@@ -49,11 +47,7 @@ start_experiment C01
 wait_for_screen lit "${cross[@]}"
 xdotool key Escape
 timing="$work/C01-timing.csv"
-for _ in $(seq 100); do
-  [ -f "$timing" ] && [ "$(wc -l <"$timing")" -eq 81 ] && break
-  sleep 0.1
-done
-[ -f "$timing" ] || fail "no timing log"
+wait_for_lines "$timing" 81
 head -1 "$timing" | tr -d '\r' | grep -q ',OnsetSource,PicFrames,LateFrames,SeedUsed,ExperimentInRun,Stack$' ||
   fail "header: $(head -1 "$timing")"
 line=$(sed -n 2p "$timing" | tr -d '\r')

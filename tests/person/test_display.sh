@@ -11,6 +11,7 @@ source "$(dirname "$0")/lib.sh"
 
 stimuli="$2"
 workdir="$3"
+work="$workdir" # where the shared waits keep their screenshots
 show_canvas="$(cd "$(dirname "$stimuli")" && pwd)/brenzil-show-canvas"
 [ -x "$show_canvas" ] || fail "$show_canvas is not built"
 
@@ -46,20 +47,20 @@ expect_symbol() {
 }
 
 
+presented_or_ended() { grep -q '^presented' "$workdir/program.log" || process_gone "$PROGRAM_PID"; }
+
 check_screen() {
   local device="$1" shot="$workdir/display-$1.png"
   local args=("$picture")
   [ "$device" != present ] && args+=("$device")
   start_program "$workdir" "$show_canvas" "${args[@]}"
-  for _ in $(seq 100); do
-    grep -q '^presented' "$workdir/program.log" && break
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the window ended: $(cat "$workdir/program.log")"
-    sleep 0.1
-  done
+  within 20 presented_or_ended || fail "nothing presented: $(cat "$workdir/program.log")"
+  process_gone "$PROGRAM_PID" && fail "the window ended: $(cat "$workdir/program.log")"
   grep -q "^device: $device" "$workdir/program.log" || fail "expected the $device device: $(cat "$workdir/program.log")"
   wait_for_window "Experiment Window" >/dev/null
-  sleep 0.5
-  screenshot "$shot"
+  # The card's middle, lit once the composed screen is up.
+  within 20 screen_is lit 490 530 20 20 || fail "the composed screen did not come up"
+  cp "$work/now.png" "$shot"
 
   # Picture edges: canvas x 0 → 285, x 400 → 706.875; y 362 → 381.8, y 662 → 698.2.
   expect_colour "$shot" 284 540 "$black" "left bar"

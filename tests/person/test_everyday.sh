@@ -27,14 +27,14 @@ dark_share() {
 }
 
 start_program "$work" "$brenzil"
-wait_for_window "DirectDraw Application" >/dev/null
-screenshot "$work/main-before.png"
+frame=$(wait_for_window "DirectDraw Application")
+wait_for_painted "$frame" "$work/main-before.png"
 lit "$work/main-before.png" 0 976 1280 48 && fail "the main window has a status line before any experiment"
 
 # No stim/: one short box.
 xdotool mousemove 640 512 click 1
 box=$(wait_for_window "brenzil")
-sleep 0.5
+wait_for_painted "$box" "$work/no-stim-box-alone.png"
 height=$(xdotool getwindowgeometry "$box" | awk '/Geometry/ {split($2, size, "x"); print size[2]}')
 [ "$height" -lt 320 ] || fail "the box about the missing stim/ is $height pixels tall"
 close_box "$work/no-stim-box.png"
@@ -51,7 +51,7 @@ grep -q "all 4 pictures are already in" "$work/stimuli.log" || fail "brenzil-sti
 # The set-up dialog: below the two fields, four lines of the study's facts.
 xdotool mousemove 640 512 click 1
 dialog=$(wait_for_window "Dialog")
-sleep 0.5
+wait_for_painted "$dialog" "$work/set-up-dialog-alone.png"
 screenshot "$work/set-up-dialog.png"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 facts_top=$((Y + HEIGHT * 62 / 100)) facts_height=$((HEIGHT * 30 / 100))
@@ -61,24 +61,27 @@ enter_subject E01 "Start of the experiment"
 wait_for_screen lit "${cross[@]}"
 xdotool key Escape
 wait_for_window_gone "Experiment Window"
-sleep 0.5
-screenshot "$work/main-after-esc.png"
-lit "$work/main-after-esc.png" 0 976 1280 48 || fail "no status line after Esc"
+status_line=(0 976 1280 48)
+within 20 screen_is lit "${status_line[@]}" || fail "no status line after Esc"
+cp "$work/now.png" "$work/main-after-esc.png"
 said="E01: stopped with Esc at trial 1 of 8, 0 answered — E01.csv, E01-timing.csv"
-grep -qxF "brenzil: $said" "$work/program.log" || fail "after Esc the status line is not '$said': $(cat "$work/program.log")"
+within 20 grep -qxF "brenzil: $said" "$work/program.log" ||
+  fail "after Esc the status line is not '$said': $(cat "$work/program.log")"
 
 # A whole experiment of 8 trials.
 xdotool mousemove 640 512 click 1
 enter_subject E02 "Start of the experiment"
 for n in $(seq 8); do answer_trial space 1 "trial$n"; done
 wait_for_window_gone "Experiment Window"
-sleep 0.5
-screenshot "$work/main-after-all.png"
 said="E02: 8 trials, 8 answered — E02.csv, E02-timing.csv"
-grep -qxF "brenzil: $said" "$work/program.log" || fail "after 8 trials the status line is not '$said': $(cat "$work/program.log")"
-cmp -s <(/usr/bin/convert "$work/main-after-esc.png" -crop 1280x48+0+976 gray:-) \
-  <(/usr/bin/convert "$work/main-after-all.png" -crop 1280x48+0+976 gray:-) &&
-  fail "the status line did not change after the second experiment"
+within 20 grep -qxF "brenzil: $said" "$work/program.log" ||
+  fail "after 8 trials the status line is not '$said': $(cat "$work/program.log")"
+status_line_changed() {
+  screenshot "$work/main-after-all.png"
+  ! cmp -s <(/usr/bin/convert "$work/main-after-esc.png" -crop 1280x48+0+976 gray:-) \
+    <(/usr/bin/convert "$work/main-after-all.png" -crop 1280x48+0+976 gray:-)
+}
+within 20 status_line_changed || fail "the status line did not change after the second experiment"
 
 # The report over the study's folder, catalogue and all.
 (cd "$work" && "$report" --summary all.csv ./*.csv >report.log 2>&1) || fail "the report failed: $(cat "$work/report.log")"

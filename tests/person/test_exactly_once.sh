@@ -41,10 +41,12 @@ left_journal=no
 start_program "$work" "$brenzil"
 [ "$left_journal" = yes ] && close_box "$work/o01-recovered.png"
 wait_for_window "DirectDraw Application" >/dev/null
+wait_for_lines "$results" 81
+wait_for_lines "$timing" 81
 check_results "$results" 0
 [ "$(wc -l <"$timing")" -eq 81 ] || fail "$timing has $(wc -l <"$timing") lines, expected 81"
 [ "$(cut -d, -f4 "$timing" | tail -n 80 | sort -n | uniq | wc -l)" -eq 80 ] || fail "a trial of $timing is missing or twice"
-[ -e "$journal" ] && fail "the journal stayed after its experiment was written"
+wait_for_file_gone "$journal"
 
 # File -> Exit.
 exit_by_menu

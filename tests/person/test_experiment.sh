@@ -15,6 +15,8 @@ start_program "$work" "$brenzil"
 wait_for_window "DirectDraw Application" >/dev/null
 
 start_experiment P01
+# The recorder heard the subject being typed: it listens from here on.
+wait_until 20 "a key press in the recorder's log" grep -q RawKeyPress "$work/keys.log"
 
 answer_trial space 1 trial1
 answer_trial click 3 trial2
@@ -22,11 +24,7 @@ wait_for_screen lit "${cross[@]}"
 xdotool key Escape
 
 # The experiment window goes and the main frame is back.
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name "^Experiment Window\$" >/dev/null 2>&1 && fail "the experiment window stayed"
+wait_for_window_gone "Experiment Window"
 
 results="$work/P01.csv"
 [ -f "$results" ] || fail "no results file P01.csv"
@@ -49,10 +47,14 @@ for row in $(seq 3 80); do
 done
 
 # S at each picture onset, E at each probe onset: two of each.
-sleep 0.2
-presses=$(awk '/RawKeyPress/ {getline; getline; print $2}' "$work/keys.log")
 s_code=$(xmodmap -pke | awk '$4 == "s" && !found {print $2; found = 1}')
 e_code=$(xmodmap -pke | awk '$4 == "e" && !found {print $2; found = 1}')
+key_presses() { awk '/RawKeyPress/ {getline; getline; print $2}' "$work/keys.log"; }
+markers_heard() {
+  [ "$(key_presses | grep -cx "$s_code")" -ge 2 ] && [ "$(key_presses | grep -cx "$e_code")" -ge 2 ]
+}
+within 10 markers_heard || true # counted exactly below, whatever came
+presses=$(key_presses)
 [ "$(grep -cx "$s_code" <<<"$presses")" -eq 2 ] || fail "the S marker was seen $(grep -cx "$s_code" <<<"$presses") times"
 [ "$(grep -cx "$e_code" <<<"$presses")" -eq 2 ] || fail "the E marker was seen $(grep -cx "$e_code" <<<"$presses") times"
 

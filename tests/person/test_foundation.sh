@@ -17,15 +17,11 @@ mkdir -p "$work/run"
 # window is still mapping, so the action is tried again rather than waited
 # for blindly.
 act_until_window() {
-  local name="$1" seconds="$2" id
+  local name="$1" seconds="$2"
   shift 2
   for _ in $(seq "$seconds"); do
     "$@"
-    for _ in $(seq 10); do
-      id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -1 || true)
-      [ -n "$id" ] && { echo "$id"; return 0; }
-      sleep 0.1
-    done
+    within 1 window_shown "$name" && { wait_for_window "$name"; return 0; }
   done
   fail "no window named '$name' after $seconds tries"
 }
@@ -54,11 +50,11 @@ frame=$(wait_for_window "DirectDraw Application" 20)
 # The frame is maximised, black, and shows its text centred in white once it
 # has painted.
 shot="$work/main_frame.png"
-for _ in $(seq 100); do
+frame_painted() {
   screenshot "$shot"
-  [ "$(pixel "$shot" 10 $((SCREEN_H - 10)))" = "0,0,0" ] && [ "$(text_box "$shot" | cut -d' ' -f1)" -gt 100 ] && break
-  sleep 0.1
-done
+  [ "$(pixel "$shot" 10 $((SCREEN_H - 10)))" = "0,0,0" ] && [ "$(text_box "$shot" | cut -d' ' -f1)" -gt 100 ]
+}
+within 20 frame_painted || true # each part of it is checked below
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,$SCREEN_W,$SCREEN_H" ] || fail "the frame is at $X,$Y size ${WIDTH}x$HEIGHT, not over the whole screen"
 [ "$(pixel "$shot" 10 $((SCREEN_H - 10)))" = "0,0,0" ] || fail "the frame's background is not black"
@@ -96,8 +92,8 @@ click_at "$square_x" $((square_y - 256))
 
 # Help → About opens the About box; Enter presses its default button, OK.
 about=$(act_until_window "About this application" 10 keys_to "$frame" alt+h a)
-xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 && fail "a click outside the square started"
-screenshot "$work/about.png"
+window_shown brenzil && fail "a click outside the square started"
+wait_for_painted "$about" "$work/about.png"
 keys_to "$about" Return
 wait_for_window_gone "About this application"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended when the About box closed"
@@ -107,14 +103,14 @@ kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended when the About box
 for offset in "255 0" "0 255" "-255 0" "0 -255"; do
   read -r dx dy <<<"$offset"
   box=$(act_until_window "brenzil" 5 click_at $((square_x + dx)) $((square_y + dy)))
-  [ "$dx,$dy" = "255,0" ] && screenshot "$work/start_without_pictures.png"
+  [ "$dx,$dy" = "255,0" ] && wait_for_painted "$box" "$work/start_without_pictures.png"
   keys_to "$box" Return
   wait_for_window_gone "brenzil"
 done
 
 # File → Exit ends the program, which writes its settings.
-keys_to "$frame" alt+f x
-wait_for_exit "$PROGRAM_PID" 20
+timeout 5 xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+exit_by_menu
 expected="$work/expected.ini"
 printf 'subject = SBJ0000\r\nrandom_seed = 0\r\n' >"$expected"
 [ -f "$work/run/Vorlith.ini" ] || fail "no Vorlith.ini after File → Exit"

@@ -21,15 +21,6 @@ kill_program() {
   wait "$PROGRAM_PID" 2>/dev/null || true
 }
 
-# Waits until FILE exists (the experiment's files are written after its
-# last trial).
-wait_for_file() {
-  for _ in $(seq 100); do
-    [ -e "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "no file $1"
-}
 
 # --- 1. kill -9 in the blank, 300 ms after the answer ---------------------
 printf 'picture_ms = 2000\r\nblank_ms = 1000\r\n' >"$work/Vorlith.ini"
@@ -41,15 +32,16 @@ xdotool key space
 wait_for_screen lit "${picture[@]}"
 wait_for_screen dark "${picture[@]}"
 xdotool mousedown 1
-sleep 0.3
+sleep 0.3 # the kill comes 300 ms after the answer: the time is what is tested
 kill_program
 xdotool mouseup 1
 [ -f "$journal" ] || fail "no journal after the kill"
 
 start_program "$work" "$brenzil"
 close_box "$work/l01-recovered.png"
+wait_for_lines "$work/L01.csv" 81
 check_results "$work/L01.csv" 0
-[ -e "$journal" ] && fail "the journal stayed after its experiment was written"
+wait_for_file_gone "$journal"
 
 # --- 2. a second program in the middle of an experiment -------------------
 start_experiment L02
@@ -60,14 +52,14 @@ status=0
 (cd "$work" && timeout 20 "$brenzil") >"$work/second.log" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "the second program ended with status $status, expected 1: $(cat "$work/second.log")"
 grep -q "Brenzil" "$work/second.log" || fail "the second program did not say why: $(cat "$work/second.log")"
-xdotool search --onlyvisible --name "^brenzil\$" >/dev/null 2>&1 && fail "a message box covers the experiment"
+window_shown brenzil && fail "a message box covers the experiment"
 wait_for_focus "Experiment Window"
 answer_trial space 3 l02-trial2
 wait_for_screen lit "${cross[@]}"
 xdotool key Escape
-wait_for_file "$work/L02.csv"
+wait_for_lines "$work/L02.csv" 81
 check_results "$work/L02.csv" 0 1
-[ -e "$journal" ] && fail "the journal stayed after its experiment was written"
+wait_for_file_gone "$journal"
 wait_for_window "DirectDraw Application" >/dev/null
 exit_by_menu
 
@@ -80,8 +72,9 @@ wait_for_screen lit "${cross[@]}"
 xdotool key space
 wait_for_screen lit "${picture[@]}"
 wait_for_screen dark "${picture[@]}"
+cp "$work/now.png" "$work/l03-probe.png"
 press 1
-sleep 1.2 # the face, then the blank
+after_answer l03
 wait_for_screen lit "${cross[@]}"
 xdotool key space
 wait_for_screen lit "${picture[@]}"
@@ -90,12 +83,12 @@ kill_program
 start_program "$work" "$brenzil"
 close_box "$work/l03-recovered.png"
 practice="$work/L03-practice.csv"
-[ -f "$practice" ] || fail "no practice file after the restart"
+wait_for_lines "$practice" 2
 [ "$(wc -l <"$practice")" -eq 2 ] || fail "$practice has $(wc -l <"$practice") lines, expected the header and one trial"
 [ "$(csv_cell "$practice" 1 5)" = Practice ] || fail "the practice line is $(sed -n 2p "$practice")"
 [ "$(csv_cell "$practice" 1 12)" = 0 ] || fail "the practice trial's answer is $(csv_cell "$practice" 1 12)"
 [ -e "$work/L03.csv" ] && fail "a results file for an experiment that never began"
-[ -e "$journal" ] && fail "the journal stayed after the practice was written"
+wait_for_file_gone "$journal"
 wait_for_window "DirectDraw Application" >/dev/null
 exit_by_menu
 echo "nothing-lost test passed; screenshots in $work"

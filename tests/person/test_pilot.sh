@@ -35,19 +35,15 @@ wait_for_screen lit "${picture[@]}"
 lit "$work/now.png" "${mark[@]}" || fail "the mark is gone at the pictures"
 
 # Three trials run by themselves: the stand-in answers three times.
-answers() { grep -c "(RawButtonPress)" "$work/input.log" || true; }
-for _ in $(seq 300); do
-  [ "$(answers)" -ge 3 ] && break
-  sleep 0.1
-done
-[ "$(answers)" -ge 3 ] || fail "the stand-in did not answer three trials"
-# Esc every 0.2 s from the blank of the third trial on: one comes at the
-# fourth fixation before the stand-in's pause is over, or, if not, during
-# the probe before its answer (an Esc of the pictures is forgotten).
+three_answers() { [ "$(grep -c "(RawButtonPress)" "$work/input.log" || true)" -ge 3 ]; }
+wait_until 60 "the stand-in's third answer" three_answers
+# Esc again and again from the blank of the third trial on, each followed by
+# a look for the pilot file for 0.2 s: one comes at the fourth fixation
+# before the stand-in's pause is over, or, if not, during the probe before
+# its answer (an Esc of the pictures is forgotten).
 for _ in $(seq 100); do
   xdotool key Escape
-  sleep 0.2
-  [ -f "$work/P09-pilot.csv" ] && break
+  within 0.2 test -f "$work/P09-pilot.csv" && break
 done
 wait_for_window_gone "Experiment Window"
 

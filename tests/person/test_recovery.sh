@@ -30,8 +30,9 @@ wait "$PROGRAM_PID" 2>/dev/null || true
 # and the results file.
 start_program "$work" "$brenzil"
 close_box "$work/r01-recovered.png"
+wait_for_lines "$work/R01.csv" 81
 check_results "$work/R01.csv" 0 1 1 0
-[ -e "$journal" ] && fail "the journal stayed after its experiment was written"
+wait_for_file_gone "$journal"
 
 # --- the X server goes away during the third trial -----------------------
 start_experiment R02
@@ -40,11 +41,7 @@ answer_trial space 1 r02-trial2
 wait_for_screen lit "${cross[@]}"
 kill -9 "$XVFB_PID"
 status=0
-for _ in $(seq 200); do
-  kill -0 "$PROGRAM_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program lives on without its X server"
+within 20 process_gone "$PROGRAM_PID" || fail "the program lives on without its X server"
 wait "$PROGRAM_PID" 2>/dev/null || status=$?
 [ "$status" -lt 128 ] || fail "the program died of signal $((status - 128)) when the X server went away"
 [ -f "$journal" ] || fail "no journal after the X server went away"
@@ -54,8 +51,9 @@ grep -q $'^subject = R02\r$' "$work/Vorlith.ini" || fail "the settings were not 
 start_display 1280x1024
 start_program "$work" "$brenzil"
 close_box "$work/r02-recovered.png"
+wait_for_lines "$work/R02.csv" 81
 check_results "$work/R02.csv" 1 0
-[ -e "$journal" ] && fail "the journal stayed after its experiment was written"
+wait_for_file_gone "$journal"
 
 # File -> Exit.
 wait_for_window "DirectDraw Application" >/dev/null

@@ -13,11 +13,7 @@ fresh_work_on_display "$work" "$stimuli" 1280x1024
 # status goes into EXIT_STATUS.
 end_with() {
   kill -"$1" "$PROGRAM_PID"
-  for _ in $(seq 200); do
-    kill -0 "$PROGRAM_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program did not end within 20 s of SIG$1"
+  within 20 process_gone "$PROGRAM_PID" || fail "the program did not end within 20 s of SIG$1"
   EXIT_STATUS=0
   wait "$PROGRAM_PID" || EXIT_STATUS=$?
 }

@@ -35,9 +35,8 @@ printf 'subject = F01\r\nrandom_seed = 3\r\ncatalogue = faces.csv\r\npicture_ms 
 start_program "$work" "$brenzil"
 wait_for_window "DirectDraw Application" >/dev/null
 xdotool mousemove 640 512 click 1
-wait_for_window "Dialog" >/dev/null
-sleep 0.5
-screenshot "$work/set-up-dialog.png"
+dialog=$(wait_for_window "Dialog")
+wait_for_painted "$dialog" "$work/set-up-dialog.png"
 enter_subject F01 "Start of the experiment"
 
 # The practice: its blank screenshots show the face after each answer.
@@ -88,9 +87,8 @@ toward=$(tr -d '\r' <"$work/summary.csv" |
 printf 'Type,FlaggedCategory,Flagged,OtherCategory,Other\r\nCritical,angry,angry 1,neutral,\r\n' >"$work/faces.csv"
 xdotool mousemove 640 512 click 1
 box=$(wait_for_window "brenzil")
-sleep 0.5
-screenshot "$work/catalogue-message.png"
-xdotool search --onlyvisible --name "^Dialog\$" >/dev/null 2>&1 && fail "the set-up opened with a bad catalogue"
+wait_for_painted "$box" "$work/catalogue-message.png"
+window_shown Dialog && fail "the set-up opened with a bad catalogue"
 timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
 wait_for_window_gone "brenzil"

@@ -28,8 +28,11 @@ window=$(wait_for_window "Experiment Window")
 "${realtime[@]}" "$participant" "$work/participant.log" "$trials" "$seed" "$window" 2>"$work/participant.err" &
 participant_pid=$!
 PIDS_TO_END+=("$participant_pid")
-# One look at the first trial's pictures, kept for whoever reads the run.
-sleep 2
+# One look at the first trial's pictures, kept for whoever reads the run:
+# taken once the participant has heard their marker, and only once, so that
+# the look does not hold up the X server while it is timed.
+picture_marker_heard() { grep -q '^key S ' "$work/participant.log"; }
+wait_until 30 "the first picture marker at the participant" picture_marker_heard
 screenshot "$work/pictures.png"
 # Scheduling class of each of the program's threads, "name class" per line.
 schedules() { ps -L -o comm=,cls= -p "$PROGRAM_PID"; }
