@@ -30,7 +30,7 @@ build-san: deps
 build-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DBRENZIL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DBRENZIL_TSAN=ON \
 	  -DBRENZIL_UNIT_TESTS=OFF -DBRENZIL_PERSON_TESTS=OFF -DBRENZIL_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS) --target tsan_onset_threads
+	cmake --build build-tsan -j $(JOBS) --target tsan_onset_threads tsan_wayland_arrival
 
 # The program in run/, on the sample pictures; Vorlith.ini and the results
 # files are written there. Pictures already in run/stim/ are kept: only the
