@@ -655,5 +655,17 @@ Practice file: %1</translation>
         <source>%1「%2」はシフトJIS で書けない文字を含みます（結果ファイルはシフトJIS です）</source>
         <translation>%1 &quot;%2&quot; contains a character that Shift-JIS cannot write, and the results file is Shift-JIS</translation>
     </message>
+    <message>
+        <source>マーカーのキー（S・E）は Xwayland に送られます。X のプログラムには届き、Wayland のプログラムには届きません。</source>
+        <translation>The marker keys (S, E) go into Xwayland: X programs hear them, Wayland programs do not.</translation>
+    </message>
+    <message>
+        <source>マーカーはトリガーポートからだけ出ます。この Wayland デスクトップでは、マーカーのキー（S・E）をほかのプログラムに送れません。</source>
+        <translation>The markers go out on the trigger port only: on this Wayland desktop the marker keys (S, E) cannot reach other programs.</translation>
+    </message>
+    <message>
+        <source>注意：マーカーは出ません。この Wayland デスクトップでは、マーカーのキー（S・E）をほかのプログラムに送れず、トリガーポートも設定されていません。記録と合わせるには、トリガーボックスをつないでください（説明書の「trigger port」を参照）。</source>
+        <translation>Caution: no marker goes out. On this Wayland desktop the marker keys (S, E) cannot reach other programs, and no trigger port is set. To align a recording, connect a trigger box (see &quot;trigger port&quot; in the manual).</translation>
+    </message>
 </context>
 </TS>

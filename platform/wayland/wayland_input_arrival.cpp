@@ -107,11 +107,10 @@ class WaylandArrivalListener {
     static_cast<WaylandArrivalListener*>(data)->Heard(down ? RawInput::ButtonDown : RawInput::ButtonUp, *code, time);
   }
 
-  static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t time, std::uint32_t key,
-                  std::uint32_t state) {
+  static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    static_cast<WaylandArrivalListener*>(data)->Heard(down ? RawInput::KeyDown : RawInput::KeyUp,
-                                                      key + kXkbKeyOffset, time);
+    static_cast<WaylandArrivalListener*>(data)->Heard(down ? RawInput::KeyDown : RawInput::KeyUp, key + kXkbKeyOffset,
+                                                      time);
   }
 
   static constexpr wl_pointer_listener kPointer = {

@@ -90,8 +90,7 @@ class SeatServer {
   // keyboard; returns CLOCK_MONOTONIC just before it went.
   std::int64_t SendButton(std::uint32_t button, bool down, std::uint32_t time) {
     return Send([=, this] {
-      for (wl_resource* p : m_pointers)
-        wl_pointer_send_button(p, ++m_serial, time, button, down ? 1 : 0);
+      for (wl_resource* p : m_pointers) wl_pointer_send_button(p, ++m_serial, time, button, down ? 1 : 0);
     });
   }
   std::int64_t SendKey(std::uint32_t key, bool down, std::uint32_t time) {
@@ -145,12 +144,10 @@ class SeatServer {
 
   static void BindSeat(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
     static const struct wl_seat_interface kSeat = {
-        .get_pointer = [](wl_client* c, wl_resource* seat, std::uint32_t id) {
-          Get(c, seat, id, &wl_pointer_interface, &SeatServer::m_pointers);
-        },
-        .get_keyboard = [](wl_client* c, wl_resource* seat, std::uint32_t id) {
-          Get(c, seat, id, &wl_keyboard_interface, &SeatServer::m_keyboards);
-        },
+        .get_pointer = [](wl_client* c, wl_resource* seat,
+                          std::uint32_t id) { Get(c, seat, id, &wl_pointer_interface, &SeatServer::m_pointers); },
+        .get_keyboard = [](wl_client* c, wl_resource* seat,
+                           std::uint32_t id) { Get(c, seat, id, &wl_keyboard_interface, &SeatServer::m_keyboards); },
         .get_touch = [](wl_client*, wl_resource*, std::uint32_t) {},
         .release = [](wl_client*, wl_resource* r) { wl_resource_destroy(r); },
     };
@@ -241,8 +238,8 @@ TEST_F(WaylandArrival, EachPressIsStampedWhenItCameUnderTheCodesQtGives) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count());
     const bool down = c.kind == RawInput::ButtonDown || c.kind == RawInput::KeyDown;
-    const std::int64_t sent = c.key ? m_server.SendKey(c.evdev, down, realtimeMs)
-                                    : m_server.SendButton(c.evdev, down, realtimeMs);
+    const std::int64_t sent =
+        c.key ? m_server.SendKey(c.evdev, down, realtimeMs) : m_server.SendButton(c.evdev, down, realtimeMs);
     const std::optional<std::int64_t> stamp = Heard(c.kind, c.code, realtimeMs);
     const std::int64_t found = platform::MonotonicNs();
     ASSERT_TRUE(stamp) << c.what << ": never heard";
