@@ -26,7 +26,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 
-compositor="$bench_dir/../tests/person/brenzil-test-compositor"
+compositor="$bench_dir/../brenzil-test-compositor"
 # Runs a benchmark on a scripted compositor of its own, which ends with it.
 run_on_wayland() {
   local socket="brenzil-bench-$$" pid result=0

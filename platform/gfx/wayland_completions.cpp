@@ -145,6 +145,12 @@ std::int64_t WaylandCompletions::DueNs(const State& state, std::int64_t msc) {
   return state.lastCountedNs + (msc - state.lastCountedMsc) * state.toldRefreshNs;
 }
 
+// A frame the thread never committed (the connection broke) is given up on
+// a second after its commit was due.
+std::int64_t WaylandCompletions::GiveUpNs(const State& state) {
+  return state.committed ? state.frame->giveUpNs : state.frame->commitAtNs + kGiveUpNs;
+}
+
 WaylandCompletions::Frame* WaylandCompletions::Awaited(State& state, std::uint32_t serial) {
   return state.frame && state.committed && state.frame->serial == serial ? &*state.frame : nullptr;
 }
@@ -242,28 +248,24 @@ std::optional<wl_buffer*> WaylandCompletions::WaitForFree(const std::set<wl_buff
   return free;
 }
 
-bool WaylandCompletions::Submit(wl_buffer* buffer, int width, int height, std::int64_t targetMsc,
+void WaylandCompletions::Submit(wl_buffer* buffer, int width, int height, std::int64_t targetMsc,
                                 std::function<void()> onset) {
   {
     std::lock_guard lock(m_state->mutex);
     std::int64_t commitAt = MonotonicNs();
-    if (targetMsc != kUnknownMsc) {
-      const std::int64_t blankBefore = DueNs(*m_state, targetMsc - 1);
-      if (blankBefore == kUnknownTime) return false;
-      commitAt = blankBefore + kAfterBlankNs;
-    }
+    const std::int64_t blankBefore = targetMsc == kUnknownMsc ? kUnknownTime : DueNs(*m_state, targetMsc - 1);
+    if (blankBefore != kUnknownTime) commitAt = blankBefore + kAfterBlankNs;
     if (++m_serial == 0) ++m_serial;
     m_state->frame = Frame{m_serial, buffer, width, height, targetMsc, commitAt, kUnknownTime, 0, std::move(onset)};
     m_state->committed = false;
   }
   Wake();
-  return true;
 }
 
 bool WaylandCompletions::Shown() {
   std::lock_guard lock(m_state->mutex);
   if (!m_state->frame) return true;
-  if (!m_state->committed || MonotonicNs() < m_state->frame->giveUpNs) return false;
+  if (MonotonicNs() < GiveUpNs(*m_state)) return false;
   ++m_state->seen.unanswered;
   m_state->last = {m_state->frame->handedOverNs, kUnknownTime, kUnknownMsc, m_state->frame->targetMsc};
   m_state->frame.reset();
@@ -275,8 +277,7 @@ void WaylandCompletions::WaitShown() {
     {
       std::unique_lock lock(m_state->mutex);
       if (!m_state->frame) return;
-      const std::int64_t giveUp = m_state->committed ? m_state->frame->giveUpNs : MonotonicNs() + kGiveUpNs;
-      m_state->changed.wait_for(lock, std::chrono::nanoseconds(giveUp - MonotonicNs()),
+      m_state->changed.wait_for(lock, std::chrono::nanoseconds(GiveUpNs(*m_state) - MonotonicNs()),
                                 [this] { return !m_state->frame; });
     }
     if (Shown()) return;

@@ -50,10 +50,11 @@ class WaylandCompletions {
   // hold.
   std::optional<wl_buffer*> WaitForFree(const std::set<wl_buffer*>& buffers, std::int64_t waitNs);
 
-  // Commits `buffer` (drawn, `width` × `height`) for the refresh `targetMsc`,
-  // kUnknownMsc: at once. `onset` runs on the thread when it is presented.
-  // False when the refresh cannot be aimed at (no advancing count yet).
-  bool Submit(wl_buffer* buffer, int width, int height, std::int64_t targetMsc, std::function<void()> onset);
+  // Commits `buffer` (drawn, `width` × `height`) for the refresh `targetMsc`:
+  // just after the blank before it; at once where the target is kUnknownMsc
+  // or cannot be aimed at (CanAim). `onset` runs on the thread when the
+  // frame is presented.
+  void Submit(wl_buffer* buffer, int width, int height, std::int64_t targetMsc, std::function<void()> onset);
   // Never waits: true once the submitted frame was presented, discarded or
   // given up on (a second without an answer; LastPresent's completedNs
   // unknown; its onset never runs).
@@ -116,6 +117,8 @@ class WaylandCompletions {
   // one and the compositor's foretold refresh; kUnknownTime where neither
   // tells. Called locked.
   static std::int64_t DueNs(const State& state, std::int64_t msc);
+  // When the submitted frame is given up on. Called locked, with a frame.
+  static std::int64_t GiveUpNs(const State& state);
   void Wake() const;
 
   wl_display* m_display;

@@ -18,8 +18,6 @@
 #include <QImage>
 #include <QWindow>
 #include <array>
-#include <cmath>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -163,9 +161,7 @@ class WaylandDevice final : public GfxDevice {
       return false;
     }
     m_failed = false;
-    const std::int64_t next = m_completions->NextMsc();
-    if (!m_completions->Submit(buffer->buffer, m_width, m_height, next, onset))
-      m_completions->Submit(buffer->buffer, m_width, m_height, kUnknownMsc, std::move(onset));
+    m_completions->Submit(buffer->buffer, m_width, m_height, m_completions->NextMsc(), std::move(onset));
     m_completions->WaitShown();
     return m_completions->LastPresent().completedNs != kUnknownTime;
   }
@@ -178,7 +174,8 @@ class WaylandDevice final : public GfxDevice {
     Buffer* buffer = Draw(transform);
     if (buffer == nullptr) return false;
     m_failed = false;
-    return m_completions->Submit(buffer->buffer, m_width, m_height, targetMsc, std::move(onset));
+    m_completions->Submit(buffer->buffer, m_width, m_height, targetMsc, std::move(onset));
+    return true;
   }
 
   bool QueuedFrameShown() override { return m_completions->Shown(); }
