@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# A whole session natively on a Wayland desktop with no X server, as a
+# person runs it: under the scripted test compositor with a seat of its own
+# (hardware flags, 60 Hz), the experimenter clicks the main frame's central
+# square, takes the set-up and the start box with Return, a child answers
+# three trials (left, right, left; a space or a click at each fixation) and
+# the experimenter stops at the fourth fixation with Esc. The results file,
+# the timing log and the status line are written as on X11; every onset is
+# a presented time the compositor gave, PicFrames the interval's refreshes,
+# RT the floor of RTOnset, each answer's stamp within 2 ms after the
+# compositor sent the press, and no marker key stamped (none can go out).
+#   bash test_wayland_session.sh BRENZIL BRENZIL_STIMULI WORKDIR PARTICIPANT COMPOSITOR
+source "$(dirname "$0")/lib.sh"
+brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3" compositor=$(realpath "$5")
+rm -rf "$work"
+mkdir -p "$work/run"
+"$stimuli" "$work/run" >/dev/null || fail "the sample pictures could not be written"
+RUNTIME_DIR=$(mktemp -d)
+chmod 700 "$RUNTIME_DIR"
+export XDG_RUNTIME_DIR="$RUNTIME_DIR"
+unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+
+# The compositor's output is 1920 x 1080: the 1280 x 1024 canvas is scaled
+# by 1080/1024 and centred, 285 pixels from the left. The regions are the
+# library's cross and left picture in the buffer's pixels.
+log="$work/compositor.log"
+input="$work/input"
+mkfifo "$input"
+"$compositor" --socket brenzil-session --input "$input" --watch cross=907,487,105,105 \
+  --watch picture=380,527,21,21 >"$log" 2>"$work/compositor.err" &
+PIDS_TO_END+=("$!")
+wait_until 10 "the scripted compositor ready" grep -q '^ready$' "$log"
+exec 4<>"$input"
+send() { printf '%s\n' "$@" >&4; }
+
+# The log's lines after line FROM that match PATTERN; the line number of the
+# first is echoed once it comes.
+line_after() { awk -v from="$1" -v pattern="$2" 'NR > from && $0 ~ pattern { print NR; found = 1; exit } END { exit !found }' "$log"; }
+# Waits for such a line; sets AT to its number.
+wait_for_log() {
+  local from="$1" pattern="$2" what="$3"
+  wait_until 30 "$what (a line /$pattern/ after line $from of the compositor's log)" line_after "$from" "$pattern" >/dev/null
+  AT=$(line_after "$from" "$pattern")
+}
+
+(cd "$work/run" && WAYLAND_DISPLAY=brenzil-session exec "$brenzil") >"$work/program.log" 2>&1 &
+PROGRAM_PID=$!
+PIDS_TO_END+=("$PROGRAM_PID")
+wait_for_log 0 '^focus DirectDraw Application$' "the main frame focused"
+# A frame of the main frame shown before the click lands on it.
+wait_for_log "$AT" '^shown ' "the main frame drawn"
+send "move 960 540" "button left down" "button left up"
+wait_for_log "$AT" '^focus ([^D]|$)' "the set-up dialog focused"
+wait_for_log "$AT" '^shown ' "the set-up dialog drawn"
+send "key 28 down" "key 28 up"
+wait_for_log "$AT" '^focus 実験開始$' "the start box focused"
+wait_for_log "$AT" '^shown ' "the start box drawn"
+send "key 28 down" "key 28 up"
+wait_for_log "$AT" '^focus Experiment Window$' "the experiment window focused"
+
+# A child's click: the button is held for a moment, as a finger does (the
+# pause is the hold itself, not a wait for the program).
+click() {
+  send "button $1 down"
+  sleep 0.1
+  send "button $1 up"
+}
+trial() {
+  local fixation="$1" answer="$2"
+  wait_for_log "$AT" ' cross=lit' "trial's fixation cross"
+  if [ "$fixation" = space ]; then send "key 57 down" "key 57 up"; else click left; fi
+  wait_for_log "$AT" ' picture=lit' "the trial's pictures"
+  wait_for_log "$AT" ' picture=dark' "the trial's probe"
+  # A child's reaction time (the time itself, not a wait for the program).
+  sleep 0.3
+  click "$answer"
+  wait_for_log "$AT" ' cross=dark picture=dark' "the blank after the answer"
+}
+trial space left
+trial click right
+trial space left
+wait_for_log "$AT" ' cross=lit' "the fourth fixation cross"
+send "key 1 down" "key 1 up"
+wait_for_log "$AT" '^gone Experiment Window$' "the experiment window gone"
+
+results="$work/run/SBJ0000.csv" timing="$work/run/SBJ0000-timing.csv"
+wait_for_lines "$results" 81
+wait_for_lines "$timing" 81
+check_results "$results" 0 1 0
+wait_until 10 "the status line" grep -q '^brenzil: SBJ0000: 試行 4（全 80 試行）で Esc により中止、回答 3 — SBJ0000.csv, SBJ0000-timing.csv$' "$work/program.log"
+grep -q 'without Xwayland: no marker key goes out' "$work/program.log" || fail "no word on the marker keys: $(cat "$work/program.log")"
+
+python3 - "$results" "$timing" "$log" <<'PYTHON' || fail "the timing log does not match the compositor's times"
+import csv, math, sys
+results, timing, log = sys.argv[1:]
+rows = list(csv.DictReader(open(timing, encoding="cp932", newline="")))
+answers = list(csv.reader(open(results, encoding="cp932", newline="")))[1:]
+shown = {int(line.split()[1]) for line in open(log) if line.startswith("shown ")}
+sent = [int(line.split()[4]) for line in open(log) if line.startswith("sent button ") and " down " in line]
+bad = []
+def absolute(row, column):
+    return round(float(row["Origin"]) * 1e9 + float(row[column]) * 1e6)
+for n, row in enumerate(rows[:3], 1):
+    for column in ("PicOnset", "ProbeOnset"):
+        at = absolute(row, column)
+        if not any(abs(at - s) <= 2000 for s in shown):
+            bad.append(f"trial {n}: {column} {row[column]} is no presented time")
+    if row["PicFrames"] != "180":
+        bad.append(f"trial {n}: PicFrames {row['PicFrames']}, not 180")
+    if row["OnsetSource"] != "wayland":
+        bad.append(f"trial {n}: OnsetSource {row['OnsetSource']}")
+    if row["SSent"] or row["ESent"]:
+        bad.append(f"trial {n}: a marker key stamped: SSent {row['SSent']!r}, ESent {row['ESent']!r}")
+    if int(answers[n - 1][12]) != math.floor(float(row["RTOnset"])):
+        bad.append(f"trial {n}: RT {answers[n - 1][12]} is not floor(RTOnset {row['RTOnset']})")
+    press = absolute(row, "Press")
+    after = [press - s for s in sent if 0 <= press - s]
+    if not after or min(after) > 2_000_000:
+        bad.append(f"trial {n}: Press {row['Press']} not within 2 ms after a press the compositor sent")
+for row in rows[3:]:
+    if row["PicOnset"] or row["Press"]:
+        bad.append(f"trial {row['Trial']}: stamps of a trial that never ran")
+print("\n".join(bad), file=sys.stderr)
+sys.exit(1 if bad else 0)
+PYTHON
+echo "PASS: $work"
