@@ -198,7 +198,8 @@ class GfxDevice {
   // the server has confirmed it (or given up on it: completedNs unknown).
   virtual PresentTimes LastPresent() const = 0;
   // Queues a frame for the refresh numbered `targetMsc` and returns at once;
-  // false on a device that cannot queue (only Present can). The canvas may
+  // false on a device that cannot queue (only Present can, and Wayland once
+  // the compositor's count has told which refresh is which). The canvas may
   // be changed meanwhile: the frame was drawn when it was queued.
   virtual bool Queue(const CanvasTransform& transform, std::int64_t targetMsc) {
     (void)transform;
@@ -210,8 +211,9 @@ class GfxDevice {
   // unknown); LastPresent then holds its times.
   virtual bool QueuedFrameShown() { return true; }
   // Runs `action` once, the moment the next frame handed to Present or Queue
-  // is shown: on the X Present device from a real-time thread of its own
-  // that waits for the server's completion, so that nothing the calling
+  // is shown: on the X Present and Wayland devices from a real-time thread
+  // of their own that waits for the server's completion (the compositor's
+  // feedback), so that nothing the calling
   // thread does (or fails to do) in the meantime delays it; elsewhere on
   // the calling thread, as soon as the present has its times. A frame never
   // shown (or given up on) drops it. The action must be quick and must not
