@@ -17,53 +17,18 @@ brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3" compositor=$(realpat
 rm -rf "$work"
 mkdir -p "$work/run"
 "$stimuli" "$work/run" >/dev/null || fail "the sample pictures could not be written"
-RUNTIME_DIR=$(mktemp -d)
-chmod 700 "$RUNTIME_DIR"
-export XDG_RUNTIME_DIR="$RUNTIME_DIR"
-unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
-
-# The compositor's output is 1920 x 1080: the 1280 x 1024 canvas is scaled
-# by 1080/1024 and centred, 285 pixels from the left. The regions are the
-# library's cross and left picture in the buffer's pixels.
-log="$work/compositor.log"
-input="$work/input"
-mkfifo "$input"
-"$compositor" --socket brenzil-session --input "$input" --watch cross=907,487,105,105 \
-  --watch picture=380,527,21,21 >"$log" 2>"$work/compositor.err" &
-PIDS_TO_END+=("$!")
-wait_until 10 "the scripted compositor ready" grep -q '^ready$' "$log"
-exec 4<>"$input"
-send() { printf '%s\n' "$@" >&4; }
-
-# The log's lines after line FROM that match PATTERN; the line number of the
-# first is echoed once it comes.
-line_after() { awk -v from="$1" -v pattern="$2" 'NR > from && $0 ~ pattern { print NR; found = 1; exit } END { exit !found }' "$log"; }
-# Waits for such a line; sets AT to its number.
-wait_for_log() {
-  local from="$1" pattern="$2" what="$3"
-  wait_until 30 "$what (a line /$pattern/ after line $from of the compositor's log)" line_after "$from" "$pattern" >/dev/null
-  AT=$(line_after "$from" "$pattern")
-}
+start_seat_compositor "$work" "$compositor"
 
 # The program in folder DIR, from its start to the first fixation: the
 # experimenter's click on the main frame's central square, Return in the
 # set-up dialog (the subject ID it offers) and in the start box.
 begin_session() {
-  AT=$(wc -l <"$log")
-  (cd "$1" && WAYLAND_DISPLAY=brenzil-session exec "$brenzil") >"$1/program.log" 2>&1 &
-  PROGRAM_PID=$!
-  PIDS_TO_END+=("$PROGRAM_PID")
+  start_on_seat "$1" "$brenzil"
   wait_for_log "$AT" '^focus DirectDraw Application$' "the main frame focused"
   # A frame of the main frame shown before the click lands on it.
   wait_for_log "$AT" '^shown ' "the main frame drawn"
   send "move 960 540" "button left down" "button left up"
-  wait_for_log "$AT" '^focus ([^D]|$)' "the set-up dialog focused"
-  wait_for_log "$AT" '^shown ' "the set-up dialog drawn"
-  send "key 28 down" "key 28 up"
-  wait_for_log "$AT" '^focus 実験開始$' "the start box focused"
-  wait_for_log "$AT" '^shown ' "the start box drawn"
-  send "key 28 down" "key 28 up"
-  wait_for_log "$AT" '^focus Experiment Window$' "the experiment window focused"
+  pass_set_up "実験開始"
 }
 
 # Esc at the next fixation; returns once the experiment window has gone.
@@ -73,24 +38,19 @@ stop_at_fixation() {
   wait_for_log "$AT" '^gone Experiment Window$' "the experiment window gone"
 }
 
-# A child's click: the button is held for a moment, as a finger does (the
-# pause is the hold itself, not a wait for the program).
-click() {
-  send "button $1 down"
-  sleep 0.1
-  send "button $1 up"
-}
+# One trial: a space or a click at the fixation, the answer at the probe.
 trial() {
   local fixation="$1" answer="$2"
   wait_for_log "$AT" ' cross=lit' "trial's fixation cross"
-  if [ "$fixation" = space ]; then send "key 57 down" "key 57 up"; else click left; fi
+  if [ "$fixation" = space ]; then send "key 57 down" "key 57 up"; else seat_click left; fi
   wait_for_log "$AT" ' picture=lit' "the trial's pictures"
   wait_for_log "$AT" ' picture=dark' "the trial's probe"
   # A child's reaction time (the time itself, not a wait for the program).
   sleep 0.3
-  click "$answer"
+  seat_click "$answer"
   wait_for_log "$AT" ' cross=dark picture=dark' "the blank after the answer"
 }
+
 begin_session "$work/run"
 trial space left
 trial click right
@@ -105,7 +65,7 @@ wait_until 10 "the status line" grep -q '^brenzil: SBJ0000: 試行 4（全 80 �
 grep -q 'without Xwayland: no marker key goes out' "$work/run/program.log" ||
   fail "no word on the marker keys: $(cat "$work/run/program.log")"
 
-python3 - "$results" "$timing" "$log" <<'PYTHON' || fail "the timing log does not match the compositor's times"
+python3 - "$results" "$timing" "$SEAT_LOG" <<'PYTHON' || fail "the timing log does not match the compositor's times"
 import csv, math, sys
 results, timing, log = sys.argv[1:]
 rows = list(csv.DictReader(open(timing, encoding="cp932", newline="")))
@@ -145,7 +105,7 @@ wait_for_exit "$PROGRAM_PID"
 # The display check says where the marker keys go.
 check_markers() {
   mkdir -p "$work/check"
-  (cd "$work/check" && WAYLAND_DISPLAY=brenzil-session exec timeout 30 "$brenzil" --check-display) >"$work/check.txt" \
+  (cd "$work/check" && WAYLAND_DISPLAY="$SEAT_SOCKET" exec timeout 30 "$brenzil" --check-display) >"$work/check.txt" \
     2>&1 || true
   grep -q "^marker keys: $1" "$work/check.txt" || fail "the check's marker line: $(cat "$work/check.txt")"
 }
@@ -153,7 +113,7 @@ check_markers "none (a Wayland desktop without Xwayland)"
 
 # --- an Xwayland beside the compositor, as a GNOME or KDE session has: the
 # marker keys go into it, where a recording program on X hears them ---
-WAYLAND_DISPLAY=brenzil-session Xwayland -rootless -noreset -displayfd 5 5>"$RUNTIME_DIR/xwayland-number" \
+WAYLAND_DISPLAY="$SEAT_SOCKET" Xwayland -rootless -noreset -displayfd 5 5>"$RUNTIME_DIR/xwayland-number" \
   >"$work/xwayland.log" 2>&1 &
 PIDS_TO_END+=("$!")
 wait_until 10 "Xwayland's display number" test -s "$RUNTIME_DIR/xwayland-number"
