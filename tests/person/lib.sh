@@ -408,6 +408,8 @@ PYTHON
 # the 1920 x 1080 output shows the 1280 x 1024 canvas scaled by 1080/1024,
 # 285 pixels from the left).
 #   start_seat_compositor WORK COMPOSITOR  the compositor on socket $SEAT_SOCKET, no X server
+#   fresh_work_on_seat WORK STIMULI COMPOSITOR  a fresh WORK with the sample pictures in WORK/run,
+#                                   and the compositor
 #   send COMMAND...                 commands to the seat, one a line
 #   wait_for_log FROM PATTERN WHAT  until a line after line FROM of the log matches; AT = its number
 #   start_on_seat DIR EXE [ARGS]    the program in folder DIR on the compositor; AT = the log's end
@@ -426,6 +428,13 @@ start_seat_compositor() {
   PIDS_TO_END+=("$!")
   wait_until 10 "the scripted compositor ready" grep -q '^ready$' "$SEAT_LOG"
   exec 4<>"$work/seat-input"
+}
+
+fresh_work_on_seat() {
+  rm -rf "$1"
+  mkdir -p "$1/run"
+  "$2" "$1/run" >/dev/null || fail "the sample pictures could not be written"
+  start_seat_compositor "$1" "$3"
 }
 
 send() { printf '%s\n' "$@" >&4; }

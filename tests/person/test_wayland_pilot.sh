@@ -9,10 +9,7 @@
 #   bash test_wayland_pilot.sh BRENZIL BRENZIL_STIMULI WORKDIR PARTICIPANT COMPOSITOR
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3" compositor=$(realpath "$5")
-rm -rf "$work"
-mkdir -p "$work/run"
-"$stimuli" "$work/run" >/dev/null || fail "the sample pictures could not be written"
-start_seat_compositor "$work" "$compositor"
+fresh_work_on_seat "$work" "$stimuli" "$compositor"
 
 start_on_seat "$work/run" "$brenzil" --pilot
 pass_set_up "実験開始（パイロット）"

@@ -14,10 +14,7 @@
 #   bash test_wayland_session.sh BRENZIL BRENZIL_STIMULI WORKDIR PARTICIPANT COMPOSITOR
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3" compositor=$(realpath "$5")
-rm -rf "$work"
-mkdir -p "$work/run"
-"$stimuli" "$work/run" >/dev/null || fail "the sample pictures could not be written"
-start_seat_compositor "$work" "$compositor"
+fresh_work_on_seat "$work" "$stimuli" "$compositor"
 
 # The program in folder DIR, from its start to the first fixation: the
 # experimenter's click on the main frame's central square, Return in the
