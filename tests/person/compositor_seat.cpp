@@ -102,8 +102,8 @@ std::string Keymap() {
   if (!text.empty()) return text;
   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   xkb_rule_names names{};
-  xkb_keymap* keymap = context != nullptr ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS)
-                                          : nullptr;
+  xkb_keymap* keymap =
+      context != nullptr ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
   if (keymap != nullptr) {
     char* s = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
     text = s;
@@ -156,7 +156,8 @@ const struct wl_seat_interface kScriptedSeat = {
           g_keyboards.push_back(k);
           SendKeymap(k);
           // No repeat: a held key gives one key-down, as the tests want.
-          if (wl_resource_get_version(k) >= WL_KEYBOARD_REPEAT_INFO_SINCE_VERSION) wl_keyboard_send_repeat_info(k, 0, 0);
+          if (wl_resource_get_version(k) >= WL_KEYBOARD_REPEAT_INFO_SINCE_VERSION)
+            wl_keyboard_send_repeat_info(k, 0, 0);
           if (g_focus != nullptr && SameClient(k, g_focus)) EnterKeyboard(k);
         },
     .get_touch = [](wl_client*, wl_resource*, std::uint32_t) {},
@@ -169,8 +170,8 @@ void SendKey(std::uint32_t code, bool down) {
   const std::int64_t now = MonotonicNs();
   for (wl_resource* k : g_keyboards)
     if (g_focus != nullptr && SameClient(k, g_focus))
-      wl_keyboard_send_key(k, Serial(), EventMs(now), code, down ? WL_KEYBOARD_KEY_STATE_PRESSED
-                                                                 : WL_KEYBOARD_KEY_STATE_RELEASED);
+      wl_keyboard_send_key(k, Serial(), EventMs(now), code,
+                           down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
   wl_display_flush_clients(g_display);
   Log("sent key " + std::to_string(code) + (down ? " down " : " up ") + std::to_string(now));
 }
@@ -235,7 +236,8 @@ bool Lit(const wl_shm_buffer* shm, const void* data, const Watch& w) {
   const int height = wl_shm_buffer_get_height(const_cast<wl_shm_buffer*>(shm));
   const int stride = wl_shm_buffer_get_stride(const_cast<wl_shm_buffer*>(shm));
   for (int y = std::max(0, w.y); y < std::min(height, w.y + w.h); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(data) + std::ptrdiff_t{y} * stride);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(data) + std::ptrdiff_t{y} * stride);
     for (int x = std::max(0, w.x); x < std::min(width, w.x + w.w); ++x) {
       const std::uint32_t p = row[x];
       if (((p >> 16) & 0xFF) > 0x40 || ((p >> 8) & 0xFF) > 0x40 || (p & 0xFF) > 0x40) return true;
