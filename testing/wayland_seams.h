@@ -22,9 +22,11 @@ class SeatCompositor {
   bool Listening() const;
   // Sends a button (an evdev code: BTN_LEFT 0x110, BTN_RIGHT 0x111, ...) or
   // a key (an evdev key code) to every pointer or keyboard of the seat,
-  // with `time` (milliseconds) as the event's time. Returns CLOCK_MONOTONIC
-  // taken just before it went.
-  std::int64_t SendButton(std::uint32_t evdevButton, bool down, std::uint32_t time);
+  // with `time` (milliseconds) as the event's time; a button with `ns`
+  // comes after the seat's input timestamps (zwp_input_timestamps_v1) of
+  // those nanoseconds. Returns CLOCK_MONOTONIC taken just before it went.
+  std::int64_t SendButton(std::uint32_t evdevButton, bool down, std::uint32_t time,
+                          std::optional<std::int64_t> ns = std::nullopt);
   std::int64_t SendKey(std::uint32_t evdevKey, bool down, std::uint32_t time);
 
  private:

@@ -20,7 +20,8 @@ inline constexpr std::int64_t kEventTimeReachNs = 1'000'000'000;
 
 // The stamp of an event that arrived at `arrivalNs` (CLOCK_MONOTONIC) with
 // the server's time `eventMs` (milliseconds, wrapping at 2^32) and, where
-// the server gives them, its nanoseconds `eventNs`. An event time read as
+// the server gives them (a Wayland compositor's input timestamps), its
+// nanoseconds `eventNs`. An event time read as
 // CLOCK_MONOTONIC is the moment the device reported the event, before the
 // compositor's own work: nanoseconds are taken as they are; a whole
 // millisecond t says the event came within [t, t + 1 ms), so the stamp is

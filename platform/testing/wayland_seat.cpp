@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "input-timestamps-unstable-v1-server-protocol.h"
 #include "platform/monotonic_clock.h"
 #include "platform/wayland/wayland_input_arrival.h"
 #include "testing/wayland_seams.h"
@@ -26,6 +27,7 @@ struct SeatCompositor::Server {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) fds[0] = fds[1] = -1;
     wl_global_create(m_display, &wl_seat_interface, 5, this, BindSeat);
+    wl_global_create(m_display, &zwp_input_timestamps_manager_v1_interface, 1, this, BindTimestamps);
     m_client = wl_client_create(m_display, fds[0]);
     m_clientFd = fds[1];
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -49,8 +51,16 @@ struct SeatCompositor::Server {
 
   // Sends a button (evdev code) or a key event to every pointer or
   // keyboard; returns CLOCK_MONOTONIC just before it went.
-  std::int64_t SendButton(std::uint32_t button, bool down, std::uint32_t time) {
+  // With `ns`, the pointer's input timestamps come first.
+  std::int64_t SendButton(std::uint32_t button, bool down, std::uint32_t time, std::optional<std::int64_t> ns) {
     return Send([=, this] {
+      if (ns) {
+        const auto seconds = static_cast<std::uint64_t>(*ns / 1'000'000'000);
+        for (wl_resource* t : m_pointerTimestamps)
+          zwp_input_timestamps_v1_send_timestamp(t, static_cast<std::uint32_t>(seconds >> 32),
+                                                 static_cast<std::uint32_t>(seconds),
+                                                 static_cast<std::uint32_t>(*ns % 1'000'000'000));
+      }
       for (wl_resource* p : m_pointers) wl_pointer_send_button(p, ++m_serial, time, button, down ? 1 : 0);
     });
   }
@@ -102,6 +112,38 @@ struct SeatCompositor::Server {
     return 0;
   }
 
+  // Input timestamps of a pointer, kept in m_pointerTimestamps until the
+  // client destroys them; a keyboard's are made and never sent.
+  static void BindTimestamps(wl_client* client, void* data, std::uint32_t, std::uint32_t id) {
+    static const struct zwp_input_timestamps_v1_interface kTimestamps = {
+        .destroy = [](wl_client*, wl_resource* r) { wl_resource_destroy(r); },
+    };
+    static const struct zwp_input_timestamps_manager_v1_interface kManager = {
+        .destroy = [](wl_client*, wl_resource* r) { wl_resource_destroy(r); },
+        .get_keyboard_timestamps =
+            [](wl_client* c, wl_resource*, std::uint32_t id, wl_resource*) {
+              wl_resource* t = wl_resource_create(c, &zwp_input_timestamps_v1_interface, 1, id);
+              wl_resource_set_implementation(t, &kTimestamps, nullptr, nullptr);
+            },
+        .get_pointer_timestamps =
+            [](wl_client* c, wl_resource* manager, std::uint32_t id, wl_resource*) {
+              auto* self = static_cast<Server*>(wl_resource_get_user_data(manager));
+              wl_resource* t = wl_resource_create(c, &zwp_input_timestamps_v1_interface, 1, id);
+              wl_resource_set_implementation(t, &kTimestamps, self, [](wl_resource* r) {
+                std::erase(static_cast<Server*>(wl_resource_get_user_data(r))->m_pointerTimestamps, r);
+              });
+              self->m_pointerTimestamps.push_back(t);
+            },
+        .get_touch_timestamps =
+            [](wl_client* c, wl_resource*, std::uint32_t id, wl_resource*) {
+              wl_resource* t = wl_resource_create(c, &zwp_input_timestamps_v1_interface, 1, id);
+              wl_resource_set_implementation(t, &kTimestamps, nullptr, nullptr);
+            },
+    };
+    wl_resource* manager = wl_resource_create(client, &zwp_input_timestamps_manager_v1_interface, 1, id);
+    wl_resource_set_implementation(manager, &kManager, data, nullptr);
+  }
+
   static void BindSeat(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
     static const struct wl_seat_interface kSeat = {
         .get_pointer = [](wl_client* c, wl_resource* seat,
@@ -146,7 +188,7 @@ struct SeatCompositor::Server {
   std::mutex m_mutex;  // guards m_jobs
   std::vector<std::function<void()>> m_jobs;
   std::mutex m_doneMutex;
-  std::vector<wl_resource*> m_pointers, m_keyboards;
+  std::vector<wl_resource*> m_pointers, m_keyboards, m_pointerTimestamps;
   std::uint32_t m_serial = 0;
 };
 
@@ -162,8 +204,9 @@ SeatCompositor::~SeatCompositor() {
 
 bool SeatCompositor::Listening() const { return m_listening; }
 
-std::int64_t SeatCompositor::SendButton(std::uint32_t evdevButton, bool down, std::uint32_t time) {
-  return m_server->SendButton(evdevButton, down, time);
+std::int64_t SeatCompositor::SendButton(std::uint32_t evdevButton, bool down, std::uint32_t time,
+                                        std::optional<std::int64_t> ns) {
+  return m_server->SendButton(evdevButton, down, time, ns);
 }
 
 std::int64_t SeatCompositor::SendKey(std::uint32_t evdevKey, bool down, std::uint32_t time) {

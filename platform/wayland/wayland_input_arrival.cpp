@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "input-timestamps-unstable-v1-client-protocol.h"
 #include "platform/events/event_time.h"
 #include "platform/monotonic_clock.h"
 #include "platform/time/thread_priority.h"
@@ -71,9 +72,23 @@ class WaylandArrivalListener {
   const ArrivalBook& Heard() const { return m_heard; }
 
  private:
+  // The nanoseconds of the next event's time, where the compositor offers
+  // input timestamps: it sends them just before each event of the pointer
+  // or the keyboard they were asked for.
+  struct Timestamps {
+    zwp_input_timestamps_v1* object = nullptr;
+    std::optional<std::int64_t> next;
+  };
+
   static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t version) {
     auto* self = static_cast<WaylandArrivalListener*>(data);
+    if (self->m_timestampsManager == nullptr &&
+        std::strcmp(interface, zwp_input_timestamps_manager_v1_interface.name) == 0) {
+      self->m_timestampsManager = static_cast<zwp_input_timestamps_manager_v1*>(
+          wl_registry_bind(registry, name, &zwp_input_timestamps_manager_v1_interface, 1));
+      return;
+    }
     if (self->m_seat != nullptr || std::strcmp(interface, wl_seat_interface.name) != 0) return;
     self->m_seatVersion = std::min(version, kSeatVersion);
     self->m_seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, self->m_seatVersion));
@@ -86,37 +101,63 @@ class WaylandArrivalListener {
     if ((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0 && self->m_pointer == nullptr) {
       self->m_pointer = wl_seat_get_pointer(seat);
       wl_pointer_add_listener(self->m_pointer, &kPointer, self);
+      if (self->m_timestampsManager != nullptr) {
+        self->m_pointerNs.object =
+            zwp_input_timestamps_manager_v1_get_pointer_timestamps(self->m_timestampsManager, self->m_pointer);
+        zwp_input_timestamps_v1_add_listener(self->m_pointerNs.object, &kTimestamps, &self->m_pointerNs);
+      }
     }
     if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && self->m_keyboard == nullptr) {
       self->m_keyboard = wl_seat_get_keyboard(seat);
       wl_keyboard_add_listener(self->m_keyboard, &kKeyboard, self);
+      if (self->m_timestampsManager != nullptr) {
+        self->m_keyboardNs.object =
+            zwp_input_timestamps_manager_v1_get_keyboard_timestamps(self->m_timestampsManager, self->m_keyboard);
+        zwp_input_timestamps_v1_add_listener(self->m_keyboardNs.object, &kTimestamps, &self->m_keyboardNs);
+      }
     }
   }
 
   // Stamped the moment the event is taken from the queue: the thread has
   // just read it from the compositor's socket.
-  void Heard(RawInput kind, unsigned code, std::uint32_t time) {
-    m_heard.Remember(kind, code, time, StampOfEvent(MonotonicNs(), time));
+  void Heard(RawInput kind, unsigned code, std::uint32_t time, Timestamps& timestamps) {
+    m_heard.Remember(kind, code, time, StampOfEvent(MonotonicNs(), time, timestamps.next));
+    timestamps.next.reset();
+  }
+
+  static constexpr zwp_input_timestamps_v1_listener kTimestamps = {
+      .timestamp =
+          [](void* data, zwp_input_timestamps_v1*, std::uint32_t secondsHigh, std::uint32_t secondsLow,
+             std::uint32_t ns) {
+            const auto seconds = static_cast<std::int64_t>((std::uint64_t{secondsHigh} << 32) | secondsLow);
+            static_cast<Timestamps*>(data)->next = seconds * 1'000'000'000 + ns;
+          },
+  };
+
+  // A motion's timestamp is not a button's.
+  static void Motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {
+    static_cast<WaylandArrivalListener*>(data)->m_pointerNs.next.reset();
   }
 
   static void Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time, std::uint32_t button,
                      std::uint32_t state) {
+    auto* self = static_cast<WaylandArrivalListener*>(data);
     const std::optional<unsigned> code = ButtonCode(button);
-    if (!code) return;
+    if (!code) return self->m_pointerNs.next.reset();
     const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
-    static_cast<WaylandArrivalListener*>(data)->Heard(down ? RawInput::ButtonDown : RawInput::ButtonUp, *code, time);
+    self->Heard(down ? RawInput::ButtonDown : RawInput::ButtonUp, *code, time, self->m_pointerNs);
   }
 
   static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    static_cast<WaylandArrivalListener*>(data)->Heard(down ? RawInput::KeyDown : RawInput::KeyUp, key + kXkbKeyOffset,
-                                                      time);
+    auto* self = static_cast<WaylandArrivalListener*>(data);
+    self->Heard(down ? RawInput::KeyDown : RawInput::KeyUp, key + kXkbKeyOffset, time, self->m_keyboardNs);
   }
 
   static constexpr wl_pointer_listener kPointer = {
       .enter = [](void*, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {},
       .leave = [](void*, wl_pointer*, std::uint32_t, wl_surface*) {},
-      .motion = [](void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {},
+      .motion = Motion,
       .button = Button,
       .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
       .frame = [](void*, wl_pointer*) {},
@@ -168,6 +209,12 @@ class WaylandArrivalListener {
   }
 
   void Close() {
+    for (Timestamps* t : {&m_pointerNs, &m_keyboardNs}) {
+      if (t->object != nullptr) zwp_input_timestamps_v1_destroy(t->object);
+      *t = {};
+    }
+    if (m_timestampsManager != nullptr) zwp_input_timestamps_manager_v1_destroy(m_timestampsManager);
+    m_timestampsManager = nullptr;
     if (m_pointer != nullptr) wl_pointer_release(m_pointer);
     if (m_keyboard != nullptr) wl_keyboard_release(m_keyboard);
     if (m_seat != nullptr) (m_seatVersion >= WL_SEAT_RELEASE_SINCE_VERSION ? wl_seat_release : wl_seat_destroy)(m_seat);
@@ -191,6 +238,8 @@ class WaylandArrivalListener {
   std::uint32_t m_seatVersion = 0;
   wl_pointer* m_pointer = nullptr;
   wl_keyboard* m_keyboard = nullptr;
+  zwp_input_timestamps_manager_v1* m_timestampsManager = nullptr;
+  Timestamps m_pointerNs, m_keyboardNs;
   int m_wake = -1;  // the thread's eventfd, which Stop writes to end its wait
   ListenerThread m_listening;
   ArrivalBook m_heard;

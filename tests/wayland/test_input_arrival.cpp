@@ -111,6 +111,21 @@ TEST_F(WaylandArrival, AnEventTimeOnTheMonotonicClockIsTheStampsEnd) {
   EXPECT_EQ(static_cast<std::uint32_t>(*stamp / kMs), happened + 1);
 }
 
+TEST_F(WaylandArrival, InputTimestampsOnTheMonotonicClockAreTheStamp) {
+  const std::int64_t happened = platform::MonotonicNs() - 3'456'789;
+  const auto ms = static_cast<std::uint32_t>(happened / kMs);
+  m_server.SendButton(BTN_LEFT, true, ms, happened);
+  const std::optional<std::int64_t> stamp = Heard(RawInput::ButtonDown, 1, ms);
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(*stamp, happened);
+  // The next press without its timestamps: the millisecond's end, not the
+  // nanoseconds of the one before.
+  m_server.SendButton(BTN_LEFT, false, ms);
+  const std::optional<std::int64_t> release = Heard(RawInput::ButtonUp, 1, ms);
+  ASSERT_TRUE(release);
+  EXPECT_EQ(*release, (std::int64_t{happened / kMs} + 1) * kMs);
+}
+
 TEST_F(WaylandArrival, OtherButtonsAreNotKeptAndStoppingForgets) {
   const std::uint32_t time = MonotonicMs();
   m_server.SendButton(BTN_MIDDLE, true, time);
