@@ -44,14 +44,24 @@ void ImmSetOpenStatus(CWnd* wnd, bool open) {
 }
 
 namespace {
+
 std::optional<KeyRoute> g_testRoute;
+
+// The display's route, found once: the platform does not change during a
+// run, and a marker sent from the display's onset thread asks nothing of
+// Qt or the X server's connection beyond the key itself.
+KeyRoute DisplaysKeyRoute() {
+  if (platform::OnX11()) return KeyRoute::XServer;
+  if (platform::OnWayland()) return platform::X11DisplayReachable() ? KeyRoute::Xwayland : KeyRoute::Nowhere;
+  return KeyRoute::OwnQueue;
+}
+
 }  // namespace
 
 KeyRoute SyntheticKeyRoute() {
   if (g_testRoute) return *g_testRoute;
-  if (platform::OnX11()) return KeyRoute::XServer;
-  if (platform::OnWayland()) return platform::X11DisplayReachable() ? KeyRoute::Xwayland : KeyRoute::Nowhere;
-  return KeyRoute::OwnQueue;
+  static const KeyRoute route = DisplaysKeyRoute();
+  return route;
 }
 
 namespace {
