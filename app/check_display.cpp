@@ -5,6 +5,7 @@
 #include "display/display_check.h"
 #include "display/display_window.h"
 #include "experiment/files/timing_log.h"
+#include "experiment/trial/marker_keys.h"
 #include "platform/system.h"
 
 int RunDisplayCheck(const std::string& windowClassName) {
@@ -25,7 +26,7 @@ int RunDisplayCheck(const std::string& windowClassName) {
   }
   const DisplayCheck check = CheckDisplay(window);
   window.DestroyWindow();
-  std::fputs(DisplayCheckReport(check, OnsetSourceName(check.stack.onsets)).c_str(), stdout);
+  std::fputs(DisplayCheckReport(check, OnsetSourceName(check.stack.onsets), MarkerKeysLine()).c_str(), stdout);
   std::fflush(stdout);
   return check.stack.Confirmed() ? kDisplayConfirmed : kDisplayNotConfirmed;
 }

@@ -85,7 +85,8 @@ DisplayCheck CheckDisplay(DisplayWindow& window, double seconds) {
   return check;
 }
 
-std::string DisplayCheckReport(const DisplayCheck& check, const std::string& onsetSource) {
+std::string DisplayCheckReport(const DisplayCheck& check, const std::string& onsetSource,
+                               const std::string& markerKeys) {
   char refresh[160];
   std::snprintf(refresh, sizeof refresh, "refresh: %.3f ms mean, %.3f ms SD over %d frames\n", check.refreshMeanMs,
                 check.refreshSdMs, check.frames);
@@ -93,5 +94,5 @@ std::string DisplayCheckReport(const DisplayCheck& check, const std::string& ons
       check.countsFrames ? "frames missed: " + std::to_string(check.missed) + "\n" : "frames missed: not counted\n";
   return "stack: " + (check.stack.text.empty() ? std::string("unknown") : check.stack.text) + "\n" +
          "device: " + check.device + "\n" + "onset source: " + onsetSource + "\n" + refresh + missed +
-         VerdictLine(check.stack) + "\n";
+         (markerKeys.empty() ? std::string() : markerKeys + "\n") + VerdictLine(check.stack) + "\n";
 }

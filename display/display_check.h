@@ -26,5 +26,8 @@ struct DisplayCheck {
 DisplayCheck CheckDisplay(DisplayWindow& window, double seconds = 2.0);
 
 // The lines the check prints, the verdict last (display_stack.h);
-// `onsetSource` is the word for check.stack.onsets, as the caller names it.
-std::string DisplayCheckReport(const DisplayCheck& check, const std::string& onsetSource);
+// `onsetSource` is the word for check.stack.onsets, as the caller names it;
+// `markerKeys`, where given, a line of where the marker keys go, printed
+// before the verdict.
+std::string DisplayCheckReport(const DisplayCheck& check, const std::string& onsetSource,
+                               const std::string& markerKeys = {});

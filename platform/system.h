@@ -32,16 +32,30 @@ int ShowCursor(bool show);
 // keys reach the windows unconverted.
 void ImmSetOpenStatus(CWnd* wnd, bool open);
 
+// Where keybd_event's keys go, as the display allows.
+enum class KeyRoute : std::uint8_t {
+  XServer,   // the program's X server (XTest): the focused window and every program watching the keyboard see them
+  Xwayland,  // on a Wayland desktop, its Xwayland ($DISPLAY, XTest): X programs see them, Wayland programs do not
+  Nowhere,   // on a Wayland desktop with no Xwayland reachable: no client can type into another, no key goes out
+  OwnQueue,  // no display server (the offscreen tests): posted to the focused window
+};
+KeyRoute SyntheticKeyRoute();
+
 // Synthesises a key-down (or, with KEYEVENTF_KEYUP, a key-up) of a virtual-key
-// code into the system's keyboard input. On an X11 display the key goes into
-// the X server (XTest), where the focused window and every program watching
-// the keyboard see it; without X11 it is posted to the focused window.
+// code into the system's keyboard input, along SyntheticKeyRoute().
 inline constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 void keybd_event(std::uint8_t vk, std::uint8_t scan, DWORD flags, std::uintptr_t extraInfo);
 
+// A key pressed (or let go) as a hand on the keyboard would, for the
+// pilot's stand-in participant: on an X11 display through the X server, as
+// keybd_event; elsewhere posted to the focused window, where the program's
+// own keys come (no Wayland client can type into another).
+void ParticipantKey(std::uint8_t vk, bool down);
+
 // Synthesises mouse-button presses and releases into the system's input, at
 // the pointer's position, as a hand on the mouse would: on an X11 display
-// through the X server (XTest); without X11 posted to the focused window.
+// through the X server (XTest); elsewhere (a Wayland desktop, no display
+// server) posted to the focused window.
 // One button change per flag, in the order left down, left up, right down,
 // right up. The position and data arguments are not used.
 inline constexpr DWORD MOUSEEVENTF_LEFTDOWN = 0x0002;

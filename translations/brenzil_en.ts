@@ -803,5 +803,17 @@ Start Brenzil in this folder to write its lines into the results files:
         <source>%1 はフォルダではないため、実験を始められません。これを別の名前にするか移してから、画像フォルダを作ってください（%2 で仮の画像を作れます）。</source>
         <translation>The experiment cannot start because %1 is not a folder. Rename or move it, then make the picture folder (the command %2 makes placeholder pictures in it).</translation>
     </message>
+    <message>
+        <source>マーカーのキー（S・E）は Xwayland に送られます。X のプログラムには届き、Wayland のプログラムには届きません。</source>
+        <translation>The marker keys (S, E) go into Xwayland: X programs hear them, Wayland programs do not.</translation>
+    </message>
+    <message>
+        <source>マーカーはトリガーポートからだけ出ます。この Wayland デスクトップでは、マーカーのキー（S・E）をほかのプログラムに送れません。</source>
+        <translation>The markers go out on the trigger port only: on this Wayland desktop the marker keys (S, E) cannot reach other programs.</translation>
+    </message>
+    <message>
+        <source>注意：マーカーは出ません。この Wayland デスクトップでは、マーカーのキー（S・E）をほかのプログラムに送れず、トリガーポートも設定されていません。記録と合わせるには、トリガーボックスをつないでください（説明書の「trigger port」を参照）。</source>
+        <translation>Caution: no marker goes out. On this Wayland desktop the marker keys (S, E) cannot reach other programs, and no trigger port is set. To align a recording, connect a trigger box (see &quot;trigger port&quot; in the manual).</translation>
+    </message>
 </context>
 </TS>

@@ -26,6 +26,7 @@
 #include "experiment/session/setup_experiment.h"
 #include "experiment/session/study_facts.h"
 #include "experiment/trial/feedback_face.h"
+#include "experiment/trial/marker_keys.h"
 #include "experiment/trial/pilot_participant.h"
 #include "experiment/trial/prepare_trial.h"
 #include "experiment/trial/run_trial.h"
@@ -182,13 +183,17 @@ bool RunPractice(CWnd& mainFrame, RunningExperiment& experiment, TrialTable& pra
   return !EndAsked();
 }
 
-// The start box's text, and where the screen's onsets are not confirmed
-// (a compositor, Xwayland, a device that only hands frames over), the
-// verdict, in the box the experimenter answers anyway.
+// The start box's text; before it, where the screen's onsets are not
+// confirmed (a compositor, Xwayland, a device that only hands frames over),
+// the verdict, and where the marker keys reach no recording program (a
+// Wayland desktop), what goes out instead: in the box the experimenter
+// answers anyway.
 std::string StartText() {
-  const std::string verdict = ExperimenterVerdict(FindDisplayStack(g_experimentWindow));
-  const std::string start = platform::Tr("キーを押すと始まります。");
-  return verdict.empty() ? start : verdict + "\n\n" + start;
+  std::string text;
+  for (const std::string& note : {ExperimenterVerdict(FindDisplayStack(g_experimentWindow)), MarkerNote()}) {
+    if (!note.empty()) text += note + "\n\n";
+  }
+  return text + platform::Tr("キーを押すと始まります。");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "experiment/trial/trigger_port.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
+#include "platform/translation.h"
 
 namespace {
 constexpr DWORD kMarkerPauseMs = 10;
@@ -17,6 +18,7 @@ static_assert(kNoTrigger == MarkerSent{}.trigger, "a trigger not written reads a
 MarkerSent SendMarkerDown(Marker marker) {
   MarkerSent sent;
   sent.trigger = SendTrigger(marker);
+  if (SyntheticKeyRoute() == KeyRoute::Nowhere) return sent;
   sent.key = platform::MonotonicNs();
   keybd_event(MarkerKey(marker), 0, 0, 0);
   return sent;
@@ -31,6 +33,41 @@ void FinishMarker(Marker marker) {
 }
 
 }  // namespace
+
+std::string MarkerKeysLine() {
+  switch (SyntheticKeyRoute()) {
+    case KeyRoute::XServer: return "marker keys: S and E into the X server";
+    case KeyRoute::Xwayland:
+      return "marker keys: S and E into Xwayland, where X programs hear them, Wayland programs not";
+    case KeyRoute::Nowhere:
+      return "marker keys: none (a Wayland desktop without Xwayland); markers go out on the trigger port only: "
+             "connect a trigger box (see the trigger port)";
+    case KeyRoute::OwnQueue: break;
+  }
+  return "marker keys: S and E into the program's own window (no display server)";
+}
+
+std::string MarkerNote() {
+  switch (SyntheticKeyRoute()) {
+    case KeyRoute::Xwayland:
+      return platform::Tr(
+          "マーカーのキー（S・E）は Xwayland に送られます。X のプログラムには届き、Wayland "
+          "のプログラムには届きません。");
+    case KeyRoute::Nowhere:
+      if (TriggerPortOpen()) {
+        return platform::Tr(
+            "マーカーはトリガーポートからだけ出ます。この Wayland "
+            "デスクトップでは、マーカーのキー（S・E）をほかのプログラムに送れません。");
+      }
+      return platform::Tr(
+          "注意：マーカーは出ません。この Wayland デスクトップでは、マーカーのキー（S・E）"
+          "をほかのプログラムに送れず、トリガーポートも設定されていません。記録と合わせるには、"
+          "トリガーボックスをつないでください（説明書の「trigger port」を参照）。");
+    case KeyRoute::XServer:
+    case KeyRoute::OwnQueue: break;
+  }
+  return {};
+}
 
 // Shared with the action the display holds, which may outlive the marker
 // (a frame it gives up on later).

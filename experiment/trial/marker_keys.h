@@ -9,11 +9,21 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 enum class Marker : std::uint8_t {
   Picture = 0x53,  // virtual-key code of S
   Probe = 0x45,    // virtual-key code of E
 };
+
+// Where the marker keys go on this display, for the display check:
+// "marker keys: ..." (one line, no line end).
+std::string MarkerKeysLine();
+// What the experimenter is to know of the markers before a session, for the
+// start box: where the keys reach no recording program (a Wayland desktop),
+// what goes out instead and what to connect; empty where the keys go into
+// the system's keyboard input as typed keys do.
+std::string MarkerNote();
 
 // The marker's virtual-key code.
 constexpr std::uint8_t MarkerKey(Marker marker) { return static_cast<std::uint8_t>(marker); }
@@ -23,7 +33,7 @@ constexpr std::uint8_t MarkerKey(Marker marker) { return static_cast<std::uint8_
 // moment. -1: not sent (no trigger port is open).
 struct MarkerSent {
   std::int64_t trigger = -1;  // the code byte handed to the trigger port
-  std::int64_t key = -1;      // the key-down handed to the X server
+  std::int64_t key = -1;      // the key-down handed to the X server; -1: no key can go out (KeyRoute::Nowhere)
 };
 
 // A marker that goes out at its screen's onset from the display's own

@@ -42,8 +42,8 @@ bool Chance(double share) { return std::bernoulli_distribution(share)(g_particip
 void Perform(Act act) {
   switch (act) {
     case Act::Continue:
-      keybd_event(VK_SPACE, 0, 0, 0);
-      keybd_event(VK_SPACE, 0, KEYEVENTF_KEYUP, 0);
+      ParticipantKey(VK_SPACE, true);
+      ParticipantKey(VK_SPACE, false);
       break;
     case Act::AnswerLeft: mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); break;
     case Act::AnswerRight: mouse_event(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0); break;

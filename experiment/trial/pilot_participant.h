@@ -2,9 +2,11 @@
 // whole experiment run unattended on the real screen. It continues each
 // fixation after a short pause and answers each probe after a plausible
 // reaction time (mostly correct, a few errors, a few slow answers), through
-// the same input path as a person: keybd_event and mouse_event, that is real
-// key and button events through the X server, so that the clock, the pump,
-// the stamps, the markers and every file are exercised as in a session.
+// the same input path as a person: ParticipantKey and mouse_event, that is
+// real key and button events through the X server on X11, so that the
+// clock, the pump, the stamps, the markers and every file are exercised as
+// in a session. On a Wayland desktop, where no client can type into another,
+// they are posted into the program's own queue, where a typed key arrives.
 //
 // Scheduling: the trial tells it what was shown (PilotSeesFixation,
 // PilotSeesProbe); it plans its act in ticks of the trial's own clock

@@ -155,6 +155,8 @@ bool OpenTriggerPort(const TriggerSettings& settings) {
   return true;
 }
 
+bool TriggerPortOpen() { return g_port != nullptr; }
+
 void CloseTriggerPort() { g_port.reset(); }
 
 std::int64_t SendTrigger(Marker marker) { return g_port ? g_port->Send(marker) : kNoTrigger; }

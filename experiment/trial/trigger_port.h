@@ -34,6 +34,9 @@ struct TriggerSettings {
 // no experiment may start then, or the amplifier would record no events.
 bool OpenTriggerPort(const TriggerSettings& settings);
 
+// True while a port is open (between OpenTriggerPort and CloseTriggerPort).
+bool TriggerPortOpen();
+
 // After the experiment: a 0 still owed by a pulse is written now, then the
 // port is closed. Nothing happens when none is open.
 void CloseTriggerPort();

@@ -14,6 +14,8 @@
 #include "platform/events/message_queue_internal.h"
 #include "platform/events/touch_internal.h"
 #include "platform/monotonic_clock.h"
+#include "platform/wayland/wayland_globals.h"
+#include "platform/wayland/wayland_input_arrival.h"
 #include "platform/window/qt_window.h"
 #include "platform/x11/input_arrival.h"
 
@@ -45,10 +47,13 @@ void PostInput(CWnd& wnd, const QInputEvent* event, UINT message, WPARAM wParam,
 }
 
 // When a key or button event reached the program: as the arrival listener
-// heard it (during a timed section), else now, as the GUI thread takes it in.
-// `code` is the X key code or button number.
+// of the display server heard it (during a timed section), else now, as the
+// GUI thread takes it in. `code` is the X (or xkb) key code or the X button
+// number.
 std::int64_t ArrivalNs(const QInputEvent* event, RawInput kind, unsigned code) {
-  const std::optional<std::int64_t> heard = ArrivalOf(kind, code, static_cast<std::uint32_t>(event->timestamp()));
+  const auto serverTime = static_cast<std::uint32_t>(event->timestamp());
+  const std::optional<std::int64_t> heard =
+      OnWayland() ? WaylandArrivalOf(kind, code, serverTime) : ArrivalOf(kind, code, serverTime);
   return heard ? *heard : MonotonicNs();
 }
 

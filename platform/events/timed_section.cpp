@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/time/thread_priority.h"
+#include "platform/wayland/wayland_globals.h"
+#include "platform/wayland/wayland_input_arrival.h"
 #include "platform/x11/input_arrival.h"
 #include "platform/x11/on_x11.h"
 
@@ -44,6 +46,7 @@ void RaiseEventReader() {
 void BeginTimedSection() {
   if (g_inSection) return;
   g_inSection = true;
+  if (platform::OnWayland()) platform::StartWaylandArrivalListener(platform::QtWaylandDisplay());
   if (!platform::OnX11()) return;
   platform::StartArrivalListener();
   RaiseEventReader();
@@ -53,6 +56,7 @@ void EndTimedSection() {
   if (!g_inSection) return;
   g_inSection = false;
   platform::StopArrivalListener();
+  platform::StopWaylandArrivalListener();
   if (g_raisedReader) platform::RestoreScheduling(g_raisedReader->tid, g_raisedReader->previous);
   g_raisedReader.reset();
 }

@@ -49,9 +49,18 @@ bool PrepareDisplayPlatform() {
     case platform::QtPlatform::AsRequested: return true;
     case platform::QtPlatform::Wayland:
       setenv("QT_QPA_PLATFORM", platform::kWaylandPlatform, 1);
-      std::fprintf(stderr,
-                   "brenzil: running natively on Wayland. No Wayland program can type into another: the marker keys "
-                   "reach only Brenzil's own window, so use the trigger port as the marker.\n");
+      // No Wayland program can type into another: the marker keys go into
+      // the desktop's Xwayland where one is reachable (keybd_event).
+      if (platform::X11DisplayReachable()) {
+        std::fprintf(stderr,
+                     "brenzil: running natively on Wayland. The marker keys go into its Xwayland (DISPLAY=%s), where "
+                     "X recording programs hear them; Wayland programs cannot.\n",
+                     session.display.c_str());
+      } else {
+        std::fprintf(stderr,
+                     "brenzil: running natively on Wayland without Xwayland: no marker key goes out (no Wayland "
+                     "program can type into another). Connect a trigger box for the markers: see the trigger port.\n");
+      }
       return true;
     case platform::QtPlatform::None:
       std::fprintf(stderr,

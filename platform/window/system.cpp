@@ -4,13 +4,16 @@
 #include <QScreen>
 #include <QThread>
 #include <ctime>
+#include <optional>
 
 #include "platform/events/message_queue_internal.h"
 #include "platform/events/session_end.h"
 #include "platform/events/touch_internal.h"
+#include "platform/wayland/wayland_globals.h"
 #include "platform/window/qt_window.h"
 #include "platform/x11/on_x11.h"
 #include "platform/x11/xtest_keys.h"
+#include "testing/keys_seams.h"
 
 int GetDeviceCaps(int index) {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -40,15 +43,33 @@ void ImmSetOpenStatus(CWnd* wnd, bool open) {
   if (wnd != nullptr && wnd->Native() != nullptr) wnd->Native()->SetInputMethodEnabled(open);
 }
 
-void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintptr_t /*extraInfo*/) {
-  const bool down = (flags & KEYEVENTF_KEYUP) == 0;
-  if (platform::OnX11()) {
-    platform::InjectKeyX11(vk, down);
-    return;
-  }
-  // Without an X server the key goes where a typed key would go, through
-  // the GUI thread's queue; a key sent from another thread (a marker sent
-  // at a screen's onset) reaches it there, as the X server would deliver it.
+namespace {
+
+std::optional<KeyRoute> g_testRoute;
+
+// The display's route, found once: the platform does not change during a
+// run, and a marker sent from the display's onset thread asks nothing of
+// Qt or the X server's connection beyond the key itself.
+KeyRoute DisplaysKeyRoute() {
+  if (platform::OnX11()) return KeyRoute::XServer;
+  if (platform::OnWayland()) return platform::X11DisplayReachable() ? KeyRoute::Xwayland : KeyRoute::Nowhere;
+  return KeyRoute::OwnQueue;
+}
+
+}  // namespace
+
+KeyRoute SyntheticKeyRoute() {
+  if (g_testRoute) return *g_testRoute;
+  static const KeyRoute route = DisplaysKeyRoute();
+  return route;
+}
+
+namespace {
+
+// A key where a typed key would go, through the GUI thread's queue; a key
+// sent from another thread (a marker sent at a screen's onset) reaches it
+// there, as a display server would deliver it.
+void PostKeyToFocusedWindow(std::uint8_t vk, bool down) {
   auto post = [vk, down] {
     if (CWnd* focused = GetFocusWindow()) focused->PostMessage(down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
   };
@@ -58,6 +79,31 @@ void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintp
     return;
   }
   post();
+}
+
+}  // namespace
+
+void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintptr_t /*extraInfo*/) {
+  const bool down = (flags & KEYEVENTF_KEYUP) == 0;
+  const KeyRoute route = SyntheticKeyRoute();
+  if (route != KeyRoute::Nowhere && g_testRoute) {
+    PostKeyToFocusedWindow(vk, down);
+    return;
+  }
+  switch (route) {
+    case KeyRoute::XServer:
+    case KeyRoute::Xwayland: platform::InjectKeyX11(vk, down); return;
+    case KeyRoute::OwnQueue: PostKeyToFocusedWindow(vk, down); return;
+    case KeyRoute::Nowhere: return;
+  }
+}
+
+void ParticipantKey(std::uint8_t vk, bool down) {
+  if (platform::OnX11()) {
+    platform::InjectKeyX11(vk, down);
+  } else {
+    PostKeyToFocusedWindow(vk, down);
+  }
 }
 
 namespace {
@@ -85,11 +131,15 @@ void mouse_event(DWORD flags, DWORD /*dx*/, DWORD /*dy*/, DWORD /*data*/, std::u
     if (x11) {
       platform::InjectButtonX11(change.xButton, change.down);
     } else if (CWnd* focused = GetFocusWindow()) {
-      // Without an X server the press goes where the keys go.
+      // Without an X server the press goes where the program's own keys go.
       focused->PostMessage(change.message, change.keys, 0);
     }
   }
 }
+
+namespace platform::testing {
+void UseKeyRoute(std::optional<KeyRoute> route) { g_testRoute = route; }
+}  // namespace platform::testing
 
 void Sleep(DWORD milliseconds) {
   timespec delay{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};

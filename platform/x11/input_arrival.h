@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+#include "platform/events/arrival_book.h"
 
-enum class RawInput : std::uint8_t { KeyDown, KeyUp, ButtonDown, ButtonUp };
+namespace platform {
 
 // Starts the listener on the X server of $DISPLAY, unless it runs. False when
 // there is no X server with XInput 2: nothing is heard then.

@@ -4,14 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
-#include <mutex>
-#include <thread>
 
 #include "platform/monotonic_clock.h"
 #include "platform/time/thread_priority.h"
@@ -19,16 +15,6 @@
 
 namespace platform {
 namespace {
-
-// Far more than the presses and releases that can wait for one pump.
-constexpr std::size_t kRemembered = 64;
-
-struct Arrival {
-  RawInput kind = RawInput::KeyDown;
-  unsigned code = 0;
-  std::uint32_t serverTime = 0;
-  std::int64_t ns = -1;  // -1: an empty slot
-};
 
 std::optional<RawInput> KindOf(int xiEventType) {
   switch (xiEventType) {
@@ -56,7 +42,7 @@ bool SelectRawInput(Display* display) {
 
 class ArrivalListener {
  public:
-  bool Running() const { return m_thread.joinable(); }
+  bool Running() const { return m_listening.Running(); }
 
   bool Start() {
     m_display = XOpenDisplay(nullptr);
@@ -71,30 +57,23 @@ class ArrivalListener {
     m_lost.store(false);
     XSetIOErrorExitHandler(
         m_display, [](Display*, void* self) { static_cast<ArrivalListener*>(self)->m_lost.store(true); }, this);
-    m_wake = eventfd(0, EFD_CLOEXEC);
+    m_wake = m_listening.OpenWake();
     if (m_wake < 0 || !SelectRawInput(m_display)) {
       Close();
       return false;
     }
-    m_thread = std::thread([this] { Listen(); });
+    m_listening.Run([this] { Listen(); });
     return true;
   }
 
   void Stop() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(m_wake, &one, sizeof one);
-    m_thread.join();
+    m_listening.Stop();
     Close();
-    const std::lock_guard lock(m_mutex);
-    m_arrivals = {};
+    m_heard.Forget();
   }
 
   std::optional<std::int64_t> Find(RawInput kind, unsigned code, std::uint32_t serverTime) const {
-    const std::lock_guard lock(m_mutex);
-    for (const Arrival& a : m_arrivals) {
-      if (a.ns >= 0 && a.kind == kind && a.code == code && a.serverTime == serverTime) return a.ns;
-    }
-    return std::nullopt;
+    return m_heard.Find(kind, code, serverTime);
   }
 
  private:
@@ -119,19 +98,13 @@ class ArrivalListener {
       if (cookie.type != GenericEvent || !XGetEventData(m_display, &cookie)) continue;
       const std::optional<RawInput> kind = KindOf(cookie.evtype);
       const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-      if (kind) Remember({*kind, static_cast<unsigned>(raw->detail), static_cast<std::uint32_t>(raw->time), now});
+      if (kind) m_heard.Remember(*kind, static_cast<unsigned>(raw->detail), static_cast<std::uint32_t>(raw->time), now);
       XFreeEventData(m_display, &cookie);
     }
   }
 
-  void Remember(const Arrival& arrival) {
-    const std::lock_guard lock(m_mutex);
-    m_arrivals[m_next] = arrival;
-    m_next = (m_next + 1) % kRemembered;
-  }
-
   void Close() {
-    if (m_wake >= 0) close(m_wake);
+    m_listening.CloseWake();
     // A connection the server broke is not closed: Xlib would only report
     // the broken connection again.
     if (m_display != nullptr && !m_lost.load()) XCloseDisplay(m_display);
@@ -141,11 +114,9 @@ class ArrivalListener {
 
   Display* m_display = nullptr;
   std::atomic<bool> m_lost{false};  // the X server went away
-  int m_wake = -1;                  // an eventfd: written by Stop to end the thread's wait
-  std::thread m_thread;
-  mutable std::mutex m_mutex;  // guards what follows: written by the thread, read by the GUI thread
-  std::array<Arrival, kRemembered> m_arrivals{};
-  std::size_t m_next = 0;
+  int m_wake = -1;                  // the thread's eventfd, which Stop writes to end its wait
+  ListenerThread m_listening;
+  ArrivalBook m_heard;
 };
 
 // Never destroyed: when the X server goes away, the process ends from an

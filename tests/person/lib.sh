@@ -436,3 +436,82 @@ write_face_catalogue() {
   )
   printf "$catalogue" >"$work/faces.csv"
 }
+
+# --- natively on Wayland: the scripted compositor with a seat of its own ---
+# (tests/person/compositor_seat.h). Its log, $SEAT_LOG, names the focused
+# window, each press with its send time and what each shown buffer holds in
+# the regions "cross" and "picture" (the library's, in the buffer's pixels:
+# the 1920 x 1080 output shows the 1280 x 1024 canvas scaled by 1080/1024,
+# 285 pixels from the left).
+#   start_seat_compositor WORK COMPOSITOR  the compositor on socket $SEAT_SOCKET, no X server
+#   fresh_work_on_seat WORK STIMULI COMPOSITOR  a fresh WORK with the sample pictures in WORK/run,
+#                                   and the compositor
+#   send COMMAND...                 commands to the seat, one a line
+#   wait_for_log FROM PATTERN WHAT  until a line after line FROM of the log matches; AT = its number
+#   start_on_seat DIR EXE [ARGS]    the program in folder DIR on the compositor; AT = the log's end
+#   pass_set_up CAPTION             Return in the set-up dialog and in the start box of CAPTION
+#   seat_click left|right           a child's click through the seat
+start_seat_compositor() {
+  local work="$1" compositor="$2"
+  RUNTIME_DIR=$(mktemp -d)
+  chmod 700 "$RUNTIME_DIR"
+  export XDG_RUNTIME_DIR="$RUNTIME_DIR"
+  unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+  SEAT_SOCKET=brenzil-seat SEAT_LOG="$work/compositor.log"
+  mkfifo "$work/seat-input"
+  "$compositor" --socket "$SEAT_SOCKET" --input "$work/seat-input" --watch cross=907,487,105,105 \
+    --watch picture=380,527,21,21 >"$SEAT_LOG" 2>"$work/compositor.err" &
+  PIDS_TO_END+=("$!")
+  wait_until 10 "the scripted compositor ready" grep -q '^ready$' "$SEAT_LOG"
+  exec 4<>"$work/seat-input"
+}
+
+fresh_work_on_seat() {
+  rm -rf "$1"
+  mkdir -p "$1/run"
+  "$2" "$1/run" >/dev/null || fail "the sample pictures could not be written"
+  start_seat_compositor "$1" "$3"
+}
+
+send() { printf '%s\n' "$@" >&4; }
+
+# The number of the first line after line FROM of the log that matches PATTERN.
+line_after() {
+  awk -v from="$1" -v pattern="$2" 'NR > from && $0 ~ pattern { print NR; found = 1; exit } END { exit !found }' \
+    "$SEAT_LOG"
+}
+
+wait_for_log() {
+  local from="$1" pattern="$2" what="$3"
+  wait_until 30 "$what (a line /$pattern/ after line $from of the compositor's log)" line_after "$from" "$pattern" \
+    >/dev/null
+  AT=$(line_after "$from" "$pattern")
+}
+
+start_on_seat() {
+  local dir="$1"
+  shift
+  AT=$(wc -l <"$SEAT_LOG")
+  (cd "$dir" && WAYLAND_DISPLAY="$SEAT_SOCKET" exec "$@") >"$dir/program.log" 2>&1 &
+  PROGRAM_PID=$!
+  PIDS_TO_END+=("$PROGRAM_PID")
+}
+
+# The set-up dialog's Return takes the subject ID it offers.
+pass_set_up() {
+  wait_for_log "$AT" '^focus Dialog$' "the set-up dialog focused"
+  wait_for_log "$AT" '^shown ' "the set-up dialog drawn"
+  send "key 28 down" "key 28 up"
+  wait_for_log "$AT" "^focus $1\$" "the start box focused"
+  wait_for_log "$AT" '^shown ' "the start box drawn"
+  send "key 28 down" "key 28 up"
+  wait_for_log "$AT" '^focus Experiment Window$' "the experiment window focused"
+}
+
+# The button is held for a moment, as a finger does (the pause is the hold
+# itself, not a wait for the program).
+seat_click() {
+  send "button $1 down"
+  sleep 0.1
+  send "button $1 up"
+}

@@ -17,6 +17,8 @@
 //                          without a counter does
 //   --no-presentation      no wp_presentation global
 //   --silent               feedback is never answered
+//   --input FIFO, --watch NAME=X,Y,W,H   a seat with scripted input and what
+//                          it shows (compositor_seat.h)
 //
 // It prints "ready" on stdout once clients can connect, and ends on SIGTERM.
 // A test double, like the fake Present device: it only says what the test
@@ -33,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "compositor_seat.h"
 #include "presentation-time-server-protocol.h"
 #include "xdg-shell-server-protocol.h"
 
@@ -284,7 +287,7 @@ void ConfigureFull(wl_resource* toplevel, std::uint32_t state) {
 const struct xdg_toplevel_interface kToplevel = {
     .destroy = Destroy,
     .set_parent = [](wl_client*, wl_resource*, wl_resource*) {},
-    .set_title = [](wl_client*, wl_resource*, const char*) {},
+    .set_title = [](wl_client*, wl_resource* r, const char* title) { ToplevelTitled(r, title); },
     .set_app_id = [](wl_client*, wl_resource*, const char*) {},
     .show_window_menu = [](wl_client*, wl_resource*, wl_resource*, uint32_t, int32_t, int32_t) {},
     .move = [](wl_client*, wl_resource*, wl_resource*, uint32_t) {},
@@ -316,7 +319,8 @@ const struct xdg_surface_interface kXdgSurface = {
     .get_toplevel =
         [](wl_client* c, wl_resource* r, uint32_t id) {
           wl_resource* top = wl_resource_create(c, &xdg_toplevel_interface, wl_resource_get_version(r), id);
-          wl_resource_set_implementation(top, &kToplevel, r, nullptr);
+          wl_resource_set_implementation(top, &kToplevel, r, ToplevelDestroyed);
+          ToplevelCreated(top, static_cast<wl_resource*>(wl_resource_get_user_data(r)));
           Configure(top, r, 0, 0, 0);
         },
     .get_popup =
@@ -335,9 +339,9 @@ const struct xdg_wm_base_interface kWmBase = {
           wl_resource_set_implementation(p, &kPositioner, nullptr, nullptr);
         },
     .get_xdg_surface =
-        [](wl_client* c, wl_resource* r, uint32_t id, wl_resource*) {
+        [](wl_client* c, wl_resource* r, uint32_t id, wl_resource* surface) {
           wl_resource* s = wl_resource_create(c, &xdg_surface_interface, wl_resource_get_version(r), id);
-          wl_resource_set_implementation(s, &kXdgSurface, nullptr, nullptr);
+          wl_resource_set_implementation(s, &kXdgSurface, surface, nullptr);
         },
     .pong = [](wl_client*, wl_resource*, uint32_t) {},
 };
@@ -409,6 +413,7 @@ void Latch(std::int64_t blank) {
       wl_resource* next = s->committed.buffer.Take();
       if (s->current.buffer != nullptr && s->current.buffer != next) wl_buffer_send_release(s->current.buffer);
       s->current.Set(next);
+      BufferShown(next, whenNs);
     }
     s->committed.attached = false;
     Presented(s->committed.feedbacks, whenNs, seq);
@@ -466,6 +471,8 @@ bool ReadScript(int argc, char** argv) {
         g_script.flags |= WP_PRESENTATION_FEEDBACK_KIND_HW_COMPLETION;
       if (list.find(",zero-copy,") != std::string::npos) g_script.flags |= WP_PRESENTATION_FEEDBACK_KIND_ZERO_COPY;
       ++i;
+    } else if (SeatArgument(arg, value)) {
+      ++i;
     } else {
       std::fprintf(stderr, "brenzil-test-compositor: unknown argument %s\n", arg.c_str());
       return false;
@@ -490,7 +497,8 @@ int main(int argc, char** argv) {
                    Bind<&kSubcompositor, &wl_subcompositor_interface>);
   wl_global_create(display, &xdg_wm_base_interface, 3, nullptr, Bind<&kWmBase, &xdg_wm_base_interface>);
   wl_global_create(display, &wl_output_interface, 3, nullptr, BindOutput);
-  wl_global_create(display, &wl_seat_interface, 5, nullptr, BindSeat);
+  wl_global_create(display, &wl_seat_interface, 5, nullptr, ScriptedInput() ? BindScriptedSeat : BindSeat);
+  StartScriptedInput(display);
   if (g_script.presentation) wl_global_create(display, &wp_presentation_interface, 1, nullptr, BindPresentation);
 
   // The blanks keep CLOCK_MONOTONIC's beat; a presentation clock of another

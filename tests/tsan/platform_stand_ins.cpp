@@ -19,6 +19,8 @@
 #include "platform/translation.h"
 #include "platform/x11/xtest_keys.h"
 
+KeyRoute SyntheticKeyRoute() { return KeyRoute::XServer; }
+
 void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintptr_t /*extraInfo*/) {
   platform::InjectKeyX11(vk, (flags & KEYEVENTF_KEYUP) == 0);
 }

@@ -15,12 +15,14 @@
 #include "experiment/design/trial_list.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/files/journal_file.h"
+#include "experiment/files/timing_log.h"
 #include "experiment/session/experiment_driver.h"
 #include "experiment_fixture.h"
 #include "platform/cp932.h"
 #include "platform/gfx_device.h"
 #include "platform/translation.h"
 #include "scripted_participant.h"
+#include "testing/keys_seams.h"
 #include "time/trial_clock.h"
 
 namespace {
@@ -286,6 +288,60 @@ TEST_F(ExperimentDriverTest, ACompositorIsNamedInTheStartBoxAndTheTimingLog) {
   }
   pt::UseDisplayServerFacts(std::nullopt);
   pt::UseFakePresentClock(std::nullopt);
+}
+
+// The cell of that column in a timing log's line.
+std::string TimingCell(const std::string& line, TimingLogColumn column) {
+  std::size_t begin = 0;
+  for (int skip = static_cast<int>(column); skip > 0; --skip) begin = line.find(',', begin) + 1;
+  return line.substr(begin, line.find(',', begin) - begin);
+}
+
+// On a Wayland desktop the start box says where the marker keys go and,
+// where they reach no recording program, what to connect; the timing log
+// has no key stamps where no key went out. Where the keys go into the
+// system's input as typed keys do, the box is as it always was.
+TEST_F(ExperimentDriverTest, TheStartBoxAndTheTimingLogSayWhereTheMarkerKeysGo) {
+  struct Case {
+    KeyRoute route;
+    const char* subject;
+    const char* note;  // in the box; empty: no note
+    bool keyStamps;
+  };
+  const Case cases[] = {
+      {KeyRoute::Nowhere, "W01", "トリガーボックスをつないでください（説明書の「trigger port」を参照）", false},
+      {KeyRoute::Xwayland, "W02", "マーカーのキー（S・E）は Xwayland に送られます。", true},
+      {KeyRoute::OwnQueue, "W03", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subject);
+    m_boxes.Clear();
+    pt::UseKeyRoute(c.route);
+    AnswerSetUp(c.subject);
+    // The participant tells the phases by the marker keys; where none comes,
+    // escape waits for the count to pass the picture interval instead.
+    const Phase probe = c.keyStamps ? Phase::Probe : Phase::Fixation;
+    Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {probe, 3100, {KeyDown(VK_ESCAPE)}}});
+    Start();
+    pt::UseKeyRoute(std::nullopt);
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    const std::string& box = m_boxes.Texts()[0];
+    const std::string verdict = std::string(kStartBoxText).substr(0, std::string(kStartBoxText).find("\n\n") + 2);
+    if (*c.note == '\0') {
+      EXPECT_EQ(box, kStartBoxText);
+    } else {
+      EXPECT_TRUE(box.starts_with(verdict)) << box;
+      EXPECT_NE(box.find(c.note), std::string::npos) << box;
+      EXPECT_TRUE(box.ends_with("\n\nキーを押すと始まります。")) << box;
+    }
+    const std::vector<std::string> timing = ResultLines(std::string(c.subject) + "-timing.csv");
+    ASSERT_EQ(timing.size(), 81u);
+    for (const TimingLogColumn column : {TimingLogColumn::SSent, TimingLogColumn::ESent}) {
+      EXPECT_EQ(TimingCell(timing[1], column).empty(), !c.keyStamps)
+          << TimingLogColumnName(column) << ": " << timing[1];
+    }
+    EXPECT_FALSE(TimingCell(timing[1], TimingLogColumn::PicOnset).empty()) << timing[1];
+  }
 }
 
 TEST_F(ExperimentDriverTest, TwoExperimentsInOneRunEachWriteTheirOwnFile) {
