@@ -52,17 +52,21 @@ fail() {
   exit 1
 }
 
-# Nanoseconds of the wall clock SECONDS from now.
-deadline_in() {
-  echo $(($(date +%s%N) + $(awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }') * 1000000))
+# Hundredths of a second since boot (/proc/uptime): a clock that only goes
+# forward. The wall clock of these virtual machines can jump ahead, and a
+# deadline on it would run out early.
+uptime_cs() {
+  local up
+  read -r up _ </proc/uptime
+  echo $((10#${up/./}))
 }
 
 within() {
   local deadline
-  deadline=$(deadline_in "$1")
+  deadline=$(($(uptime_cs) + $(awk -v s="$1" 'BEGIN { printf "%d", s * 100 }')))
   shift
   until "$@"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    [ "$(uptime_cs)" -lt "$deadline" ] || return 1
     sleep 0.05
   done
 }

@@ -22,10 +22,10 @@ unset DISPLAY QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKT
 # its output goes to OUT, its status and its seconds are echoed.
 check_display() {
   local socket="$1" out="$2" status=0 start
-  start=$(date +%s)
+  start=$(uptime_cs)
   (cd "$work/check" && WAYLAND_DISPLAY="$socket" exec timeout 30 "$brenzil" --check-display) >"$out" 2>"$out.err" ||
     status=$?
-  echo "$status $(($(date +%s) - start))"
+  echo "$status $((($(uptime_cs) - start) / 100))"
 }
 
 # The scripted compositor with ARGS on socket NAME; sets COMPOSITOR_PID.
