@@ -32,11 +32,10 @@
 #include "platform/gfx_device.h"
 #include "platform/system.h"
 #include "platform/timed_section.h"
+#include "sample_screen.h"
 #include "tests/unit/pseudo_terminal.h"
 
 namespace {
-
-constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 std::int64_t CpuNs(clockid_t clock) {
   timespec now{};
@@ -54,7 +53,8 @@ class Display {
     if (!m_ready) return;
     m_wnd.ShowWindow(SW_SHOWMAXIMIZED);
     m_wnd.UpdateWindow();
-    m_ready = m_wnd.InitDisplay() && Compose() && m_wnd.m_device->Kind() == platform::DeviceKind::Wayland;
+    m_ready =
+        m_wnd.InitDisplay() && ComposeSampleScreen(m_wnd) && m_wnd.m_device->Kind() == platform::DeviceKind::Wayland;
   }
   ~Display() {
     if (m_wnd.HasWindow()) m_wnd.DestroyWindow();
@@ -63,32 +63,9 @@ class Display {
   DisplayWindow& Wnd() { return m_wnd; }
 
  private:
-  bool Compose() {
-    TextureTable& table = m_wnd.m_textures;
-    const int picture = table.CreateBlankTexture(400, 300);
-    if (picture == -1) return false;
-    {
-      ScopedTextureLock lock(table, picture);
-      const TextureEntry& entry = *lock.Entry();
-      for (std::int32_t y = 0; y < entry.height; ++y) std::fill_n(PixelRow(*entry.lock, y), entry.width, 0xFFE0709Au);
-    }
-    m_wnd.DrawTextToTexture(picture, "＊", nullptr, kCentred);
-    ScopedTextureLock canvas(table, 0);
-    table.ClearCanvas();
-    table.CopyToCanvas(picture, 0, 362);
-    table.CopyToCanvas(picture, 879, 362);
-    return true;
-  }
-
   DisplayWindow m_wnd;
   bool m_ready = false;
 };
-
-void Report(benchmark::State& state, const char* prefix, const std::vector<std::int64_t>& ns) {
-  const std::string name(prefix);
-  state.counters[name + "_p50_us"] = bench::PercentileUs(ns, 0.5);
-  state.counters[name + "_p99_us"] = bench::PercentileUs(ns, 0.99);
-}
 
 void BM_TriggerAtFeedback(benchmark::State& state) {
   Display display;
@@ -134,8 +111,8 @@ void BM_TriggerAtFeedback(benchmark::State& state) {
   }
   EndTimedSection();
   CloseTriggerPort();
-  Report(state, "heard", fromHeard);
-  Report(state, "presented", fromPresented);
+  bench::ReportPercentiles(state, "heard", fromHeard);
+  bench::ReportPercentiles(state, "presented", fromPresented);
 }
 BENCHMARK(BM_TriggerAtFeedback)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
@@ -163,7 +140,7 @@ void BM_CpuPerFrame(benchmark::State& state) {
   }
   state.counters["cpu_per_frame_us"] =
       static_cast<double>(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - processStart) / static_cast<double>(frames) / 1000.0;
-  Report(state, "handover_cpu", handOver);
+  bench::ReportPercentiles(state, "handover_cpu", handOver);
 }
 BENCHMARK(BM_CpuPerFrame)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

@@ -34,11 +34,10 @@
 #include "platform/application.h"
 #include "platform/gfx_device.h"
 #include "platform/system.h"
+#include "sample_screen.h"
 #include "testing/hooks.h"
 
 namespace {
-
-constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 // The experiment window over the whole screen, showing a probe-like screen:
 // two pictures' worth of colour and a symbol.
@@ -50,7 +49,7 @@ class Display {
   explicit Display(Device device) {
     if (device != kOpenGl) platform::testing::SetUnavailableDeviceKinds({platform::DeviceKind::OpenGl});
     platform::testing::SetServerWithoutPresent(device != kPresent);
-    m_ready = Open() && Compose();
+    m_ready = Open() && ComposeSampleScreen(m_wnd);
     platform::testing::SetUnavailableDeviceKinds({});
     platform::testing::SetServerWithoutPresent(false);
     const std::string expected = device == kOpenGl ? "OpenGL" : device == kRaster ? "raster" : "X Present";
@@ -70,23 +69,6 @@ class Display {
     m_wnd.ShowWindow(SW_SHOWMAXIMIZED);
     m_wnd.UpdateWindow();
     return m_wnd.InitDisplay();
-  }
-
-  bool Compose() {
-    TextureTable& table = m_wnd.m_textures;
-    const int picture = table.CreateBlankTexture(400, 300);
-    if (picture == -1) return false;
-    {
-      ScopedTextureLock lock(table, picture);
-      const TextureEntry& entry = *lock.Entry();
-      for (std::int32_t y = 0; y < entry.height; ++y) std::fill_n(PixelRow(*entry.lock, y), entry.width, 0xFFE0709Au);
-    }
-    m_wnd.DrawTextToTexture(picture, "＊", nullptr, kCentred);
-    ScopedTextureLock canvas(table, 0);
-    table.ClearCanvas();
-    table.CopyToCanvas(picture, 0, 362);
-    table.CopyToCanvas(picture, 879, 362);
-    return true;
   }
 
   DisplayWindow m_wnd;

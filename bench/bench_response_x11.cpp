@@ -81,6 +81,7 @@ namespace {
 using namespace std::chrono_literals;
 using bench::MonotonicNs;
 using bench::PercentileUs;
+using bench::ReportPercentiles;
 
 constexpr unsigned kLeftButton = 1;
 constexpr auto kHold = 20ms;
@@ -88,13 +89,6 @@ constexpr auto kBeforeOnset = 30ms;
 constexpr RECT kLeftRect{100, 392, 420, 632};
 constexpr RECT kRightRect{860, 392, 1180, 632};
 constexpr RECT kFixRect{590, 462, 690, 562};
-
-void ReportPercentiles(benchmark::State& state, const char* prefix, const std::vector<std::int64_t>& ns) {
-  const std::string name(prefix);
-  state.counters[name + "_p50_us"] = PercentileUs(ns, 0.5);
-  state.counters[name + "_p99_us"] = PercentileUs(ns, 0.99);
-  state.counters[name + "_max_us"] = PercentileUs(ns, 1.0);
-}
 
 void DropQueue() {
   MSG msg;

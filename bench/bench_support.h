@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,15 @@ inline double PercentileUs(std::vector<std::int64_t> samplesNs, double fraction)
   const auto at = static_cast<std::size_t>(fraction * static_cast<double>(samplesNs.size() - 1));
   std::nth_element(samplesNs.begin(), samplesNs.begin() + static_cast<std::ptrdiff_t>(at), samplesNs.end());
   return static_cast<double>(samplesNs[at]) / 1000.0;
+}
+
+// The samples' median, 99th percentile and largest, in microseconds, as
+// the counters PREFIX_p50_us, PREFIX_p99_us and PREFIX_max_us.
+inline void ReportPercentiles(benchmark::State& state, const char* prefix, const std::vector<std::int64_t>& ns) {
+  const std::string name(prefix);
+  state.counters[name + "_p50_us"] = PercentileUs(ns, 0.5);
+  state.counters[name + "_p99_us"] = PercentileUs(ns, 0.99);
+  state.counters[name + "_max_us"] = PercentileUs(ns, 1.0);
 }
 
 // Keeps a core busy for as long as it lives, as other work on the machine

@@ -20,13 +20,6 @@ namespace {
 using bench::MonotonicNs;
 using bench::PercentileUs;
 
-void Report(benchmark::State& state, const char* prefix, const std::vector<std::int64_t>& ns) {
-  const std::string name(prefix);
-  state.counters[name + "_p50_us"] = PercentileUs(ns, 0.5);
-  state.counters[name + "_p99_us"] = PercentileUs(ns, 0.99);
-  state.counters[name + "_max_us"] = PercentileUs(ns, 1.0);
-}
-
 void BM_TriggerAtOnset(benchmark::State& state) {
   PseudoTerminal box;
   TriggerSettings settings;
@@ -45,8 +38,8 @@ void BM_TriggerAtOnset(benchmark::State& state) {
     if (!written || !read) state.SkipWithError("a trigger byte was lost");
   }
   CloseTriggerPort();
-  Report(state, "handed", handed);
-  Report(state, "arrived", arrived);
+  bench::ReportPercentiles(state, "handed", handed);
+  bench::ReportPercentiles(state, "arrived", arrived);
 }
 BENCHMARK(BM_TriggerAtOnset)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

@@ -29,21 +29,11 @@ fi
 compositor="$bench_dir/../brenzil-test-compositor"
 # Runs a benchmark on a scripted compositor of its own, which ends with it.
 run_on_wayland() {
-  local socket="brenzil-bench-$$" pid result=0
   if [ ! -x "$compositor" ]; then
     echo "$compositor is missing: build the target brenzil-test-compositor" >&2
     return 1
   fi
-  "$compositor" --socket "$socket" >"$XDG_RUNTIME_DIR/$socket.log" 2>&1 &
-  pid=$!
-  for _ in $(seq 100); do
-    grep -q '^ready$' "$XDG_RUNTIME_DIR/$socket.log" 2>/dev/null && break
-    sleep 0.1
-  done
-  (unset DISPLAY QT_QPA_PLATFORM && WAYLAND_DISPLAY="$socket" exec "$@") || result=1
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  return "$result"
+  bash "$(dirname "$0")/../tests/tsan/with_compositor.sh" "$compositor" env -u DISPLAY -u QT_QPA_PLATFORM "$@"
 }
 
 status=0

@@ -5,7 +5,6 @@
 # a fixed pause would be a race that a fast or a busy machine loses.
 #   wait_until SECONDS STATE COMMAND [ARGS]  until COMMAND succeeds, else fails naming STATE
 #   within SECONDS COMMAND [ARGS]   the same, but false instead of failing (for a retry)
-#   wait_for_file FILE [SECONDS]    until FILE exists
 #   wait_for_file_gone FILE [SECONDS]  until FILE is removed
 #   wait_for_lines FILE N [SECONDS] until FILE has at least N lines
 #   start_display [WIDTHxHEIGHT]   own Xvfb on a free display; exports DISPLAY, sets XVFB_PID
@@ -75,10 +74,6 @@ wait_until() {
   local seconds="$1" state="$2"
   shift 2
   within "$seconds" "$@" || fail "$state: not within $seconds s"
-}
-
-wait_for_file() {
-  wait_until "${2:-20}" "the file $1" test -e "$1"
 }
 
 wait_for_file_gone() {
