@@ -14,7 +14,7 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev clang-format
   xvfb xdotool xinput xcompmgr imagemagick x11-utils x11-xserver-utils python3 python3-pandas poppler-utils
-  weston sway xwayland
+  weston sway xwayland grim
   libgl1-mesa-dri
 )
 if [ "${1:-}" = fuzz ]; then

@@ -514,3 +514,25 @@ seat_click() {
   sleep 0.1
   send "button $1 up"
 }
+
+# --- sway 1.7 headless, which refuses root: as nobody, one 1280 x 1024
+# output, its runtime folder in WORK; the pointer does not move the focus ---
+#   start_sway WORK     false if its socket never came; sets SWAY_RUNTIME, SWAY_SOCKET
+start_sway() {
+  local work="$1"
+  SWAY_RUNTIME="$work/sway-runtime"
+  mkdir -p "$SWAY_RUNTIME"
+  chown nobody:nogroup "$SWAY_RUNTIME"
+  chmod 700 "$SWAY_RUNTIME"
+  printf 'output HEADLESS-1 resolution 1280x1024\nfocus_follows_mouse no\n' >"$work/sway.conf"
+  chmod 644 "$work/sway.conf"
+  chmod o+x "$work"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$SWAY_RUNTIME" XDG_RUNTIME_DIR="$SWAY_RUNTIME" \
+    PATH=/usr/bin:/bin WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+  PIDS_TO_END+=("$!")
+  within 10 sway_socket_there || return 1
+  SWAY_SOCKET=$(find "$SWAY_RUNTIME" -maxdepth 1 -type s -name 'wayland-*' | head -1)
+}
+
+sway_socket_there() { [ -n "$(find "$SWAY_RUNTIME" -maxdepth 1 -type s -name 'wayland-*')" ]; }

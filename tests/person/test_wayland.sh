@@ -106,21 +106,8 @@ tail -1 "$work/weston.txt" | grep -q "^onsets NOT confirmed: the compositor's fe
   fail "verdict under weston: $out"
 
 # --- sway 1.7 headless, which refuses root: frame callbacks, never feedback ---
-sway_runtime="$work/sway-runtime"
-mkdir -p "$sway_runtime"
-chown nobody:nogroup "$sway_runtime"
-chmod 700 "$sway_runtime"
-printf 'output HEADLESS-1 resolution 1280x1024\n' >"$work/sway.conf"
-chmod 644 "$work/sway.conf"
-chmod o+x "$work"
-setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$sway_runtime" XDG_RUNTIME_DIR="$sway_runtime" \
-  PATH=/usr/bin:/bin WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-PIDS_TO_END+=("$!")
-sway_socket_there() { [ -n "$(find "$sway_runtime" -maxdepth 1 -type s -name 'wayland-*')" ]; }
-within 10 sway_socket_there || fail "sway's socket never came: $(tail -5 "$work/sway.log")"
-sway_socket=$(find "$sway_runtime" -maxdepth 1 -type s -name 'wayland-*' | head -1)
-read -r status seconds <<<"$(check_display "$sway_socket" "$work/sway.txt")"
+start_sway "$work" || fail "sway's socket never came: $(tail -5 "$work/sway.log")"
+read -r status seconds <<<"$(check_display "$SWAY_SOCKET" "$work/sway.txt")"
 out=$(cat "$work/sway.txt")
 [ "$status" = 3 ] || fail "exit $status under sway: $out $(cat "$work/sway.txt.err")"
 [ "$seconds" -le 30 ] || fail "the check took $seconds s under sway"
