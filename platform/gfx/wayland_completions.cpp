@@ -267,7 +267,15 @@ bool WaylandCompletions::Shown() {
   if (!m_state->frame) return true;
   if (MonotonicNs() < GiveUpNs(*m_state)) return false;
   ++m_state->seen.unanswered;
-  m_state->last = {m_state->frame->handedOverNs, kUnknownTime, kUnknownMsc, m_state->frame->targetMsc};
+  // Where the compositor has answered no frame yet, none of its frames has
+  // more to tell than its hand-over (sway 1.7 never answers): this one's
+  // onset is its hand-over, as for every frame once the compositor is known
+  // never to answer. Without it the session's first fixation would have no
+  // onset, and the timing log no origin for any of its stamps.
+  const FeedbackSeen& seen = m_state->seen;
+  const bool nothingAnswered = m_state->committed && seen.presented == 0 && seen.discarded == 0;
+  const std::int64_t handedOverNs = m_state->frame->handedOverNs;
+  m_state->last = {handedOverNs, nothingAnswered ? handedOverNs : kUnknownTime, kUnknownMsc, m_state->frame->targetMsc};
   m_state->frame.reset();
   return true;
 }

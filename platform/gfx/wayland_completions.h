@@ -56,8 +56,9 @@ class WaylandCompletions {
   // frame is presented.
   void Submit(wl_buffer* buffer, int width, int height, std::int64_t targetMsc, std::function<void()> onset);
   // Never waits: true once the submitted frame was presented, discarded or
-  // given up on (a second without an answer; LastPresent's completedNs
-  // unknown; its onset never runs).
+  // given up on (a second without an answer; its onset never runs;
+  // LastPresent's completedNs unknown, or its hand-over where the compositor
+  // has answered no frame yet).
   bool Shown();
   // Waits until Shown.
   void WaitShown();

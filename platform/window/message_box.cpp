@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 #include "platform/application.h"
 #include "platform/window/modal_loop.h"
@@ -32,8 +33,13 @@ int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& capt
   const bool retry = (type & kButtonsMask) == MB_RETRYCANCEL;
   const QMessageBox::StandardButtons buttons =
       retry ? QMessageBox::Retry | QMessageBox::Cancel : QMessageBox::StandardButtons(QMessageBox::Ok);
+  QWindow* cover = platform::FullScreenCoverOf(owner);
   QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text),
-                                              buttons, platform::OwnerWidgetOf(owner));
+                                              buttons, cover != nullptr ? nullptr : platform::OwnerWidgetOf(owner));
+  if (cover != nullptr) {
+    box->winId();  // makes the box's window, so that it can be handed to the cover
+    box->windowHandle()->setTransientParent(cover);
+  }
   box->setAttribute(Qt::WA_DeleteOnClose, false);
   box->setWindowModality(Qt::ApplicationModal);
   bool closed = false;

@@ -16,4 +16,11 @@ QWindow* SurfaceOf(const CWnd& wnd);
 // pop-up without widgets).
 QWidget* OwnerWidgetOf(const CWnd* wnd);
 
+// The full-screen window shown over `wnd` whose owner it is (the experiment
+// window over the main frame), or null. A box the owner opens while it is
+// covered must stand over the cover: a Wayland compositor shows over a
+// full-screen window only the dialogs that are that window's own, and would
+// keep the box hidden behind it, out of the experimenter's reach.
+QWindow* FullScreenCoverOf(const CWnd* wnd);
+
 }  // namespace platform

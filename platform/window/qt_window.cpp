@@ -29,6 +29,16 @@ QWidget* OwnerWidgetOf(const CWnd* wnd) {
   return nullptr;
 }
 
+QWindow* FullScreenCoverOf(const CWnd* wnd) {
+  QWindow* owner = wnd != nullptr ? SurfaceOf(*wnd) : nullptr;
+  if (owner == nullptr) return nullptr;
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    const CWnd* shown = window->transientParent() == owner ? WindowFromQt(window) : nullptr;
+    if (shown != nullptr && shown->Native() != nullptr && shown->Native()->ShownFullScreen()) return window;
+  }
+  return nullptr;
+}
+
 QRect ScreenGeometry() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->geometry() : QRect(0, 0, 1280, 1024);
@@ -72,11 +82,12 @@ class PopupNative final : public NativeWindow {
 
   QWindow* TopLevel() const override { return m_window; }
   void Show(int showCommand) override {
+    m_fullScreen = showCommand == SW_SHOWMAXIMIZED;
     if (showCommand == SW_HIDE) {
       m_window->hide();
       return;
     }
-    if (showCommand == SW_SHOWMAXIMIZED) {
+    if (m_fullScreen) {
       // Without a window manager a full-screen request alone leaves the
       // window at 0 × 0: give it the screen's geometry as well.
       m_window->showFullScreen();
@@ -85,6 +96,7 @@ class PopupNative final : public NativeWindow {
     }
     m_window->show();
   }
+  bool ShownFullScreen() const override { return m_fullScreen && m_window->isVisible(); }
   void Repaint() override {
     if (m_window->isExposed()) Owner().SendMessage(WM_PAINT);
   }
@@ -104,6 +116,7 @@ class PopupNative final : public NativeWindow {
 
  private:
   SurfaceWindow* m_window;
+  bool m_fullScreen = false;
 };
 
 // The client area: the class's black background, then the owner's WM_PAINT.

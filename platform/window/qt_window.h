@@ -30,6 +30,10 @@ class NativeWindow {
   virtual void Focus() = 0;
   virtual bool Focused() const = 0;
   virtual void SetInputMethodEnabled(bool enabled) = 0;
+  // True while the window is shown full screen at its own asking. Qt's own
+  // window state cannot say it: on Wayland it stays "normal" when the
+  // compositor has made the window full screen.
+  virtual bool ShownFullScreen() const { return false; }
   // Hands the window's Qt objects to Qt for deletion once control returns to
   // the event loop: the window may be destroyed from inside its own handler.
   virtual void Dispose() = 0;

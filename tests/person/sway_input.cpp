@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   if (!globals.seat || !globals.keyboards || !globals.pointers) Fail("no seat, virtual keyboard or virtual pointer");
   zwp_virtual_keyboard_v1* keyboard =
       zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.keyboards, globals.seat);
-  zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointers, globals.seat);
+  zwlr_virtual_pointer_v1* pointer =
+      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointers, globals.seat);
   UploadKeymap(keyboard);
   if (wl_display_roundtrip(display) < 0) Fail("the compositor refused the devices");
   std::cout << "ready" << std::endl;

@@ -2,15 +2,14 @@
 # A session natively under sway 1.7 headless, as an unprivileged user runs
 # it: sway's virtual keyboard and virtual pointer are the experimenter's and
 # the child's hands, grim's screenshots of its output their eyes. The
-# experimenter clicks the main frame's central text and takes the set-up and
-# the start box with Return; a child answers two trials (a space, then a
+# experimenter clicks the main frame's central text, takes the set-up with
+# Return and clicks OK in the start box, which stands over the experiment
+# window; a child answers two trials (a space, then a
 # click at the fixation; left, then right at the probe) and the experimenter
 # stops at the third fixation with Esc. The results file holds both answers
 # and 78 unanswered trials; the timing log says the onsets were only handed
 # over to sway (it gives no presentation feedback), not confirmed, on a
-# wlroots stack. sway hides the start box behind the fullscreen experiment
-# window, so the test focuses it through sway's command socket, as an
-# experimenter would with sway's focus key. Skips (77) where sway cannot start.
+# wlroots stack, with every stamp there. Skips (77) where sway cannot start.
 #   bash test_wayland_sway.sh BRENZIL BRENZIL_STIMULI WORKDIR PARTICIPANT COMPOSITOR SWAY_INPUT
 source "$(dirname "$0")/lib.sh"
 brenzil=$(realpath "$1") stimuli=$(realpath "$2") work="$3" sway_input=$(realpath "$6")
@@ -62,22 +61,37 @@ done
 dialog_shown || fail "the click on the main frame opened no set-up dialog"
 send "move 1279 1023"
 send "key 28"
-# sway shows no window over a fullscreen one but its own dialogs: the start
-# box, the main frame's, stays hidden and unfocused behind the experiment
-# window. The experimenter's sway key for the focus (here through sway's own
-# command socket) brings it forward; then Return takes it.
+# The start box must stand over the full-screen experiment window, where the
+# experimenter sees it: sway shows over a full-screen window only that
+# window's own dialogs. sway maps it without the keyboard focus, so the
+# experimenter clicks its OK button (its place read from sway's tree, as the
+# experimenter's eyes find it).
 wait_for_screen dark "${title_bar[@]}"
 swaymsg_() { SWAYSOCK=$(find "$SWAY_RUNTIME" -maxdepth 1 -type s -name 'sway-ipc.*' | head -1) swaymsg "$@"; }
-box_focused() { swaymsg_ -t get_tree | grep -q '"name": "実験開始"' && swaymsg_ '[title="^実験開始$"] focus' >/dev/null; }
-wait_until 10 "the start box there to focus" box_focused
-# Return until the box goes: a Return that comes before the focus does is lost,
-# and a person presses again.
+start_box() {
+  swaymsg_ -t get_tree | python3 -c "$(
+    cat <<'PYTHON'
+import json, sys
+def find(node):
+    rect = node["rect"]
+    if node.get("name") == "実験開始" and node.get("visible"):
+        return f"{rect['x'] + rect['width'] - 50} {rect['y'] + rect['height'] - 25}"
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        found = find(child)
+        if found:
+            return found
+print(find(json.load(sys.stdin)) or "")
+PYTHON
+  )"
+}
+box_shown() { [ -n "$(start_box)" ]; }
+wait_until 10 "the start box shown over the experiment window" box_shown
+wait_for_screen lit 560 480 160 60
+cp "$work/now.png" "$work/start-box.png"
 box_gone() { ! swaymsg_ -t get_tree | grep -q '"name": "実験開始"'; }
-for _ in $(seq 10); do
-  send "key 28"
-  within 2 box_gone && break
-done
-box_gone || fail "the start box does not go away"
+send "move $(start_box)" "click left"
+wait_until 10 "the start box gone after its OK was clicked" box_gone
+send "move 1279 1023"
 
 # One trial: INPUT (space or click) at the fixation, BUTTON at the probe.
 sway_trial() {
@@ -107,8 +121,11 @@ bad = []
 for row in rows[:2]:
     if row["OnsetSource"] != "handed-over":
         bad.append(f"trial {row['Trial']}: OnsetSource {row['OnsetSource']!r}")
-    if not row["RTOnset"] or not row["PicDuration"]:
-        bad.append(f"trial {row['Trial']}: no RTOnset or PicDuration")
+    # sway answers no frame: each onset is the frame's hand-over, and the
+    # first fixation's too, the origin of every stamp.
+    for column in ("Origin", "FixOnset", "PicOnset", "ProbeOnset", "Press", "RTOnset", "PicDuration"):
+        if not row[column]:
+            bad.append(f"trial {row['Trial']}: no {column}")
 stack = rows[0]["Stack"]
 if not stack.startswith("Wayland, wlroots") or "onsets NOT confirmed" not in stack:
     bad.append(f"the stack cell: {stack!r}")
