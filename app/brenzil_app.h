@@ -1,7 +1,7 @@
 // The application object: start-up and exit.
 #pragma once
 
-#include "experiment/design/set_up_values.h"
+#include "experiment/session/set_up_values.h"
 #include "platform/application.h"
 
 class BrenzilApp : public CWinApp {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "experiment/design/set_up_values.h"
-#include "experiment/files/running_experiment.h"
+#include "experiment/session/running_experiment.h"
+#include "experiment/session/set_up_values.h"
 #include "platform/frame_window.h"
 
 class MainFrame : public CFrameWnd {

@@ -32,8 +32,8 @@
 #include "experiment/files/csv_append.h"
 #include "experiment/files/journal.h"
 #include "experiment/files/results_file.h"
-#include "experiment/files/running_experiment.h"
 #include "experiment/session/experiment_journal.h"
+#include "experiment/session/running_experiment.h"
 #include "tests/unit/temp_dir.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/dialog.h"
 #include "platform/jpeg_encoder.h"
 #include "res/resources.h"
-#include "testing/hooks.h"
+#include "tests/unit/hooks.h"
 #include "tests/unit/process_usage.h"
 #include "tests/unit/temp_dir.h"
 

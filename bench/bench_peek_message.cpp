@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/message_queue.h"
-#include "testing/hooks.h"
+#include "tests/unit/hooks.h"
 
 namespace {
 

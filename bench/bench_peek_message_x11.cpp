@@ -23,7 +23,7 @@
 #include "platform/frame_window.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
-#include "testing/hooks.h"
+#include "tests/unit/hooks.h"
 
 namespace {
 

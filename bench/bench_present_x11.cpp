@@ -35,7 +35,7 @@
 #include "platform/gfx_device.h"
 #include "platform/system.h"
 #include "sample_screen.h"
-#include "testing/hooks.h"
+#include "tests/unit/hooks.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "testing/wayland_seams.h"
+#include "platform/wayland/wayland_seams.h"
 
 namespace {
 

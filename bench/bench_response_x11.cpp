@@ -73,7 +73,7 @@
 #include "platform/message_queue.h"
 #include "platform/system.h"
 #include "platform/timed_section.h"
-#include "testing/hooks.h"
+#include "tests/unit/hooks.h"
 #include "time/trial_clock.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "display/texture_seams.h"
 #include "platform/jpeg_decoder.h"
-#include "testing/texture_seams.h"
 
 TextureTable::TextureTable() = default;
 

@@ -94,7 +94,7 @@ class TextureTable {
   void SetCanvasChangedHandler(CanvasHandler handler) { m_onCanvasChanged = std::move(handler); }
 
  private:
-  // The seams of testing/texture_seams.h: wider rows, and a lock that fails.
+  // The seams of display/texture_seams.h: wider rows, and a lock that fails.
   friend void SetTexturePitchPadding(TextureTable& table, std::int32_t bytes);
   friend void SetFailingTextureLock(TextureTable& table, int index);
 

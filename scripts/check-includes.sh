@@ -5,7 +5,7 @@
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
 # Folders outside the platform layer; add new ones here.
-outside=(app display input time experiment res report tools bench fuzz tests/unit testing)
+outside=(app display input time experiment res report tools bench fuzz tests/unit)
 # Folders whose files are the program.
 program=(app display input time experiment res report tools platform)
 # Folders that app/ builds on.
@@ -15,10 +15,11 @@ include='^[[:space:]]*#[[:space:]]*include[[:space:]]*'
 qt_or_x11="$include<(Q[A-Za-z]|qt|X11/|xcb/|GL/|wayland-)"
 xlib="$include<X11/"
 platform_inside="$include\"platform/[a-z0-9_]+/"
-seams="$include\"testing/"
-# An offending line of a service's seams, as `offending` prints it.
-service_seams_line=":[0-9]+:${include#^}\"testing/[a-z0-9_]+_seams\.h\""
-seams_qt_side="$include\"platform/testing/"
+seams="$include\"[a-z0-9_/]+_seams\.h\""
+# A line of the tests or benchmarks, as `offending` prints it, that includes
+# the seams of a service of the platform.
+platform_seams_in_tests="^(tests/unit|bench)/[^:]+:[0-9]+:${include#^}\"platform/[a-z0-9_]+/[a-z0-9_]+_seams\.h\""
+tests_side="$include\"(platform/testing/|tests/)"
 app="$include\"app/"
 experiment_room() { echo "$include\"experiment/(${1})/"; }
 
@@ -29,6 +30,20 @@ offending() {
   local pattern="$1"
   shift
   [ $# -eq 0 ] || grep -nE "$pattern" "$@"
+}
+# Of the seams' lines that `offending` prints, those that include seams from
+# another folder than the including file's (inside platform/, from another
+# part of the platform is its own).
+seams_from_elsewhere() {
+  awk -F: '{
+    match($0, /"[^"]+"/)
+    included = substr($0, RSTART + 1, RLENGTH - 2)
+    sub(/\/[^\/]*$/, "", included)
+    folder = $1
+    sub(/\/[^\/]*$/, "", folder)
+    if (included == folder || (folder ~ /^platform(\/|$)/ && included ~ /^platform\//)) next
+    print
+  }'
 }
 
 status=0
@@ -48,13 +63,13 @@ rule "Only platform/ includes Qt, X11, xcb, GL or Wayland headers, and its face 
   "$(offending "$qt_or_x11" "${outside_files[@]}" "${face[@]}")"
 rule "Xlib is included in platform/x11/ only:" \
   "$(offending "$xlib" $(sources platform | grep -v '^platform/x11/'))"
-rule "Outside platform/, only its face (platform/*.h) is included:" \
-  "$(offending "$platform_inside" "${face[@]}" "${outside_files[@]}")"
+rule "Outside platform/, only its face (platform/*.h) is included, and in the tests and benchmarks the platform's seams (platform/*/*_seams.h):" \
+  "$(offending "$platform_inside" "${face[@]}" "${outside_files[@]}" | grep -vE "$platform_seams_in_tests")"
 mapfile -t program_files < <(sources "${program[@]}" | grep -v '^platform/testing/')
-rule "A program source includes a service's own seams (testing/*_seams.h) and no other testing/ header; no program header includes seams; no program file includes the seams' Qt side (platform/testing/):" \
-  "$(offending "$seams" $(printf '%s\n' "${program_files[@]}" | grep '\.cpp$') | grep -vE "$service_seams_line")
+rule "A program source includes only the seams of its own service (a *_seams.h beside it); no program header includes seams; no program file includes the seams' Qt side (platform/testing/) or the tests' headers (tests/):" \
+  "$(offending "$seams" $(printf '%s\n' "${program_files[@]}" | grep '\.cpp$') | seams_from_elsewhere)
 $(offending "$seams" $(printf '%s\n' "${program_files[@]}" | grep '\.h$'))
-$(offending "$seams_qt_side" "${program_files[@]}")"
+$(offending "$tests_side" "${program_files[@]}")"
 rule "Nothing below app/ includes app/:" \
   "$(offending "$app" $(sources "${below_app[@]}"))"
 rule "The experiment's design includes no other part of the experiment:" \

@@ -1,7 +1,7 @@
 #include "time/trial_clock.h"
 
 #include "platform/monotonic_clock.h"
-#include "testing/clock_seams.h"
+#include "time/clock_seams.h"
 
 namespace {
 

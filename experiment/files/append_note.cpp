@@ -3,10 +3,10 @@
 #include <functional>
 #include <utility>
 
+#include "experiment/files/append_seams.h"
 #include "experiment/files/crc32.h"
 #include "platform/durable_file.h"
 #include "platform/text_file.h"
-#include "testing/append_seams.h"
 
 namespace {
 

@@ -48,5 +48,5 @@ enum class AppendStep {
   BeforeSettling,  // every file written; the journal is about to be removed or rewritten
 };
 
-// Tells the test's observer (testing/append_seams.h), if there is one, of a step.
+// Tells the test's observer (experiment/files/append_seams.h), if there is one, of a step.
 void AppendCheckpoint(AppendStep step, const std::string& path = {}, std::string_view bytes = {});

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "experiment/design/set_up_values.h"
 #include "experiment/design/study.h"
 #include "experiment/design/trial_record.h"
-#include "experiment/files/running_experiment.h"
+#include "experiment/session/running_experiment.h"
+#include "experiment/session/set_up_values.h"
 
 class CWnd;
 struct TriggerSettings;

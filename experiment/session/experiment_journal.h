@@ -5,7 +5,7 @@
 // and is written as each trial ends, during the screen that follows the
 // answer, so that a crash at any moment loses no answered trial; it is
 // settled when the experiment's files are written. It holds the running
-// experiment (experiment/files/running_experiment.h) as it stands.
+// experiment (experiment/session/running_experiment.h) as it stands.
 #pragma once
 
 #include <functional>
@@ -13,7 +13,7 @@
 
 #include "experiment/design/trial_record.h"
 #include "experiment/files/recovery.h"
-#include "experiment/files/running_experiment.h"
+#include "experiment/session/running_experiment.h"
 
 // Before an experiment: the folder held (HoldFolder), and a journal an
 // earlier experiment left settled first (RecoverJournal). False, with a

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "experiment/files/recovery.h"
-#include "experiment/files/running_experiment.h"
+#include "experiment/session/running_experiment.h"
 
 // What stopped an experiment before its last trial.
 enum class Stopper {

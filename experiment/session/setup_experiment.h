@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "experiment/design/set_up_values.h"
 #include "experiment/design/study_catalogue.h"
 #include "experiment/design/trial_record.h"
+#include "experiment/session/set_up_values.h"
 
 // Asks for the subject ID and the random seed, starting from `values`. On
 // OK keeps both there, switches the input method off, builds the

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "experiment/design/set_up_values.h"
 #include "experiment/design/study.h"
 #include "experiment/design/study_catalogue.h"
+#include "experiment/session/set_up_values.h"
 
 // A few lines (UTF-8): the catalogue (built-in, or the file's name) with its
 // pairs, trials and categories; the picture and blank intervals and the

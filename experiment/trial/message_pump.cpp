@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "experiment/trial/pilot_participant.h"
+#include "experiment/trial/pump_seams.h"
 #include "platform/message_queue.h"
-#include "testing/pump_seams.h"
 
 namespace {
 

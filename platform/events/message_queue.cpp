@@ -5,8 +5,8 @@
 #include <deque>
 
 #include "platform/events/message_queue_internal.h"
+#include "platform/events/queue_seams.h"
 #include "platform/monotonic_clock.h"
-#include "testing/queue_seams.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/events/session_end_seams.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
-#include "testing/session_end_seams.h"
 
 namespace {
 

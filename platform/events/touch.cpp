@@ -6,8 +6,8 @@
 #include <map>
 
 #include "platform/events/touch_internal.h"
+#include "platform/events/touch_seams.h"
 #include "platform/window/qt_window.h"
-#include "testing/touch_seams.h"
 
 namespace {
 

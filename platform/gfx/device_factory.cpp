@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/gfx/gfx_devices.h"
+#include "platform/gfx/gfx_seams.h"
 #include "platform/window/native_window.h"
-#include "testing/gfx_seams.h"
 
 namespace platform {
 namespace {

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gfx/gfx_seams.h"
 #include "platform/window/native_window.h"
-#include "testing/gfx_seams.h"
 
 namespace platform {
 namespace {

@@ -24,7 +24,7 @@ namespace platform {
 // window: the window is destroyed and made again (a new X window).
 void EnsureSurfaceType(QWindow& window, QSurface::SurfaceType type);
 
-// The result the next Reset of any device must give (testing/gfx_seams.h), Ok
+// The result the next Reset of any device must give (platform/gfx/gfx_seams.h), Ok
 // when none is forced; taking it clears it.
 ResetResult TakeForcedResetResult();
 
@@ -65,7 +65,7 @@ std::unique_ptr<GfxDevice> CreateWaylandDevice(QWindow& window, int width, int h
 bool CompositorHasFeedback();
 
 // Where a test stands in a presentation clock of its own for the server's
-// (testing/gfx_seams.h): while set, Create(DeviceKind::Present) makes the device through it and
+// (platform/gfx/gfx_seams.h): while set, Create(DeviceKind::Present) makes the device through it and
 // ServerHasPresent is true. An empty function: the X server again.
 using PresentDeviceFactory = std::function<std::unique_ptr<GfxDevice>(QWindow& window, int width, int height)>;
 void SetPresentDeviceFactory(PresentDeviceFactory factory);

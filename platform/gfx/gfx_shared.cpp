@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/gfx/gfx_devices.h"
-#include "testing/gfx_seams.h"
+#include "platform/gfx/gfx_seams.h"
 
 namespace platform {
 namespace {

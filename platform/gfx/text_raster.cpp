@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "testing/text_seams.h"
+#include "platform/gfx/text_seams.h"
 
 namespace platform {
 namespace {

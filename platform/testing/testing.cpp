@@ -1,4 +1,4 @@
-#include "testing/app_seams.h"
+#include "platform/window/app_seams.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "platform/gfx/gfx_devices.h"
+#include "platform/gfx/gfx_seams.h"
 #include "platform/monotonic_clock.h"
 #include "platform/window/native_window.h"
 #include "platform/x11/xtest_keys.h"
-#include "testing/gfx_seams.h"
 
 namespace platform::testing {
 

@@ -14,7 +14,7 @@
 #include "input-timestamps-unstable-v1-server-protocol.h"
 #include "platform/monotonic_clock.h"
 #include "platform/wayland/wayland_input_arrival.h"
-#include "testing/wayland_seams.h"
+#include "platform/wayland/wayland_seams.h"
 
 namespace platform::testing {
 

@@ -1,6 +1,6 @@
 #include "platform/calendar.h"
 
-#include "testing/calendar_seams.h"
+#include "platform/time/calendar_seams.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/display_server.h"
-#include "testing/gfx_seams.h"
+#include "platform/gfx/gfx_seams.h"
 
 namespace platform {
 namespace {

@@ -9,9 +9,9 @@
 #include <QPushButton>
 
 #include "platform/translation.h"
+#include "platform/window/app_seams.h"
 #include "platform/window/modal_loop.h"
 #include "platform/window/qt_window.h"
-#include "testing/app_seams.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QWindow>
 
 #include "platform/application.h"
+#include "platform/window/app_seams.h"
 #include "platform/window/modal_loop.h"
 #include "platform/window/qt_window.h"
-#include "testing/app_seams.h"
 
 namespace {
 

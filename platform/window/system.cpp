@@ -10,10 +10,10 @@
 #include "platform/events/session_end.h"
 #include "platform/events/touch_internal.h"
 #include "platform/wayland/wayland_globals.h"
+#include "platform/window/keys_seams.h"
 #include "platform/window/qt_window.h"
 #include "platform/x11/on_x11.h"
 #include "platform/x11/xtest_keys.h"
-#include "testing/keys_seams.h"
 
 int GetDeviceCaps(int index) {
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -15,9 +15,10 @@
 #include "app/main_frame.h"
 #include "display/picture_path.h"
 #include "experiment/design/random_generator.h"
-#include "experiment/design/set_up_values.h"
 #include "experiment/design/stimulus_catalogue.h"
+#include "experiment/session/set_up_values.h"
 #include "experiment/session/subject_dialog.h"
+#include "hooks.h"
 #include "input/experiment_window.h"
 #include "message_box_recorder.h"
 #include "platform/dialog.h"
@@ -25,7 +26,6 @@
 #include "platform/system.h"
 #include "res/resources.h"
 #include "temp_dir.h"
-#include "testing/hooks.h"
 
 // Every picture of the catalogue as a small grey card, so that the check at
 // Start passes and each trial loads real files.

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "testing/hooks.h"
+#include "hooks.h"
 
 class MessageBoxRecorder {
  public:

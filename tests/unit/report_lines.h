@@ -34,7 +34,7 @@ inline std::string ResultsLineOf(const MadeTrial& t, const std::string& time = "
 
 inline std::string ResultsHeaderLine() { return std::string(kResultsHeader) + "\r\n"; }
 
-// Twelve trials whose numbers test_report_analysis.cpp works out by hand
+// Twelve trials whose numbers report/test_report_analysis.cpp works out by hand
 // (with --sd 2 the sweet bias is 520 - 410 = +110 ms).
 inline const std::vector<MadeTrial> kTwelveTrials = {
     {1, Where::SweetLeft, MadeTrial::Correct, 400},    {2, Where::AnimalLeft, MadeTrial::Correct, 500},

@@ -16,9 +16,9 @@
 
 #include "experiment/trial/marker_keys.h"
 #include "experiment/trial/message_pump.h"
+#include "hooks.h"
 #include "input/experiment_window.h"
 #include "platform/touch.h"
-#include "testing/hooks.h"
 #include "time/trial_clock.h"
 
 namespace scripted {

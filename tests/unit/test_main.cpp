@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "hooks.h"
 #include "temp_dir.h"
-#include "testing/hooks.h"
 
 // fontconfig keeps what it allocates while parsing its configuration (when Qt
 // first looks up a font) until the process ends; that is not ours to free.

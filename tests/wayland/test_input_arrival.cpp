@@ -11,7 +11,7 @@
 #include "platform/events/event_time.h"
 #include "platform/monotonic_clock.h"
 #include "platform/wayland/wayland_input_arrival.h"
-#include "testing/wayland_seams.h"
+#include "platform/wayland/wayland_seams.h"
 
 namespace {
 

@@ -15,7 +15,8 @@
 #include "app/main_frame.h"
 #include "app/settings_store.h"
 #include "experiment/design/random_generator.h"
-#include "experiment/design/set_up_values.h"
+#include "experiment/session/set_up_values.h"
+#include "hooks.h"
 #include "input/experiment_window.h"
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
@@ -23,7 +24,6 @@
 #include "platform/translation.h"
 #include "res/resources.h"
 #include "temp_dir.h"
-#include "testing/hooks.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "experiment/design/random_generator.h"
-#include "experiment/design/set_up_values.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/design/trial_list.h"
+#include "experiment/session/set_up_values.h"
 #include "experiment/session/setup_experiment.h"
+#include "hooks.h"
 #include "message_box_recorder.h"
 #include "platform/cp932.h"
 #include "platform/dialog.h"
 #include "res/resources.h"
-#include "testing/hooks.h"
 #include "trial_table_checks.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/events/queue_seams.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
-#include "testing/queue_seams.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "display/display_timing.h"
 #include "display/display_window.h"
+#include "hooks.h"
 #include "platform/monotonic_clock.h"
-#include "testing/hooks.h"
 
 namespace {
 

@@ -32,12 +32,12 @@
 #include "experiment/files/results_file.h"
 #include "experiment/files/timing_log.h"
 #include "experiment_fixture.h"
+#include "hooks.h"
 #include "local_time.h"
 #include "platform/calendar.h"
 #include "platform/folder_lock.h"
 #include "platform/message_queue.h"
 #include "scripted_participant.h"
-#include "testing/hooks.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ struct Moment {
 };
 
 // Every moment of writing an experiment's lines at which a crash could come
-// (testing/hooks.h): at each step the disk as it is, and, before each
+// (hooks.h): at each step the disk as it is, and, before each
 // file's append, the file with a part of the lines in it, as a kill in the
 // middle of the write leaves it (a buffered 4096-byte piece, and a line torn
 // in its middle).

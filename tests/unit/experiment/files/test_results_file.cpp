@@ -14,12 +14,12 @@
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/design/trial_list.h"
 #include "experiment/files/results_file.h"
+#include "hooks.h"
 #include "local_time.h"
 #include "message_box_recorder.h"
 #include "platform/calendar.h"
 #include "platform/cp932.h"
 #include "temp_dir.h"
-#include "testing/hooks.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "display/text_texture.h"
 #include "display/texture_table.h"
+#include "hooks.h"
 #include "platform/text_raster.h"
-#include "testing/hooks.h"
 
 namespace {
 

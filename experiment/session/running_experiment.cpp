@@ -1,4 +1,4 @@
-#include "experiment/files/running_experiment.h"
+#include "experiment/session/running_experiment.h"
 
 #include <utility>
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "display/display_window.h"
+#include "hooks.h"
 #include "platform/gfx_device.h"
 #include "platform/message_queue.h"
-#include "testing/hooks.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "experiment/design/study.h"
 #include "experiment/session/subject_dialog.h"
 #include "experiment/trial/trigger_port.h"
+#include "hooks.h"
 #include "message_box_recorder.h"
 #include "platform/dialog.h"
 #include "platform/translation.h"
 #include "res/resources.h"
 #include "temp_dir.h"
-#include "testing/hooks.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "experiment/trial/message_pump.h"
 #include "experiment/trial/run_trial.h"
 #include "experiment/trial/trial_layout.h"
+#include "hooks.h"
 #include "input/experiment_window.h"
 #include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
 #include "platform/touch.h"
 #include "scripted_participant.h"
-#include "testing/hooks.h"
 #include "time/trial_clock.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "experiment/design/random_generator.h"
+#include "hooks.h"
 #include "platform/calendar.h"
-#include "testing/hooks.h"
 
 namespace {
 

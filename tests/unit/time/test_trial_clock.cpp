@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
+#include "hooks.h"
 #include "platform/monotonic_clock.h"
-#include "testing/hooks.h"
 #include "time/trial_clock.h"
 
 namespace {

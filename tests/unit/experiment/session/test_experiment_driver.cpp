@@ -21,8 +21,8 @@
 #include "platform/cp932.h"
 #include "platform/gfx_device.h"
 #include "platform/translation.h"
+#include "platform/window/keys_seams.h"
 #include "scripted_participant.h"
-#include "testing/keys_seams.h"
 #include "time/trial_clock.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "hooks.h"
 #include "input/experiment_window.h"
 #include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
 #include "platform/touch.h"
-#include "testing/hooks.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "experiment/session/study_facts.h"
 #include "experiment/session/subject_dialog.h"
+#include "hooks.h"
 #include "message_box_recorder.h"
 #include "platform/translation.h"
 #include "res/resources.h"
 #include "temp_dir.h"
-#include "testing/hooks.h"
 
 namespace {
 

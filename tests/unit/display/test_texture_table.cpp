@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "display/texture_table.h"
+#include "hooks.h"
 #include "platform/jpeg_encoder.h"
 #include "temp_dir.h"
-#include "testing/hooks.h"
 
 namespace {
 
