@@ -178,9 +178,11 @@ bool KeepDamagedJournalAside(const std::string& why, JournalPlace place) {
   return false;
 }
 
-// The files the state's lines belong in: a pilot's journal names its own.
+// The files the state's lines belong in: the base the journal names, or,
+// for a journal older than results names (written before pilots existed),
+// the plain subject's.
 std::string FileBaseOf(const JournalState& state) {
-  return state.ResultsBase.empty() ? state.Subject : state.ResultsBase;
+  return state.ResultsBase.empty() ? ResultsFileBase(state.Subject, /*pilot=*/false) : state.ResultsBase;
 }
 
 // One of the files an experiment's lines go into, as the state owes it.
