@@ -10,6 +10,7 @@
 #include "experiment/files/csv_append.h"
 #include "experiment/files/folder_lock.h"
 #include "experiment/files/recovery.h"
+#include "experiment/session/experiment_journal.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
 #include "platform/text_file.h"
@@ -57,7 +58,7 @@ void ReportUnsavedSettings(const std::string& path, const std::string& failure) 
 // that the terminal keeps the answers.
 void SaveUnsavedLines() {
   if (!LinesUnsaved()) return;
-  if (GetSystemMetrics(SM_SHUTTINGDOWN) == 0) RecoverJournal();
+  if (GetSystemMetrics(SM_SHUTTINGDOWN) == 0) SettleJournalLeftBehind();
   if (!LinesUnsaved()) return;
   std::fprintf(
       stderr, "brenzil: %s\n%s",
@@ -131,7 +132,7 @@ bool BrenzilApp::InitInstance() {
   // cut, a lost display) is written now, with the main frame as the owner
   // of the message that says so; not while another program runs in this
   // folder, whose journal it would be.
-  if (HoldFolder()) RecoverJournal();
+  if (FolderHeld()) SettleJournalLeftBehind();
   // A journal that another folder's experiment left in the state folder is
   // recovered there; here it is named, with its folder.
   TellJournalsOfOtherFolders();

@@ -60,11 +60,50 @@ JournalState PracticeRecord(const RunningExperiment& experiment, const TrialTabl
   return state;
 }
 
+// True when the experimenter has made room and asks to write again.
+bool AskToWriteAgain(const std::string& question) {
+  return AfxMessageBox(question, MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY;
+}
+
 }  // namespace
 
+void Tell(const Notices& told) {
+  for (const Notice& notice : told) {
+    AfxMessageBox(notice.text, notice.kind == Notice::Kind::Error ? MB_OK | MB_ICONERROR : MB_OK);
+  }
+}
+
+bool FolderHeld() {
+  const FolderHold hold = HoldFolder();
+  if (!hold.held) AfxMessageBox(hold.refusal, MB_OK | MB_ICONERROR);
+  return hold.held;
+}
+
+bool SettleJournalLeftBehind() {
+  JournalRecovery recovery = RecoverJournal();
+  for (;;) {
+    Tell(recovery.told);
+    if (recovery.writeAgain.empty()) return recovery.clear;
+    if (!AskToWriteAgain(recovery.writeAgain)) return false;
+    recovery = RecoverJournalAgain();
+  }
+}
+
+void TellJournalsOfOtherFolders() { Tell(JournalsOfOtherFolders()); }
+
+SavedExperiment SaveJournalTelling(JournalState state) {
+  SavedExperiment saved = SaveJournaledExperiment(std::move(state));
+  Tell(saved.told);
+  while (saved.unsaved && AskToWriteAgain(saved.writeAgain)) {
+    saved = WriteUnsavedAgain(saved);
+    Tell(saved.told);
+  }
+  return saved;
+}
+
 bool EarlierExperimentSaved() {
-  if (!HoldFolder()) return false;
-  if (RecoverJournal()) return true;
+  if (!FolderHeld()) return false;
+  if (SettleJournalLeftBehind()) return true;
   AfxMessageBox(
       platform::Tr(
           "前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
@@ -92,7 +131,7 @@ void JournalPracticeTrials(const RunningExperiment& experiment, const TrialTable
 
 bool SavePractice(RunningExperiment& experiment, const TrialTable& practice, int finished) {
   const SavedExperiment saved =
-      SaveJournaledExperiment(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime()));
+      SaveJournalTelling(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime()));
   if (saved.results.place != LinesWritten::Place::Nowhere) experiment.practiceFile = saved.results.path;
   return !saved.kept && !saved.unsaved;
 }
@@ -109,5 +148,5 @@ void JournalFinishedTrials(RunningExperiment& experiment, int finished) {
 }
 
 SavedExperiment SaveExperiment(const RunningExperiment& experiment) {
-  return SaveJournaledExperiment(JournalStateOf(experiment, platform::CurrentCalendarTime()));
+  return SaveJournalTelling(JournalStateOf(experiment, platform::CurrentCalendarTime()));
 }
