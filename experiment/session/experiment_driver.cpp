@@ -24,6 +24,7 @@
 #include "experiment/session/picture_check.h"
 #include "experiment/session/practice_block.h"
 #include "experiment/session/setup_experiment.h"
+#include "experiment/session/start_checks.h"
 #include "experiment/session/study_facts.h"
 #include "experiment/trial/feedback_face.h"
 #include "experiment/trial/marker_keys.h"
@@ -217,11 +218,11 @@ std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperim
   if (g_experimentRunning) return {};
   g_experimentRunning = true;
   std::optional<ExperimentOutcome> outcome;
-  if (EarlierExperimentSaved() && CheckStudySettings(study)) {
-    const std::optional<StudyCatalogue> catalogue = LoadCatalogue(study.cataloguePath);
+  if (EarlierExperimentSaved() && StudySettingsPass(study)) {
+    const std::optional<StudyCatalogue> catalogue = CatalogueToStart(study.cataloguePath);
     TrialTable trials;
     if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue, study.cataloguePath) &&
-        OpenTriggerPort(trigger) &&
+        TriggerPortReady(trigger) &&
         SetupExperiment(
             values, trials, *catalogue, StudyFacts(study, *catalogue, CurrentFolder()) + "\n" + SeedFact(values),
             [kind](const std::string& subject) { return SubjectFileFact(subject, kind == ExperimentKind::Pilot); }) !=
