@@ -60,15 +60,14 @@ bool OpenExperimentWindow(CWnd& mainFrame) {
   const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
   const std::string windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
   if (!g_experimentWindow.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
-    AfxMessageBox(platform::Tr("実験ウィンドウを作成できません。"), MB_OK | MB_ICONERROR);
+    ShowMessage(platform::Tr("実験ウィンドウを作成できません。"), MessageKind::Error);
     return false;
   }
   g_experimentWindow.ShowWindow(SW_SHOWMAXIMIZED);
   g_experimentWindow.UpdateWindow();
   if (!g_experimentWindow.InitDisplay()) {
     g_experimentWindow.DestroyWindow();
-    AfxMessageBox(platform::Tr("実験画面を表示できません（グラフィックスの初期化に失敗しました）。"),
-                  MB_OK | MB_ICONERROR);
+    ShowMessage(platform::Tr("実験画面を表示できません（グラフィックスの初期化に失敗しました）。"), MessageKind::Error);
     return false;
   }
   return true;
@@ -94,7 +93,7 @@ void ReportStandInPictures() {
   for (const StandInPicture& standIn : standIns)
     text += (standIn.practice ? platform::Tr("\n練習試行 ") : platform::Tr("\n試行 ")) + std::to_string(standIn.trial) +
             platform::Tr("：") + PictureDisplayPath(standIn.name);
-  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+  ShowMessage(text, MessageKind::Error);
 }
 
 // The practice block's trials, from a generator of their own seeded from

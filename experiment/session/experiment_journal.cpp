@@ -60,22 +60,17 @@ JournalState PracticeRecord(const RunningExperiment& experiment, const TrialTabl
   return state;
 }
 
-// True when the experimenter has made room and asks to write again.
-bool AskToWriteAgain(const std::string& question) {
-  return AfxMessageBox(question, MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY;
-}
-
 }  // namespace
 
 void Tell(const Notices& told) {
   for (const Notice& notice : told) {
-    AfxMessageBox(notice.text, notice.kind == Notice::Kind::Error ? MB_OK | MB_ICONERROR : MB_OK);
+    ShowMessage(notice.text, notice.kind == Notice::Kind::Error ? MessageKind::Error : MessageKind::Note);
   }
 }
 
 bool FolderHeld() {
   const FolderHold hold = HoldFolder();
-  if (!hold.held) AfxMessageBox(hold.refusal, MB_OK | MB_ICONERROR);
+  if (!hold.held) ShowMessage(hold.refusal, MessageKind::Error);
   return hold.held;
 }
 
@@ -84,7 +79,7 @@ bool SettleJournalLeftBehind() {
   for (;;) {
     Tell(recovery.told);
     if (recovery.writeAgain.empty()) return recovery.clear;
-    if (!AskToWriteAgain(recovery.writeAgain)) return false;
+    if (!AskToRetry(recovery.writeAgain)) return false;
     recovery = RecoverJournalAgain();
   }
 }
@@ -94,7 +89,7 @@ void TellJournalsOfOtherFolders() { Tell(JournalsOfOtherFolders()); }
 SavedExperiment SaveJournalTelling(JournalState state) {
   SavedExperiment saved = SaveJournaledExperiment(std::move(state));
   Tell(saved.told);
-  while (saved.unsaved && AskToWriteAgain(saved.writeAgain)) {
+  while (saved.unsaved && AskToRetry(saved.writeAgain)) {
     saved = WriteUnsavedAgain(saved);
     Tell(saved.told);
   }
@@ -104,12 +99,12 @@ SavedExperiment SaveJournalTelling(JournalState state) {
 bool EarlierExperimentSaved() {
   if (!FolderHeld()) return false;
   if (SettleJournalLeftBehind()) return true;
-  AfxMessageBox(
+  ShowMessage(
       platform::Tr(
           "前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
           "フォルダ: ") +
           CurrentFolder(),
-      MB_OK | MB_ICONERROR);
+      MessageKind::Error);
   return false;
 }
 
@@ -119,9 +114,9 @@ bool JournalFolderWritable(const RunningExperiment& experiment) {
   g_lastPlace = JournalPlace::Folder;
   if (WriteJournalFileInFolder(JournalStateOf(experiment, platform::CurrentCalendarTime())) && RemoveJournalFile())
     return true;
-  AfxMessageBox(platform::Tr("このフォルダにはファイルを書き込めないため、実験を始められません:\n") + CurrentFolder() +
-                    platform::Tr("\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。"),
-                MB_OK | MB_ICONERROR);
+  ShowMessage(platform::Tr("このフォルダにはファイルを書き込めないため、実験を始められません:\n") + CurrentFolder() +
+                  platform::Tr("\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。"),
+              MessageKind::Error);
   return false;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 // A refusal to start, shown as an error; `passes` when there is none.
 bool ShownUnless(bool passes, const std::string& refusal) {
-  if (!passes) AfxMessageBox(refusal, MB_OK | MB_ICONERROR);
+  if (!passes) ShowMessage(refusal, MessageKind::Error);
   return passes;
 }
 
