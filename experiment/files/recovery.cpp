@@ -85,18 +85,19 @@ constexpr const char* kCannotTakeBack = platform::TrNoop(
 // Of the trials that ended, those answered; the others ended by escape.
 int AnsweredTrials(const JournalState& state) {
   int answered = 0;
-  for (int p = 0; p < state.Finished; ++p) answered += state.Trials[static_cast<std::size_t>(p)].Resp != -1 ? 1 : 0;
+  for (int p = 0; p < state.experiment.finished; ++p)
+    answered += state.experiment.trials[static_cast<std::size_t>(p)].Resp != -1 ? 1 : 0;
   return answered;
 }
 
 // The trials that never ran read as after an escape: no answer, no stamps.
 void ClearUnfinishedTrials(JournalState& state) {
-  for (int p = state.Finished; p < static_cast<int>(state.Trials.size()); ++p) {
-    TrialRecord& record = state.Trials[static_cast<std::size_t>(p)];
+  for (int p = state.experiment.finished; p < static_cast<int>(state.experiment.trials.size()); ++p) {
+    TrialRecord& record = state.experiment.trials[static_cast<std::size_t>(p)];
     record.Resp = -1;
     record.RT = 0;
     record.Error = 0;
-    state.Timings[static_cast<std::size_t>(p)] = TrialTiming{};
+    state.experiment.timings[static_cast<std::size_t>(p)] = TrialTiming{};
   }
 }
 
@@ -104,11 +105,12 @@ void ClearUnfinishedTrials(JournalState& state) {
 // practice block's, those answered before the first that was not (escape
 // ends the block).
 TrialTable OwedTrials(const JournalState& state) {
-  if (!IsPracticeRecord(state)) return state.Trials;
+  if (!IsPracticeRecord(state)) return state.experiment.trials;
   std::size_t answered = 0;
-  while (answered < static_cast<std::size_t>(state.Finished) && state.Trials[answered].Resp != -1) ++answered;
+  while (answered < static_cast<std::size_t>(state.experiment.finished) && state.experiment.trials[answered].Resp != -1)
+    ++answered;
   TrialTable trials(answered);
-  std::copy_n(state.Trials.begin(), answered, trials.begin());
+  std::copy_n(state.experiment.trials.begin(), answered, trials.begin());
   return trials;
 }
 
@@ -118,8 +120,8 @@ const char* OwedText(const JournalState& state, const char* results, const char*
 }
 
 std::string OwedSentence(const char* text, const JournalState& state, const std::string& where) {
-  return platform::Tr(
-      text, {state.Subject, std::to_string(AnsweredTrials(state)), std::to_string(state.Trials.size()), where});
+  return platform::Tr(text, {state.experiment.subject, std::to_string(AnsweredTrials(state)),
+                             std::to_string(state.experiment.trials.size()), where});
 }
 
 // Counts only what the journal just written holds: `place` is where that
@@ -157,9 +159,11 @@ std::string LostTrialsText(const DamagedNewestCopy& damaged) {
 Notice WhatWasRecovered(const JournalState& state, const SavedExperiment& saved,
                         const std::optional<DamagedNewestCopy>& damagedNewest) {
   const int answered = AnsweredTrials(state);
-  std::string text = platform::Tr(IsPracticeRecord(state) ? kRecoveredPractice : kRecoveredExperiment,
-                                  {state.Subject, std::to_string(answered), std::to_string(state.Trials.size())});
-  if (state.Finished > answered) text += platform::Tr(kEndedByEscape, {std::to_string(state.Finished - answered)});
+  std::string text = platform::Tr(
+      IsPracticeRecord(state) ? kRecoveredPractice : kRecoveredExperiment,
+      {state.experiment.subject, std::to_string(answered), std::to_string(state.experiment.trials.size())});
+  if (state.experiment.finished > answered)
+    text += platform::Tr(kEndedByEscape, {std::to_string(state.experiment.finished - answered)});
   const char* resultsLine = IsPracticeRecord(state) ? kPracticeFileLine : kResultsFileLine;
   if (!saved.results.path.empty()) text += platform::Tr(resultsLine, {saved.results.path});
   if (!saved.timing.path.empty()) text += platform::Tr(kTimingLogLine, {saved.timing.path});
@@ -187,7 +191,8 @@ DamagedJournalKept KeepDamagedJournalAside(const std::string& why, JournalPlace 
 // for a journal older than results names (written before pilots existed),
 // the plain subject's.
 std::string FileBaseOf(const JournalState& state) {
-  return state.ResultsBase.empty() ? ResultsFileBase(state.Subject, /*pilot=*/false) : state.ResultsBase;
+  return state.experiment.resultsBase.empty() ? ResultsFileBase(state.experiment.subject, /*pilot=*/false)
+                                              : state.experiment.resultsBase;
 }
 
 // One of the files an experiment's lines go into, as the state owes it.
@@ -241,9 +246,11 @@ SavedExperiment SaveOwedLines(JournalState& state, bool recovering,
   SavedExperiment saved;
   OwedFile files[] = {
       {state.ResultsOwed, state.ResultsNote,
-       ResultsFileLines(state.Subject, owedTrials, time, base, state.Design.catalogue), saved.results},
+       ResultsFileLines(state.experiment.subject, owedTrials, time, base, state.experiment.study.catalogue),
+       saved.results},
       {state.TimingOwed, state.TimingNote,
-       TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display, state.Order, time, base, state.Design),
+       TimingLogLines(state.experiment.subject, state.experiment.trials, state.experiment.timings,
+                      state.experiment.display, state.experiment.order, time, base, state.experiment.study),
        saved.timing},
   };
   NamedFile named[std::size(files)];
@@ -301,13 +308,14 @@ SavedExperiment SaveOnce(JournalState state, bool recovering,
 // Two journals of one experiment: the older one, left where a write of it
 // failed, and the newer one in the other place.
 bool SameExperiment(const JournalState& a, const JournalState& b) {
-  if (a.Subject != b.Subject || a.ResultsBase != b.ResultsBase || !(a.Design == b.Design) ||
-      a.Order.SeedUsed != b.Order.SeedUsed || a.Order.ExperimentInRun != b.Order.ExperimentInRun ||
-      a.Trials.size() != b.Trials.size()) {
+  if (a.experiment.subject != b.experiment.subject || a.experiment.resultsBase != b.experiment.resultsBase ||
+      !(a.experiment.study == b.experiment.study) || a.experiment.order.SeedUsed != b.experiment.order.SeedUsed ||
+      a.experiment.order.ExperimentInRun != b.experiment.order.ExperimentInRun ||
+      a.experiment.trials.size() != b.experiment.trials.size()) {
     return false;
   }
-  for (std::size_t i = 0; i < a.Trials.size(); ++i) {
-    const TrialRecord &x = a.Trials[i], &y = b.Trials[i];
+  for (std::size_t i = 0; i < a.experiment.trials.size(); ++i) {
+    const TrialRecord &x = a.experiment.trials[i], &y = b.experiment.trials[i];
     if (x.Trial != y.Trial || x.TrType != y.TrType || x.TrNo != y.TrNo || x.LFile != y.LFile || x.RFile != y.RFile ||
         x.TgtSide != y.TgtSide) {
       return false;
@@ -375,7 +383,7 @@ void FindJournals(RecoveryRun& run) {
   run.state = FindJournal(JournalPlace::StateFolder);
   if (run.folder.kind == FoundJournal::Kind::Readable && run.state.kind == FoundJournal::Kind::Readable &&
       SameExperiment(run.folder.state, run.state.state)) {
-    const bool stateNewer = run.state.state.Finished >= run.folder.state.Finished;
+    const bool stateNewer = run.state.state.experiment.finished >= run.folder.state.experiment.finished;
     RemoveJournalAt(stateNewer ? JournalPlace::Folder : JournalPlace::StateFolder);
     (stateNewer ? run.folder : run.state) = {};
   }
@@ -456,11 +464,13 @@ std::string UnsavedLines() {
   std::string text;
   if (state.ResultsOwed) {
     text += CsvPath(base) + ":\n" +
-            ResultsFileLines(state.Subject, OwedTrials(state), time, base, state.Design.catalogue).lines;
+            ResultsFileLines(state.experiment.subject, OwedTrials(state), time, base, state.experiment.study.catalogue)
+                .lines;
   }
   if (state.TimingOwed) {
-    const ExperimentLines timing = TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display,
-                                                  state.Order, time, base, state.Design);
+    const ExperimentLines timing =
+        TimingLogLines(state.experiment.subject, state.experiment.trials, state.experiment.timings,
+                       state.experiment.display, state.experiment.order, time, base, state.experiment.study);
     text += CsvPath(timing.base) + ":\n" + timing.lines;
   }
   return text;

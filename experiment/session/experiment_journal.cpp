@@ -49,14 +49,14 @@ void Journal(const JournalState& state) { TellWhereTheJournalWent(WriteJournalFi
 JournalState PracticeRecord(const RunningExperiment& experiment, const TrialTable& practice, int finished,
                             std::time_t time) {
   JournalState state;
-  state.Subject = experiment.subject;
-  state.ResultsBase = experiment.resultsBase + kPracticeSuffix;
+  state.experiment.subject = experiment.subject;
+  state.experiment.resultsBase = experiment.resultsBase + kPracticeSuffix;
   state.Time = time;
-  state.Finished = finished;
+  state.experiment.finished = finished;
   state.TimingOwed = false;
-  state.Trials = practice;
-  state.Timings = TimingTable(practice.size());
-  state.Design = {PracticeCatalogue(experiment.study.catalogue), experiment.study.intervals};
+  state.experiment.trials = practice;
+  state.experiment.timings = TimingTable(practice.size());
+  state.experiment.study = {PracticeCatalogue(experiment.study.catalogue), experiment.study.intervals};
   return state;
 }
 

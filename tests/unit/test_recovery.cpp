@@ -202,18 +202,18 @@ class RecoveryTest : public ExperimentFixture {
   // `finished`: what never ran must come out unanswered all the same.
   static JournalState Journal(const std::string& subject, int finished) {
     JournalState state;
-    state.Subject = subject;
-    state.ResultsBase = subject;
+    state.experiment.subject = subject;
+    state.experiment.resultsBase = subject;
     state.Time = kStart + 60 * finished;
-    state.Finished = finished;
+    state.experiment.finished = finished;
     RandomGenerator generator;
     generator.Seed(3);
-    BuildTrialTable(g_catalogue, generator, state.Trials);
+    BuildTrialTable(g_catalogue, generator, state.experiment.trials);
     for (std::size_t p = 0; p < kTrialCount; ++p) {
-      state.Trials[p].Resp = static_cast<std::int32_t>(p % 2);
-      state.Trials[p].RT = static_cast<std::int32_t>(300 + p);
-      state.Trials[p].Error = state.Trials[p].Resp != state.Trials[p].TgtSide ? 1 : 0;
-      state.Timings[p].FixOnset = 1'000'000'000 * static_cast<std::int64_t>(p + 1);
+      state.experiment.trials[p].Resp = static_cast<std::int32_t>(p % 2);
+      state.experiment.trials[p].RT = static_cast<std::int32_t>(300 + p);
+      state.experiment.trials[p].Error = state.experiment.trials[p].Resp != state.experiment.trials[p].TgtSide ? 1 : 0;
+      state.experiment.timings[p].FixOnset = 1'000'000'000 * static_cast<std::int64_t>(p + 1);
     }
     return state;
   }
@@ -290,7 +290,7 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
     SCOPED_TRACE("killed after " + std::to_string(finished) + " finished trials");
     const std::optional<JournalState> journal = ReadJournal(journals[static_cast<std::size_t>(finished)]);
     ASSERT_TRUE(journal.has_value());
-    EXPECT_EQ(journal->Finished, finished);
+    EXPECT_EQ(journal->experiment.finished, finished);
 
     TempWorkingDir restart;
     WriteBytes(kJournalFileName, journals[static_cast<std::size_t>(finished)]);
@@ -341,9 +341,9 @@ TEST_F(RecoveryTest, AKillInTheBlankAfterAnAnswerKeepsTheAnswer) {
   ASSERT_EQ(journals.size(), 1u);
   const std::optional<JournalState> journal = ReadJournal(journals[0]);
   ASSERT_TRUE(journal.has_value());
-  EXPECT_EQ(journal->Finished, 1);
-  EXPECT_EQ(journal->Trials[0].Resp, 1);
-  EXPECT_NE(journal->Timings[0].BlankOnset, kNoStamp) << "the blank's onset is in the record too";
+  EXPECT_EQ(journal->experiment.finished, 1);
+  EXPECT_EQ(journal->experiment.trials[0].Resp, 1);
+  EXPECT_NE(journal->experiment.timings[0].BlankOnset, kNoStamp) << "the blank's onset is in the record too";
 
   TempWorkingDir restart;
   WriteBytes(kJournalFileName, journals[0]);
@@ -374,20 +374,21 @@ TEST_F(RecoveryTest, RecoveredLinesGoToTheDatedFileWhenTheResultsFileCannotBeOpe
 // timing log.
 TEST_F(RecoveryTest, ALabsStudyIsRecoveredWithItsStudyCell) {
   JournalState state = Journal("F01", 2);
-  state.Design.catalogue.critical = {{"angry 1", "calm 1"}};
-  state.Design.catalogue.filler = {};
-  state.Design.catalogue.criticalCategories = {"threat", "neutral"};
-  state.Design.catalogue.fillerCategories = {};
-  state.Design.intervals = {1000, 1000};
+  state.experiment.study.catalogue.critical = {{"angry 1", "calm 1"}};
+  state.experiment.study.catalogue.filler = {};
+  state.experiment.study.catalogue.criticalCategories = {"threat", "neutral"};
+  state.experiment.study.catalogue.fillerCategories = {};
+  state.experiment.study.intervals = {1000, 1000};
   RandomGenerator generator;
   generator.Seed(3);
-  BuildTrialTable(state.Design.catalogue, generator, state.Trials);
-  state.Timings = TimingTable(state.Trials.size());
+  BuildTrialTable(state.experiment.study.catalogue, generator, state.experiment.trials);
+  state.experiment.timings = TimingTable(state.experiment.trials.size());
   WriteBytes(kJournalFileName, JournalFile(state));
   EXPECT_TRUE(Recover());
   const WritingTime time = WritingTimeOf(kStart + 2 * 60);
   const ExperimentLines expected =
-      TimingLogLines("F01", state.Trials, state.Timings, state.Display, state.Order, time, "F01", state.Design);
+      TimingLogLines("F01", state.experiment.trials, state.experiment.timings, state.experiment.display,
+                     state.experiment.order, time, "F01", state.experiment.study);
   EXPECT_EQ(ReadBytes("F01-timing.csv"), WithCrLf(expected.header + expected.lines));
   const std::vector<std::string> lines = ResultLines("F01-timing.csv");
   ASSERT_EQ(lines.size(), 5u);
@@ -437,7 +438,7 @@ TEST_F(RecoveryTest, ResultsWithNowhereToGoStayInTheJournalAndAreWrittenAtTheNex
   ExpectBackAtTheMainFrame();
   const std::optional<JournalState> journal = ReadJournal(ReadBytes(kJournalFileName));
   ASSERT_TRUE(journal.has_value()) << "the lines are gone";
-  EXPECT_EQ(journal->Finished, 3);
+  EXPECT_EQ(journal->experiment.finished, 3);
   EXPECT_TRUE(journal->ResultsOwed && journal->TimingOwed);
   EXPECT_NE(LastBox().find(kKeptInJournal), std::string::npos) << LastBox();
   EXPECT_NE(LastBox().find((m_folder.Path() / kJournalFileName).string()), std::string::npos) << LastBox();
@@ -529,8 +530,9 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
     const JournalState state = Journal("K20", kTrialCount);
     if (earlierExperiment) {
       const JournalState earlier = Journal("K20", 7);
-      WriteResults("K20", earlier.Trials, WritingTimeOf(kStart));
-      WriteTimingLog("K20", earlier.Trials, earlier.Timings, {}, {}, WritingTimeOf(kStart), "K20");
+      WriteResults("K20", earlier.experiment.trials, WritingTimeOf(kStart));
+      WriteTimingLog("K20", earlier.experiment.trials, earlier.experiment.timings, {}, {}, WritingTimeOf(kStart),
+                     "K20");
     }
     ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
     std::vector<Moment> moments;
@@ -569,7 +571,7 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
 // stays as it is, the experimenter is told, and the lines go to the dated
 // file beside it.
 TEST_F(RecoveryTest, AFileChangedSinceTheAppendBeganIsKeptAndReported) {
-  WriteResults("K21", Journal("K21", 7).Trials, WritingTimeOf(kStart));
+  WriteResults("K21", Journal("K21", 7).experiment.trials, WritingTimeOf(kStart));
   const JournalState state = Journal("K21", kTrialCount);
   ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   std::vector<Moment> moments;
@@ -630,7 +632,7 @@ TEST_F(RecoveryTest, ARecoveryFromTheOlderCopySaysTheNewestWasDamaged) {
   const std::uint32_t slotSize = SlotSizeFor(state);
   std::string file = NewJournalFile(state, slotSize);
   state.Sequence = 1;
-  state.Finished = 5;
+  state.experiment.finished = 5;
   file.replace(slotSize, slotSize, JournalSlot(state, slotSize));
   file[slotSize + slotSize / 2] = '\x55';  // the write of the fifth trial cut off in the middle
   WriteBytes(kJournalFileName, file);
@@ -654,8 +656,8 @@ TEST_F(RecoveryTest, AJournalNamingAFileOutsideTheFolderIsKeptAsideAndNothingIsW
   for (const std::string& base : bases) {
     SCOPED_TRACE("results base \"" + base + "\"");
     JournalState state = Journal("K23", 3);
-    state.ResultsBase = base;
-    state.Subject = base;
+    state.experiment.resultsBase = base;
+    state.experiment.subject = base;
     const std::string bytes = JournalFile(state);
     WriteBytes(kJournalFileName, bytes);
     m_told.clear();
@@ -680,18 +682,20 @@ TEST_F(RecoveryTest, AJournalWhoseTextsItsSourcesWouldRefuseIsKeptAside) {
     const char* name;
     void (*craft)(JournalState&);
   } cases[] = {
-      {"CR LF in the subject", [](JournalState& s) { s.Subject = s.ResultsBase = "K\r\n30"; }},
-      {"a comma in the subject", [](JournalState& s) { s.Subject = s.ResultsBase = "K,30"; }},
-      {"a blank before the subject", [](JournalState& s) { s.Subject = s.ResultsBase = " K30"; }},
-      {"a line break in a picture name", [](JournalState& s) { s.Trials[7].RFile = "トラ\nK30,x"; }},
-      {"a comma in a picture name", [](JournalState& s) { s.Trials[0].LFile = "a,b"; }},
-      {"a companion file's results name", [](JournalState& s) { s.Subject = "KJ", s.ResultsBase = "KJ-timing"; }},
-      {"another subject's results name", [](JournalState& s) { s.ResultsBase = "K31"; }},
+      {"CR LF in the subject", [](JournalState& s) { s.experiment.subject = s.experiment.resultsBase = "K\r\n30"; }},
+      {"a comma in the subject", [](JournalState& s) { s.experiment.subject = s.experiment.resultsBase = "K,30"; }},
+      {"a blank before the subject", [](JournalState& s) { s.experiment.subject = s.experiment.resultsBase = " K30"; }},
+      {"a line break in a picture name", [](JournalState& s) { s.experiment.trials[7].RFile = "トラ\nK30,x"; }},
+      {"a comma in a picture name", [](JournalState& s) { s.experiment.trials[0].LFile = "a,b"; }},
+      {"a companion file's results name",
+       [](JournalState& s) { s.experiment.subject = "KJ", s.experiment.resultsBase = "KJ-timing"; }},
+      {"another subject's results name", [](JournalState& s) { s.experiment.resultsBase = "K31"; }},
       {"a time of 2^62", [](JournalState& s) { s.Time = std::int64_t{1} << 62; }},
       {"a time before 1970", [](JournalState& s) { s.Time = -1; }},
       {"a category name over 64 bytes",
-       [](JournalState& s) { s.Design.catalogue.criticalCategories.flagged = std::string(65, 'x'); }},
-      {"a line end in a category name", [](JournalState& s) { s.Design.catalogue.fillerCategories.other = "a\r\nb"; }},
+       [](JournalState& s) { s.experiment.study.catalogue.criticalCategories.flagged = std::string(65, 'x'); }},
+      {"a line end in a category name",
+       [](JournalState& s) { s.experiment.study.catalogue.fillerCategories.other = "a\r\nb"; }},
   };
   int number = 0;
   for (const auto& c : cases) {
@@ -720,25 +724,28 @@ TEST_F(RecoveryTest, AJournalWhoseNumbersTheProgramNeverWritesIsKeptAside) {
     const char* name;
     void (*craft)(JournalState&);
   } cases[] = {
-      {"Resp 7", [](JournalState& s) { s.Trials[1].Resp = 7; }},
-      {"Resp -2", [](JournalState& s) { s.Trials[1].Resp = -2; }},
-      {"RT -5000", [](JournalState& s) { s.Trials[0].RT = -5000; }},
-      {"Error 2", [](JournalState& s) { s.Trials[2].Error = 2; }},
-      {"TgtSide 5", [](JournalState& s) { s.Trials[0].TgtSide = 5; }},
-      {"TrType 2", [](JournalState& s) { s.Trials[3].TrType = 2; }},
-      {"TrNo 0", [](JournalState& s) { s.Trials[3].TrNo = 0; }},
-      {"TrNo beyond its list", [](JournalState& s) { s.Trials[3].TrNo = 17; }},
-      {"LStim 3", [](JournalState& s) { s.Trials[4].LStim = 3; }},
-      {"RStim as LStim", [](JournalState& s) { s.Trials[4].RStim = s.Trials[4].LStim; }},
-      {"a picture not of its pair", [](JournalState& s) { std::swap(s.Trials[5].LFile, s.Trials[6].LFile); }},
-      {"trial numbers out of order", [](JournalState& s) { std::swap(s.Trials[0].Trial, s.Trials[1].Trial); }},
-      {"picture_ms -5", [](JournalState& s) { s.Design.intervals.pictureMs = -5; }},
-      {"blank_ms 10001", [](JournalState& s) { s.Design.intervals.blankMs = 10001; }},
-      {"a stamp of -7", [](JournalState& s) { s.Timings[0].PicOnset = -7; }},
-      {"LateFrames -2", [](JournalState& s) { s.Timings[0].LateFrames = -2; }},
-      {"AimedPicFrames 0", [](JournalState& s) { s.Timings[0].AimedPicFrames = 0; }},
-      {"a refresh of NaN", [](JournalState& s) { s.Display.RefreshMs = std::nan(""); }},
-      {"empty categories over critical pairs", [](JournalState& s) { s.Design.catalogue.criticalCategories = {}; }},
+      {"Resp 7", [](JournalState& s) { s.experiment.trials[1].Resp = 7; }},
+      {"Resp -2", [](JournalState& s) { s.experiment.trials[1].Resp = -2; }},
+      {"RT -5000", [](JournalState& s) { s.experiment.trials[0].RT = -5000; }},
+      {"Error 2", [](JournalState& s) { s.experiment.trials[2].Error = 2; }},
+      {"TgtSide 5", [](JournalState& s) { s.experiment.trials[0].TgtSide = 5; }},
+      {"TrType 2", [](JournalState& s) { s.experiment.trials[3].TrType = 2; }},
+      {"TrNo 0", [](JournalState& s) { s.experiment.trials[3].TrNo = 0; }},
+      {"TrNo beyond its list", [](JournalState& s) { s.experiment.trials[3].TrNo = 17; }},
+      {"LStim 3", [](JournalState& s) { s.experiment.trials[4].LStim = 3; }},
+      {"RStim as LStim", [](JournalState& s) { s.experiment.trials[4].RStim = s.experiment.trials[4].LStim; }},
+      {"a picture not of its pair",
+       [](JournalState& s) { std::swap(s.experiment.trials[5].LFile, s.experiment.trials[6].LFile); }},
+      {"trial numbers out of order",
+       [](JournalState& s) { std::swap(s.experiment.trials[0].Trial, s.experiment.trials[1].Trial); }},
+      {"picture_ms -5", [](JournalState& s) { s.experiment.study.intervals.pictureMs = -5; }},
+      {"blank_ms 10001", [](JournalState& s) { s.experiment.study.intervals.blankMs = 10001; }},
+      {"a stamp of -7", [](JournalState& s) { s.experiment.timings[0].PicOnset = -7; }},
+      {"LateFrames -2", [](JournalState& s) { s.experiment.timings[0].LateFrames = -2; }},
+      {"AimedPicFrames 0", [](JournalState& s) { s.experiment.timings[0].AimedPicFrames = 0; }},
+      {"a refresh of NaN", [](JournalState& s) { s.experiment.display.RefreshMs = std::nan(""); }},
+      {"empty categories over critical pairs",
+       [](JournalState& s) { s.experiment.study.catalogue.criticalCategories = {}; }},
   };
   int number = 0;
   for (const auto& c : cases) {
@@ -778,7 +785,8 @@ TEST_F(RecoveryTest, AKillDuringAJournalsReplacementLeavesNoTemporaryForEver) {
 // The recovery box tells the trials answered from the one escape ended.
 TEST_F(RecoveryTest, TheRecoveryBoxTellsAnsweredTrialsAndAnEscapeApart) {
   JournalState state = Journal("K32", 4);
-  std::tie(state.Trials[3].Resp, state.Trials[3].RT, state.Trials[3].Error) = std::tuple(-1, 0, 0);
+  std::tie(state.experiment.trials[3].Resp, state.experiment.trials[3].RT, state.experiment.trials[3].Error) =
+      std::tuple(-1, 0, 0);
   WriteBytes(kJournalFileName, JournalFile(state));
   EXPECT_TRUE(Recover());
   ASSERT_EQ(m_told.size(), 1u);
@@ -950,7 +958,7 @@ TEST_F(RecoveryTest, AFolderThatStopsTakingTheJournalSendsItToTheStateFolderReco
       disk.Fill();
     }
     for (const int finished : {3, 4}) {
-      state.Finished = finished;
+      state.experiment.finished = finished;
       ASSERT_EQ(WriteJournalFile(state), JournalPlace::StateFolder);
     }
     const std::string stateJournal = JournalPath(JournalPlace::StateFolder);
@@ -982,7 +990,7 @@ TEST_F(RecoveryTest, AFolderThatStopsTakingTheJournalSendsItToTheStateFolderReco
     const std::vector<std::string> answers = AnswersIn(subject + ".csv");
     ASSERT_EQ(answers.size(), 80u);
     for (std::size_t p = 0; p < 4; ++p) {
-      const TrialRecord& r = state.Trials[p];
+      const TrialRecord& r = state.experiment.trials[p];
       EXPECT_EQ(answers[p], std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," + std::to_string(r.Error));
     }
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "-1,0,0"), 76) << "trials 1 to 4 answered, once";
@@ -1001,7 +1009,7 @@ TEST_F(RecoveryTest, LinesThatNoJournalTakesStayInMemoryUntilWritten) {
   ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   {
     DiskFull full;
-    state.Finished = 4;
+    state.experiment.finished = 4;
     EXPECT_EQ(WriteJournalFile(state), JournalPlace::Nowhere);
     m_told.clear();
     const SavedExperiment saved = Save(state);
