@@ -10,6 +10,7 @@
 #include "experiment/files/csv_append.h"
 #include "experiment/files/folder_lock.h"
 #include "experiment/files/recovery.h"
+#include "experiment/session/experiment_journal.h"
 #include "platform/message_box.h"
 #include "platform/system.h"
 #include "platform/text_file.h"
@@ -24,16 +25,14 @@ void ReportSettingsFile(SettingsStore::LoadResult result, const std::string& pat
   const std::string kept =
       platform::Tr("このファイルは終了時にも上書きしません。直すか削除すると、次回から設定が保存されます。");
   if (result == SettingsStore::LoadResult::Unreadable) {
-    AfxMessageBox(
+    ShowMessage(
         platform::Tr(
             "設定ファイルを読み込めませんでした（読み取りの許可がない、ファイルではない、または読み取りエラー）:\n") +
-            platform::FullPath(path) + platform::Tr("\n\n既定の設定で始めます。") + kept,
-        MB_OK);
+        platform::FullPath(path) + platform::Tr("\n\n既定の設定で始めます。") + kept);
   } else if (result == SettingsStore::LoadResult::NotSettings) {
-    AfxMessageBox(
+    ShowMessage(
         platform::Tr("設定ファイルに、設定ではない内容（ゼロのバイト、または 1023 バイトを超える行）があります:\n") +
-            platform::FullPath(path) + platform::Tr("\n\n読み取れた設定だけを使います。") + kept,
-        MB_OK);
+        platform::FullPath(path) + platform::Tr("\n\n読み取れた設定だけを使います。") + kept);
   }
 }
 
@@ -47,7 +46,7 @@ void ReportUnsavedSettings(const std::string& path, const std::string& failure) 
   if (GetSystemMetrics(SM_SHUTTINGDOWN) != 0) {
     std::fprintf(stderr, "brenzil: %s\n", text.c_str());
   } else {
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    ShowMessage(text, MessageKind::Error);
   }
 }
 
@@ -57,7 +56,7 @@ void ReportUnsavedSettings(const std::string& path, const std::string& failure) 
 // that the terminal keeps the answers.
 void SaveUnsavedLines() {
   if (!LinesUnsaved()) return;
-  if (GetSystemMetrics(SM_SHUTTINGDOWN) == 0) RecoverJournal();
+  if (GetSystemMetrics(SM_SHUTTINGDOWN) == 0) SettleJournalLeftBehind();
   if (!LinesUnsaved()) return;
   std::fprintf(
       stderr, "brenzil: %s\n%s",
@@ -76,9 +75,8 @@ std::string LanguageOf(const SettingsStore& settings) {
 // stay Japanese.
 void ReportUnknownLanguage(const std::string& language) {
   // untranslated: no language is known here, so the message is in both.
-  AfxMessageBox("Vorlith.ini の language = " + language + " は使えません（ja または en）。日本語で表示します。\n" +
-                    "Vorlith.ini: language = " + language + " cannot be used (ja or en); the texts stay Japanese.",
-                MB_OK);
+  ShowMessage("Vorlith.ini の language = " + language + " は使えません（ja または en）。日本語で表示します。\n" +
+              "Vorlith.ini: language = " + language + " cannot be used (ja or en); the texts stay Japanese.");
 }
 
 // While another program's experiment window is up in this folder, a
@@ -131,7 +129,7 @@ bool BrenzilApp::InitInstance() {
   // cut, a lost display) is written now, with the main frame as the owner
   // of the message that says so; not while another program runs in this
   // folder, whose journal it would be.
-  if (HoldFolder()) RecoverJournal();
+  if (FolderHeld()) SettleJournalLeftBehind();
   // A journal that another folder's experiment left in the state folder is
   // recovered there; here it is named, with its folder.
   TellJournalsOfOtherFolders();

@@ -81,9 +81,9 @@ BENCHMARK(BM_WriteJournalAfterTrial)->Unit(benchmark::kMicrosecond)->UseRealTime
 void BM_EncodeJournal(benchmark::State& state) {
   const RunningExperiment experiment = ExperimentInTheMiddle();
   JournalState journal;
-  journal.Trials = experiment.trials;
-  journal.Timings = experiment.timings;
-  journal.Display = experiment.display;
+  journal.experiment.trials = experiment.trials;
+  journal.experiment.timings = experiment.timings;
+  journal.experiment.display = experiment.display;
   const std::uint32_t slotSize = SlotSizeFor(journal);
   for (auto _ : state) benchmark::DoNotOptimize(JournalSlot(journal, slotSize));
 }

@@ -72,7 +72,7 @@ void BM_TriggerAtFeedback(benchmark::State& state) {
   PseudoTerminal box;
   TriggerSettings settings;
   settings.port = box.Device();
-  if (!display.Ready() || !box.Ready() || !OpenTriggerPort(settings)) {
+  if (!display.Ready() || !box.Ready() || !OpenTriggerPort(settings).open) {
     state.SkipWithError("no Wayland device, or the pseudo-terminal could not be a trigger port");
     return;
   }

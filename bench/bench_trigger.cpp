@@ -24,7 +24,7 @@ void BM_TriggerAtOnset(benchmark::State& state) {
   PseudoTerminal box;
   TriggerSettings settings;
   settings.port = box.Device();
-  if (!box.Ready() || !OpenTriggerPort(settings)) {
+  if (!box.Ready() || !OpenTriggerPort(settings).open) {
     state.SkipWithError("the pseudo-terminal could not be opened as a trigger port");
     return;
   }

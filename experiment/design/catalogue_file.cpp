@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/cp932.h"
-#include "platform/message_box.h"
 #include "platform/text_file.h"
 #include "platform/translation.h"
 
@@ -283,10 +282,10 @@ CatalogueRead ReadCatalogueFile(const std::string& path) {
   return {};
 }
 
-std::optional<StudyCatalogue> LoadCatalogue(const std::string& path) {
-  if (path.empty()) return BuiltInStudyCatalogue();
+CatalogueLoad LoadCatalogue(const std::string& path) {
+  if (path.empty()) return {BuiltInStudyCatalogue(), ""};
   CatalogueRead read = ReadCatalogueFile(path);
-  if (read.catalogue) return std::move(read.catalogue);
+  if (read.catalogue) return {std::move(read.catalogue), ""};
   std::string text = platform::Tr("カタログファイルが使えないため、実験を始められません:\n") + platform::FullPath(path);
   for (std::size_t i = 0; i < read.problems.size() && i < kProblemsShown; ++i) {
     const CatalogueProblem& problem = read.problems[i];
@@ -295,6 +294,5 @@ std::optional<StudyCatalogue> LoadCatalogue(const std::string& path) {
     text += problem.reason;
   }
   if (read.problems.size() > kProblemsShown) text += "\n…";
-  AfxMessageBox(text, MB_OK | MB_ICONERROR);
-  return std::nullopt;
+  return {std::nullopt, text};
 }

@@ -59,7 +59,12 @@ bool HasControlCharacter(std::string_view text);
 // be read among them.
 CatalogueRead ReadCatalogueFile(const std::string& path);
 
-// Checked at Start like the pictures: the catalogue of `path`, or, with a
-// message naming the file and each problem's line and reason, nullopt: no
-// experiment may start then. An empty path is the built-in catalogue.
-std::optional<StudyCatalogue> LoadCatalogue(const std::string& path);
+// Checked at Start like the pictures: the catalogue of `path`, or none, and
+// then no experiment may start; `refusal` is the message (an error) that
+// names the file and each problem's line and reason. An empty path is the
+// built-in catalogue.
+struct CatalogueLoad {
+  std::optional<StudyCatalogue> catalogue;
+  std::string refusal;  // translated; empty when the catalogue was read
+};
+CatalogueLoad LoadCatalogue(const std::string& path);

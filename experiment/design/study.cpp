@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/message_box.h"
 #include "platform/translation.h"
 
 namespace {
@@ -75,11 +74,10 @@ std::vector<std::string> StudySettingProblems(const StudySettings& settings) {
   return lines;
 }
 
-bool CheckStudySettings(const StudySettings& settings) {
+StudySettingsCheck CheckStudySettings(const StudySettings& settings) {
   const std::vector<std::string> problems = StudySettingProblems(settings);
-  if (problems.empty()) return true;
+  if (problems.empty()) return {};
   std::string lines;
   for (const std::string& problem : problems) lines += (lines.empty() ? "" : "\n") + problem;
-  AfxMessageBox(platform::Tr(kCannotStart, {lines}), MB_OK | MB_ICONERROR);
-  return false;
+  return {false, platform::Tr(kCannotStart, {lines})};
 }

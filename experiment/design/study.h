@@ -74,7 +74,12 @@ struct Study {
 // no whole decimal number, or out of its bounds. Empty when all can be.
 std::vector<std::string> StudySettingProblems(const StudySettings& settings);
 
-// Checked at Start, before the set-up dialog: false, with one message naming
-// Vorlith.ini and every setting that cannot be used with its bounds; no
-// experiment may start then.
-bool CheckStudySettings(const StudySettings& settings);
+// Checked at Start, before the set-up dialog: whether the settings can be
+// used. When not, no experiment may start, and `refusal` is the one message
+// (an error) that names Vorlith.ini and every setting that cannot be used
+// with its bounds.
+struct StudySettingsCheck {
+  bool passes = true;
+  std::string refusal;  // translated; empty when they pass
+};
+StudySettingsCheck CheckStudySettings(const StudySettings& settings);

@@ -6,7 +6,6 @@
 #include "platform/calendar.h"
 #include "platform/cp932.h"
 #include "platform/durable_file.h"
-#include "platform/message_box.h"
 #include "platform/text_file.h"
 #include "platform/translation.h"
 
@@ -96,20 +95,19 @@ LinesWritten WriteExperimentLines(const ExperimentLines& file, const WritingTime
   const std::string path = platform::FullPath(CsvPath(file.base));
   const std::string reasonLabel = platform::Tr(kReasonLabel);
   std::string failure;
-  // What became of the file's lines is told in one box: the named file's
-  // failure, then where the lines went instead, or that they went nowhere.
+  // What became of the file's lines is told in one message: the named
+  // file's failure, then where the lines went instead, or that they went
+  // nowhere.
   std::string told;
   if (named == NamedFile::Append) {
-    if (AppendToCsvFile(file, failure)) return {LinesWritten::Place::NamedFile, path};
+    if (AppendToCsvFile(file, failure)) return {LinesWritten::Place::NamedFile, path, ""};
     told = platform::Tr(file.messages.cannotOpen) + "\n" + path + reasonLabel + failure + "\n\n";
   }
   if (std::optional<std::string> dated = WriteDatedCsvFile(file, time, failure)) {
     const std::string datedPath = platform::FullPath(*dated);
-    AfxMessageBox(told + platform::Tr(file.messages.savedAt) + datedPath, MB_OK);
-    return {LinesWritten::Place::DatedFile, datedPath};
+    return {LinesWritten::Place::DatedFile, datedPath, told + platform::Tr(file.messages.savedAt) + datedPath};
   }
-  AfxMessageBox(told + platform::Tr(file.messages.notSaved) + "\n" + platform::FullPath(DatedPath(file.base, time, 1)) +
-                    reasonLabel + failure,
-                MB_OK);
-  return {};
+  return {LinesWritten::Place::Nowhere, "",
+          told + platform::Tr(file.messages.notSaved) + "\n" + platform::FullPath(DatedPath(file.base, time, 1)) +
+              reasonLabel + failure};
 }

@@ -80,6 +80,11 @@ struct LinesWritten {
   enum class Place { NamedFile, DatedFile, Nowhere };
   Place place = Place::Nowhere;
   std::string path;  // the full path of the file that holds them; empty when nowhere
+  // What the experimenter is to be told (translated) when the named file
+  // did not take them: which file and why, then where they are instead or
+  // that they could be saved nowhere and why. Empty when the named file
+  // took them.
+  std::string told;
 };
 
 // Whether the named file may take the lines.
@@ -88,9 +93,9 @@ enum class NamedFile {
   LeaveAlone,  // it holds what others wrote after an append to it began
 };
 
-// Appends the lines to "<base>.csv"; when that fails, tells the experimenter
-// which file and why, and keeps them in the dated file beside it
-// (WriteDatedCsvFile), or tells that they could be saved nowhere and why.
+// Appends the lines to "<base>.csv"; when that fails, keeps them in the
+// dated file beside it (WriteDatedCsvFile), and says in `told` which file
+// failed and why, and where they are, or that they could be saved nowhere.
 // The lines of a named file to be left alone (the caller has said why) go
 // to the dated file at once.
 LinesWritten WriteExperimentLines(const ExperimentLines& file, const WritingTime& time,

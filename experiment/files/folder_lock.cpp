@@ -6,7 +6,6 @@
 
 #include "platform/display_mark.h"
 #include "platform/folder_lock.h"
-#include "platform/message_box.h"
 #include "platform/translation.h"
 
 namespace {
@@ -33,17 +32,16 @@ std::string CurrentFolder() {
   return error ? "." : folder.string();
 }
 
-bool HoldFolder() {
+FolderHold HoldFolder() {
   const std::string folder = CurrentFolder();
-  if (g_lock.Held() && g_lockedFolder == folder) return true;
+  if (g_lock.Held() && g_lockedFolder == folder) return {};
   g_lockedFolder = folder;
   switch (g_lock.Take(folder)) {
     case platform::FolderLock::Result::Held:
-    case platform::FolderLock::Result::Failed: return true;
+    case platform::FolderLock::Result::Failed: return {};
     case platform::FolderLock::Result::HeldElsewhere: break;
   }
-  AfxMessageBox(WithFolder(platform::Tr(kAnotherProgram), folder), MB_OK | MB_ICONERROR);
-  return false;
+  return {false, WithFolder(platform::Tr(kAnotherProgram), folder)};
 }
 
 bool FolderBusyElsewhere() { return platform::FolderLock::BusyElsewhere(CurrentFolder()); }

@@ -13,12 +13,16 @@
 
 #include <string>
 
-// True when this program may write the current folder's journal: it holds
+// Whether this program may write the current folder's journal: it holds
 // the folder's lock (taken now if it does not yet), or no lock can be had
 // there at all (a folder that cannot be opened, where no journal can be
-// written either). False, with a message naming the folder, while another
-// Brenzil holds it.
-bool HoldFolder();
+// written either). Not while another Brenzil holds it: then `refusal` is
+// the error to show, naming the folder.
+struct FolderHold {
+  bool held = true;
+  std::string refusal;  // translated; empty when held
+};
+FolderHold HoldFolder();
 
 // True while another program's experiment window is up in the current
 // folder (its busy mark is raised).

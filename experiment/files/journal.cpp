@@ -187,8 +187,8 @@ const OnsetByte* OnsetOfByte(std::uint8_t byte, std::uint32_t version) {
 // (kOnsetBytes), then each trial's PicFrames and LateFrames (i64 each, -1
 // uncounted).
 void WriteFrames(Writer& out, const JournalState& state) {
-  out.U8(OnsetByteOf(state.Display.Onsets));
-  for (const TrialTiming& timing : state.Timings) {
+  out.U8(OnsetByteOf(state.experiment.display.Onsets));
+  for (const TrialTiming& timing : state.experiment.timings) {
     out.I64(timing.PicFrames);
     out.I64(timing.LateFrames);
   }
@@ -197,8 +197,8 @@ void WriteFrames(Writer& out, const JournalState& state) {
 void ReadFrames(Reader& in, JournalState& state, std::uint32_t version) {
   const OnsetByte* onsets = OnsetOfByte(in.U8(), version);
   if (onsets == nullptr) in.Fail();
-  state.Display.Onsets = onsets != nullptr ? onsets->source : platform::OnsetSource::HandedOver;
-  for (TrialTiming& timing : state.Timings) {
+  state.experiment.display.Onsets = onsets != nullptr ? onsets->source : platform::OnsetSource::HandedOver;
+  for (TrialTiming& timing : state.experiment.timings) {
     timing.PicFrames = in.I64();
     timing.LateFrames = in.I64();
   }
@@ -207,14 +207,14 @@ void ReadFrames(Reader& in, JournalState& state, std::uint32_t version) {
 // The trial order's source, after the frames block: the seed it was drawn
 // from and the experiment's place in the program's run.
 void WriteOrder(Writer& out, const JournalState& state) {
-  out.I32(state.Order.SeedUsed);
-  out.I32(state.Order.ExperimentInRun);
+  out.I32(state.experiment.order.SeedUsed);
+  out.I32(state.experiment.order.ExperimentInRun);
 }
 
 void ReadOrder(Reader& in, JournalState& state) {
-  state.Order.SeedUsed = in.I32();
-  state.Order.ExperimentInRun = in.I32();
-  if (state.Order.ExperimentInRun < 0) in.Fail();
+  state.experiment.order.SeedUsed = in.I32();
+  state.experiment.order.ExperimentInRun = in.I32();
+  if (state.experiment.order.ExperimentInRun < 0) in.Fail();
 }
 
 constexpr std::uint8_t kAppendStartedBit = 1;
@@ -285,9 +285,10 @@ Study ReadStudy(Reader& in) {
 // record (version 4 on) from 1 to the most practice trials, and only
 // practice trials.
 bool TrialCountFits(const JournalState& state, std::uint32_t version) {
-  const std::size_t trials = state.Trials.size();
-  if (!IsPracticeRecord(state)) return trials == static_cast<std::size_t>(state.Design.catalogue.TrialCount());
-  for (const TrialRecord& record : state.Trials) {
+  const std::size_t trials = state.experiment.trials.size();
+  if (!IsPracticeRecord(state))
+    return trials == static_cast<std::size_t>(state.experiment.study.catalogue.TrialCount());
+  for (const TrialRecord& record : state.experiment.trials) {
     if (record.TrType != kPracticeTrial) return false;
   }
   return version >= kFirstVersionWithStudy && trials <= static_cast<std::size_t>(kPracticeTrialsBounds.most);
@@ -296,11 +297,13 @@ bool TrialCountFits(const JournalState& state, std::uint32_t version) {
 // The version a state is written as: the oldest that holds all of it.
 std::uint32_t VersionOf(const JournalState& state) {
   const auto aimed = [](const TrialTiming& timing) { return timing.AimedPicFrames != kNoCount; };
-  if (!state.Display.Screen.empty() || std::any_of(state.Timings.begin(), state.Timings.end(), aimed))
+  if (!state.experiment.display.Screen.empty() ||
+      std::any_of(state.experiment.timings.begin(), state.experiment.timings.end(), aimed))
     return kFirstVersionWithAim;
-  if (!state.Display.Stack.empty() || OnsetByteOf(state.Display.Onsets) > kLastOnsetByteBeforeStack)
+  if (!state.experiment.display.Stack.empty() ||
+      OnsetByteOf(state.experiment.display.Onsets) > kLastOnsetByteBeforeStack)
     return kFirstVersionWithStack;
-  return state.Design == Study{} && !IsPracticeRecord(state) ? kFirstVersion3 : kFirstVersionWithStudy;
+  return state.experiment.study == Study{} && !IsPracticeRecord(state) ? kFirstVersion3 : kFirstVersionWithStudy;
 }
 
 // The journal keeps the subject ID as the results file holds it, in code
@@ -308,28 +311,28 @@ std::uint32_t VersionOf(const JournalState& state) {
 // back the same are no subject ID the program wrote.
 std::string Payload(const JournalState& state, std::uint32_t version) {
   Writer out;
-  out.Cp932Text(state.Subject);
-  out.Text(state.ResultsBase);
+  out.Cp932Text(state.experiment.subject);
+  out.Text(state.experiment.resultsBase);
   out.I64(state.Time);
-  out.I32(state.Finished);
+  out.I32(state.experiment.finished);
   out.U8(
       static_cast<std::uint8_t>((state.ResultsOwed ? kResultsOwedBit : 0) | (state.TimingOwed ? kTimingOwedBit : 0)));
-  if (version >= kFirstVersionWithStudy) out.U32(static_cast<std::uint32_t>(state.Trials.size()));
-  for (const TrialRecord& record : state.Trials) WriteRecord(out, record);
-  for (const TrialTiming& timing : state.Timings) {
+  if (version >= kFirstVersionWithStudy) out.U32(static_cast<std::uint32_t>(state.experiment.trials.size()));
+  for (const TrialRecord& record : state.experiment.trials) WriteRecord(out, record);
+  for (const TrialTiming& timing : state.experiment.timings) {
     for (const std::int64_t* stamp : Stamps(timing)) out.I64(*stamp);
   }
-  out.Text(state.Display.Device);
-  out.U8(state.Display.WaitsForRefresh ? 1 : 0);
-  out.F64(state.Display.RefreshMs);
+  out.Text(state.experiment.display.Device);
+  out.U8(state.experiment.display.WaitsForRefresh ? 1 : 0);
+  out.F64(state.experiment.display.RefreshMs);
   WriteFrames(out, state);
   WriteOrder(out, state);
   WriteAppendNotes(out, state);
-  if (version >= kFirstVersionWithStudy) WriteStudy(out, state.Design);
-  if (version >= kFirstVersionWithStack) out.Text(state.Display.Stack);
+  if (version >= kFirstVersionWithStudy) WriteStudy(out, state.experiment.study);
+  if (version >= kFirstVersionWithStack) out.Text(state.experiment.display.Stack);
   if (version >= kFirstVersionWithAim) {
-    for (const TrialTiming& timing : state.Timings) out.I64(timing.AimedPicFrames);
-    out.Text(state.Display.Screen);
+    for (const TrialTiming& timing : state.experiment.timings) out.I64(timing.AimedPicFrames);
+    out.Text(state.experiment.display.Screen);
   }
   return std::move(out.bytes());
 }
@@ -337,39 +340,39 @@ std::string Payload(const JournalState& state, std::uint32_t version) {
 std::optional<JournalState> StateOf(std::string_view payload, std::uint32_t version) {
   Reader in(payload);
   JournalState state;
-  state.Subject = in.Cp932Text();
-  state.ResultsBase = in.Text();
+  state.experiment.subject = in.Cp932Text();
+  state.experiment.resultsBase = in.Text();
   state.Time = in.I64();
-  state.Finished = in.I32();
+  state.experiment.finished = in.I32();
   const std::uint8_t owed = in.U8();
   if ((owed & ~(kResultsOwedBit | kTimingOwedBit)) != 0) in.Fail();
   state.ResultsOwed = (owed & kResultsOwedBit) != 0;
   state.TimingOwed = (owed & kTimingOwedBit) != 0;
   const std::uint32_t trials = version >= kFirstVersionWithStudy ? in.U32() : kTrialCount;
   if (trials == 0 || trials > kMostTrials) in.Fail();
-  if (state.Finished < 0 || state.Finished > static_cast<std::int32_t>(trials)) in.Fail();
+  if (state.experiment.finished < 0 || state.experiment.finished > static_cast<std::int32_t>(trials)) in.Fail();
   if (trials >= 1 && trials <= kMostTrials) {
-    state.Trials = TrialTable(trials);
-    state.Timings = TimingTable(trials);
+    state.experiment.trials = TrialTable(trials);
+    state.experiment.timings = TimingTable(trials);
   }
-  for (TrialRecord& record : state.Trials) record = ReadRecord(in);
-  for (TrialTiming& timing : state.Timings) {
+  for (TrialRecord& record : state.experiment.trials) record = ReadRecord(in);
+  for (TrialTiming& timing : state.experiment.timings) {
     const auto stamps = Stamps(timing);
     for (std::size_t i = 0; i < StampCount(version); ++i) *stamps[i] = in.I64();
   }
-  state.Display.Device = in.Text();
-  state.Display.WaitsForRefresh = in.Flag();
-  state.Display.RefreshMs = in.F64();
+  state.experiment.display.Device = in.Text();
+  state.experiment.display.WaitsForRefresh = in.Flag();
+  state.experiment.display.RefreshMs = in.F64();
   if (version >= kFirstVersion3) {
     ReadFrames(in, state, version);
     ReadOrder(in, state);
     ReadAppendNotes(in, state);
   }
-  if (version >= kFirstVersionWithStudy) state.Design = ReadStudy(in);
-  if (version >= kFirstVersionWithStack) state.Display.Stack = in.Text();
+  if (version >= kFirstVersionWithStudy) state.experiment.study = ReadStudy(in);
+  if (version >= kFirstVersionWithStack) state.experiment.display.Stack = in.Text();
   if (version >= kFirstVersionWithAim) {
-    for (TrialTiming& timing : state.Timings) timing.AimedPicFrames = in.I64();
-    state.Display.Screen = in.Text();
+    for (TrialTiming& timing : state.experiment.timings) timing.AimedPicFrames = in.I64();
+    state.experiment.display.Screen = in.Text();
   }
   if (!TrialCountFits(state, version)) in.Fail();
   if (!in.Finished()) return std::nullopt;
@@ -432,13 +435,13 @@ std::optional<JournalState> CopyInSlot(std::string_view slot, std::uint32_t inde
 }  // namespace
 
 bool IsPracticeRecord(const JournalState& state) {
-  return state.Trials.size() != 0 && state.Trials[0].TrType == kPracticeTrial;
+  return state.experiment.trials.size() != 0 && state.experiment.trials[0].TrType == kPracticeTrial;
 }
 
 std::uint32_t SlotSizeFor(const JournalState& state) {
   // The slot is sized before the trials run; each trial whose probe is
   // queued then adds its aimed count, which the room must hold on top.
-  const std::size_t aims = state.Timings.size() * sizeof(std::int64_t);
+  const std::size_t aims = state.experiment.timings.size() * sizeof(std::int64_t);
   const std::size_t needed = Copy(state, 0).size() + aims + kSlotRoom;
   return static_cast<std::uint32_t>((needed + kSlotUnit - 1) / kSlotUnit * kSlotUnit);
 }
@@ -486,8 +489,8 @@ std::optional<DamagedNewestCopy> DamagedCopyAfter(std::string_view file, const J
   in.Text();
   in.I64();
   const std::int32_t finished = in.I32();
-  if (in.Ok() && finished >= read.Finished && finished - read.Finished <= 1) {
-    return DamagedNewestCopy{finished - read.Finished};
+  if (in.Ok() && finished >= read.experiment.finished && finished - read.experiment.finished <= 1) {
+    return DamagedNewestCopy{finished - read.experiment.finished};
   }
   return DamagedNewestCopy{};
 }

@@ -17,8 +17,9 @@
 //             sequence        u32, the copy's place in the series of writes;
 //                             the copy lies in slot (sequence % 2)
 //             payload size    u32, the bytes between here and the checksum
-//             payload         the fields of JournalState after Sequence, in
-//                             declaration order:
+//             payload         in this order: the subject ID and the results
+//                             base (text each), Time (i64), the finished
+//                             trials (i32), the flags, and the rest:
 //                               text = u32 byte count + the bytes (at most 4096;
 //                                 a longer text is cut),
 //                               flags = u8 (bit 0 results owed, bit 1 timing owed),
@@ -26,15 +27,15 @@
 //                                 1..400),
 //                               each TrialRecord's fields in order (i32 or text),
 //                               each TrialTiming's ten stamps (i64),
-//                               Display: text, u8 0/1, the double's IEEE bits (u64),
+//                               the display: text, u8 0/1, the double's IEEE bits (u64),
 //                               the frames block: the onsets' clock (u8: 0
 //                                 handed over, 1 Present, 2 OML; versions 5, 6
 //                                 also 3 composited, 4 Xwayland), then per
 //                                 trial PicFrames and LateFrames (i64, -1
 //                                 uncounted),
-//                               Order: SeedUsed, ExperimentInRun (i32 each),
+//                               the order: SeedUsed, ExperimentInRun (i32 each),
 //                               the append notes (below),
-//                               versions 4 to 6: the study block (Design):
+//                               versions 4 to 6: the study block (the study):
 //                                 the picture and the blank interval (i32
 //                                 each), then for the critical, filler and
 //                                 practice pairs in turn their two category
@@ -44,7 +45,7 @@
 //                               versions 5 and 6: the display stack (text),
 //                               version 6 only: each trial's AimedPicFrames
 //                                 (i64, -1 not queued), then the Screen
-//                                 cell's text (Display.Screen)
+//                                 cell's text (the display's Screen)
 //             checksum        u32, CRC-32 (as zlib computes it) of the copy's bytes before it
 //   append notes  for the results file, then the timing log:
 //             flags           u8, bit 0 an append has begun, bit 1 the file was there
@@ -54,8 +55,8 @@
 // no whole copy, is damaged. A copy read and written again gives the same
 // bytes. A copy of version 1 holds each trial's first eight stamps only (no
 // trigger stamps), and a copy of version 1 or 2 neither the frames block, the
-// Order nor the append notes; they are read with those empty (onsets handed
-// over, frames uncounted, Order not known: 0, 0, no append begun). Copies of
+// order nor the append notes; they are read with those empty (onsets handed
+// over, frames uncounted, order not known: 0, 0, no append begun). Copies of
 // versions 1 to 3 hold 80 trials and no study block: the built-in catalogue,
 // 3000 and 1000 ms.
 //
@@ -77,33 +78,22 @@
 #include <string>
 #include <string_view>
 
-#include "display/display_timing.h"
-#include "experiment/design/study.h"
-#include "experiment/design/trial_list.h"
-#include "experiment/design/trial_record.h"
-#include "experiment/design/trial_timing.h"
 #include "experiment/files/append_note.h"
+#include "experiment/files/experiment_record.h"
 
 // The newest version this program writes.
 inline constexpr std::uint32_t kJournalVersion = 6;
 
 struct JournalState {
-  std::uint32_t Sequence = 0;  // this copy's place in the series of writes
-  std::string Subject;         // the subject ID, UTF-8 (code page 932 on disk)
-  std::string ResultsBase;     // the results file's name without ".csv"
-  std::int64_t Time = 0;       // calendar time of the last finished trial: the lines' date and time
-  std::int32_t Finished = 0;   // trials that have ended, 0..trials; the others never ran
-  bool ResultsOwed = true;     // the results lines are still to be written
-  bool TimingOwed = true;      // the timing lines are still to be written
-  TrialTable Trials;
-  TimingTable Timings;  // as many as Trials
-  DisplayTiming Display;
-  TrialOrderSource Order;  // what the trial order was drawn from
+  std::uint32_t Sequence = 0;   // this copy's place in the series of writes
+  ExperimentRecord experiment;  // as it stood when the copy was written
+  std::int64_t Time = 0;        // calendar time of the last finished trial: the lines' date and time
+  bool ResultsOwed = true;      // the results lines are still to be written
+  bool TimingOwed = true;       // the timing lines are still to be written
   // Where each file stood when the appending of the lines it is owed began:
   // a crash in the middle is taken back to it at the next start.
   AppendNote ResultsNote;
   AppendNote TimingNote;
-  Study Design;  // the catalogue and intervals the trials come from
 };
 
 // True for the practice block's record (all its trials practice trials).

@@ -23,9 +23,9 @@ constexpr int kLastYear = 9999;
 // a practice block's record.
 bool IsResultsNameOf(const JournalState& state) {
   const std::string suffix = IsPracticeRecord(state) ? kPracticeSuffix : "";
-  if (state.ResultsBase.empty()) return suffix.empty();
+  if (state.experiment.resultsBase.empty()) return suffix.empty();
   for (const bool pilot : {false, true}) {
-    if (state.ResultsBase == ResultsFileBase(state.Subject, pilot) + suffix) return true;
+    if (state.experiment.resultsBase == ResultsFileBase(state.experiment.subject, pilot) + suffix) return true;
   }
   return false;
 }
@@ -52,12 +52,12 @@ bool CategoriesPass(const std::vector<PicturePair>& pairs, const PairCategories&
 }
 
 bool NamesPass(const JournalState& state) {
-  const StudyCatalogue& c = state.Design.catalogue;
+  const StudyCatalogue& c = state.experiment.study.catalogue;
   if (!CategoriesPass(c.critical, c.criticalCategories) || !CategoriesPass(c.filler, c.fillerCategories) ||
       !CategoriesPass(c.practice, c.practiceCategories)) {
     return false;
   }
-  for (const TrialRecord& record : state.Trials) {
+  for (const TrialRecord& record : state.experiment.trials) {
     if (!IsCatalogueName(record.LFile, true) || !IsCatalogueName(record.RFile, true)) return false;
   }
   return true;
@@ -109,17 +109,18 @@ bool TimingPasses(const TrialTiming& t) {
 }  // namespace
 
 bool JournalNumbersPass(const JournalState& state) {
-  const Study& study = state.Design;
+  const Study& study = state.experiment.study;
   if (!InBounds(study.intervals.pictureMs, kPictureMsBounds) || !InBounds(study.intervals.blankMs, kBlankMsBounds))
     return false;
-  if (!std::isfinite(state.Display.RefreshMs) || state.Display.RefreshMs < 0) return false;
-  for (std::size_t i = 0; i < state.Trials.size(); ++i) {
-    if (!RecordPasses(state.Trials[i], i, study.catalogue) || !TimingPasses(state.Timings[i])) return false;
+  if (!std::isfinite(state.experiment.display.RefreshMs) || state.experiment.display.RefreshMs < 0) return false;
+  for (std::size_t i = 0; i < state.experiment.trials.size(); ++i) {
+    if (!RecordPasses(state.experiment.trials[i], i, study.catalogue) || !TimingPasses(state.experiment.timings[i]))
+      return false;
   }
   return true;
 }
 
 bool JournalTextsPass(const JournalState& state) {
-  return !SubjectIdProblem(state.Subject) && IsResultsNameOf(state) && IsDatable(state.Time) && NamesPass(state) &&
-         DisplayTextsPass(state.Display);
+  return !SubjectIdProblem(state.experiment.subject) && IsResultsNameOf(state) && IsDatable(state.Time) &&
+         NamesPass(state) && DisplayTextsPass(state.experiment.display);
 }

@@ -47,7 +47,9 @@ struct HeldState {
 };
 HeldState g_held;
 
-void Hold(JournalPlace place, const JournalState& state) { g_held = {place, state.Finished, state.Trials}; }
+void Hold(JournalPlace place, const JournalState& state) {
+  g_held = {place, state.experiment.finished, state.experiment.trials};
+}
 
 bool SameFinishedTrials(const TrialTable& a, const TrialTable& b, std::int32_t finished) {
   if (a.size() != b.size() || static_cast<std::size_t>(finished) > a.size()) return false;
@@ -171,8 +173,8 @@ JournalPlace WriteJournalFile(const JournalState& state) {
 }
 
 JournalPlace JournalHolding(const JournalState& state) {
-  if (g_held.place == JournalPlace::Nowhere || g_held.finished != state.Finished ||
-      !SameFinishedTrials(g_held.trials, state.Trials, state.Finished) ||
+  if (g_held.place == JournalPlace::Nowhere || g_held.finished != state.experiment.finished ||
+      !SameFinishedTrials(g_held.trials, state.experiment.trials, state.experiment.finished) ||
       !platform::PathExists(JournalPath(g_held.place))) {
     return JournalPlace::Nowhere;
   }

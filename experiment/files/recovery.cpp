@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,7 +12,6 @@
 #include "experiment/files/journal_file.h"
 #include "experiment/files/results_file.h"
 #include "experiment/files/timing_log.h"
-#include "platform/message_box.h"
 #include "platform/text_file.h"
 #include "platform/translation.h"
 
@@ -84,18 +85,19 @@ constexpr const char* kCannotTakeBack = platform::TrNoop(
 // Of the trials that ended, those answered; the others ended by escape.
 int AnsweredTrials(const JournalState& state) {
   int answered = 0;
-  for (int p = 0; p < state.Finished; ++p) answered += state.Trials[static_cast<std::size_t>(p)].Resp != -1 ? 1 : 0;
+  for (int p = 0; p < state.experiment.finished; ++p)
+    answered += state.experiment.trials[static_cast<std::size_t>(p)].Resp != -1 ? 1 : 0;
   return answered;
 }
 
 // The trials that never ran read as after an escape: no answer, no stamps.
 void ClearUnfinishedTrials(JournalState& state) {
-  for (int p = state.Finished; p < static_cast<int>(state.Trials.size()); ++p) {
-    TrialRecord& record = state.Trials[static_cast<std::size_t>(p)];
+  for (int p = state.experiment.finished; p < static_cast<int>(state.experiment.trials.size()); ++p) {
+    TrialRecord& record = state.experiment.trials[static_cast<std::size_t>(p)];
     record.Resp = -1;
     record.RT = 0;
     record.Error = 0;
-    state.Timings[static_cast<std::size_t>(p)] = TrialTiming{};
+    state.experiment.timings[static_cast<std::size_t>(p)] = TrialTiming{};
   }
 }
 
@@ -103,11 +105,12 @@ void ClearUnfinishedTrials(JournalState& state) {
 // practice block's, those answered before the first that was not (escape
 // ends the block).
 TrialTable OwedTrials(const JournalState& state) {
-  if (!IsPracticeRecord(state)) return state.Trials;
+  if (!IsPracticeRecord(state)) return state.experiment.trials;
   std::size_t answered = 0;
-  while (answered < static_cast<std::size_t>(state.Finished) && state.Trials[answered].Resp != -1) ++answered;
+  while (answered < static_cast<std::size_t>(state.experiment.finished) && state.experiment.trials[answered].Resp != -1)
+    ++answered;
   TrialTable trials(answered);
-  std::copy_n(state.Trials.begin(), answered, trials.begin());
+  std::copy_n(state.experiment.trials.begin(), answered, trials.begin());
   return trials;
 }
 
@@ -117,70 +120,79 @@ const char* OwedText(const JournalState& state, const char* results, const char*
 }
 
 std::string OwedSentence(const char* text, const JournalState& state, const std::string& where) {
-  return platform::Tr(
-      text, {state.Subject, std::to_string(AnsweredTrials(state)), std::to_string(state.Trials.size()), where});
+  return platform::Tr(text, {state.experiment.subject, std::to_string(AnsweredTrials(state)),
+                             std::to_string(state.experiment.trials.size()), where});
 }
 
 // Counts only what the journal just written holds: `place` is where that
 // write went.
-void TellWhereTheOwedLinesAre(const JournalState& state, JournalPlace place) {
+Notice WhereTheOwedLinesAre(const JournalState& state, JournalPlace place) {
   const char* text = OwedText(state, kKeptResults, kKeptTiming, kKeptBoth);
-  AfxMessageBox(OwedSentence(text, state, platform::FullPath(JournalPath(place))), MB_OK);
+  return {Notice::Kind::Note, OwedSentence(text, state, platform::FullPath(JournalPath(place)))};
 }
 
-// True when the experimenter asks to write the lines again.
-bool AskToWriteAgain(const JournalState& state) {
+// The question whether to make room and write the lines again.
+std::string WriteAgainQuestion(const JournalState& state) {
   const char* text = OwedText(state, kUnsavedResults, kUnsavedTiming, kUnsavedBoth);
   const std::string places = platform::FullPath(kJournalFileName) + "\n" + JournalPath(JournalPlace::StateFolder);
-  return AfxMessageBox(OwedSentence(text, state, places) + platform::Tr(kWriteAgain), MB_RETRYCANCEL | MB_ICONERROR) ==
-         IDRETRY;
+  return OwedSentence(text, state, places) + platform::Tr(kWriteAgain);
 }
 
 // Nothing is owed any more: the journal goes. One that cannot go (an
 // immutable file) would give the next start a second copy of the lines, so
 // a copy that owes nothing takes its place in the state folder, where
-// recovery finds it newer than the one it cannot remove.
-void SettleJournal(const JournalState& state) {
-  if (RemoveJournalFile()) return;
+// recovery finds it newer than the one it cannot remove; the experimenter
+// is told.
+std::optional<Notice> SettleJournal(const JournalState& state) {
+  if (RemoveJournalFile()) return std::nullopt;
   std::string text = platform::Tr(kJournalNotRemoved, {platform::FullPath(kJournalFileName)});
   const JournalPlace note = WriteJournalFile(state);
   text += note == JournalPlace::StateFolder ? platform::Tr(kSettledNoteAt, {JournalPath(note)})
                                             : platform::Tr(kNoSettledNote);
-  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+  return Notice{Notice::Kind::Error, text};
 }
 
 std::string LostTrialsText(const DamagedNewestCopy& damaged) {
   return damaged.lostTrials ? std::to_string(*damaged.lostTrials) : platform::Tr(kAtMostOne);
 }
 
-void TellWhatWasRecovered(const JournalState& state, const SavedExperiment& saved,
-                          const std::optional<DamagedNewestCopy>& damagedNewest) {
+Notice WhatWasRecovered(const JournalState& state, const SavedExperiment& saved,
+                        const std::optional<DamagedNewestCopy>& damagedNewest) {
   const int answered = AnsweredTrials(state);
-  std::string text = platform::Tr(IsPracticeRecord(state) ? kRecoveredPractice : kRecoveredExperiment,
-                                  {state.Subject, std::to_string(answered), std::to_string(state.Trials.size())});
-  if (state.Finished > answered) text += platform::Tr(kEndedByEscape, {std::to_string(state.Finished - answered)});
+  std::string text = platform::Tr(
+      IsPracticeRecord(state) ? kRecoveredPractice : kRecoveredExperiment,
+      {state.experiment.subject, std::to_string(answered), std::to_string(state.experiment.trials.size())});
+  if (state.experiment.finished > answered)
+    text += platform::Tr(kEndedByEscape, {std::to_string(state.experiment.finished - answered)});
   const char* resultsLine = IsPracticeRecord(state) ? kPracticeFileLine : kResultsFileLine;
   if (!saved.results.path.empty()) text += platform::Tr(resultsLine, {saved.results.path});
   if (!saved.timing.path.empty()) text += platform::Tr(kTimingLogLine, {saved.timing.path});
   if (damagedNewest) text += platform::Tr(kNewestCopyDamaged, {LostTrialsText(*damagedNewest)});
-  AfxMessageBox(text);
+  return {Notice::Kind::Note, text};
 }
 
-// True when the damaged journal is out of the way. `why` begins the message.
-bool KeepDamagedJournalAside(const std::string& why, JournalPlace place) {
+// A damaged journal moved out of the way, or left where it is when it
+// cannot be; `why` begins the message that says which.
+struct DamagedJournalKept {
+  bool aside = false;
+  Notice told;
+};
+
+DamagedJournalKept KeepDamagedJournalAside(const std::string& why, JournalPlace place) {
   if (std::optional<std::string> kept = KeepDamagedJournal(place)) {
-    AfxMessageBox(why + platform::Tr("消さずに、次のファイルとして残してあります:\n") + *kept, MB_OK | MB_ICONERROR);
-    return true;
+    return {true, {Notice::Kind::Error, why + platform::Tr("消さずに、次のファイルとして残してあります:\n") + *kept}};
   }
-  AfxMessageBox(why + platform::Tr("別の名前にすることもできなかったため、そのまま残してあります:\n") +
-                    platform::FullPath(JournalPath(place)),
-                MB_OK | MB_ICONERROR);
-  return false;
+  return {false,
+          {Notice::Kind::Error, why + platform::Tr("別の名前にすることもできなかったため、そのまま残してあります:\n") +
+                                    platform::FullPath(JournalPath(place))}};
 }
 
-// The files the state's lines belong in: a pilot's journal names its own.
+// The files the state's lines belong in: the base the journal names, or,
+// for a journal older than results names (written before pilots existed),
+// the plain subject's.
 std::string FileBaseOf(const JournalState& state) {
-  return state.ResultsBase.empty() ? state.Subject : state.ResultsBase;
+  return state.experiment.resultsBase.empty() ? ResultsFileBase(state.experiment.subject, /*pilot=*/false)
+                                              : state.experiment.resultsBase;
 }
 
 // One of the files an experiment's lines go into, as the state owes it.
@@ -193,28 +205,29 @@ struct OwedFile {
 
 // An append that a crash stopped in the middle goes back to where it began.
 // A file that someone changed since, or that cannot be cut, is left alone
-// and reported; its lines go to the dated file beside it.
-NamedFile TakeBackBegunAppend(const OwedFile& file) {
+// and reported in `told`; its lines go to the dated file beside it.
+NamedFile TakeBackBegunAppend(const OwedFile& file, Notices& told) {
   const std::string path = CsvPath(file.lines.base);
   std::string failure;
   const std::string appended = AppendedBytes(file.lines, file.note.Existed);
   switch (TakeBackToNote(path, file.note, appended, failure)) {
     case TakenBack::AsNoted: return NamedFile::Append;
     case TakenBack::Changed:
-      AfxMessageBox(platform::Tr(kChangedSinceTheNote) + platform::FullPath(path), MB_OK | MB_ICONERROR);
+      told.push_back({Notice::Kind::Error, platform::Tr(kChangedSinceTheNote) + platform::FullPath(path)});
       break;
     case TakenBack::Failed:
-      AfxMessageBox(platform::Tr(kCannotTakeBack) + platform::FullPath(path) + platform::Tr(kReasonLabel) + failure,
-                    MB_OK | MB_ICONERROR);
+      told.push_back({Notice::Kind::Error,
+                      platform::Tr(kCannotTakeBack) + platform::FullPath(path) + platform::Tr(kReasonLabel) + failure});
       break;
   }
   return NamedFile::LeaveAlone;
 }
 
-// Writes what the state owes and settles the journal before anything is
-// said: a program ended while a message is open must not leave a journal
-// that owes lines already written. A recovered experiment is reported
-// before what is still owed.
+// Writes what the state owes and settles the journal; what the experimenter
+// is to be told comes back in order, to be said after all of it: a program
+// ended while a message is open must not leave a journal that owes lines
+// already written. A recovered experiment is reported before what is still
+// owed.
 //
 // Each file's lines are appended exactly once, whatever instant a crash
 // comes at: before the first byte goes into a file, the journal notes where
@@ -233,15 +246,17 @@ SavedExperiment SaveOwedLines(JournalState& state, bool recovering,
   SavedExperiment saved;
   OwedFile files[] = {
       {state.ResultsOwed, state.ResultsNote,
-       ResultsFileLines(state.Subject, owedTrials, time, base, state.Design.catalogue), saved.results},
+       ResultsFileLines(state.experiment.subject, owedTrials, time, base, state.experiment.study.catalogue),
+       saved.results},
       {state.TimingOwed, state.TimingNote,
-       TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display, state.Order, time, base, state.Design),
+       TimingLogLines(state.experiment.subject, state.experiment.trials, state.experiment.timings,
+                      state.experiment.display, state.experiment.order, time, base, state.experiment.study),
        saved.timing},
   };
   NamedFile named[std::size(files)];
   AppendCheckpoint(AppendStep::BeforeNote);
   for (std::size_t i = 0; i < std::size(files); ++i) {
-    named[i] = files[i].owed ? TakeBackBegunAppend(files[i]) : NamedFile::Append;
+    named[i] = files[i].owed ? TakeBackBegunAppend(files[i], saved.told) : NamedFile::Append;
     // A file left alone keeps its note: should a crash come before its
     // lines are in the dated file, the next start leaves it alone again.
     if (files[i].owed && named[i] == NamedFile::Append) files[i].note = NoteBeforeAppend(CsvPath(files[i].lines.base));
@@ -253,6 +268,7 @@ SavedExperiment SaveOwedLines(JournalState& state, bool recovering,
   for (std::size_t i = 0; i < std::size(files); ++i) {
     if (!files[i].owed) continue;
     files[i].written = WriteExperimentLines(files[i].lines, time, named[i]);
+    if (!files[i].written.told.empty()) saved.told.push_back({Notice::Kind::Note, files[i].written.told});
     files[i].owed = files[i].written.place == LinesWritten::Place::Nowhere;
     files[i].note = {};
   }
@@ -265,11 +281,14 @@ SavedExperiment SaveOwedLines(JournalState& state, bool recovering,
   if (owed && place == JournalPlace::Nowhere) place = JournalHolding(state);
   saved.kept = owed && place != JournalPlace::Nowhere;
   saved.unsaved = owed && !saved.kept;
-  if (!owed) SettleJournal(state);
-  if (recovering && (!saved.results.path.empty() || !saved.timing.path.empty())) {
-    TellWhatWasRecovered(state, saved, damagedNewest);
+  if (!owed) {
+    if (std::optional<Notice> unsettled = SettleJournal(state)) saved.told.push_back(std::move(*unsettled));
   }
-  if (saved.kept) TellWhereTheOwedLinesAre(state, place);
+  if (recovering && (!saved.results.path.empty() || !saved.timing.path.empty())) {
+    saved.told.push_back(WhatWasRecovered(state, saved, damagedNewest));
+  }
+  if (saved.kept) saved.told.push_back(WhereTheOwedLinesAre(state, place));
+  if (saved.unsaved) saved.writeAgain = WriteAgainQuestion(state);
   return saved;
 }
 
@@ -277,19 +296,11 @@ SavedExperiment SaveOwedLines(JournalState& state, bool recovering,
 // memory, until a write takes them.
 std::optional<JournalState> g_unsaved;
 
-// Saves what the state owes; while nothing can take it, the experimenter
-// may make room and ask again, or leave it in memory for later.
-SavedExperiment SaveAskingAgain(JournalState state, bool recovering,
-                                const std::optional<DamagedNewestCopy>& damagedNewest = {}) {
+// Saves what the state owes; what nothing can take waits in memory, and the
+// experimenter may be asked to make room and write it again.
+SavedExperiment SaveOnce(JournalState state, bool recovering,
+                         const std::optional<DamagedNewestCopy>& damagedNewest = {}) {
   SavedExperiment saved = SaveOwedLines(state, recovering, damagedNewest);
-  while (saved.unsaved && AskToWriteAgain(state)) {
-    const SavedExperiment again = SaveOwedLines(state, false);
-    // A file written on the first try stays named.
-    if (again.results.place != LinesWritten::Place::Nowhere || !state.ResultsOwed) saved.results = again.results;
-    if (again.timing.place != LinesWritten::Place::Nowhere || !state.TimingOwed) saved.timing = again.timing;
-    saved.kept = again.kept;
-    saved.unsaved = again.unsaved;
-  }
   if (saved.unsaved) g_unsaved = std::move(state);
   return saved;
 }
@@ -297,13 +308,14 @@ SavedExperiment SaveAskingAgain(JournalState state, bool recovering,
 // Two journals of one experiment: the older one, left where a write of it
 // failed, and the newer one in the other place.
 bool SameExperiment(const JournalState& a, const JournalState& b) {
-  if (a.Subject != b.Subject || a.ResultsBase != b.ResultsBase || !(a.Design == b.Design) ||
-      a.Order.SeedUsed != b.Order.SeedUsed || a.Order.ExperimentInRun != b.Order.ExperimentInRun ||
-      a.Trials.size() != b.Trials.size()) {
+  if (a.experiment.subject != b.experiment.subject || a.experiment.resultsBase != b.experiment.resultsBase ||
+      !(a.experiment.study == b.experiment.study) || a.experiment.order.SeedUsed != b.experiment.order.SeedUsed ||
+      a.experiment.order.ExperimentInRun != b.experiment.order.ExperimentInRun ||
+      a.experiment.trials.size() != b.experiment.trials.size()) {
     return false;
   }
-  for (std::size_t i = 0; i < a.Trials.size(); ++i) {
-    const TrialRecord &x = a.Trials[i], &y = b.Trials[i];
+  for (std::size_t i = 0; i < a.experiment.trials.size(); ++i) {
+    const TrialRecord &x = a.experiment.trials[i], &y = b.experiment.trials[i];
     if (x.Trial != y.Trial || x.TrType != y.TrType || x.TrNo != y.TrNo || x.LFile != y.LFile || x.RFile != y.RFile ||
         x.TgtSide != y.TgtSide) {
       return false;
@@ -312,44 +324,134 @@ bool SameExperiment(const JournalState& a, const JournalState& b) {
   return true;
 }
 
-// Settles the journal found at `place`. True when none is left there in
-// the way of a new experiment.
-bool RecoverAt(JournalPlace place, FoundJournal& found) {
-  if (found.kind == FoundJournal::Kind::None) return true;
-  if (found.kind == FoundJournal::Kind::Damaged) return KeepDamagedJournalAside(platform::Tr(kDamaged), place);
+// How far a recovery has come: the experimenter may be asked in the middle
+// of it to make room, and it goes on from there.
+struct RecoveryRun {
+  enum class Step { Unsaved, FindJournals, Folder, StateFolder, Done };
+  Step next = Step::Done;
+  FoundJournal folder;
+  FoundJournal state;
+};
+RecoveryRun g_run;
+
+// A recovery that stops here: `clear` when nothing is left in its way.
+JournalRecovery StopRecovery(bool clear, Notices told) {
+  g_run.next = RecoveryRun::Step::Done;
+  return {clear, std::move(told), {}};
+}
+
+// After a save within a recovery: a question for the experimenter while the
+// lines wait in memory; stopped while a journal still keeps them; else on.
+std::optional<JournalRecovery> AfterSave(SavedExperiment saved, Notices& told) {
+  std::move(saved.told.begin(), saved.told.end(), std::back_inserter(told));
+  if (saved.unsaved) return JournalRecovery{false, std::move(told), std::move(saved.writeAgain)};
+  if (saved.kept || g_unsaved) return StopRecovery(false, std::move(told));
+  return std::nullopt;
+}
+
+// Settles the journal found at `place`: nothing when none is left there in
+// the way of a new experiment, so that the recovery goes on.
+std::optional<JournalRecovery> RecoverAt(JournalPlace place, FoundJournal& found, Notices& told) {
+  if (found.kind == FoundJournal::Kind::None) return std::nullopt;
   // Anyone can write a journal: its texts must pass the checks of their
   // sources before anything is written under them or with them.
-  if (!JournalTextsPass(found.state)) return KeepDamagedJournalAside(platform::Tr(kNotWritable), place);
-  if (!JournalNumbersPass(found.state)) return KeepDamagedJournalAside(platform::Tr(kNumbersNotWritten), place);
+  std::optional<DamagedJournalKept> damaged;
+  if (found.kind == FoundJournal::Kind::Damaged) {
+    damaged = KeepDamagedJournalAside(platform::Tr(kDamaged), place);
+  } else if (!JournalTextsPass(found.state)) {
+    damaged = KeepDamagedJournalAside(platform::Tr(kNotWritable), place);
+  } else if (!JournalNumbersPass(found.state)) {
+    damaged = KeepDamagedJournalAside(platform::Tr(kNumbersNotWritten), place);
+  }
+  if (damaged) {
+    told.push_back(std::move(damaged->told));
+    if (damaged->aside) return std::nullopt;
+    return StopRecovery(false, std::move(told));
+  }
   ClearUnfinishedTrials(found.state);
   AdoptJournal(place, found.state);
-  return !SaveAskingAgain(std::move(found.state), true, found.damagedNewest).kept && !g_unsaved;
+  return AfterSave(SaveOnce(std::move(found.state), true, found.damagedNewest), told);
+}
+
+// The state folder's journal is written only after the folder's failed:
+// of one experiment's two, it is the newer unless the folder's holds more
+// trials. The older one goes; where it cannot, settling the newer leaves
+// a note of it.
+void FindJournals(RecoveryRun& run) {
+  RemoveStaleJournalTemporaries();
+  run.folder = FindJournal(JournalPlace::Folder);
+  run.state = FindJournal(JournalPlace::StateFolder);
+  if (run.folder.kind == FoundJournal::Kind::Readable && run.state.kind == FoundJournal::Kind::Readable &&
+      SameExperiment(run.folder.state, run.state.state)) {
+    const bool stateNewer = run.state.state.experiment.finished >= run.folder.state.experiment.finished;
+    RemoveJournalAt(stateNewer ? JournalPlace::Folder : JournalPlace::StateFolder);
+    (stateNewer ? run.folder : run.state) = {};
+  }
+}
+
+// Goes on with the recovery from its next step. Each step is marked done
+// before it runs, so that after a question the recovery goes on after it.
+JournalRecovery ContinueRecovery(Notices told) {
+  using Step = RecoveryRun::Step;
+  for (;;) {
+    std::optional<JournalRecovery> stop;
+    switch (g_run.next) {
+      case Step::Unsaved:
+        g_run.next = Step::FindJournals;
+        if (g_unsaved) {
+          JournalState unsaved = std::move(*g_unsaved);
+          g_unsaved.reset();
+          stop = AfterSave(SaveOnce(std::move(unsaved), false), told);
+        }
+        break;
+      case Step::FindJournals:
+        g_run.next = Step::Folder;
+        FindJournals(g_run);
+        break;
+      case Step::Folder:
+        g_run.next = Step::StateFolder;
+        stop = RecoverAt(JournalPlace::Folder, g_run.folder, told);
+        break;
+      case Step::StateFolder:
+        g_run.next = Step::Done;
+        stop = RecoverAt(JournalPlace::StateFolder, g_run.state, told);
+        break;
+      case Step::Done: return StopRecovery(true, std::move(told));
+    }
+    if (stop) return std::move(*stop);
+  }
 }
 
 }  // namespace
 
-SavedExperiment SaveJournaledExperiment(JournalState state) { return SaveAskingAgain(std::move(state), false); }
+SavedExperiment SaveJournaledExperiment(JournalState state) { return SaveOnce(std::move(state), false); }
 
-bool RecoverJournal() {
-  if (g_unsaved) {
-    JournalState unsaved = std::move(*g_unsaved);
-    g_unsaved.reset();
-    if (SaveAskingAgain(std::move(unsaved), false).kept || g_unsaved) return false;
-  }
-  RemoveStaleJournalTemporaries();
-  FoundJournal folder = FindJournal(JournalPlace::Folder);
-  FoundJournal state = FindJournal(JournalPlace::StateFolder);
-  // The state folder's journal is written only after the folder's failed:
-  // of one experiment's two, it is the newer unless the folder's holds more
-  // trials. The older one goes; where it cannot, settling the newer leaves
-  // a note of it.
-  if (folder.kind == FoundJournal::Kind::Readable && state.kind == FoundJournal::Kind::Readable &&
-      SameExperiment(folder.state, state.state)) {
-    const bool stateNewer = state.state.Finished >= folder.state.Finished;
-    RemoveJournalAt(stateNewer ? JournalPlace::Folder : JournalPlace::StateFolder);
-    (stateNewer ? folder : state) = {};
-  }
-  return RecoverAt(JournalPlace::Folder, folder) && RecoverAt(JournalPlace::StateFolder, state);
+SavedExperiment WriteUnsavedAgain(const SavedExperiment& before) {
+  SavedExperiment saved = before;
+  if (!g_unsaved) return saved;
+  JournalState state = std::move(*g_unsaved);
+  g_unsaved.reset();
+  SavedExperiment again = SaveOnce(state, false);
+  // A file written on an earlier try stays named.
+  if (again.results.place != LinesWritten::Place::Nowhere || !state.ResultsOwed) saved.results = again.results;
+  if (again.timing.place != LinesWritten::Place::Nowhere || !state.TimingOwed) saved.timing = again.timing;
+  saved.kept = again.kept;
+  saved.unsaved = again.unsaved;
+  saved.told = std::move(again.told);
+  saved.writeAgain = std::move(again.writeAgain);
+  return saved;
+}
+
+JournalRecovery RecoverJournal() {
+  g_run = {};
+  g_run.next = RecoveryRun::Step::Unsaved;
+  return ContinueRecovery({});
+}
+
+JournalRecovery RecoverJournalAgain() {
+  Notices told;
+  if (std::optional<JournalRecovery> stop = AfterSave(WriteUnsavedAgain({}), told)) return std::move(*stop);
+  return ContinueRecovery(std::move(told));
 }
 
 bool LinesUnsaved() { return g_unsaved.has_value(); }
@@ -362,18 +464,22 @@ std::string UnsavedLines() {
   std::string text;
   if (state.ResultsOwed) {
     text += CsvPath(base) + ":\n" +
-            ResultsFileLines(state.Subject, OwedTrials(state), time, base, state.Design.catalogue).lines;
+            ResultsFileLines(state.experiment.subject, OwedTrials(state), time, base, state.experiment.study.catalogue)
+                .lines;
   }
   if (state.TimingOwed) {
-    const ExperimentLines timing = TimingLogLines(state.Subject, state.Trials, state.Timings, state.Display,
-                                                  state.Order, time, base, state.Design);
+    const ExperimentLines timing =
+        TimingLogLines(state.experiment.subject, state.experiment.trials, state.experiment.timings,
+                       state.experiment.display, state.experiment.order, time, base, state.experiment.study);
     text += CsvPath(timing.base) + ":\n" + timing.lines;
   }
   return text;
 }
 
-void TellJournalsOfOtherFolders() {
+Notices JournalsOfOtherFolders() {
+  Notices told;
   for (const JournalOfAnotherFolder& journal : StateJournalsOfOtherFolders()) {
-    AfxMessageBox(platform::Tr(kJournalOfAnotherFolder, {journal.path, journal.folder}), MB_OK);
+    told.push_back({Notice::Kind::Note, platform::Tr(kJournalOfAnotherFolder, {journal.path, journal.folder})});
   }
+  return told;
 }

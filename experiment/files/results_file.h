@@ -32,11 +32,12 @@ std::string ResultsFileBase(const std::string& subject, bool pilot);
 // timing log is written with the same date, and a recovered experiment
 // keeps its own), to "<subject ID>.csv"; tells where the lines went.
 //
-// When that file cannot be opened or written, the experimenter is told
-// ("データファイルを開くことができません"), the file is left as it was, and
-// the lines (with a header) go into a new file beside it whose name adds the
-// date and time of writing, e.g. "K01-20261215-143005.csv"; a second
-// message says where they are, or that they could not be saved at all.
+// When that file cannot be opened or written, the file is left as it was,
+// and the lines (with a header) go into a new file beside it whose name adds
+// the date and time of writing, e.g. "K01-20261215-143005.csv"; the message
+// for the experimenter (LinesWritten::told) says so
+// ("データファイルを開くことができません"), then where they are, or that they
+// could not be saved at all.
 LinesWritten WriteResults(const std::string& subject, const TrialTable& table, const WritingTime& time);
 // The same into "<base>.csv" (a pilot's "<subject ID>-pilot", say), the
 // categories named as `catalogue` names them.

@@ -127,9 +127,9 @@ std::string TimingLines(const std::string& subject, const WritingTime& time, con
 
 // Appends the experiment's lines to "<base>-timing.csv", beside the results
 // file "<base>.csv" ("<subject ID>-timing.csv", or a pilot's
-// "<subject ID>-pilot-timing.csv"); when that file cannot take them, tells
-// the experimenter and keeps them in a dated file beside it, as the results
-// file does; tells where they went.
+// "<subject ID>-pilot-timing.csv"); when that file cannot take them, keeps
+// them in a dated file beside it, with a message for the experimenter, as
+// the results file does; tells where they went.
 LinesWritten WriteTimingLog(const std::string& subject, const TrialTable& table, const TimingTable& timings,
                             const DisplayTiming& display, const TrialOrderSource& order, const WritingTime& time,
                             const std::string& base, const Study& study = {});

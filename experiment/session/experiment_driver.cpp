@@ -24,6 +24,7 @@
 #include "experiment/session/practice_block.h"
 #include "experiment/session/running_experiment.h"
 #include "experiment/session/setup_experiment.h"
+#include "experiment/session/start_checks.h"
 #include "experiment/session/study_facts.h"
 #include "experiment/trial/feedback_face.h"
 #include "experiment/trial/marker_keys.h"
@@ -59,15 +60,14 @@ bool OpenExperimentWindow(CWnd& mainFrame) {
   const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
   const std::string windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
   if (!g_experimentWindow.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
-    AfxMessageBox(platform::Tr("実験ウィンドウを作成できません。"), MB_OK | MB_ICONERROR);
+    ShowMessage(platform::Tr("実験ウィンドウを作成できません。"), MessageKind::Error);
     return false;
   }
   g_experimentWindow.ShowWindow(SW_SHOWMAXIMIZED);
   g_experimentWindow.UpdateWindow();
   if (!g_experimentWindow.InitDisplay()) {
     g_experimentWindow.DestroyWindow();
-    AfxMessageBox(platform::Tr("実験画面を表示できません（グラフィックスの初期化に失敗しました）。"),
-                  MB_OK | MB_ICONERROR);
+    ShowMessage(platform::Tr("実験画面を表示できません（グラフィックスの初期化に失敗しました）。"), MessageKind::Error);
     return false;
   }
   return true;
@@ -93,7 +93,7 @@ void ReportStandInPictures() {
   for (const StandInPicture& standIn : standIns)
     text += (standIn.practice ? platform::Tr("\n練習試行 ") : platform::Tr("\n試行 ")) + std::to_string(standIn.trial) +
             platform::Tr("：") + PictureDisplayPath(standIn.name);
-  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+  ShowMessage(text, MessageKind::Error);
 }
 
 // The practice block's trials, from a generator of their own seeded from
@@ -217,11 +217,11 @@ std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperim
   if (g_experimentRunning) return {};
   g_experimentRunning = true;
   std::optional<ExperimentOutcome> outcome;
-  if (EarlierExperimentSaved() && CheckStudySettings(study)) {
-    const std::optional<StudyCatalogue> catalogue = LoadCatalogue(study.cataloguePath);
+  if (EarlierExperimentSaved() && StudySettingsPass(study)) {
+    const std::optional<StudyCatalogue> catalogue = CatalogueToStart(study.cataloguePath);
     TrialTable trials;
     if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue, study.cataloguePath) &&
-        OpenTriggerPort(trigger) &&
+        TriggerPortReady(trigger) &&
         SetupExperiment(
             values, trials, *catalogue, StudyFacts(study, *catalogue, CurrentFolder()) + "\n" + SeedFact(values),
             [kind](const std::string& subject) { return SubjectFileFact(subject, kind == ExperimentKind::Pilot); }) !=

@@ -49,28 +49,62 @@ void Journal(const JournalState& state) { TellWhereTheJournalWent(WriteJournalFi
 JournalState PracticeRecord(const RunningExperiment& experiment, const TrialTable& practice, int finished,
                             std::time_t time) {
   JournalState state;
-  state.Subject = experiment.subject;
-  state.ResultsBase = experiment.resultsBase + kPracticeSuffix;
+  state.experiment.subject = experiment.subject;
+  state.experiment.resultsBase = experiment.resultsBase + kPracticeSuffix;
   state.Time = time;
-  state.Finished = finished;
+  state.experiment.finished = finished;
   state.TimingOwed = false;
-  state.Trials = practice;
-  state.Timings = TimingTable(practice.size());
-  state.Design = {PracticeCatalogue(experiment.study.catalogue), experiment.study.intervals};
+  state.experiment.trials = practice;
+  state.experiment.timings = TimingTable(practice.size());
+  state.experiment.study = {PracticeCatalogue(experiment.study.catalogue), experiment.study.intervals};
   return state;
 }
 
 }  // namespace
 
+void Tell(const Notices& told) {
+  for (const Notice& notice : told) {
+    ShowMessage(notice.text, notice.kind == Notice::Kind::Error ? MessageKind::Error : MessageKind::Note);
+  }
+}
+
+bool FolderHeld() {
+  const FolderHold hold = HoldFolder();
+  if (!hold.held) ShowMessage(hold.refusal, MessageKind::Error);
+  return hold.held;
+}
+
+bool SettleJournalLeftBehind() {
+  JournalRecovery recovery = RecoverJournal();
+  for (;;) {
+    Tell(recovery.told);
+    if (recovery.writeAgain.empty()) return recovery.clear;
+    if (!AskToRetry(recovery.writeAgain)) return false;
+    recovery = RecoverJournalAgain();
+  }
+}
+
+void TellJournalsOfOtherFolders() { Tell(JournalsOfOtherFolders()); }
+
+SavedExperiment SaveJournalTelling(JournalState state) {
+  SavedExperiment saved = SaveJournaledExperiment(std::move(state));
+  Tell(saved.told);
+  while (saved.unsaved && AskToRetry(saved.writeAgain)) {
+    saved = WriteUnsavedAgain(saved);
+    Tell(saved.told);
+  }
+  return saved;
+}
+
 bool EarlierExperimentSaved() {
-  if (!HoldFolder()) return false;
-  if (RecoverJournal()) return true;
-  AfxMessageBox(
+  if (!FolderHeld()) return false;
+  if (SettleJournalLeftBehind()) return true;
+  ShowMessage(
       platform::Tr(
           "前の実験のジャーナルが残っているため、新しい実験は始められません（上書きすると、その記録が失われます）。\n"
           "フォルダ: ") +
           CurrentFolder(),
-      MB_OK | MB_ICONERROR);
+      MessageKind::Error);
   return false;
 }
 
@@ -80,9 +114,9 @@ bool JournalFolderWritable(const RunningExperiment& experiment) {
   g_lastPlace = JournalPlace::Folder;
   if (WriteJournalFileInFolder(JournalStateOf(experiment, platform::CurrentCalendarTime())) && RemoveJournalFile())
     return true;
-  AfxMessageBox(platform::Tr("このフォルダにはファイルを書き込めないため、実験を始められません:\n") + CurrentFolder() +
-                    platform::Tr("\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。"),
-                MB_OK | MB_ICONERROR);
+  ShowMessage(platform::Tr("このフォルダにはファイルを書き込めないため、実験を始められません:\n") + CurrentFolder() +
+                  platform::Tr("\n書き込みができ、ディスクに空きのあるフォルダで起動し直してください。"),
+              MessageKind::Error);
   return false;
 }
 
@@ -92,7 +126,7 @@ void JournalPracticeTrials(const RunningExperiment& experiment, const TrialTable
 
 bool SavePractice(RunningExperiment& experiment, const TrialTable& practice, int finished) {
   const SavedExperiment saved =
-      SaveJournaledExperiment(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime()));
+      SaveJournalTelling(PracticeRecord(experiment, practice, finished, platform::CurrentCalendarTime()));
   if (saved.results.place != LinesWritten::Place::Nowhere) experiment.practiceFile = saved.results.path;
   return !saved.kept && !saved.unsaved;
 }
@@ -109,5 +143,5 @@ void JournalFinishedTrials(RunningExperiment& experiment, int finished) {
 }
 
 SavedExperiment SaveExperiment(const RunningExperiment& experiment) {
-  return SaveJournaledExperiment(JournalStateOf(experiment, platform::CurrentCalendarTime()));
+  return SaveJournalTelling(JournalStateOf(experiment, platform::CurrentCalendarTime()));
 }

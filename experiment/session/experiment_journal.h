@@ -12,13 +12,36 @@
 #include <string>
 
 #include "experiment/design/trial_record.h"
+#include "experiment/files/journal.h"
+#include "experiment/files/notice.h"
 #include "experiment/files/recovery.h"
 #include "experiment/session/running_experiment.h"
 
-// Before an experiment: the folder held (HoldFolder), and a journal an
-// earlier experiment left settled first (RecoverJournal). False, with a
-// message, while another program holds the folder or a journal is still in
-// the way: a new journal would overwrite it.
+// Shows what the files tell the experimenter, in order.
+void Tell(const Notices& told);
+
+// True when this program holds the current folder (HoldFolder); false,
+// with a message naming the folder, while another Brenzil holds it.
+bool FolderHeld();
+
+// Settles a journal left behind (RecoverJournal), telling the experimenter
+// what it says and asking, while lines can be saved nowhere, whether to
+// make room and write again. True when nothing is left in the way of a new
+// experiment.
+bool SettleJournalLeftBehind();
+
+// Names each journal the state folder keeps for another study folder.
+void TellJournalsOfOtherFolders();
+
+// Saves the lines the state owes (SaveJournaledExperiment), telling the
+// experimenter what became of them and asking, while they can be saved
+// nowhere, whether to make room and write again.
+SavedExperiment SaveJournalTelling(JournalState state);
+
+// Before an experiment: the folder held (FolderHeld), and a journal an
+// earlier experiment left settled first (SettleJournalLeftBehind). False,
+// with a message, while another program holds the folder or a journal is
+// still in the way: a new journal would overwrite it.
 bool EarlierExperimentSaved();
 
 // Where a line goes, while the experiment window is up, that tells the
@@ -59,5 +82,5 @@ void BeginJournal(RunningExperiment& experiment);
 void JournalFinishedTrials(RunningExperiment& experiment, int finished);
 
 // After the trials: the results and the timing log written from the journal
-// state (SaveJournaledExperiment), dated now; where they went.
+// state (SaveJournalTelling), dated now; where they went.
 SavedExperiment SaveExperiment(const RunningExperiment& experiment);

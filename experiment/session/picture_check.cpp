@@ -137,14 +137,14 @@ std::string NoFolderMessage(const std::vector<std::string>& names, const std::st
 
 bool Check(const std::vector<std::string>& names, const std::string& cataloguePath) {
   if (!PictureFolderExists()) {
-    AfxMessageBox(NoFolderMessage(names, cataloguePath), MB_OK | MB_ICONERROR);
+    ShowMessage(NoFolderMessage(names, cataloguePath), MessageKind::Error);
     return false;
   }
   const std::vector<std::string> problems = ProblemsOf(names);
   if (problems.empty()) return true;
   std::string text = platform::Tr("次の画像が使えないため、実験を始められません。\n");
   for (const std::string& problem : problems) text += "\n" + problem;
-  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+  ShowMessage(text, MessageKind::Error);
   return false;
 }
 

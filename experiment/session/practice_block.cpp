@@ -68,11 +68,11 @@ std::uint32_t PracticeSeed(std::int32_t typedSeed) {
 
 bool CheckPracticePairs(const StudyCatalogue& catalogue, const StudySettings& settings) {
   if (settings.practiceTrials <= 0 || !PracticeCatalogue(catalogue).practice.empty()) return true;
-  AfxMessageBox(platform::Tr("練習試行に使う組がないため、実験を始められません（practice_trials = ") +
-                    std::to_string(settings.practiceTrials) +
-                    platform::Tr("）。カタログファイルに Practice か Filler の行を加えるか、Vorlith.ini の "
-                                 "practice_trials を 0 にしてください:\n") +
-                    platform::FullPath(settings.cataloguePath),
-                MB_OK | MB_ICONERROR);
+  ShowMessage(platform::Tr("練習試行に使う組がないため、実験を始められません（practice_trials = ") +
+                  std::to_string(settings.practiceTrials) +
+                  platform::Tr("）。カタログファイルに Practice か Filler の行を加えるか、Vorlith.ini の "
+                               "practice_trials を 0 にしてください:\n") +
+                  platform::FullPath(settings.cataloguePath),
+              MessageKind::Error);
   return false;
 }

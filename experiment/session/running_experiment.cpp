@@ -6,24 +6,14 @@
 
 RunningExperiment::RunningExperiment(const std::string& subject, bool pilot, const TrialOrderSource& order,
                                      const Study& study, TrialTable trials)
-    : subject(subject),
-      pilot(pilot),
-      resultsBase(ResultsFileBase(subject, pilot)),
-      order(order),
-      study(study),
-      trials(std::move(trials)),
-      timings(this->trials.size()) {}
+    : ExperimentRecord{subject, ResultsFileBase(subject, pilot), order, study, std::move(trials), {}, {}, 0},
+      pilot(pilot) {
+  timings = TimingTable(this->trials.size());
+}
 
 JournalState JournalStateOf(const RunningExperiment& experiment, std::time_t time) {
   JournalState state;
-  state.Subject = experiment.subject;
-  state.ResultsBase = experiment.resultsBase;
+  state.experiment = static_cast<const ExperimentRecord&>(experiment);
   state.Time = time;
-  state.Finished = experiment.finished;
-  state.Trials = experiment.trials;
-  state.Timings = experiment.timings;
-  state.Display = experiment.display;
-  state.Order = experiment.order;
-  state.Design = experiment.study;
   return state;
 }

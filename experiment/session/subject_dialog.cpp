@@ -74,7 +74,7 @@ void SubjectDialog::ShowFacts() {
 }
 
 void SubjectDialog::Refuse(CDataExchange* pDX, int controlId, const std::string& message) {
-  AfxMessageBox(platform::Tr(message), MB_OK);
+  ShowMessage(platform::Tr(message));
   GotoDlgCtrl(controlId);
   pDX->Fail();
 }

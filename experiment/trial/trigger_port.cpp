@@ -7,7 +7,6 @@
 #include <optional>
 #include <thread>
 
-#include "platform/message_box.h"
 #include "platform/monotonic_clock.h"
 #include "platform/serial_port.h"
 #include "platform/translation.h"
@@ -134,25 +133,21 @@ std::string SettingsOutOfRange(const TriggerSettings& s) {
 
 }  // namespace
 
-bool OpenTriggerPort(const TriggerSettings& settings) {
+TriggerPortOpening OpenTriggerPort(const TriggerSettings& settings) {
   CloseTriggerPort();
-  if (settings.port.empty()) return true;
+  if (settings.port.empty()) return {};
   if (const std::string bad = SettingsOutOfRange(settings); !bad.empty()) {
-    AfxMessageBox(
-        platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n設定が範囲外です: ") + bad + platform::Tr(kFix),
-        MB_OK | MB_ICONERROR);
-    return false;
+    return {false, platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n設定が範囲外です: ") + bad +
+                       platform::Tr(kFix)};
   }
   platform::SerialPortError error;
   std::unique_ptr<platform::SerialPort> serial = platform::SerialPort::Open(settings.port, settings.baud, error);
   if (!serial) {
-    AfxMessageBox(
-        platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + ReasonText(error) + platform::Tr(kFix),
-        MB_OK | MB_ICONERROR);
-    return false;
+    return {false, platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + ReasonText(error) +
+                       platform::Tr(kFix)};
   }
   g_port = std::make_unique<OpenPort>(std::move(serial), settings);
-  return true;
+  return {};
 }
 
 bool TriggerPortOpen() { return g_port != nullptr; }

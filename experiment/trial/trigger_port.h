@@ -29,10 +29,15 @@ struct TriggerSettings {
 };
 
 // Opens the port the settings name, when they name one, before an
-// experiment. False, with a message naming the port (or the setting) and
-// the reason, when the port cannot be opened or a setting is out of range:
-// no experiment may start then, or the amplifier would record no events.
-bool OpenTriggerPort(const TriggerSettings& settings);
+// experiment. Not open when the port cannot be opened or a setting is out
+// of range: no experiment may start then, or the amplifier would record no
+// events; `refusal` is the message (an error) naming the port (or the
+// setting) and the reason.
+struct TriggerPortOpening {
+  bool open = true;     // also when no port is named
+  std::string refusal;  // translated; empty when open
+};
+TriggerPortOpening OpenTriggerPort(const TriggerSettings& settings);
 
 // True while a port is open (between OpenTriggerPort and CloseTriggerPort).
 bool TriggerPortOpen();

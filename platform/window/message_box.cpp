@@ -65,7 +65,18 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
   return result;
 }
 
-int AfxMessageBox(const std::string& text, UINT type) {
+namespace {
+
+// A box owned by the main window, captioned with the executable's name.
+int AppMessageBox(const std::string& text, UINT type) {
   CWinApp* app = AfxGetApp();
   return MessageBox(app != nullptr ? app->m_mainWnd : nullptr, text, AfxGetAppName(), type);
 }
+
+}  // namespace
+
+void ShowMessage(const std::string& text, MessageKind kind) {
+  AppMessageBox(text, kind == MessageKind::Error ? MB_OK | MB_ICONERROR : MB_OK);
+}
+
+bool AskToRetry(const std::string& text) { return AppMessageBox(text, MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY; }

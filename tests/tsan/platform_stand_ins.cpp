@@ -3,9 +3,9 @@
 // built with ThreadSanitizer, and their atomics would read as races. Each
 // stand-in does what the real one does on an X11 display (the marker's key
 // through XTest, the pause with nanosleep); the serial port writes to a
-// plain file that the test reads back; no message box may be asked for.
+// plain file that the test reads back. The trigger port says why it
+// cannot open instead of showing a box, so no box is stood in for.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +13,6 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/message_box.h"
 #include "platform/serial_port.h"
 #include "platform/system.h"
 #include "platform/translation.h"
@@ -26,11 +25,6 @@ void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintp
 }
 
 void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-int AfxMessageBox(const std::string& text, UINT /*type*/) {
-  ADD_FAILURE() << "a message box was asked for: " << text;
-  return IDOK;
-}
 
 namespace platform {
 

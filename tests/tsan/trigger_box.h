@@ -36,7 +36,7 @@ class TriggerBox {
     settings.pictureCode = kPictureCode;
     settings.probeCode = kProbeCode;
     settings.pulseMs = 2;
-    return OpenTriggerPort(settings);
+    return OpenTriggerPort(settings).open;
   }
 
   // What the port wrote, once it is closed.

@@ -63,12 +63,11 @@ TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
   dialog.DoModal();
   EXPECT_EQ(cancel, "Cancel");
 
-  MessageBoxRecorder boxes;
   StudySettings tooShort;
   tooShort.intervals.pictureMs = 50;
-  EXPECT_FALSE(CheckStudySettings(tooShort));
-  ASSERT_EQ(boxes.Texts().size(), 1u);
-  EXPECT_EQ(boxes.Texts()[0],
+  const StudySettingsCheck check = CheckStudySettings(tooShort);
+  EXPECT_FALSE(check.passes);
+  EXPECT_EQ(check.refusal,
             "The experiment cannot start, because these settings in Vorlith.ini cannot be used:\n"
             "picture_ms = 50 (a whole number of milliseconds from 100 to 10000)");
 }
@@ -77,14 +76,13 @@ TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
 // must be translated with the message around it.
 TEST_F(LanguageTest, ATriggerPortsReasonIsEnglishWithItsMessage) {
   ASSERT_TRUE(platform::SetLanguage("en"));
-  MessageBoxRecorder boxes;
   TriggerSettings settings;
   settings.port = "/dev/brenzil-no-such-tty";
-  EXPECT_FALSE(OpenTriggerPort(settings));
-  ASSERT_EQ(boxes.Texts().size(), 1u);
-  EXPECT_NE(boxes.Texts()[0].find("\nReason: there is no such device (check the connection and the name)"),
+  const TriggerPortOpening opening = OpenTriggerPort(settings);
+  EXPECT_FALSE(opening.open);
+  EXPECT_NE(opening.refusal.find("\nReason: there is no such device (check the connection and the name)"),
             std::string::npos)
-      << boxes.Texts()[0];
+      << opening.refusal;
 }
 
 struct StartUpCase {

@@ -13,7 +13,6 @@
 #include "app/study_settings.h"
 #include "experiment/design/study.h"
 #include "experiment_fixture.h"
-#include "message_box_recorder.h"
 
 namespace {
 
@@ -80,11 +79,10 @@ TEST(StudySettingsStrict, AValueThatIsNoWholeNumberInBoundsIsQuotedAsWritten) {
     SCOPED_TRACE(std::string(c.key) + " = \"" + c.value + "\"");
     SettingsStore file;
     file.SetString(c.key, c.value);
-    MessageBoxRecorder boxes;
-    EXPECT_FALSE(CheckStudySettings(StudySettingsFrom(file)));
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], "Vorlith.ini の次の設定が使えないため、実験を始められません:\n" + std::string(c.key) +
-                                    " = " + c.value + bounds.at(c.key));
+    const StudySettingsCheck check = CheckStudySettings(StudySettingsFrom(file));
+    EXPECT_FALSE(check.passes);
+    EXPECT_EQ(check.refusal, "Vorlith.ini の次の設定が使えないため、実験を始められません:\n" + std::string(c.key) +
+                                 " = " + c.value + bounds.at(c.key));
   }
   SettingsStore good;
   for (const auto& [key, value] :
@@ -100,17 +98,16 @@ TEST(StudySettingsStrict, AValueThatIsNoWholeNumberInBoundsIsQuotedAsWritten) {
   EXPECT_EQ(StudySettingsFrom(SettingsStore{}).viewingDistanceCm, 0);
 }
 
-// Every setting that cannot be used is named in the one box: the first
+// Every setting that cannot be used is named in the one message: the first
 // does not hide the others.
 TEST(StudySettingsStrict, EveryBadSettingIsNamedInOneBox) {
   SettingsStore file;
   file.SetString("picture_ms", "50");
   file.SetString("blank_ms", "500");
   file.SetString("practice_trials", "41");
-  MessageBoxRecorder boxes;
-  EXPECT_FALSE(CheckStudySettings(StudySettingsFrom(file)));
-  ASSERT_EQ(boxes.Texts().size(), 1u);
-  EXPECT_EQ(boxes.Texts()[0],
+  const StudySettingsCheck check = CheckStudySettings(StudySettingsFrom(file));
+  EXPECT_FALSE(check.passes);
+  EXPECT_EQ(check.refusal,
             "Vorlith.ini の次の設定が使えないため、実験を始められません:\n"
             "picture_ms = 50（100～10000 ミリ秒）\npractice_trials = 41（0～40 試行）");
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "experiment/design/catalogue_file.h"
-#include "message_box_recorder.h"
 #include "platform/cp932.h"
 #include "temp_dir.h"
 
@@ -126,16 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CatalogueFile, AtStartAFileThatCannotBeUsedIsNamedAndGivesNoCatalogue) {
   TempWorkingDir folder;
-  MessageBoxRecorder boxes;
-  EXPECT_FALSE(LoadCatalogue("faces.csv").has_value());
+  const CatalogueLoad missing = LoadCatalogue("faces.csv");
+  EXPECT_FALSE(missing.catalogue.has_value());
   WriteBytes("bad.csv", Rows("Critical,a,a1,b,\r\n"));
-  EXPECT_FALSE(LoadCatalogue("bad.csv").has_value());
-  ASSERT_EQ(boxes.Texts().size(), 2u);
-  EXPECT_NE(boxes.Texts()[0].find((folder.Path() / "faces.csv").string() + "\nファイルがありません"), std::string::npos)
-      << boxes.Texts()[0];
-  EXPECT_NE(boxes.Texts()[1].find((folder.Path() / "bad.csv").string() + "\n2 行目: Other が空です"), std::string::npos)
-      << boxes.Texts()[1];
-  EXPECT_EQ(LoadCatalogue(""), BuiltInStudyCatalogue());
+  const CatalogueLoad bad = LoadCatalogue("bad.csv");
+  EXPECT_FALSE(bad.catalogue.has_value());
+  EXPECT_NE(missing.refusal.find((folder.Path() / "faces.csv").string() + "\nファイルがありません"), std::string::npos)
+      << missing.refusal;
+  EXPECT_NE(bad.refusal.find((folder.Path() / "bad.csv").string() + "\n2 行目: Other が空です"), std::string::npos)
+      << bad.refusal;
+  const CatalogueLoad builtIn = LoadCatalogue("");
+  EXPECT_EQ(builtIn.catalogue, BuiltInStudyCatalogue());
+  EXPECT_EQ(builtIn.refusal, "");
 }
 
 }  // namespace

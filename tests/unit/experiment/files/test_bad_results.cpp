@@ -20,7 +20,6 @@
 #include <string>
 
 #include "experiment/files/results_file.h"
-#include "message_box_recorder.h"
 #include "temp_dir.h"
 
 namespace {
@@ -133,14 +132,12 @@ class BadResultsTest : public ::testing::Test {
   }
 
   TempWorkingDir m_dir;
-  MessageBoxRecorder m_messages;
   std::string m_kept;
 };
 
 TEST_F(BadResultsTest, EachTroubleIsToldAndLosesNothingOnDisk) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    m_messages.Clear();
     bool made = false;
     const LinesWritten written = WriteInto(c.trouble, made);
     fs::remove_all("lab");
@@ -149,17 +146,17 @@ TEST_F(BadResultsTest, EachTroubleIsToldAndLosesNothingOnDisk) {
       continue;
     }
     EXPECT_EQ(written.place, c.place);
-    ASSERT_FALSE(m_messages.Texts().empty());
+    ASSERT_FALSE(written.told.empty());
     // Each failure names its file and gives the system's reason.
-    const std::string& first = m_messages.Texts().front();
+    const std::string& first = written.told;
     EXPECT_EQ(first.rfind(std::string(kCannotOpen) + "\n" + (m_dir.Path() / "lab/B01.csv").string() + kReason, 0), 0u)
         << first;
     EXPECT_GT(first.size(), first.find(kReason) + std::string_view(kReason).size()) << "no reason: " << first;
     if (c.place == LinesWritten::Place::DatedFile) {
       EXPECT_TRUE(written.path.ends_with("B01-20261216-102030.csv")) << written.path;
     } else {
-      // The same box goes on to say that the dated file failed too.
-      const std::string& box = m_messages.Texts().back();
+      // The same message goes on to say that the dated file failed too.
+      const std::string& box = written.told;
       const std::string last = box.substr(box.find("\n\n") + 2);
       EXPECT_EQ(
           last.rfind(std::string(kNotSaved) + "\n" + (m_dir.Path() / "lab/B01-20261216-102030.csv").string() + kReason,

@@ -35,21 +35,21 @@ auto Frames(const TrialTiming& t) { return std::tie(t.PicFrames, t.LateFrames); 
 // tells it apart from its neighbours and from the defaults.
 JournalState FourTrialsIn() {
   JournalState state;
-  state.Subject = "被験者ソ01";  // in code page 932 on disk, where "ソ" holds the byte 0x5C
-  state.ResultsBase = "被験者ソ01";
+  state.experiment.subject = "被験者ソ01";  // in code page 932 on disk, where "ソ" holds the byte 0x5C
+  state.experiment.resultsBase = "被験者ソ01";
   state.Time = 1'773'050'607;
-  state.Finished = 4;
+  state.experiment.finished = 4;
   state.ResultsOwed = false;
   state.TimingOwed = true;
   RandomGenerator generator;
   generator.Seed(1);
-  BuildTrialTable(g_catalogue, generator, state.Trials);
+  BuildTrialTable(g_catalogue, generator, state.experiment.trials);
   for (std::int32_t p = 0; p < 4; ++p) {
-    TrialRecord& r = state.Trials[static_cast<std::size_t>(p)];
+    TrialRecord& r = state.experiment.trials[static_cast<std::size_t>(p)];
     r.Resp = p % 2;
     r.RT = 400 + 37 * p;
     r.Error = r.Resp != r.TgtSide ? 1 : 0;
-    TrialTiming& t = state.Timings[static_cast<std::size_t>(p)];
+    TrialTiming& t = state.experiment.timings[static_cast<std::size_t>(p)];
     const std::int64_t base = 5'000'000'000'000 + std::int64_t{p} * 4'500'000'000;
     t = {base,
          base + 1'200'000'000,
@@ -64,9 +64,10 @@ JournalState FourTrialsIn() {
          180 + p,
          p};
   }
-  state.Timings[4].FixOnset = 5'000'000'000'000 + 4 * std::int64_t{4'500'000'000};  // the trial a crash stopped
-  state.Display = {"X Present", true, 16.6667, platform::OnsetSource::Present};
-  state.Order = {-40'123, 3};
+  state.experiment.timings[4].FixOnset =
+      5'000'000'000'000 + 4 * std::int64_t{4'500'000'000};  // the trial a crash stopped
+  state.experiment.display = {"X Present", true, 16.6667, platform::OnsetSource::Present};
+  state.experiment.order = {-40'123, 3};
   state.ResultsNote = {true, true, 0x1'2345'6789, 0xCAFEF00D};
   state.TimingNote = {true, false, 0, 0};
   return state;
@@ -82,29 +83,29 @@ TEST(JournalTest, EveryFieldComesBackAsItWentIn) {
   const std::optional<JournalState> read = ReadJournal(FileOf(written));
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->Sequence, written.Sequence);
-  EXPECT_EQ(read->Subject, written.Subject);
-  EXPECT_NE(FileOf(written).find(*platform::Cp932FromUtf8(written.Subject)), std::string::npos)
+  EXPECT_EQ(read->experiment.subject, written.experiment.subject);
+  EXPECT_NE(FileOf(written).find(*platform::Cp932FromUtf8(written.experiment.subject)), std::string::npos)
       << "the file holds the subject ID as the results file does, in code page 932";
-  const std::string& name = written.Trials[0].LFile;
+  const std::string& name = written.experiment.trials[0].LFile;
   EXPECT_NE(FileOf(written).find(*platform::Cp932FromUtf8(name)), std::string::npos)
       << "the file holds the pictures' names as the results file does, in code page 932";
   EXPECT_EQ(FileOf(written).find(name), std::string::npos) << name;
-  EXPECT_EQ(read->ResultsBase, written.ResultsBase);
+  EXPECT_EQ(read->experiment.resultsBase, written.experiment.resultsBase);
   EXPECT_EQ(read->Time, written.Time);
-  EXPECT_EQ(read->Finished, written.Finished);
+  EXPECT_EQ(read->experiment.finished, written.experiment.finished);
   EXPECT_EQ(read->ResultsOwed, written.ResultsOwed);
   EXPECT_EQ(read->TimingOwed, written.TimingOwed);
   for (std::size_t p = 0; p < kTrialCount; ++p) {
-    EXPECT_EQ(Fields(read->Trials[p]), Fields(written.Trials[p])) << "record " << p;
-    EXPECT_EQ(Stamps(read->Timings[p]), Stamps(written.Timings[p])) << "timing " << p;
-    EXPECT_EQ(Frames(read->Timings[p]), Frames(written.Timings[p])) << "timing " << p;
+    EXPECT_EQ(Fields(read->experiment.trials[p]), Fields(written.experiment.trials[p])) << "record " << p;
+    EXPECT_EQ(Stamps(read->experiment.timings[p]), Stamps(written.experiment.timings[p])) << "timing " << p;
+    EXPECT_EQ(Frames(read->experiment.timings[p]), Frames(written.experiment.timings[p])) << "timing " << p;
   }
-  EXPECT_EQ(read->Display.Device, written.Display.Device);
-  EXPECT_EQ(read->Display.WaitsForRefresh, written.Display.WaitsForRefresh);
-  EXPECT_EQ(read->Display.RefreshMs, written.Display.RefreshMs);
-  EXPECT_EQ(read->Display.Onsets, written.Display.Onsets);
-  EXPECT_EQ(read->Order.SeedUsed, written.Order.SeedUsed);
-  EXPECT_EQ(read->Order.ExperimentInRun, written.Order.ExperimentInRun);
+  EXPECT_EQ(read->experiment.display.Device, written.experiment.display.Device);
+  EXPECT_EQ(read->experiment.display.WaitsForRefresh, written.experiment.display.WaitsForRefresh);
+  EXPECT_EQ(read->experiment.display.RefreshMs, written.experiment.display.RefreshMs);
+  EXPECT_EQ(read->experiment.display.Onsets, written.experiment.display.Onsets);
+  EXPECT_EQ(read->experiment.order.SeedUsed, written.experiment.order.SeedUsed);
+  EXPECT_EQ(read->experiment.order.ExperimentInRun, written.experiment.order.ExperimentInRun);
   EXPECT_EQ(Note(read->ResultsNote), Note(written.ResultsNote));
   EXPECT_EQ(Note(read->TimingNote), Note(written.TimingNote));
 }
@@ -116,15 +117,16 @@ TEST(JournalTest, TheDisplayStackAndItsOnsetsComeBackAsVersion5) {
   for (const platform::OnsetSource onsets : {platform::OnsetSource::Composited, platform::OnsetSource::Xwayland,
                                              platform::OnsetSource::Wayland, platform::OnsetSource::WaylandClock}) {
     JournalState written = FourTrialsIn();
-    written.Display.Onsets = onsets;
-    written.Display.Stack = "Xorg 21.1, compositor xfwm4, copy; onsets NOT confirmed: the compositing manager";
+    written.experiment.display.Onsets = onsets;
+    written.experiment.display.Stack =
+        "Xorg 21.1, compositor xfwm4, copy; onsets NOT confirmed: the compositing manager";
     const std::string file = FileOf(written);
     EXPECT_EQ(file.substr(4, 4), std::string("\x05\0\0\0", 4));
     const std::optional<JournalState> read = ReadJournal(file);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->Display.Onsets, onsets);
-    EXPECT_EQ(read->Display.Stack, written.Display.Stack);
-    EXPECT_TRUE(read->Design == Study{});
+    EXPECT_EQ(read->experiment.display.Onsets, onsets);
+    EXPECT_EQ(read->experiment.display.Stack, written.experiment.display.Stack);
+    EXPECT_TRUE(read->experiment.study == Study{});
   }
   EXPECT_EQ(FileOf(FourTrialsIn()).substr(4, 4), std::string("\x03\0\0\0", 4));
 }
@@ -134,21 +136,22 @@ TEST(JournalTest, TheDisplayStackAndItsOnsetsComeBackAsVersion5) {
 // without either stays as it was.
 TEST(JournalTest, TheRefreshesEachProbeWasQueuedForAndTheScreenComeBackAsVersion6) {
   JournalState written = FourTrialsIn();
-  for (std::size_t p = 0; p < 3; ++p) written.Timings[p].AimedPicFrames = 179 + static_cast<std::int64_t>(p);
-  written.Display.Screen = "screen 1920x1080 px, size unknown; scale 1.0547; viewing distance unknown";
+  for (std::size_t p = 0; p < 3; ++p) written.experiment.timings[p].AimedPicFrames = 179 + static_cast<std::int64_t>(p);
+  written.experiment.display.Screen = "screen 1920x1080 px, size unknown; scale 1.0547; viewing distance unknown";
   const std::string file = FileOf(written);
   EXPECT_EQ(file.substr(4, 4), std::string("\x06\0\0\0", 4));
   const std::optional<JournalState> read = ReadJournal(file);
   ASSERT_TRUE(read.has_value());
   for (std::size_t p = 0; p < kTrialCount; ++p) {
-    EXPECT_EQ(read->Timings[p].AimedPicFrames, written.Timings[p].AimedPicFrames) << "timing " << p;
-    EXPECT_EQ(Frames(read->Timings[p]), Frames(written.Timings[p])) << "timing " << p;
+    EXPECT_EQ(read->experiment.timings[p].AimedPicFrames, written.experiment.timings[p].AimedPicFrames)
+        << "timing " << p;
+    EXPECT_EQ(Frames(read->experiment.timings[p]), Frames(written.experiment.timings[p])) << "timing " << p;
   }
-  EXPECT_EQ(read->Display.Screen, written.Display.Screen);
+  EXPECT_EQ(read->experiment.display.Screen, written.experiment.display.Screen);
   EXPECT_EQ(FileOf(FourTrialsIn()).substr(4, 4), std::string("\x03\0\0\0", 4));
   // The slot, sized before the trials ran, takes every trial's count.
   JournalState every = FourTrialsIn();
-  for (TrialTiming& timing : every.Timings) timing.AimedPicFrames = 180;
+  for (TrialTiming& timing : every.experiment.timings) timing.AimedPicFrames = 180;
   EXPECT_FALSE(JournalSlot(every, SlotSizeFor(FourTrialsIn())).empty());
 }
 
@@ -159,25 +162,26 @@ TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
   } cases[] = {
       {"nothing finished, nothing owed",
        [](JournalState& s) {
-         s.Finished = 0;
+         s.experiment.finished = 0;
          s.ResultsOwed = s.TimingOwed = false;
        }},
       {"all 80 finished, both owed",
        [](JournalState& s) {
-         s.Finished = 80;
+         s.experiment.finished = 80;
          s.ResultsOwed = s.TimingOwed = true;
        }},
       {"an empty subject",
        [](JournalState& s) {
-         s.Subject.clear();
-         s.ResultsBase.clear();
+         s.experiment.subject.clear();
+         s.experiment.resultsBase.clear();
        }},
       {"a time before 1970", [](JournalState& s) { s.Time = -86'400; }},
       {"the largest time", [](JournalState& s) { s.Time = std::numeric_limits<std::int64_t>::max(); }},
-      {"the smallest numbers", [](JournalState& s) { s.Trials[79].RT = std::numeric_limits<std::int32_t>::min(); }},
+      {"the smallest numbers",
+       [](JournalState& s) { s.experiment.trials[79].RT = std::numeric_limits<std::int32_t>::min(); }},
       {"a display that does not wait for the refresh",
        [](JournalState& s) {
-         s.Display = {"raster", false, 0.0};
+         s.experiment.display = {"raster", false, 0.0};
        }},
   };
   for (const auto& c : cases) {
@@ -189,16 +193,16 @@ TEST(JournalTest, ExtremeValuesComeBackUnchanged) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(NewJournalFile(*read, static_cast<std::uint32_t>(file.size() / 2)), file);
     EXPECT_EQ(read->Time, state.Time);
-    EXPECT_EQ(read->Trials[79].RT, state.Trials[79].RT);
+    EXPECT_EQ(read->experiment.trials[79].RT, state.experiment.trials[79].RT);
   }
 }
 
 TEST(JournalTest, ATextLongerThanTheReaderTakesIsCut) {
   JournalState state = FourTrialsIn();
-  state.Display.Device = std::string(5000, 'x');
+  state.experiment.display.Device = std::string(5000, 'x');
   const std::optional<JournalState> read = ReadJournal(FileOf(state));
   ASSERT_TRUE(read.has_value()) << "the journal could not be read back";
-  EXPECT_EQ(read->Display.Device, std::string(4096, 'x'));
+  EXPECT_EQ(read->experiment.display.Device, std::string(4096, 'x'));
 }
 
 TEST(JournalTest, AJournalTruncatedAtEveryByteOffsetIsDamaged) {
@@ -231,7 +235,7 @@ TEST(JournalTest, TheNewestWholeCopyIsTheJournal) {
   std::string file = NewJournalFile(state, slotSize);  // sequence 0, 4 finished
   const auto write = [&file, &state, slotSize](int finished) {
     state.Sequence += 1;
-    state.Finished = finished;
+    state.experiment.finished = finished;
     file.replace(SlotOffset(state, slotSize), slotSize, JournalSlot(state, slotSize));
   };
   const auto tearNewest = [&file, &state, slotSize] {
@@ -242,7 +246,7 @@ TEST(JournalTest, TheNewestWholeCopyIsTheJournal) {
   };
   const auto finished = [](const std::string& bytes) {
     const std::optional<JournalState> read = ReadJournal(bytes);
-    return read ? read->Finished : -1;
+    return read ? read->experiment.finished : -1;
   };
   EXPECT_EQ(finished(tearNewest()), -1) << "the first copy has none before it";
   write(5);
@@ -263,7 +267,7 @@ TEST(JournalTest, ADamagedNewestCopyIsToldWithTheTrialsItCost) {
   const auto olderOf = [](const std::string& bytes) { return ReadJournal(bytes).value(); };
   EXPECT_FALSE(DamagedCopyAfter(file, olderOf(file))) << "an empty slot is no damage";
   state.Sequence = 1;
-  state.Finished = 5;
+  state.experiment.finished = 5;
   file.replace(SlotOffset(state, slotSize), slotSize, JournalSlot(state, slotSize));
   EXPECT_FALSE(DamagedCopyAfter(file, olderOf(file))) << "both copies whole";
 
@@ -275,7 +279,8 @@ TEST(JournalTest, ADamagedNewestCopyIsToldWithTheTrialsItCost) {
       {"its trials torn", slotSize / 3, 100, 1},
       {"its checksum torn", slotSize - 1, 1, 1},
       {"its header torn", 0, 24, std::nullopt},
-      {"its count torn", 20 + 8 + platform::Cp932FromUtf8(state.Subject)->size() + state.ResultsBase.size() + 8, 4,
+      {"its count torn",
+       20 + 8 + platform::Cp932FromUtf8(state.experiment.subject)->size() + state.experiment.resultsBase.size() + 8, 4,
        std::nullopt},
   };
   for (const auto& tear : tears) {
@@ -284,7 +289,7 @@ TEST(JournalTest, ADamagedNewestCopyIsToldWithTheTrialsItCost) {
     const std::size_t end = std::min<std::size_t>(tear.at + tear.size, slotSize);
     for (std::size_t at = tear.at; at < end; ++at) torn[slotSize + at] = '\x55';
     const JournalState older = olderOf(torn);
-    EXPECT_EQ(older.Finished, 4);
+    EXPECT_EQ(older.experiment.finished, 4);
     const std::optional<DamagedNewestCopy> damaged = DamagedCopyAfter(torn, older);
     ASSERT_TRUE(damaged.has_value());
     EXPECT_EQ(damaged->lostTrials, tear.lost);
@@ -305,30 +310,32 @@ TEST(JournalTest, AnEarlierVersionIsReadWithWhatItLacksEmptyAndWrittenAgainAsThe
                                        std::to_string(version) + ".bin");
     const std::optional<JournalState> read = ReadJournal(file);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->Subject, expected.Subject);
-    EXPECT_EQ(read->Finished, expected.Finished);
-    EXPECT_EQ(read->Display.Onsets, platform::OnsetSource::HandedOver);
+    EXPECT_EQ(read->experiment.subject, expected.experiment.subject);
+    EXPECT_EQ(read->experiment.finished, expected.experiment.finished);
+    EXPECT_EQ(read->experiment.display.Onsets, platform::OnsetSource::HandedOver);
     for (std::size_t p = 0; p < kTrialCount; ++p) {
-      EXPECT_EQ(Fields(read->Trials[p]), Fields(expected.Trials[p])) << "record " << p;
-      EXPECT_EQ(read->Timings[p].BlankOnset, expected.Timings[p].BlankOnset) << "timing " << p;
-      const auto triggers = std::tie(read->Timings[p].TriggerPictureSent, read->Timings[p].TriggerProbeSent);
+      EXPECT_EQ(Fields(read->experiment.trials[p]), Fields(expected.experiment.trials[p])) << "record " << p;
+      EXPECT_EQ(read->experiment.timings[p].BlankOnset, expected.experiment.timings[p].BlankOnset) << "timing " << p;
+      const auto triggers =
+          std::tie(read->experiment.timings[p].TriggerPictureSent, read->experiment.timings[p].TriggerProbeSent);
       if (version == 1) {
         EXPECT_EQ(triggers, std::make_tuple(kNoStamp, kNoStamp)) << "timing " << p;
       } else {
-        EXPECT_EQ(Stamps(read->Timings[p]), Stamps(expected.Timings[p])) << "timing " << p;
+        EXPECT_EQ(Stamps(read->experiment.timings[p]), Stamps(expected.experiment.timings[p])) << "timing " << p;
       }
-      EXPECT_EQ(read->Timings[p].PicFrames, kNoCount) << "timing " << p;
-      EXPECT_EQ(read->Timings[p].LateFrames, kNoCount) << "timing " << p;
+      EXPECT_EQ(read->experiment.timings[p].PicFrames, kNoCount) << "timing " << p;
+      EXPECT_EQ(read->experiment.timings[p].LateFrames, kNoCount) << "timing " << p;
     }
-    EXPECT_EQ(read->Order.ExperimentInRun, 0) << "not known before version 3";
-    EXPECT_TRUE(read->Design == Study{}) << "the built-in study with its default intervals";
+    EXPECT_EQ(read->experiment.order.ExperimentInRun, 0) << "not known before version 3";
+    EXPECT_TRUE(read->experiment.study == Study{}) << "the built-in study with its default intervals";
     EXPECT_FALSE(read->ResultsNote.Started || read->TimingNote.Started) << "an earlier version notes no append";
     const std::string again = FileOf(*read);
     EXPECT_EQ(again.substr(4, 4), std::string("\x03\0\0\0", 4));
     const std::optional<JournalState> readAgain = ReadJournal(again);
     ASSERT_TRUE(readAgain.has_value());
-    for (std::size_t p = 0; p < kTrialCount; ++p) EXPECT_EQ(Stamps(readAgain->Timings[p]), Stamps(read->Timings[p]));
-    EXPECT_TRUE(readAgain->Design == Study{});
+    for (std::size_t p = 0; p < kTrialCount; ++p)
+      EXPECT_EQ(Stamps(readAgain->experiment.timings[p]), Stamps(read->experiment.timings[p]));
+    EXPECT_TRUE(readAgain->experiment.study == Study{});
   }
 }
 
@@ -337,27 +344,27 @@ TEST(JournalTest, AnEarlierVersionIsReadWithWhatItLacksEmptyAndWrittenAgainAsThe
 // design is damage.
 TEST(JournalTest, ALabsStudyComesBackWithItsOwnTrials) {
   JournalState state;
-  state.Subject = "F01";
-  state.Design.intervals = {500, 200};
-  state.Design.catalogue.critical = {{"angry 1", "calm 1"}};
-  state.Design.catalogue.filler = {};
-  state.Design.catalogue.practice = {{"cup 1", "spoon 1"}};
-  state.Design.catalogue.criticalCategories = {"threat", "neutral"};
-  state.Design.catalogue.fillerCategories = {};
-  state.Design.catalogue.practiceCategories = {"cup", "spoon"};
+  state.experiment.subject = "F01";
+  state.experiment.study.intervals = {500, 200};
+  state.experiment.study.catalogue.critical = {{"angry 1", "calm 1"}};
+  state.experiment.study.catalogue.filler = {};
+  state.experiment.study.catalogue.practice = {{"cup 1", "spoon 1"}};
+  state.experiment.study.catalogue.criticalCategories = {"threat", "neutral"};
+  state.experiment.study.catalogue.fillerCategories = {};
+  state.experiment.study.catalogue.practiceCategories = {"cup", "spoon"};
   RandomGenerator generator;
   generator.Seed(3);
-  BuildTrialTable(state.Design.catalogue, generator, state.Trials);
-  state.Timings = TimingTable(state.Trials.size());
-  state.Finished = 4;
-  state.Trials[3].RT = 612;
+  BuildTrialTable(state.experiment.study.catalogue, generator, state.experiment.trials);
+  state.experiment.timings = TimingTable(state.experiment.trials.size());
+  state.experiment.finished = 4;
+  state.experiment.trials[3].RT = 612;
   const std::optional<JournalState> read = ReadJournal(FileOf(state));
   ASSERT_TRUE(read.has_value());
-  EXPECT_TRUE(read->Design == state.Design);
-  ASSERT_EQ(read->Trials.size(), 4u);
-  for (std::size_t p = 0; p < 4; ++p) EXPECT_EQ(Fields(read->Trials[p]), Fields(state.Trials[p]));
+  EXPECT_TRUE(read->experiment.study == state.experiment.study);
+  ASSERT_EQ(read->experiment.trials.size(), 4u);
+  for (std::size_t p = 0; p < 4; ++p) EXPECT_EQ(Fields(read->experiment.trials[p]), Fields(state.experiment.trials[p]));
 
-  state.Design.catalogue.critical.push_back({"angry 2", "calm 2"});
+  state.experiment.study.catalogue.critical.push_back({"angry 2", "calm 2"});
   EXPECT_FALSE(ReadJournal(FileOf(state)).has_value()) << "4 trials cannot come from 2 pairs";
 }
 
@@ -365,30 +372,31 @@ TEST(JournalTest, ALabsStudyComesBackWithItsOwnTrials) {
 // practice trials, even under the built-in catalogue's study.
 TEST(JournalTest, APracticeRecordComesBackWithItsTrialsAndOnlyAsOne) {
   JournalState state;
-  state.Subject = "P01";
-  state.ResultsBase = "P01-practice";
+  state.experiment.subject = "P01";
+  state.experiment.resultsBase = "P01-practice";
   state.TimingOwed = false;
-  state.Trials = TrialTable(3);
-  state.Timings = TimingTable(3);
+  state.experiment.trials = TrialTable(3);
+  state.experiment.timings = TimingTable(3);
   for (std::size_t p = 0; p < 3; ++p) {
-    state.Trials[p] = {static_cast<std::int32_t>(p + 1), kPracticeTrial, 1, 1, 0, "cup 1", "spoon 1", 0, -1, 0, 0};
+    state.experiment.trials[p] = {
+        static_cast<std::int32_t>(p + 1), kPracticeTrial, 1, 1, 0, "cup 1", "spoon 1", 0, -1, 0, 0};
   }
-  state.Finished = 1;
-  state.Trials[0].Resp = 0;
+  state.experiment.finished = 1;
+  state.experiment.trials[0].Resp = 0;
   const std::optional<JournalState> read = ReadJournal(FileOf(state));
   ASSERT_TRUE(read.has_value());
   EXPECT_TRUE(IsPracticeRecord(*read));
-  ASSERT_EQ(read->Trials.size(), 3u);
-  for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(Fields(read->Trials[p]), Fields(state.Trials[p]));
+  ASSERT_EQ(read->experiment.trials.size(), 3u);
+  for (std::size_t p = 0; p < 3; ++p) EXPECT_EQ(Fields(read->experiment.trials[p]), Fields(state.experiment.trials[p]));
   EXPECT_EQ(FileOf(*read), FileOf(state));
 
   JournalState mixed = state;
-  mixed.Trials[2].TrType = 1;
+  mixed.experiment.trials[2].TrType = 1;
   EXPECT_FALSE(ReadJournal(FileOf(mixed)).has_value()) << "practice and experiment trials in one record";
   JournalState tooMany = state;
-  tooMany.Trials = TrialTable(41);
-  tooMany.Timings = TimingTable(41);
-  for (TrialRecord& record : tooMany.Trials) record.TrType = kPracticeTrial;
+  tooMany.experiment.trials = TrialTable(41);
+  tooMany.experiment.timings = TimingTable(41);
+  for (TrialRecord& record : tooMany.experiment.trials) record.TrType = kPracticeTrial;
   EXPECT_FALSE(ReadJournal(FileOf(tooMany)).has_value()) << "more practice trials than practice_trials allows";
 }
 
@@ -406,13 +414,13 @@ TEST(JournalFileTest, EachWriteIsReadBackAndTheFileKeepsItsSize) {
   JournalState state = FourTrialsIn();
   std::uintmax_t size = 0;
   for (std::int32_t finished = 0; finished <= 5; ++finished) {
-    state.Finished = finished;
+    state.experiment.finished = finished;
     ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
     if (finished == 0) size = std::filesystem::file_size(kJournalFileName);
     EXPECT_EQ(std::filesystem::file_size(kJournalFileName), size);
     const FoundJournal found = FindJournal();
     ASSERT_EQ(found.kind, FoundJournal::Kind::Readable);
-    EXPECT_EQ(found.state.Finished, finished);
+    EXPECT_EQ(found.state.experiment.finished, finished);
     EXPECT_EQ(found.state.Sequence, static_cast<std::uint32_t>(finished));
   }
   ASSERT_TRUE(RemoveJournalFile());
@@ -424,11 +432,11 @@ TEST(JournalFileTest, AJournalRemovedBehindTheProgramsBackIsMadeAgain) {
   JournalState state = FourTrialsIn();
   ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   std::filesystem::remove(kJournalFileName);
-  state.Finished = 6;
+  state.experiment.finished = 6;
   ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   const FoundJournal found = FindJournal();
   ASSERT_EQ(found.kind, FoundJournal::Kind::Readable);
-  EXPECT_EQ(found.state.Finished, 6);
+  EXPECT_EQ(found.state.experiment.finished, 6);
   RemoveJournalFile();
 }
 

@@ -202,18 +202,18 @@ class RecoveryTest : public ExperimentFixture {
   // `finished`: what never ran must come out unanswered all the same.
   static JournalState Journal(const std::string& subject, int finished) {
     JournalState state;
-    state.Subject = subject;
-    state.ResultsBase = subject;
+    state.experiment.subject = subject;
+    state.experiment.resultsBase = subject;
     state.Time = kStart + 60 * finished;
-    state.Finished = finished;
+    state.experiment.finished = finished;
     RandomGenerator generator;
     generator.Seed(3);
-    BuildTrialTable(g_catalogue, generator, state.Trials);
+    BuildTrialTable(g_catalogue, generator, state.experiment.trials);
     for (std::size_t p = 0; p < kTrialCount; ++p) {
-      state.Trials[p].Resp = static_cast<std::int32_t>(p % 2);
-      state.Trials[p].RT = static_cast<std::int32_t>(300 + p);
-      state.Trials[p].Error = state.Trials[p].Resp != state.Trials[p].TgtSide ? 1 : 0;
-      state.Timings[p].FixOnset = 1'000'000'000 * static_cast<std::int64_t>(p + 1);
+      state.experiment.trials[p].Resp = static_cast<std::int32_t>(p % 2);
+      state.experiment.trials[p].RT = static_cast<std::int32_t>(300 + p);
+      state.experiment.trials[p].Error = state.experiment.trials[p].Resp != state.experiment.trials[p].TgtSide ? 1 : 0;
+      state.experiment.timings[p].FixOnset = 1'000'000'000 * static_cast<std::int64_t>(p + 1);
     }
     return state;
   }
@@ -221,6 +221,28 @@ class RecoveryTest : public ExperimentFixture {
   static std::string JournalFile(const JournalState& state) { return NewJournalFile(state, SlotSizeFor(state)); }
 
   std::string LastBox() const { return m_boxes.Texts().empty() ? "" : m_boxes.Texts().back(); }
+
+  // A recovery as the start-up runs it, the experimenter declining to write
+  // again: what it tells (its notes, then its question) is kept in m_told.
+  bool Recover() {
+    const JournalRecovery recovery = RecoverJournal();
+    Keep(recovery.told, recovery.writeAgain);
+    return recovery.clear && recovery.writeAgain.empty();
+  }
+  // The same for the saving of a journal's lines.
+  SavedExperiment Save(const JournalState& state) {
+    SavedExperiment saved = SaveJournaledExperiment(state);
+    Keep(saved.told, saved.writeAgain);
+    return saved;
+  }
+  void Keep(const Notices& told, const std::string& question = {}) {
+    for (const Notice& notice : told) m_told.push_back(notice.text);
+    if (!question.empty()) m_told.push_back(question);
+  }
+  std::string LastTold() const { return m_told.empty() ? "" : m_told.back(); }
+
+  // What the files told the experimenter, in order.
+  std::vector<std::string> m_told;
 
   // A fresh folder for a start-up after a crash, holding `image`: the
   // program that crashed is gone, and with it what it knew of its journal.
@@ -268,12 +290,12 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
     SCOPED_TRACE("killed after " + std::to_string(finished) + " finished trials");
     const std::optional<JournalState> journal = ReadJournal(journals[static_cast<std::size_t>(finished)]);
     ASSERT_TRUE(journal.has_value());
-    EXPECT_EQ(journal->Finished, finished);
+    EXPECT_EQ(journal->experiment.finished, finished);
 
     TempWorkingDir restart;
     WriteBytes(kJournalFileName, journals[static_cast<std::size_t>(finished)]);
-    m_boxes.Clear();
-    EXPECT_TRUE(RecoverJournal());
+    m_told.clear();
+    EXPECT_TRUE(Recover());
     EXPECT_EQ(ReadBytes("K10.csv"), CutShort(escaped, finished, DatedAfter(5), DatedAfter(finished)));
     TrialTable ran = trials;
     TimingTable stamped = timings;
@@ -286,10 +308,10 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
               WithCrLf(TimingLines("K10", WritingTimeOf(kStart + 60 * finished), ran, stamped,
                                    m_frame.LastExperiment().display, {7, 1})));
     EXPECT_FALSE(fs::exists(kJournalFileName));
-    ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_NE(LastBox().find("K10"), std::string::npos) << LastBox();
-    EXPECT_NE(LastBox().find(std::to_string(finished) + " / 80"), std::string::npos) << LastBox();
-    EXPECT_NE(LastBox().find((restart.Path() / "K10.csv").string()), std::string::npos) << LastBox();
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_NE(LastTold().find("K10"), std::string::npos) << LastTold();
+    EXPECT_NE(LastTold().find(std::to_string(finished) + " / 80"), std::string::npos) << LastTold();
+    EXPECT_NE(LastTold().find((restart.Path() / "K10.csv").string()), std::string::npos) << LastTold();
   }
 }
 
@@ -319,20 +341,20 @@ TEST_F(RecoveryTest, AKillInTheBlankAfterAnAnswerKeepsTheAnswer) {
   ASSERT_EQ(journals.size(), 1u);
   const std::optional<JournalState> journal = ReadJournal(journals[0]);
   ASSERT_TRUE(journal.has_value());
-  EXPECT_EQ(journal->Finished, 1);
-  EXPECT_EQ(journal->Trials[0].Resp, 1);
-  EXPECT_NE(journal->Timings[0].BlankOnset, kNoStamp) << "the blank's onset is in the record too";
+  EXPECT_EQ(journal->experiment.finished, 1);
+  EXPECT_EQ(journal->experiment.trials[0].Resp, 1);
+  EXPECT_NE(journal->experiment.timings[0].BlankOnset, kNoStamp) << "the blank's onset is in the record too";
 
   TempWorkingDir restart;
   WriteBytes(kJournalFileName, journals[0]);
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   EXPECT_EQ(Answer(ResultLines("K12.csv")[1]).substr(0, 2), "1,");
 }
 
 TEST_F(RecoveryTest, RecoveredLinesGoToTheDatedFileWhenTheResultsFileCannotBeOpened) {
   WriteBytes(kJournalFileName, JournalFile(Journal("K11", 3)));
   fs::create_directory("K11.csv");
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   const std::string dated = DatedName("K11", kStart + 3 * 60, 1);
   const std::vector<std::string> lines = ResultLines(dated);
   ASSERT_EQ(lines.size(), 81u);
@@ -343,8 +365,8 @@ TEST_F(RecoveryTest, RecoveredLinesGoToTheDatedFileWhenTheResultsFileCannotBeOpe
   }
   EXPECT_TRUE(fs::is_empty("K11.csv")) << "what blocks the results file is left alone";
   EXPECT_FALSE(fs::exists(kJournalFileName));
-  EXPECT_NE(LastBox().find((m_folder.Path() / dated).string()), std::string::npos) << LastBox();
-  EXPECT_NE(LastBox().find("3 / 80"), std::string::npos) << LastBox();
+  EXPECT_NE(LastTold().find((m_folder.Path() / dated).string()), std::string::npos) << LastTold();
+  EXPECT_NE(LastTold().find("3 / 80"), std::string::npos) << LastTold();
 }
 
 // A lab's experiment recovered from its journal writes the lines it would
@@ -352,20 +374,21 @@ TEST_F(RecoveryTest, RecoveredLinesGoToTheDatedFileWhenTheResultsFileCannotBeOpe
 // timing log.
 TEST_F(RecoveryTest, ALabsStudyIsRecoveredWithItsStudyCell) {
   JournalState state = Journal("F01", 2);
-  state.Design.catalogue.critical = {{"angry 1", "calm 1"}};
-  state.Design.catalogue.filler = {};
-  state.Design.catalogue.criticalCategories = {"threat", "neutral"};
-  state.Design.catalogue.fillerCategories = {};
-  state.Design.intervals = {1000, 1000};
+  state.experiment.study.catalogue.critical = {{"angry 1", "calm 1"}};
+  state.experiment.study.catalogue.filler = {};
+  state.experiment.study.catalogue.criticalCategories = {"threat", "neutral"};
+  state.experiment.study.catalogue.fillerCategories = {};
+  state.experiment.study.intervals = {1000, 1000};
   RandomGenerator generator;
   generator.Seed(3);
-  BuildTrialTable(state.Design.catalogue, generator, state.Trials);
-  state.Timings = TimingTable(state.Trials.size());
+  BuildTrialTable(state.experiment.study.catalogue, generator, state.experiment.trials);
+  state.experiment.timings = TimingTable(state.experiment.trials.size());
   WriteBytes(kJournalFileName, JournalFile(state));
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   const WritingTime time = WritingTimeOf(kStart + 2 * 60);
   const ExperimentLines expected =
-      TimingLogLines("F01", state.Trials, state.Timings, state.Display, state.Order, time, "F01", state.Design);
+      TimingLogLines("F01", state.experiment.trials, state.experiment.timings, state.experiment.display,
+                     state.experiment.order, time, "F01", state.experiment.study);
   EXPECT_EQ(ReadBytes("F01-timing.csv"), WithCrLf(expected.header + expected.lines));
   const std::vector<std::string> lines = ResultLines("F01-timing.csv");
   ASSERT_EQ(lines.size(), 5u);
@@ -392,12 +415,12 @@ TEST_F(RecoveryTest, ADamagedJournalIsKeptUnderAnotherNameAndReported) {
     SCOPED_TRACE(c.name);
     const std::string kept = "Brenzil-journal-damaged-" + std::to_string(++number) + ".bin";
     WriteBytes(kJournalFileName, c.bytes);
-    m_boxes.Clear();
-    EXPECT_TRUE(RecoverJournal()) << "a journal kept aside is out of the next experiment's way";
+    m_told.clear();
+    EXPECT_TRUE(Recover()) << "a journal kept aside is out of the next experiment's way";
     EXPECT_FALSE(fs::exists(kJournalFileName));
     EXPECT_EQ(ReadBytes(kept), c.bytes);
-    ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_NE(LastBox().find((m_folder.Path() / kept).string()), std::string::npos) << LastBox();
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_NE(LastTold().find((m_folder.Path() / kept).string()), std::string::npos) << LastTold();
   }
   EXPECT_FALSE(fs::exists("K12.csv"));
 }
@@ -415,7 +438,7 @@ TEST_F(RecoveryTest, ResultsWithNowhereToGoStayInTheJournalAndAreWrittenAtTheNex
   ExpectBackAtTheMainFrame();
   const std::optional<JournalState> journal = ReadJournal(ReadBytes(kJournalFileName));
   ASSERT_TRUE(journal.has_value()) << "the lines are gone";
-  EXPECT_EQ(journal->Finished, 3);
+  EXPECT_EQ(journal->experiment.finished, 3);
   EXPECT_TRUE(journal->ResultsOwed && journal->TimingOwed);
   EXPECT_NE(LastBox().find(kKeptInJournal), std::string::npos) << LastBox();
   EXPECT_NE(LastBox().find((m_folder.Path() / kJournalFileName).string()), std::string::npos) << LastBox();
@@ -423,7 +446,7 @@ TEST_F(RecoveryTest, ResultsWithNowhereToGoStayInTheJournalAndAreWrittenAtTheNex
 
   UnblockFiles("K13", kStart);
   UnblockFiles("K13-timing", kStart);
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   const std::vector<std::string> lines = ResultLines("K13.csv");
   ASSERT_EQ(lines.size(), 81u);
   for (std::size_t row = 1; row <= 80; ++row) {
@@ -481,15 +504,15 @@ TEST_F(RecoveryTest, AJournalThatCannotBeWrittenOutYetWaitsAndKeepsTheNextExperi
   AnswerSetUp("K18");
   {
     DiskFull full;
-    EXPECT_FALSE(RecoverJournal());
-    EXPECT_NE(LastBox().find(kKeptInJournal), std::string::npos) << LastBox();
+    EXPECT_FALSE(Recover());
+    EXPECT_NE(LastTold().find(kKeptInJournal), std::string::npos) << LastTold();
     Start();
   }
   EXPECT_EQ(m_setUpDialogs, 0) << "a new experiment would have overwritten the journal";
   EXPECT_EQ(ReadBytes(kJournalFileName), bytes);
   EXPECT_FALSE(fs::exists("K17.csv"));
 
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   EXPECT_EQ(ResultLines("K17.csv").size(), 81u);
   EXPECT_FALSE(fs::exists(kJournalFileName));
 }
@@ -507,14 +530,15 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
     const JournalState state = Journal("K20", kTrialCount);
     if (earlierExperiment) {
       const JournalState earlier = Journal("K20", 7);
-      WriteResults("K20", earlier.Trials, WritingTimeOf(kStart));
-      WriteTimingLog("K20", earlier.Trials, earlier.Timings, {}, {}, WritingTimeOf(kStart), "K20");
+      WriteResults("K20", earlier.experiment.trials, WritingTimeOf(kStart));
+      WriteTimingLog("K20", earlier.experiment.trials, earlier.experiment.timings, {}, {}, WritingTimeOf(kStart),
+                     "K20");
     }
     ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
     std::vector<Moment> moments;
     {
       EveryMomentOfTheAppend observer;
-      SaveJournaledExperiment(state);
+      Save(state);
       moments = observer.Taken();
     }
     const DiskImage uninterrupted = TakeImage();
@@ -528,7 +552,7 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
       {
         Restart restart(crash.image);
         EveryMomentOfTheAppend observer;
-        EXPECT_TRUE(RecoverJournal());
+        EXPECT_TRUE(Recover());
         inRecovery = observer.Taken();
         EXPECT_EQ(TakeImage(), uninterrupted);
       }
@@ -536,7 +560,7 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
       for (const Moment& again : inRecovery) {
         SCOPED_TRACE("and again in its recovery at " + again.name);
         Restart restart(again.image);
-        EXPECT_TRUE(RecoverJournal());
+        EXPECT_TRUE(Recover());
         EXPECT_EQ(TakeImage(), uninterrupted);
       }
     }
@@ -547,13 +571,13 @@ TEST_F(RecoveryTest, ACrashAtAnyStepOfTheAppendLeavesTheLinesInEachFileOnce) {
 // stays as it is, the experimenter is told, and the lines go to the dated
 // file beside it.
 TEST_F(RecoveryTest, AFileChangedSinceTheAppendBeganIsKeptAndReported) {
-  WriteResults("K21", Journal("K21", 7).Trials, WritingTimeOf(kStart));
+  WriteResults("K21", Journal("K21", 7).experiment.trials, WritingTimeOf(kStart));
   const JournalState state = Journal("K21", kTrialCount);
   ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   std::vector<Moment> moments;
   {
     EveryMomentOfTheAppend observer;
-    SaveJournaledExperiment(state);
+    Save(state);
     moments = observer.Taken();
   }
   const std::string lines = ReadBytes("K21.csv").substr(ReadBytes("K21.csv").find("K21,2026/03/09,11:20:00,"));
@@ -576,27 +600,26 @@ TEST_F(RecoveryTest, AFileChangedSinceTheAppendBeganIsKeptAndReported) {
     image["K21.csv"] = c.changed;
     std::vector<Moment> inRecovery;
     Restart restart(image);
-    m_boxes.Clear();
+    m_told.clear();
     {
       EveryMomentOfTheAppend observer;
-      EXPECT_TRUE(RecoverJournal());
+      EXPECT_TRUE(Recover());
       inRecovery = observer.Taken();
     }
     EXPECT_EQ(ReadBytes("K21.csv"), c.changed) << "the changed file was cut";
     const std::string dated = DatedName("K21", state.Time, 1);
     EXPECT_EQ(ReadBytes(dated), std::string(kResultsHeader) + "\r\n" + lines);
-    ASSERT_FALSE(m_boxes.Texts().empty());
-    EXPECT_NE(m_boxes.Texts()[0].find("別のプログラムに変更されていました"), std::string::npos) << m_boxes.Texts()[0];
-    EXPECT_NE(m_boxes.Texts()[0].find((restart.folder.Path() / "K21.csv").string()), std::string::npos)
-        << m_boxes.Texts()[0];
-    EXPECT_NE(LastBox().find(dated), std::string::npos) << "the recovery names the dated file: " << LastBox();
+    ASSERT_FALSE(m_told.empty());
+    EXPECT_NE(m_told[0].find("別のプログラムに変更されていました"), std::string::npos) << m_told[0];
+    EXPECT_NE(m_told[0].find((restart.folder.Path() / "K21.csv").string()), std::string::npos) << m_told[0];
+    EXPECT_NE(LastTold().find(dated), std::string::npos) << "the recovery names the dated file: " << LastTold();
     EXPECT_EQ(ResultLines("K21-timing.csv").size(), 81u) << "the timing log was not changed and takes its lines";
     EXPECT_FALSE(fs::exists(kJournalFileName));
     const DiskImage recovered = TakeImage();
     for (const Moment& again : inRecovery) {
       SCOPED_TRACE("and again in its recovery at " + again.name);
       Restart restartAgain(again.image);
-      EXPECT_TRUE(RecoverJournal());
+      EXPECT_TRUE(Recover());
       EXPECT_EQ(TakeImage(), recovered) << "the changed file is cut, or the dated file written twice";
     }
   }
@@ -609,16 +632,16 @@ TEST_F(RecoveryTest, ARecoveryFromTheOlderCopySaysTheNewestWasDamaged) {
   const std::uint32_t slotSize = SlotSizeFor(state);
   std::string file = NewJournalFile(state, slotSize);
   state.Sequence = 1;
-  state.Finished = 5;
+  state.experiment.finished = 5;
   file.replace(slotSize, slotSize, JournalSlot(state, slotSize));
   file[slotSize + slotSize / 2] = '\x55';  // the write of the fifth trial cut off in the middle
   WriteBytes(kJournalFileName, file);
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   EXPECT_EQ(Answer(ResultLines("K22.csv")[5]), "-1,0,0") << "the fifth trial is lost with its copy";
-  ASSERT_EQ(m_boxes.Texts().size(), 1u);
-  EXPECT_NE(LastBox().find("4 / 80"), std::string::npos) << LastBox();
-  EXPECT_NE(LastBox().find("最新の記録が壊れていた"), std::string::npos) << LastBox();
-  EXPECT_NE(LastBox().find("失われた試行は 1 です"), std::string::npos) << LastBox();
+  ASSERT_EQ(m_told.size(), 1u);
+  EXPECT_NE(LastTold().find("4 / 80"), std::string::npos) << LastTold();
+  EXPECT_NE(LastTold().find("最新の記録が壊れていた"), std::string::npos) << LastTold();
+  EXPECT_NE(LastTold().find("失われた試行は 1 です"), std::string::npos) << LastTold();
 }
 
 // Anyone can write a journal: one whose results file is not a plain name
@@ -633,15 +656,15 @@ TEST_F(RecoveryTest, AJournalNamingAFileOutsideTheFolderIsKeptAsideAndNothingIsW
   for (const std::string& base : bases) {
     SCOPED_TRACE("results base \"" + base + "\"");
     JournalState state = Journal("K23", 3);
-    state.ResultsBase = base;
-    state.Subject = base;
+    state.experiment.resultsBase = base;
+    state.experiment.subject = base;
     const std::string bytes = JournalFile(state);
     WriteBytes(kJournalFileName, bytes);
-    m_boxes.Clear();
-    EXPECT_TRUE(RecoverJournal()) << "kept aside, it is out of the next experiment's way";
+    m_told.clear();
+    EXPECT_TRUE(Recover()) << "kept aside, it is out of the next experiment's way";
     EXPECT_EQ(ReadBytes("Brenzil-journal-damaged-" + std::to_string(++number) + ".bin"), bytes);
-    ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_NE(LastBox().find(kNotWritable), std::string::npos) << LastBox();
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_NE(LastTold().find(kNotWritable), std::string::npos) << LastTold();
   }
   for (const char* written : {"../x.csv", "../x-timing.csv", "a/b.csv", "a/b-timing.csv", ".csv"}) {
     EXPECT_FALSE(fs::exists(written)) << written;
@@ -659,18 +682,20 @@ TEST_F(RecoveryTest, AJournalWhoseTextsItsSourcesWouldRefuseIsKeptAside) {
     const char* name;
     void (*craft)(JournalState&);
   } cases[] = {
-      {"CR LF in the subject", [](JournalState& s) { s.Subject = s.ResultsBase = "K\r\n30"; }},
-      {"a comma in the subject", [](JournalState& s) { s.Subject = s.ResultsBase = "K,30"; }},
-      {"a blank before the subject", [](JournalState& s) { s.Subject = s.ResultsBase = " K30"; }},
-      {"a line break in a picture name", [](JournalState& s) { s.Trials[7].RFile = "トラ\nK30,x"; }},
-      {"a comma in a picture name", [](JournalState& s) { s.Trials[0].LFile = "a,b"; }},
-      {"a companion file's results name", [](JournalState& s) { s.Subject = "KJ", s.ResultsBase = "KJ-timing"; }},
-      {"another subject's results name", [](JournalState& s) { s.ResultsBase = "K31"; }},
+      {"CR LF in the subject", [](JournalState& s) { s.experiment.subject = s.experiment.resultsBase = "K\r\n30"; }},
+      {"a comma in the subject", [](JournalState& s) { s.experiment.subject = s.experiment.resultsBase = "K,30"; }},
+      {"a blank before the subject", [](JournalState& s) { s.experiment.subject = s.experiment.resultsBase = " K30"; }},
+      {"a line break in a picture name", [](JournalState& s) { s.experiment.trials[7].RFile = "トラ\nK30,x"; }},
+      {"a comma in a picture name", [](JournalState& s) { s.experiment.trials[0].LFile = "a,b"; }},
+      {"a companion file's results name",
+       [](JournalState& s) { s.experiment.subject = "KJ", s.experiment.resultsBase = "KJ-timing"; }},
+      {"another subject's results name", [](JournalState& s) { s.experiment.resultsBase = "K31"; }},
       {"a time of 2^62", [](JournalState& s) { s.Time = std::int64_t{1} << 62; }},
       {"a time before 1970", [](JournalState& s) { s.Time = -1; }},
       {"a category name over 64 bytes",
-       [](JournalState& s) { s.Design.catalogue.criticalCategories.flagged = std::string(65, 'x'); }},
-      {"a line end in a category name", [](JournalState& s) { s.Design.catalogue.fillerCategories.other = "a\r\nb"; }},
+       [](JournalState& s) { s.experiment.study.catalogue.criticalCategories.flagged = std::string(65, 'x'); }},
+      {"a line end in a category name",
+       [](JournalState& s) { s.experiment.study.catalogue.fillerCategories.other = "a\r\nb"; }},
   };
   int number = 0;
   for (const auto& c : cases) {
@@ -680,11 +705,11 @@ TEST_F(RecoveryTest, AJournalWhoseTextsItsSourcesWouldRefuseIsKeptAside) {
     const std::string bytes = JournalFile(state);
     ASSERT_TRUE(ReadJournal(bytes).has_value()) << "a journal the reader takes, with its checksum right";
     WriteBytes(kJournalFileName, bytes);
-    m_boxes.Clear();
-    EXPECT_TRUE(RecoverJournal());
+    m_told.clear();
+    EXPECT_TRUE(Recover());
     EXPECT_EQ(ReadBytes("Brenzil-journal-damaged-" + std::to_string(++number) + ".bin"), bytes);
-    ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_NE(LastBox().find(kNotWritable), std::string::npos) << LastBox();
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_NE(LastTold().find(kNotWritable), std::string::npos) << LastTold();
     for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
       EXPECT_NE(entry.path().extension(), ".csv") << entry.path();
     }
@@ -699,25 +724,28 @@ TEST_F(RecoveryTest, AJournalWhoseNumbersTheProgramNeverWritesIsKeptAside) {
     const char* name;
     void (*craft)(JournalState&);
   } cases[] = {
-      {"Resp 7", [](JournalState& s) { s.Trials[1].Resp = 7; }},
-      {"Resp -2", [](JournalState& s) { s.Trials[1].Resp = -2; }},
-      {"RT -5000", [](JournalState& s) { s.Trials[0].RT = -5000; }},
-      {"Error 2", [](JournalState& s) { s.Trials[2].Error = 2; }},
-      {"TgtSide 5", [](JournalState& s) { s.Trials[0].TgtSide = 5; }},
-      {"TrType 2", [](JournalState& s) { s.Trials[3].TrType = 2; }},
-      {"TrNo 0", [](JournalState& s) { s.Trials[3].TrNo = 0; }},
-      {"TrNo beyond its list", [](JournalState& s) { s.Trials[3].TrNo = 17; }},
-      {"LStim 3", [](JournalState& s) { s.Trials[4].LStim = 3; }},
-      {"RStim as LStim", [](JournalState& s) { s.Trials[4].RStim = s.Trials[4].LStim; }},
-      {"a picture not of its pair", [](JournalState& s) { std::swap(s.Trials[5].LFile, s.Trials[6].LFile); }},
-      {"trial numbers out of order", [](JournalState& s) { std::swap(s.Trials[0].Trial, s.Trials[1].Trial); }},
-      {"picture_ms -5", [](JournalState& s) { s.Design.intervals.pictureMs = -5; }},
-      {"blank_ms 10001", [](JournalState& s) { s.Design.intervals.blankMs = 10001; }},
-      {"a stamp of -7", [](JournalState& s) { s.Timings[0].PicOnset = -7; }},
-      {"LateFrames -2", [](JournalState& s) { s.Timings[0].LateFrames = -2; }},
-      {"AimedPicFrames 0", [](JournalState& s) { s.Timings[0].AimedPicFrames = 0; }},
-      {"a refresh of NaN", [](JournalState& s) { s.Display.RefreshMs = std::nan(""); }},
-      {"empty categories over critical pairs", [](JournalState& s) { s.Design.catalogue.criticalCategories = {}; }},
+      {"Resp 7", [](JournalState& s) { s.experiment.trials[1].Resp = 7; }},
+      {"Resp -2", [](JournalState& s) { s.experiment.trials[1].Resp = -2; }},
+      {"RT -5000", [](JournalState& s) { s.experiment.trials[0].RT = -5000; }},
+      {"Error 2", [](JournalState& s) { s.experiment.trials[2].Error = 2; }},
+      {"TgtSide 5", [](JournalState& s) { s.experiment.trials[0].TgtSide = 5; }},
+      {"TrType 2", [](JournalState& s) { s.experiment.trials[3].TrType = 2; }},
+      {"TrNo 0", [](JournalState& s) { s.experiment.trials[3].TrNo = 0; }},
+      {"TrNo beyond its list", [](JournalState& s) { s.experiment.trials[3].TrNo = 17; }},
+      {"LStim 3", [](JournalState& s) { s.experiment.trials[4].LStim = 3; }},
+      {"RStim as LStim", [](JournalState& s) { s.experiment.trials[4].RStim = s.experiment.trials[4].LStim; }},
+      {"a picture not of its pair",
+       [](JournalState& s) { std::swap(s.experiment.trials[5].LFile, s.experiment.trials[6].LFile); }},
+      {"trial numbers out of order",
+       [](JournalState& s) { std::swap(s.experiment.trials[0].Trial, s.experiment.trials[1].Trial); }},
+      {"picture_ms -5", [](JournalState& s) { s.experiment.study.intervals.pictureMs = -5; }},
+      {"blank_ms 10001", [](JournalState& s) { s.experiment.study.intervals.blankMs = 10001; }},
+      {"a stamp of -7", [](JournalState& s) { s.experiment.timings[0].PicOnset = -7; }},
+      {"LateFrames -2", [](JournalState& s) { s.experiment.timings[0].LateFrames = -2; }},
+      {"AimedPicFrames 0", [](JournalState& s) { s.experiment.timings[0].AimedPicFrames = 0; }},
+      {"a refresh of NaN", [](JournalState& s) { s.experiment.display.RefreshMs = std::nan(""); }},
+      {"empty categories over critical pairs",
+       [](JournalState& s) { s.experiment.study.catalogue.criticalCategories = {}; }},
   };
   int number = 0;
   for (const auto& c : cases) {
@@ -727,18 +755,18 @@ TEST_F(RecoveryTest, AJournalWhoseNumbersTheProgramNeverWritesIsKeptAside) {
     const std::string bytes = JournalFile(state);
     ASSERT_TRUE(ReadJournal(bytes).has_value()) << "a journal the reader takes, with its checksum right";
     WriteBytes(kJournalFileName, bytes);
-    m_boxes.Clear();
-    EXPECT_TRUE(RecoverJournal());
+    m_told.clear();
+    EXPECT_TRUE(Recover());
     EXPECT_EQ(ReadBytes("Brenzil-journal-damaged-" + std::to_string(++number) + ".bin"), bytes);
-    ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_TRUE(LastBox().find("このプログラムが書くことのない数値") != std::string::npos ||
-                LastBox().find(kNotWritable) != std::string::npos)
-        << LastBox();
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_TRUE(LastTold().find("このプログラムが書くことのない数値") != std::string::npos ||
+                LastTold().find(kNotWritable) != std::string::npos)
+        << LastTold();
     EXPECT_FALSE(fs::exists("K33.csv"));
   }
   // The journal the program writes passes.
   WriteBytes(kJournalFileName, JournalFile(Journal("K33", 3)));
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   EXPECT_EQ(ResultLines("K33.csv").size(), 81u);
 }
 
@@ -748,7 +776,7 @@ TEST_F(RecoveryTest, AKillDuringAJournalsReplacementLeavesNoTemporaryForEver) {
   WriteBytes(kJournalFileName, JournalFile(Journal("K34", 2)));
   WriteBytes(std::string(kJournalFileName) + ".4242.tmp", "a copy cut short by a kill");
   WriteBytes(std::string(kJournalFileName) + ".notes.tmp", "someone else's");
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   EXPECT_EQ(ResultLines("K34.csv").size(), 81u);
   EXPECT_FALSE(fs::exists(std::string(kJournalFileName) + ".4242.tmp"));
   EXPECT_TRUE(fs::exists(std::string(kJournalFileName) + ".notes.tmp"));
@@ -757,12 +785,13 @@ TEST_F(RecoveryTest, AKillDuringAJournalsReplacementLeavesNoTemporaryForEver) {
 // The recovery box tells the trials answered from the one escape ended.
 TEST_F(RecoveryTest, TheRecoveryBoxTellsAnsweredTrialsAndAnEscapeApart) {
   JournalState state = Journal("K32", 4);
-  std::tie(state.Trials[3].Resp, state.Trials[3].RT, state.Trials[3].Error) = std::tuple(-1, 0, 0);
+  std::tie(state.experiment.trials[3].Resp, state.experiment.trials[3].RT, state.experiment.trials[3].Error) =
+      std::tuple(-1, 0, 0);
   WriteBytes(kJournalFileName, JournalFile(state));
-  EXPECT_TRUE(RecoverJournal());
-  ASSERT_EQ(m_boxes.Texts().size(), 1u);
-  EXPECT_NE(LastBox().find("答えた試行: 3 / 80"), std::string::npos) << LastBox();
-  EXPECT_NE(LastBox().find("Esc で止めた試行: 1"), std::string::npos) << LastBox();
+  EXPECT_TRUE(Recover());
+  ASSERT_EQ(m_told.size(), 1u);
+  EXPECT_NE(LastTold().find("答えた試行: 3 / 80"), std::string::npos) << LastTold();
+  EXPECT_NE(LastTold().find("Esc で止めた試行: 1"), std::string::npos) << LastTold();
 }
 
 // While another program holds the folder, a second one started there
@@ -929,25 +958,25 @@ TEST_F(RecoveryTest, AFolderThatStopsTakingTheJournalSendsItToTheStateFolderReco
       disk.Fill();
     }
     for (const int finished : {3, 4}) {
-      state.Finished = finished;
+      state.experiment.finished = finished;
       ASSERT_EQ(WriteJournalFile(state), JournalPlace::StateFolder);
     }
     const std::string stateJournal = JournalPath(JournalPlace::StateFolder);
     EXPECT_TRUE(fs::exists(stateJournal));
-    m_boxes.Clear();
-    EXPECT_TRUE(SaveJournaledExperiment(state).kept);
-    EXPECT_NE(LastBox().find("答えた試行 4 / 80"), std::string::npos) << LastBox();
-    EXPECT_NE(LastBox().find(stateJournal), std::string::npos) << LastBox();
+    m_told.clear();
+    EXPECT_TRUE(Save(state).kept);
+    EXPECT_NE(LastTold().find("答えた試行 4 / 80"), std::string::npos) << LastTold();
+    EXPECT_NE(LastTold().find(stateJournal), std::string::npos) << LastTold();
 
     // A start in another folder leaves it alone and names it with its folder.
     {
       TempWorkingDir elsewhere;
-      m_boxes.Clear();
-      EXPECT_TRUE(RecoverJournal());
-      TellJournalsOfOtherFolders();
-      ASSERT_EQ(m_boxes.Texts().size(), 1u);
-      EXPECT_NE(LastBox().find(stateJournal), std::string::npos) << LastBox();
-      EXPECT_NE(LastBox().find((m_folder.Path() / "small").string()), std::string::npos) << LastBox();
+      m_told.clear();
+      EXPECT_TRUE(Recover());
+      Keep(JournalsOfOtherFolders());
+      ASSERT_EQ(m_told.size(), 1u);
+      EXPECT_NE(LastTold().find(stateJournal), std::string::npos) << LastTold();
+      EXPECT_NE(LastTold().find((m_folder.Path() / "small").string()), std::string::npos) << LastTold();
       EXPECT_FALSE(fs::exists(subject + ".csv"));
     }
     EXPECT_TRUE(fs::exists(stateJournal));
@@ -957,17 +986,17 @@ TEST_F(RecoveryTest, AFolderThatStopsTakingTheJournalSendsItToTheStateFolderReco
       ASSERT_TRUE(disk.ReadOnly(false));
     }
     disk.Free();
-    EXPECT_TRUE(RecoverJournal());
+    EXPECT_TRUE(Recover());
     const std::vector<std::string> answers = AnswersIn(subject + ".csv");
     ASSERT_EQ(answers.size(), 80u);
     for (std::size_t p = 0; p < 4; ++p) {
-      const TrialRecord& r = state.Trials[p];
+      const TrialRecord& r = state.experiment.trials[p];
       EXPECT_EQ(answers[p], std::to_string(r.Resp) + "," + std::to_string(r.RT) + "," + std::to_string(r.Error));
     }
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "-1,0,0"), 76) << "trials 1 to 4 answered, once";
     EXPECT_FALSE(fs::exists(kJournalFileName));
     EXPECT_FALSE(fs::exists(stateJournal));
-    EXPECT_TRUE(RecoverJournal());
+    EXPECT_TRUE(Recover());
     EXPECT_EQ(ResultLines(subject + ".csv").size(), 81u) << "recovered a second time";
   }
 }
@@ -980,20 +1009,20 @@ TEST_F(RecoveryTest, LinesThatNoJournalTakesStayInMemoryUntilWritten) {
   ASSERT_EQ(WriteJournalFile(state), JournalPlace::Folder);
   {
     DiskFull full;
-    state.Finished = 4;
+    state.experiment.finished = 4;
     EXPECT_EQ(WriteJournalFile(state), JournalPlace::Nowhere);
-    m_boxes.Clear();
-    const SavedExperiment saved = SaveJournaledExperiment(state);
+    m_told.clear();
+    const SavedExperiment saved = Save(state);
     EXPECT_FALSE(saved.kept);
     EXPECT_TRUE(saved.unsaved);
     EXPECT_TRUE(LinesUnsaved());
-    for (const std::string& box : m_boxes.Texts()) {
+    for (const std::string& box : m_told) {
       EXPECT_EQ(box.find(kKeptInJournal), std::string::npos) << "claims the older journal keeps 4 trials: " << box;
     }
-    EXPECT_NE(LastBox().find("答えはこのプログラムのメモリにあります"), std::string::npos) << LastBox();
-    EXPECT_FALSE(RecoverJournal()) << "still nowhere to write";
+    EXPECT_NE(LastTold().find("答えはこのプログラムのメモリにあります"), std::string::npos) << LastTold();
+    EXPECT_FALSE(Recover()) << "still nowhere to write";
   }
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   EXPECT_FALSE(LinesUnsaved());
   EXPECT_EQ(AnswersIn("K42.csv").size(), 80u);
   EXPECT_FALSE(fs::exists(kJournalFileName)) << "the older journal would give a second copy at the next start";
@@ -1019,7 +1048,7 @@ TEST_F(RecoveryTest, AJournalThatCannotBeRemovedGivesNoSecondCopy) {
   WriteBytes(kJournalFileName, JournalFile(Journal("K44", 3)));
   if (!SetImmutable(kJournalFileName, true)) GTEST_SKIP() << "the immutable flag cannot be set here (needs root)";
   const auto toldItStays = [this] {
-    for (const std::string& box : m_boxes.Texts()) {
+    for (const std::string& box : m_told) {
       if (box.find("ジャーナルを削除できませんでした") != std::string::npos &&
           box.find(JournalPath(JournalPlace::StateFolder)) != std::string::npos) {
         return true;
@@ -1027,18 +1056,18 @@ TEST_F(RecoveryTest, AJournalThatCannotBeRemovedGivesNoSecondCopy) {
     }
     return false;
   };
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   EXPECT_EQ(ResultLines("K44.csv").size(), 81u);
   EXPECT_TRUE(toldItStays());
 
   // The next start.
-  m_boxes.Clear();
-  EXPECT_TRUE(RecoverJournal());
+  m_told.clear();
+  EXPECT_TRUE(Recover());
   EXPECT_EQ(ResultLines("K44.csv").size(), 81u) << "a second copy of the experiment";
   EXPECT_TRUE(toldItStays());
 
   ASSERT_TRUE(SetImmutable(kJournalFileName, false));
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(Recover());
   EXPECT_EQ(ResultLines("K44.csv").size(), 81u);
   EXPECT_FALSE(fs::exists(kJournalFileName));
   EXPECT_FALSE(fs::exists(JournalPath(JournalPlace::StateFolder)));

@@ -16,7 +16,6 @@
 #include "experiment/files/results_file.h"
 #include "hooks.h"
 #include "local_time.h"
-#include "message_box_recorder.h"
 #include "platform/calendar.h"
 #include "platform/cp932.h"
 #include "temp_dir.h"
@@ -82,9 +81,11 @@ class ResultsFileTest : public ::testing::Test {
 
   // The subject's table written as the program writes it, dated now: true
   // when the lines went into the subject's own file.
+  // What it tells the experimenter is kept in m_told.
   bool WriteTheTable() {
-    return WriteResults(m_subject, m_trials, WritingTimeOf(platform::CurrentCalendarTime())).place ==
-           LinesWritten::Place::NamedFile;
+    const LinesWritten written = WriteResults(m_subject, m_trials, WritingTimeOf(platform::CurrentCalendarTime()));
+    if (!written.told.empty()) m_told.push_back(written.told);
+    return written.place == LinesWritten::Place::NamedFile;
   }
 
   // The 80 lines the table above gives for subject "SBJ0000" at the fixed
@@ -104,7 +105,7 @@ class ResultsFileTest : public ::testing::Test {
   }
 
   TempWorkingDir m_dir;
-  MessageBoxRecorder m_messages;
+  std::vector<std::string> m_told;  // what the writes told the experimenter, in order
   std::string m_subject = "SBJ0000";
   TrialTable m_trials;
 };
@@ -113,7 +114,7 @@ constexpr char kDated[] = "SBJ0000,2015/03/09,14:03:27";
 
 TEST_F(ResultsFileTest, NewFileHoldsTheHeaderThenOneLinePerTrialEndingInCrLf) {
   ASSERT_TRUE(WriteTheTable());
-  EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_TRUE(m_told.empty());
   const std::string bytes = ReadBytes("SBJ0000.csv");
   EXPECT_EQ(Count(bytes, "\n"), 81u);
   EXPECT_EQ(Count(bytes, "\r\n"), 81u) << "every line ends in CR LF";
@@ -176,20 +177,20 @@ TEST_F(ResultsFileTest, LinesGoToADatedFileWhenTheSubjectsFileCannotBeOpened) {
   m_subject = "K01";
   for (const auto& blocker : blockers) {
     SCOPED_TRACE(blocker.name);
-    m_messages.Clear();
+    m_told.clear();
     blocker.block("K01.csv");
     EXPECT_FALSE(WriteTheTable());
     EXPECT_TRUE(blocker.stillThere("K01.csv"));
     const fs::path fallback = m_dir.Path() / "K01-20150309-140327.csv";
-    // One box: the file that failed, then where its lines went.
-    ASSERT_EQ(m_messages.Texts().size(), 1u);
-    const std::string& box = m_messages.Texts()[0];
-    EXPECT_EQ(box.rfind(std::string(kCannotOpen) + "\n" + (m_dir.Path() / "K01.csv").string() +
-                            "\n理由: " + blocker.reason + "\n\n",
-                        0),
+    // One message: the file that failed, then where its lines went.
+    ASSERT_EQ(m_told.size(), 1u);
+    const std::string& message = m_told[0];
+    EXPECT_EQ(message.rfind(std::string(kCannotOpen) + "\n" + (m_dir.Path() / "K01.csv").string() +
+                                "\n理由: " + blocker.reason + "\n\n",
+                            0),
               0u)
-        << box;
-    EXPECT_NE(box.find(fallback.string()), std::string::npos) << box;
+        << message;
+    EXPECT_NE(message.find(fallback.string()), std::string::npos) << message;
     const std::string saved = ReadBytes(fallback);
 
     // The same lines as the subject's own file would have held.
@@ -215,17 +216,17 @@ TEST_F(ResultsFileTest, DatedFileThatExistsAlreadyIsNotTouched) {
 TEST_F(ResultsFileTest, ExperimenterIsToldWhenNoFileCanBeWritten) {
   m_subject = std::string(300, 'K');  // longer than any file name may be
   EXPECT_FALSE(WriteTheTable());
-  // One box: the named file and the dated one, each with its reason.
-  ASSERT_EQ(m_messages.Texts().size(), 1u);
-  const std::string& box = m_messages.Texts()[0];
-  const std::size_t between = box.find("\n\n");
-  ASSERT_NE(between, std::string::npos) << box;
-  for (const std::string& part : {box.substr(0, between), box.substr(between + 2)}) {
+  // One message: the named file and the dated one, each with its reason.
+  ASSERT_EQ(m_told.size(), 1u);
+  const std::string& message = m_told[0];
+  const std::size_t between = message.find("\n\n");
+  ASSERT_NE(between, std::string::npos) << message;
+  for (const std::string& part : {message.substr(0, between), message.substr(between + 2)}) {
     EXPECT_NE(part.find(m_dir.Path().string() + "/KKK"), std::string::npos) << "the file is named: " << part;
     EXPECT_TRUE(part.ends_with("理由: File name too long")) << part;
   }
-  EXPECT_EQ(box.rfind(kCannotOpen, 0), 0u) << box;
-  EXPECT_NE(box.substr(between).find("保存できませんでした"), std::string::npos) << box;
+  EXPECT_EQ(message.rfind(kCannotOpen, 0), 0u) << message;
+  EXPECT_NE(message.substr(between).find("保存できませんでした"), std::string::npos) << message;
   EXPECT_TRUE(fs::is_empty(m_dir.Path()));
 }
 

@@ -14,7 +14,6 @@
 #include "experiment/files/study_cell.h"
 #include "experiment/files/timing_log.h"
 #include "lab_study.h"
-#include "message_box_recorder.h"
 #include "platform/text_file.h"
 #include "temp_dir.h"
 
@@ -89,17 +88,17 @@ std::string NeverRan(int trial, const std::string& display, const std::string& o
 class TimingLogTest : public ::testing::Test {
  protected:
   TempWorkingDir m_dir;
-  MessageBoxRecorder m_messages;
 };
 
 TEST_F(TimingLogTest, AnExperimentStoppedInTheSecondTrialGivesEightyLinesWithEmptyCellsForWhatDidNotHappen) {
-  ASSERT_EQ(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07").place, kNamedFile);
+  const LinesWritten written = WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07");
+  ASSERT_EQ(written.place, kNamedFile);
+  EXPECT_EQ(written.told, "");
   std::string expected = std::string(kHeader) + kTrial1 + kTrial2;
   for (int trial = 3; trial <= kTrialCount; ++trial) {
     expected += NeverRan(trial, "\"OpenGL llvmpipe (LLVM 15.0.6, 256 bits)\",16.667,1", kOpenGlOrder);
   }
   EXPECT_EQ(ReadBytes("K07-timing.csv"), expected);
-  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 TEST_F(TimingLogTest, ASecondExperimentIsAppendedWithoutAHeaderAndARasterDisplayHasNoRefresh) {
@@ -121,12 +120,11 @@ TEST_F(TimingLogTest, ALogThatCannotBeOpenedGoesIntoADatedFileBesideIt) {
   EXPECT_EQ(written.path, (m_dir.Path() / "K07-timing-20261216-090507.csv").string());
   const std::string dated = ReadBytes("K07-timing-20261216-090507.csv");
   EXPECT_EQ(dated.substr(0, std::string(kHeader).size() + std::string(kTrial1).size()), std::string(kHeader) + kTrial1);
-  ASSERT_EQ(m_messages.Texts().size(), 1u) << "one box for the log";
-  EXPECT_EQ(m_messages.Texts()[0].rfind("タイミングログを開くことができません\n" +
-                                            (m_dir.Path() / "K07-timing.csv").string() + "\n理由: Is a directory\n\n",
-                                        0),
+  EXPECT_EQ(written.told.rfind("タイミングログを開くことができません\n" + (m_dir.Path() / "K07-timing.csv").string() +
+                                   "\n理由: Is a directory\n\n",
+                               0),
             0u)
-      << m_messages.Texts()[0];
+      << written.told;
 }
 
 // The cells of one line of the log (no cell here holds a comma).
@@ -216,10 +214,17 @@ TEST_F(TimingLogTest, ALabsStudyEndsEveryLineWithItsStudyCell) {
     labLines += WithStudy(line);
     builtInLines += line;
   }
-  const auto writeLab = [] {
-    return WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07", FacesStudy());
+  std::vector<std::string> told;
+  const auto kept = [&told](LinesWritten written) {
+    if (!written.told.empty()) told.push_back(written.told);
+    return written;
   };
-  const auto writeBuiltIn = [] { return WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07"); };
+  const auto writeLab = [&kept] {
+    return kept(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07", FacesStudy()));
+  };
+  const auto writeBuiltIn = [&kept] {
+    return kept(WriteTimingLog("K07", Table(), Stamps(), kOpenGl, kOrder, kTime, "K07"));
+  };
 
   ASSERT_EQ(writeLab().place, kNamedFile);
   EXPECT_EQ(ReadBytes("K07-timing.csv"), labHeader + labLines);
@@ -230,7 +235,7 @@ TEST_F(TimingLogTest, ALabsStudyEndsEveryLineWithItsStudyCell) {
   ASSERT_EQ(writeBuiltIn().place, kNamedFile);
   ASSERT_EQ(writeLab().place, kNamedFile);
   EXPECT_EQ(ReadBytes("K07-timing.csv"), header + builtInLines + labLines);
-  EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_TRUE(told.empty());
 }
 
 // Names are UTF-8 inside; the Study cell holds them as the log's other

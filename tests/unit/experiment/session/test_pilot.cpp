@@ -14,7 +14,6 @@
 #include "experiment/design/trial_list.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/files/journal_file.h"
-#include "experiment/files/recovery.h"
 #include "experiment/session/experiment_journal.h"
 #include "experiment_fixture.h"
 #include "platform/application.h"
@@ -113,7 +112,7 @@ TEST_F(PilotTest, APilotsJournalIsRecoveredIntoThePilotFile) {
   ASSERT_TRUE(JournalFolderWritable(experiment));
   BeginJournal(experiment);
   JournalFinishedTrials(experiment, 2);  // and then the program ended
-  ASSERT_TRUE(RecoverJournal());
+  ASSERT_TRUE(SettleJournalLeftBehind());
   EXPECT_EQ(ResultLines("K03-pilot.csv").size(), 81u);
   EXPECT_EQ(ResultLines("K03-pilot-timing.csv").size(), 81u);
   EXPECT_EQ(ReadBytes("K03.csv"), kUntouched);

@@ -17,8 +17,8 @@
 #include "experiment/design/random_generator.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/files/journal_file.h"
-#include "experiment/files/recovery.h"
 #include "experiment/files/results_file.h"
+#include "experiment/session/experiment_journal.h"
 #include "experiment/session/practice_block.h"
 #include "experiment/trial/feedback_face.h"
 #include "experiment_fixture.h"
@@ -304,7 +304,7 @@ TEST_F(PracticeBlock, ACrashInPracticeOrAtItsMessageLeavesWhatEscapeLeaves) {
   TempWorkingDir restart;
   WriteBytes(kJournalFileName, journalAtThirdFixation);
   m_boxes.Clear();
-  EXPECT_TRUE(RecoverJournal());
+  EXPECT_TRUE(SettleJournalLeftBehind());
   const std::vector<std::string> practice = ResultLines("K09-practice.csv");
   ASSERT_EQ(practice.size(), 3u) << "the two practice trials answered before the crash";
   EXPECT_EQ(TypesOf(practice), std::vector<std::string>(2, "Practice"));

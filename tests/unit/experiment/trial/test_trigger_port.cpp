@@ -41,7 +41,7 @@ TEST_P(TriggerBytes, ArriveInTheirOrder) {
   settings.pictureCode = c.pictureCode;
   settings.probeCode = c.probeCode;
   settings.pulseMs = c.pulseMs;
-  ASSERT_TRUE(OpenTriggerPort(settings));
+  ASSERT_TRUE(OpenTriggerPort(settings).open);
   const std::int64_t picture = SendTrigger(Marker::Picture);
   std::this_thread::sleep_for(c.gap);
   const std::int64_t probe = SendTrigger(Marker::Probe);
@@ -65,7 +65,7 @@ TEST(TriggerMarker, TheCodeGoesOutBeforeTheKeyAndWithoutAPortNothingIsStamped) {
   ASSERT_TRUE(box.Ready());
   TriggerSettings settings;
   settings.port = box.Device();
-  ASSERT_TRUE(OpenTriggerPort(settings));
+  ASSERT_TRUE(OpenTriggerPort(settings).open);
   const MarkerSent sent = OnsetMarker(Marker::Probe).Sent();
   CloseTriggerPort();
   EXPECT_NE(sent.trigger, kNoTrigger);

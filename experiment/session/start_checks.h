@@ -1,0 +1,23 @@
+// What must hold before an experiment starts, each checked at Start and,
+// when it does not hold, told to the experimenter: the study's settings,
+// its catalogue file and the trigger port.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "experiment/design/study.h"
+#include "experiment/design/study_catalogue.h"
+#include "experiment/trial/trigger_port.h"
+
+// True when the study's settings can be used (CheckStudySettings); false,
+// with the message naming each that cannot.
+bool StudySettingsPass(const StudySettings& settings);
+
+// The catalogue of `path` (LoadCatalogue); nullopt, with the message naming
+// the file and its problems, when it cannot be used.
+std::optional<StudyCatalogue> CatalogueToStart(const std::string& path);
+
+// True when the trigger port the settings name is open, or none is named
+// (OpenTriggerPort); false, with the message naming the port and why.
+bool TriggerPortReady(const TriggerSettings& settings);
