@@ -94,7 +94,7 @@ constexpr const char* kBusyDisplay = platform::TrNoop(
 
 }  // namespace
 
-bool BrenzilApp::InitInstance() {
+bool BrenzilApp::Start() {
   // Before any window: not even the display check may cover a child's
   // screen, from whatever folder it was started.
   if (DisplayBusyElsewhere()) {
@@ -147,7 +147,7 @@ bool BrenzilApp::InitInstance() {
   return true;
 }
 
-int BrenzilApp::ExitInstance() {
+int BrenzilApp::Finish() {
   if (m_checkDisplayOnly) return m_displayCheckStatus;
   // The settings belong to the program that runs in the folder.
   if (m_endedAtOnce) return 1;
@@ -156,5 +156,5 @@ int BrenzilApp::ExitInstance() {
   g_settings.SetInt("random_seed", m_setUp.randomSeed);
   std::string failure;
   if (!g_settings.Save(&failure)) ReportUnsavedSettings(g_settings.m_fileName, failure);
-  return CWinApp::ExitInstance();
+  return Application::Finish();
 }

@@ -79,9 +79,9 @@ bool ComposeScreen(DisplayWindow& wnd, const std::string& picture) {
   return true;
 }
 
-class ShowCanvasApp : public CWinApp {
+class ShowCanvasApp : public platform::Application {
  public:
-  bool InitInstance() override {
+  bool Start() override {
     auto* wnd = new CanvasWindow;
     m_mainWnd = wnd;
     const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
@@ -99,7 +99,7 @@ class ShowCanvasApp : public CWinApp {
     return true;
   }
 
-  int ExitInstance() override {
+  int Finish() override {
     delete m_mainWnd;
     m_mainWnd = nullptr;
     return m_failed ? 1 : 0;
@@ -115,8 +115,6 @@ class ShowCanvasApp : public CWinApp {
   bool m_failed = false;
 };
 
-ShowCanvasApp theApp;
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +126,6 @@ int main(int argc, char** argv) {
   g_picture = argv[1];
   if (named)
     g_kind = std::strcmp(argv[2], "raster") == 0 ? platform::DeviceKind::Software : platform::DeviceKind::OpenGl;
-  return AfxWinMain(argc, argv);
+  ShowCanvasApp app;
+  return platform::RunApplication(app, argc, argv);
 }

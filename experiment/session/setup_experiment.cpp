@@ -11,7 +11,7 @@
 namespace {
 
 CWnd* MainFrame() {
-  CWinApp* app = AfxGetApp();
+  platform::Application* app = platform::RunningApplication();
   return app != nullptr ? app->m_mainWnd : nullptr;
 }
 

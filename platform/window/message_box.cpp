@@ -60,6 +60,6 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
 }
 
 int AfxMessageBox(const std::string& text, UINT type) {
-  CWinApp* app = AfxGetApp();
-  return MessageBox(app != nullptr ? app->m_mainWnd : nullptr, text, AfxGetAppName(), type);
+  platform::Application* app = platform::RunningApplication();
+  return MessageBox(app != nullptr ? app->m_mainWnd : nullptr, text, platform::ProgramName(), type);
 }

@@ -102,7 +102,7 @@ TEST_P(LanguageAtStartUp, ComesFromTheSettingsFile) {
   WriteBytes("Vorlith.ini", c.file);
   MessageBoxRecorder boxes;
   BrenzilApp app;
-  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(app.Start());
   EXPECT_EQ(platform::Tr("キーを押すと始まります。"), c.start);
   ASSERT_EQ(static_cast<int>(boxes.Texts().size()), c.boxes);
   if (c.boxes == 1) {
@@ -110,7 +110,7 @@ TEST_P(LanguageAtStartUp, ComesFromTheSettingsFile) {
   }
   app.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(app.Run(), 0);
-  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(app.Finish(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LanguageAtStartUp,
