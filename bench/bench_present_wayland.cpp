@@ -22,6 +22,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -135,7 +136,7 @@ void BM_CpuPerFrame(benchmark::State& state) {
     handOver.push_back(CpuNs(CLOCK_THREAD_CPUTIME_ID) - start);
     if (!handed) state.SkipWithError("nothing was handed over");
     // Waited for without spinning, so that the process's CPU is the frame's.
-    while (!wnd.QueuedCanvasShown()) Sleep(1);
+    while (!wnd.QueuedCanvasShown()) platform::PauseFor(std::chrono::milliseconds(1));
     ++frames;
   }
   state.counters["cpu_per_frame_us"] =

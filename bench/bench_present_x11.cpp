@@ -24,6 +24,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -162,7 +163,7 @@ void BM_CpuPerFrame(benchmark::State& state) {
   const std::int64_t start = ProcessCpuNs();
   for (auto _ : state) {
     if (!wnd.QueueCanvas(wnd.LastPresent().msc + 1)) state.SkipWithError("nothing was handed over");
-    while (!wnd.QueuedCanvasShown()) Sleep(1);
+    while (!wnd.QueuedCanvasShown()) platform::PauseFor(std::chrono::milliseconds(1));
     ++frames;
   }
   state.counters["cpu_per_frame_us"] =

@@ -1,6 +1,8 @@
 // Small system services: screen size, system metrics, the cursor's display
-// count, the input method, synthetic keystrokes and sleeping.
+// count, the input method, synthetic keystrokes and pauses.
 #pragma once
+
+#include <chrono>
 
 #include "platform/win_types.h"
 
@@ -64,4 +66,7 @@ inline constexpr DWORD MOUSEEVENTF_RIGHTDOWN = 0x0008;
 inline constexpr DWORD MOUSEEVENTF_RIGHTUP = 0x0010;
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, std::uintptr_t extraInfo);
 
-void Sleep(DWORD milliseconds);
+namespace platform {
+// Holds the calling thread for the pause, whatever signal comes meanwhile.
+void PauseFor(std::chrono::milliseconds pause);
+}  // namespace platform

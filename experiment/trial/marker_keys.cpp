@@ -1,5 +1,6 @@
 #include "experiment/trial/marker_keys.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -9,7 +10,7 @@
 #include "platform/translation.h"
 
 namespace {
-constexpr DWORD kMarkerPauseMs = 10;
+constexpr std::chrono::milliseconds kMarkerPause(10);
 static_assert(kNoTrigger == MarkerSent{}.trigger, "a trigger not written reads as not sent");
 
 // The trigger code, then the key-down, at once. Each stamp is taken just before its write: taken after, it would be
@@ -27,9 +28,9 @@ MarkerSent SendMarkerDown(Marker marker) {
 // The pause, the key-up and the pause: about 20 ms, nothing dispatched
 // meanwhile.
 void FinishMarker(Marker marker) {
-  Sleep(kMarkerPauseMs);
+  platform::PauseFor(kMarkerPause);
   keybd_event(MarkerKey(marker), 0, KEYEVENTF_KEYUP, 0);
-  Sleep(kMarkerPauseMs);
+  platform::PauseFor(kMarkerPause);
 }
 
 }  // namespace

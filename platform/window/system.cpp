@@ -141,7 +141,8 @@ namespace platform::testing {
 void UseKeyRoute(std::optional<KeyRoute> route) { g_testRoute = route; }
 }  // namespace platform::testing
 
-void Sleep(DWORD milliseconds) {
+void platform::PauseFor(std::chrono::milliseconds pause) {
+  const auto milliseconds = pause.count();
   timespec delay{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&delay, &delay) != 0) {
   }

@@ -25,7 +25,7 @@ void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintp
   platform::InjectKeyX11(vk, (flags & KEYEVENTF_KEYUP) == 0);
 }
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void platform::PauseFor(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
 
 int AfxMessageBox(const std::string& text, UINT /*type*/) {
   ADD_FAILURE() << "a message box was asked for: " << text;
