@@ -63,7 +63,7 @@ void BM_KeyLatency(benchmark::State& state) {
   std::vector<std::int64_t> latenciesNs;
   for (auto _ : state) {
     const std::int64_t sent = MonotonicNs();
-    keybd_event(kKey, 0, 0, 0);
+    platform::SendMarkerKey(kKey, true);
     MSG msg;
     if (!PollFor(WM_KEYDOWN, WM_KEYDOWN, msg)) {
       state.SkipWithError("the injected key never reached the frame's queue");
@@ -71,7 +71,7 @@ void BM_KeyLatency(benchmark::State& state) {
     }
     latenciesNs.push_back(MonotonicNs() - sent);
     state.PauseTiming();
-    keybd_event(kKey, 0, KEYEVENTF_KEYUP, 0);
+    platform::SendMarkerKey(kKey, false);
     PollFor(WM_KEYUP, WM_KEYUP, msg);
     DrainQueue();
     state.ResumeTiming();

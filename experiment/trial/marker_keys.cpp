@@ -21,7 +21,7 @@ MarkerSent SendMarkerDown(Marker marker) {
   sent.trigger = SendTrigger(marker);
   if (SyntheticKeyRoute() == KeyRoute::Nowhere) return sent;
   sent.key = platform::MonotonicNs();
-  keybd_event(MarkerKey(marker), 0, 0, 0);
+  platform::SendMarkerKey(MarkerKey(marker), true);
   return sent;
 }
 
@@ -29,7 +29,7 @@ MarkerSent SendMarkerDown(Marker marker) {
 // meanwhile.
 void FinishMarker(Marker marker) {
   platform::PauseFor(kMarkerPause);
-  keybd_event(MarkerKey(marker), 0, KEYEVENTF_KEYUP, 0);
+  platform::SendMarkerKey(MarkerKey(marker), false);
   platform::PauseFor(kMarkerPause);
 }
 

@@ -50,7 +50,7 @@ bool PrepareDisplayPlatform() {
     case platform::QtPlatform::Wayland:
       setenv("QT_QPA_PLATFORM", platform::kWaylandPlatform, 1);
       // No Wayland program can type into another: the marker keys go into
-      // the desktop's Xwayland where one is reachable (keybd_event).
+      // the desktop's Xwayland where one is reachable (platform::SendMarkerKey).
       if (platform::X11DisplayReachable()) {
         std::fprintf(stderr,
                      "brenzil: running natively on Wayland. The marker keys go into its Xwayland (DISPLAY=%s), where "

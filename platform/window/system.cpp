@@ -83,8 +83,7 @@ void PostKeyToFocusedWindow(std::uint8_t vk, bool down) {
 
 }  // namespace
 
-void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintptr_t /*extraInfo*/) {
-  const bool down = (flags & KEYEVENTF_KEYUP) == 0;
+void platform::SendMarkerKey(std::uint8_t vk, bool down) {
   const KeyRoute route = SyntheticKeyRoute();
   if (route != KeyRoute::Nowhere && g_testRoute) {
     PostKeyToFocusedWindow(vk, down);
@@ -109,25 +108,26 @@ void ParticipantKey(std::uint8_t vk, bool down) {
 namespace {
 
 struct ButtonChange {
-  DWORD flag;
+  ParticipantButton button;
   unsigned xButton;  // 1 left, 3 right
   bool down;
   UINT message;
   WPARAM keys;
 };
+// A click's changes, in order: the press, then the release.
 constexpr ButtonChange kButtonChanges[] = {
-    {MOUSEEVENTF_LEFTDOWN, 1, true, WM_LBUTTONDOWN, MK_LBUTTON},
-    {MOUSEEVENTF_LEFTUP, 1, false, WM_LBUTTONUP, 0},
-    {MOUSEEVENTF_RIGHTDOWN, 3, true, WM_RBUTTONDOWN, MK_RBUTTON},
-    {MOUSEEVENTF_RIGHTUP, 3, false, WM_RBUTTONUP, 0},
+    {ParticipantButton::Left, 1, true, WM_LBUTTONDOWN, MK_LBUTTON},
+    {ParticipantButton::Left, 1, false, WM_LBUTTONUP, 0},
+    {ParticipantButton::Right, 3, true, WM_RBUTTONDOWN, MK_RBUTTON},
+    {ParticipantButton::Right, 3, false, WM_RBUTTONUP, 0},
 };
 
 }  // namespace
 
-void mouse_event(DWORD flags, DWORD /*dx*/, DWORD /*dy*/, DWORD /*data*/, std::uintptr_t /*extraInfo*/) {
+void ParticipantClick(ParticipantButton button) {
   const bool x11 = platform::OnX11();
   for (const ButtonChange& change : kButtonChanges) {
-    if ((flags & change.flag) == 0) continue;
+    if (change.button != button) continue;
     if (x11) {
       platform::InjectButtonX11(change.xButton, change.down);
     } else if (CWnd* focused = GetFocusWindow()) {
