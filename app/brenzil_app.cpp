@@ -44,7 +44,7 @@ void ReportUnsavedSettings(const std::string& path, const std::string& failure) 
   const std::string text =
       platform::Tr("設定ファイルを保存できませんでした。Subject ID と乱数初期値は、次回に引き継がれません:\n") +
       platform::FullPath(path) + platform::Tr(kReasonLabel) + failure;
-  if (GetSystemMetrics(SM_SHUTTINGDOWN) != 0) {
+  if (platform::SessionEnding()) {
     std::fprintf(stderr, "brenzil: %s\n", text.c_str());
   } else {
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
@@ -57,7 +57,7 @@ void ReportUnsavedSettings(const std::string& path, const std::string& failure) 
 // that the terminal keeps the answers.
 void SaveUnsavedLines() {
   if (!LinesUnsaved()) return;
-  if (GetSystemMetrics(SM_SHUTTINGDOWN) == 0) RecoverJournal();
+  if (!platform::SessionEnding()) RecoverJournal();
   if (!LinesUnsaved()) return;
   std::fprintf(
       stderr, "brenzil: %s\n%s",

@@ -11,15 +11,17 @@ inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
 int GetDeviceCaps(int index);
 
-// GetSystemMetrics(SM_SHUTTINGDOWN) is nonzero once the session is ending:
-// the program was asked to end by SIGTERM, SIGINT or SIGHUP (a shutdown, a
-// kill, Ctrl+C, the terminal closing), or its display has gone. It is then
-// told to quit as if its main window had closed (WM_QUIT is posted), and
-// every modal dialog or message box ends as cancelled. Other indexes: see platform/touch.h.
-inline constexpr int SM_SHUTTINGDOWN = 0x2000;
-int GetSystemMetrics(int index);
-
 namespace platform {
+// True once the session is ending: the program was asked to end by SIGTERM,
+// SIGINT or SIGHUP (a shutdown, a kill, Ctrl+C, the terminal closing), or
+// its display has gone. It is then told to quit as if its main window had
+// closed (WM_QUIT is posted), and every modal dialog or message box ends as
+// cancelled.
+bool SessionEnding();
+
+// True when a touch screen is there to take the child's touches.
+bool TouchScreenReady();
+
 // The signal that is ending the session ("SIGTERM", "SIGINT", "SIGHUP"), for
 // the experimenter's messages; empty when none came (the display has gone,
 // or the session is not ending).

@@ -160,7 +160,7 @@ bool RunTrials(TrialTable& trials, TimingTable& timings, const TrialIntervals& i
 
 // True when the program has been asked to end (a signal, the display
 // gone): what follows a message box must not begin then.
-bool EndAsked() { return GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
+bool EndAsked() { return platform::SessionEnding(); }
 
 // The practice trials, each answer followed by its face and kept in the
 // journal's practice record; their lines written as soon as the block ends,

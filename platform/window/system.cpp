@@ -24,11 +24,7 @@ int GetDeviceCaps(int index) {
   return 0;
 }
 
-int GetSystemMetrics(int index) {
-  if (index == SM_DIGITIZER) return platform::HasTouchScreen() ? NID_READY : 0;
-  if (index == SM_SHUTTINGDOWN) return platform::SessionEnding() ? 1 : 0;
-  return 0;
-}
+bool platform::TouchScreenReady() { return HasTouchScreen(); }
 
 int ShowCursor(bool show) {
   static int displayCount = 0;
