@@ -16,7 +16,7 @@
 #include "res/resources.h"
 
 MainFrame::MainFrame(SetUpValues& setUp)
-    : m_setUp(setUp), m_screenWidth(GetDeviceCaps(HORZRES)), m_screenHeight(GetDeviceCaps(VERTRES)) {
+    : m_setUp(setUp), m_screenWidth(platform::ScreenRect().right), m_screenHeight(platform::ScreenRect().bottom) {
   Create(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black), "DirectDraw Application",
          WS_CAPTION | WS_SYSMENU, RECT{0, 0, m_screenWidth, m_screenHeight}, nullptr, MainMenu());
   // A journal that the folder stops taking is told at once, on the line

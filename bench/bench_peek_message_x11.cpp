@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
   platform::testing::StartHeadlessApplication(argc, argv);
   static const MenuResource kNoMenu{0, {}};
   CFrameWnd frame;
-  frame.Create("", "PeekMessage benchmark", WS_CAPTION | WS_SYSMENU,
-               RECT{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)}, nullptr, kNoMenu);
+  frame.Create("", "PeekMessage benchmark", WS_CAPTION | WS_SYSMENU, platform::ScreenRect(), nullptr, kNoMenu);
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   frame.SetFocus();
   g_frame = &frame;

@@ -49,7 +49,7 @@ std::int64_t CpuNs(clockid_t clock) {
 class Display {
  public:
   Display() {
-    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    const RECT screen = platform::ScreenRect();
     m_ready = m_wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
     if (!m_ready) return;
     m_wnd.ShowWindow(SW_SHOWMAXIMIZED);

@@ -64,7 +64,7 @@ class Display {
 
  private:
   bool Open() {
-    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    const RECT screen = platform::ScreenRect();
     if (!m_wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0))
       return false;
     m_wnd.ShowWindow(SW_SHOWMAXIMIZED);

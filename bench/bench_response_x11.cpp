@@ -110,7 +110,7 @@ int FlatTexture(std::int32_t width, std::int32_t height, std::uint32_t colour) {
 class TrialDisplay {
  public:
   TrialDisplay() {
-    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    const RECT screen = platform::ScreenRect();
     ExperimentWindow& wnd = g_experimentWindow;
     m_ready = wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
     if (!m_ready) return;

@@ -1,4 +1,4 @@
-// Small system services: screen size, system metrics, the cursor's display
+// Small system services: screen size, the session's end, the cursor's display
 // count, the input method, synthetic keystrokes and pauses.
 #pragma once
 
@@ -6,12 +6,11 @@
 
 #include "platform/win_types.h"
 
-// GetDeviceCaps indexes of the screen size, in physical pixels.
-inline constexpr int HORZRES = 8;
-inline constexpr int VERTRES = 10;
-int GetDeviceCaps(int index);
-
 namespace platform {
+// The primary screen, in physical pixels, as a rectangle at 0,0 (empty
+// without a screen).
+RECT ScreenRect();
+
 // True once the session is ending: the program was asked to end by SIGTERM,
 // SIGINT or SIGHUP (a shutdown, a kill, Ctrl+C, the terminal closing), or
 // its display has gone. It is then told to quit as if its main window had
@@ -32,9 +31,11 @@ const char* EndingSignal();
 // zero the cursor is hidden over the program's windows.
 int ShowCursor(bool show);
 
-// Opens or closes the input method of the window's input context; closed, the
-// keys reach the windows unconverted.
-void ImmSetOpenStatus(CWnd* wnd, bool open);
+namespace platform {
+// Closes the input method of the window's input context: the keys then
+// reach the windows unconverted.
+void TurnOffInputMethod(CWnd* wnd);
+}  // namespace platform
 
 // Where the marker keys go, as the display allows.
 enum class KeyRoute : std::uint8_t {

@@ -84,7 +84,7 @@ class ShowCanvasApp : public platform::Application {
   bool Start() override {
     auto* wnd = new CanvasWindow;
     m_mainWnd = wnd;
-    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    const RECT screen = platform::ScreenRect();
     if (!wnd->CreateEx(0, AfxRegisterWndClass(0, StockCursor::Arrow, StockBrush::Black), "Experiment Window",
                        WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
       return Fail("cannot create the window");

@@ -56,7 +56,7 @@ void ResetTextures() { g_experimentWindow.m_textures.ResetTextures(kCanvasWidth,
 // display ready. The size is given explicitly: without a window manager
 // nothing would make a pop-up window full-screen.
 bool OpenExperimentWindow(CWnd& mainFrame) {
-  const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+  const RECT screen = platform::ScreenRect();
   const std::string windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
   if (!g_experimentWindow.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
     AfxMessageBox(platform::Tr("実験ウィンドウを作成できません。"), MB_OK | MB_ICONERROR);

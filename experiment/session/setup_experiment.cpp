@@ -32,7 +32,7 @@ int SetupExperiment(SetUpValues& values, TrialTable& trials, const StudyCatalogu
   values.randomSeed = dialog.m_randomSeed;
   // The child presses keys during the trials; an open input method would
   // swallow them into its composition.
-  ImmSetOpenStatus(mainFrame, false);
+  platform::TurnOffInputMethod(mainFrame);
   BuildTrialTable(catalogue, g_random, trials);
   ++values.order.ExperimentInRun;
   return 1;

@@ -15,13 +15,11 @@
 #include "platform/x11/xtest_keys.h"
 #include "testing/keys_seams.h"
 
-int GetDeviceCaps(int index) {
+RECT platform::ScreenRect() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return 0;
+  if (screen == nullptr) return {};
   const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
-  if (index == HORZRES) return pixels.width();
-  if (index == VERTRES) return pixels.height();
-  return 0;
+  return {0, 0, pixels.width(), pixels.height()};
 }
 
 bool platform::TouchScreenReady() { return HasTouchScreen(); }
@@ -35,8 +33,8 @@ int ShowCursor(bool show) {
   return displayCount;
 }
 
-void ImmSetOpenStatus(CWnd* wnd, bool open) {
-  if (wnd != nullptr && wnd->Native() != nullptr) wnd->Native()->SetInputMethodEnabled(open);
+void platform::TurnOffInputMethod(CWnd* wnd) {
+  if (wnd != nullptr && wnd->Native() != nullptr) wnd->Native()->SetInputMethodEnabled(false);
 }
 
 namespace {

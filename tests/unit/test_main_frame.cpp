@@ -117,8 +117,8 @@ TEST_F(MainFrameTest, FrameCoversTheScreenWithItsTitle) {
   const RECT rect = frame.GetWindowRect();
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right, GetDeviceCaps(HORZRES));
-  EXPECT_EQ(rect.bottom, GetDeviceCaps(VERTRES));
+  EXPECT_EQ(rect.right, platform::ScreenRect().right);
+  EXPECT_EQ(rect.bottom, platform::ScreenRect().bottom);
 }
 
 // The first screen says how to start and which study will run: the
@@ -173,8 +173,8 @@ TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) 
   const RECT restored = frame.GetWindowRect();
   EXPECT_EQ(restored.left, 0);
   EXPECT_EQ(restored.top, 0);
-  EXPECT_EQ(restored.right, GetDeviceCaps(HORZRES));
-  EXPECT_EQ(restored.bottom, GetDeviceCaps(VERTRES));
+  EXPECT_EQ(restored.right, platform::ScreenRect().right);
+  EXPECT_EQ(restored.bottom, platform::ScreenRect().bottom);
 }
 
 TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
