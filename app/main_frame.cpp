@@ -80,8 +80,8 @@ LRESULT MainFrame::OnExit(WPARAM, LPARAM) {
 }
 
 LRESULT MainFrame::OnAbout(WPARAM, LPARAM) {
-  CDialog about(AboutDialog(), this);
-  about.DoModal();
+  platform::Dialog about(AboutDialog(), this);
+  about.RunModal();
   return 0;
 }
 

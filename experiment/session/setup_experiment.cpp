@@ -26,7 +26,7 @@ int SetupExperiment(SetUpValues& values, TrialTable& trials, const StudyCatalogu
   dialog.m_randomSeed = values.randomSeed;
   dialog.m_studyFacts = studyFacts;
   dialog.m_subjectFacts = std::move(subjectFacts);
-  if (dialog.DoModal() != IDOK) return 0;
+  if (!dialog.RunModal()) return 0;
 
   values.subjectId = dialog.m_subjectId;
   values.randomSeed = dialog.m_randomSeed;

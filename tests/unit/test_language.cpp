@@ -55,12 +55,12 @@ TEST_F(LanguageTest, AMessageIsTranslatedWholeWithItsNamesPutIn) {
 TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
   ASSERT_TRUE(platform::SetLanguage("en"));
   std::string cancel;
-  platform::testing::SetDialogDriver([&](CDialog& dialog) {
-    cancel = dialog.GetDlgItemText(IDCANCEL);
+  platform::testing::SetDialogDriver([&](platform::Dialog& dialog) {
+    cancel = dialog.ControlText(IDCANCEL);
     dialog.ClickButton(IDCANCEL);
   });
   SubjectDialog dialog(nullptr);
-  dialog.DoModal();
+  dialog.RunModal();
   EXPECT_EQ(cancel, "Cancel");
 
   MessageBoxRecorder boxes;

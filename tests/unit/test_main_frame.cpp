@@ -139,7 +139,7 @@ TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
   MainFrame frame(m_setUp);
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   std::vector<int> shown;
-  platform::testing::SetDialogDriver([&shown](CDialog& dialog) {
+  platform::testing::SetDialogDriver([&shown](platform::Dialog& dialog) {
     shown.push_back(dialog.Resource().id);
     EXPECT_TRUE(dialog.HasWindow());
     dialog.ClickButton(IDOK);
