@@ -104,8 +104,7 @@ bool BrenzilApp::Start() {
     return false;
   }
   if (m_checkDisplayOnly) {
-    m_displayCheckStatus =
-        RunDisplayCheck(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black));
+    m_displayCheckStatus = RunDisplayCheck(platform::WindowClass());
     return false;
   }
   // The settings come first: the frame is built in the language they name.

@@ -17,8 +17,8 @@
 
 MainFrame::MainFrame(SetUpValues& setUp)
     : m_setUp(setUp), m_screenWidth(platform::ScreenRect().right), m_screenHeight(platform::ScreenRect().bottom) {
-  Create(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black), "DirectDraw Application",
-         WS_CAPTION | WS_SYSMENU, RECT{0, 0, m_screenWidth, m_screenHeight}, nullptr, MainMenu());
+  Create(platform::WindowClass(), "DirectDraw Application", WS_CAPTION | WS_SYSMENU,
+         RECT{0, 0, m_screenWidth, m_screenHeight}, nullptr, MainMenu());
   // A journal that the folder stops taking is told at once, on the line
   // behind the experiment window, and on standard output.
   TellJournalTroubleTo([this](const std::string& line) { ShowOutcome(line); });

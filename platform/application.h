@@ -1,9 +1,8 @@
-// The application object, window classes and the thread's message loop.
+// The application object, the window class and the thread's message loop.
 #pragma once
 
 #include <string>
 
-#include "platform/win_types.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -36,15 +35,12 @@ std::string ProgramName();
 
 }  // namespace platform
 
-// Class styles, cursors and brushes of AfxRegisterWndClass.
-inline constexpr UINT CS_VREDRAW = 0x0001;
-inline constexpr UINT CS_HREDRAW = 0x0002;
-enum class StockCursor { Arrow };
-enum class StockBrush { Black };
-
-// Registers a window class and returns its name. Windows of the class fill
-// their background with the brush and show the cursor over their client area.
-std::string AfxRegisterWndClass(UINT classStyle, StockCursor cursor, StockBrush background);
+namespace platform {
+// The name of the one window class of the program: its windows fill their
+// background with black, show the arrow cursor over their client area and
+// are painted whole again when their size changes.
+std::string WindowClass();
+}  // namespace platform
 
 namespace platform {
 // The program's entry: starts the window system on an X11 display (or on the

@@ -85,8 +85,7 @@ class ShowCanvasApp : public platform::Application {
     auto* wnd = new CanvasWindow;
     m_mainWnd = wnd;
     const RECT screen = platform::ScreenRect();
-    if (!wnd->CreateEx(0, AfxRegisterWndClass(0, StockCursor::Arrow, StockBrush::Black), "Experiment Window",
-                       WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
+    if (!wnd->CreateEx(0, platform::WindowClass(), "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
       return Fail("cannot create the window");
     }
     wnd->ShowWindow(SW_SHOWMAXIMIZED);

@@ -57,7 +57,7 @@ void ResetTextures() { g_experimentWindow.m_textures.ResetTextures(kCanvasWidth,
 // nothing would make a pop-up window full-screen.
 bool OpenExperimentWindow(CWnd& mainFrame) {
   const RECT screen = platform::ScreenRect();
-  const std::string windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
+  const std::string windowClass = platform::WindowClass();
   if (!g_experimentWindow.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
     AfxMessageBox(platform::Tr("実験ウィンドウを作成できません。"), MB_OK | MB_ICONERROR);
     return false;

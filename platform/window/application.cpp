@@ -155,10 +155,10 @@ std::string ProgramName() {
 
 }  // namespace platform
 
-std::string AfxRegisterWndClass(UINT classStyle, StockCursor, StockBrush) {
+std::string platform::WindowClass() {
   // Every window of the program paints a black background under an arrow
   // cursor, so the class needs no record beyond its name.
-  return "BrenzilWindow:" + std::to_string(classStyle);
+  return "BrenzilWindow";
 }
 
 int platform::RunApplication(Application& app, int argc, char** argv) {

@@ -283,8 +283,8 @@ TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
   BrenzilApp app;
   ASSERT_TRUE(app.Start());
   CWnd popup;
-  ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black),
-                             "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
+  ASSERT_TRUE(
+      popup.CreateEx(0, platform::WindowClass(), "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
   const std::size_t withBoth = platform::testing::QtWindowCount();
 
   popup.PostMessage(WM_CLOSE);
