@@ -43,7 +43,7 @@ void ReportUnsavedSettings(const std::string& path, const std::string& failure) 
   const std::string text =
       platform::Tr("設定ファイルを保存できませんでした。Subject ID と乱数初期値は、次回に引き継がれません:\n") +
       platform::FullPath(path) + platform::Tr(kReasonLabel) + failure;
-  if (GetSystemMetrics(SM_SHUTTINGDOWN) != 0) {
+  if (platform::SessionEnding()) {
     std::fprintf(stderr, "brenzil: %s\n", text.c_str());
   } else {
     ShowMessage(text, MessageKind::Error);
@@ -56,7 +56,7 @@ void ReportUnsavedSettings(const std::string& path, const std::string& failure) 
 // that the terminal keeps the answers.
 void SaveUnsavedLines() {
   if (!LinesUnsaved()) return;
-  if (GetSystemMetrics(SM_SHUTTINGDOWN) == 0) SettleJournalLeftBehind();
+  if (!platform::SessionEnding()) SettleJournalLeftBehind();
   if (!LinesUnsaved()) return;
   std::fprintf(
       stderr, "brenzil: %s\n%s",
@@ -92,7 +92,7 @@ constexpr const char* kBusyDisplay = platform::TrNoop(
 
 }  // namespace
 
-bool BrenzilApp::InitInstance() {
+bool BrenzilApp::Start() {
   // Before any window: not even the display check may cover a child's
   // screen, from whatever folder it was started.
   if (DisplayBusyElsewhere()) {
@@ -102,8 +102,7 @@ bool BrenzilApp::InitInstance() {
     return false;
   }
   if (m_checkDisplayOnly) {
-    m_displayCheckStatus =
-        RunDisplayCheck(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black));
+    m_displayCheckStatus = RunDisplayCheck(platform::WindowClass());
     return false;
   }
   // The settings come first: the frame is built in the language they name.
@@ -145,7 +144,7 @@ bool BrenzilApp::InitInstance() {
   return true;
 }
 
-int BrenzilApp::ExitInstance() {
+int BrenzilApp::Finish() {
   if (m_checkDisplayOnly) return m_displayCheckStatus;
   // The settings belong to the program that runs in the folder.
   if (m_endedAtOnce) return 1;
@@ -154,5 +153,5 @@ int BrenzilApp::ExitInstance() {
   g_settings.SetInt("random_seed", m_setUp.randomSeed);
   std::string failure;
   if (!g_settings.Save(&failure)) ReportUnsavedSettings(g_settings.m_fileName, failure);
-  return CWinApp::ExitInstance();
+  return Application::Finish();
 }

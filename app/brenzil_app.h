@@ -4,17 +4,17 @@
 #include "experiment/session/set_up_values.h"
 #include "platform/application.h"
 
-class BrenzilApp : public CWinApp {
+class BrenzilApp : public platform::Application {
  public:
   // Shows the main frame maximised, checks the
   // millisecond clock, loads the settings, seeds the random generator and
   // writes the files of an experiment that a journal left behind. While
   // another program's experiment window is up in the same folder, it shows
   // no window: it says why on standard error and returns false.
-  bool InitInstance() override;
+  bool Start() override;
   // Stops the clock and writes the subject ID and the seed to the settings;
-  // 1, with nothing written, after InitInstance ended at once.
-  int ExitInstance() override;
+  // 1, with nothing written, after Start ended at once.
+  int Finish() override;
 
   // Started as "brenzil --pilot": once the main frame is up, the Pilot
   // command runs as if chosen from the menu.

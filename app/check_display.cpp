@@ -12,7 +12,7 @@ int RunDisplayCheck(const std::string& windowClassName) {
   DisplayWindow window;
   // As large as the screen, given explicitly: without a window manager
   // nothing would make a pop-up full-screen.
-  const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+  const RECT screen = platform::ScreenRect();
   if (!window.CreateEx(0, windowClassName, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
     std::fprintf(stderr, "brenzil: the experiment window cannot be created.\n");
     return kDisplayError;

@@ -16,9 +16,9 @@
 #include "res/resources.h"
 
 MainFrame::MainFrame(SetUpValues& setUp)
-    : m_setUp(setUp), m_screenWidth(GetDeviceCaps(HORZRES)), m_screenHeight(GetDeviceCaps(VERTRES)) {
-  Create(AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black), "DirectDraw Application",
-         WS_CAPTION | WS_SYSMENU, RECT{0, 0, m_screenWidth, m_screenHeight}, nullptr, MainMenu());
+    : m_setUp(setUp), m_screenWidth(platform::ScreenRect().right), m_screenHeight(platform::ScreenRect().bottom) {
+  Create(platform::WindowClass(), "DirectDraw Application", WS_CAPTION | WS_SYSMENU,
+         RECT{0, 0, m_screenWidth, m_screenHeight}, nullptr, MainMenu());
   // A journal that the folder stops taking is told at once, on the line
   // behind the experiment window, and on standard output.
   TellJournalTroubleTo([this](const std::string& line) { ShowOutcome(line); });
@@ -80,8 +80,8 @@ LRESULT MainFrame::OnExit(WPARAM, LPARAM) {
 }
 
 LRESULT MainFrame::OnAbout(WPARAM, LPARAM) {
-  CDialog about(AboutDialog(), this);
-  about.DoModal();
+  platform::Dialog about(AboutDialog(), this);
+  about.RunModal();
   return 0;
 }
 

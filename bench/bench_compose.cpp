@@ -47,7 +47,7 @@ void BM_ComposeProbeScreen(benchmark::State& state) {
     table.CopyToCanvas(entries[1], kRightX, kTop);
     table.CopyToCanvas(entries[2], kLeftX, kTop);  // the boxes over them
     table.CopyToCanvas(entries[3], kRightX, kTop);
-    benchmark::DoNotOptimize(canvas.Entry()->lock->pBits);
+    benchmark::DoNotOptimize(canvas.Entry()->lock->pixels);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() *

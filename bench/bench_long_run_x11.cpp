@@ -40,8 +40,8 @@ bool WriteAllPictures() {
 // The experimenter types a subject and starts; escape at the first fixation.
 void AnswerEverything() {
   namespace pt = platform::testing;
-  pt::SetDialogDriver([](CDialog& dialog) {
-    dialog.SetDlgItemText(IDC_SUBJECT_ID, "LR1");
+  pt::SetDialogDriver([](platform::Dialog& dialog) {
+    dialog.SetControlText(IDC_SUBJECT_ID, "LR1");
     dialog.ClickButton(IDOK);
   });
   pt::SetMessageBoxResponder([](const pt::MessageBoxCall&) { return IDOK; });

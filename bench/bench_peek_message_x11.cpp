@@ -63,7 +63,7 @@ void BM_KeyLatency(benchmark::State& state) {
   std::vector<std::int64_t> latenciesNs;
   for (auto _ : state) {
     const std::int64_t sent = MonotonicNs();
-    keybd_event(kKey, 0, 0, 0);
+    platform::SendMarkerKey(kKey, true);
     MSG msg;
     if (!PollFor(WM_KEYDOWN, WM_KEYDOWN, msg)) {
       state.SkipWithError("the injected key never reached the frame's queue");
@@ -71,7 +71,7 @@ void BM_KeyLatency(benchmark::State& state) {
     }
     latenciesNs.push_back(MonotonicNs() - sent);
     state.PauseTiming();
-    keybd_event(kKey, 0, KEYEVENTF_KEYUP, 0);
+    platform::SendMarkerKey(kKey, false);
     PollFor(WM_KEYUP, WM_KEYUP, msg);
     DrainQueue();
     state.ResumeTiming();
@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
   platform::testing::StartHeadlessApplication(argc, argv);
   static const MenuResource kNoMenu{0, {}};
   CFrameWnd frame;
-  frame.Create("", "PeekMessage benchmark", WS_CAPTION | WS_SYSMENU,
-               RECT{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)}, nullptr, kNoMenu);
+  frame.Create("", "PeekMessage benchmark", WS_CAPTION | WS_SYSMENU, platform::ScreenRect(), nullptr, kNoMenu);
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   frame.SetFocus();
   g_frame = &frame;

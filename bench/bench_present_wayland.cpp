@@ -22,6 +22,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -48,7 +49,7 @@ std::int64_t CpuNs(clockid_t clock) {
 class Display {
  public:
   Display() {
-    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    const RECT screen = platform::ScreenRect();
     m_ready = m_wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
     if (!m_ready) return;
     m_wnd.ShowWindow(SW_SHOWMAXIMIZED);
@@ -135,7 +136,7 @@ void BM_CpuPerFrame(benchmark::State& state) {
     handOver.push_back(CpuNs(CLOCK_THREAD_CPUTIME_ID) - start);
     if (!handed) state.SkipWithError("nothing was handed over");
     // Waited for without spinning, so that the process's CPU is the frame's.
-    while (!wnd.QueuedCanvasShown()) Sleep(1);
+    while (!wnd.QueuedCanvasShown()) platform::PauseFor(std::chrono::milliseconds(1));
     ++frames;
   }
   state.counters["cpu_per_frame_us"] =

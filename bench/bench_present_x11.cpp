@@ -24,6 +24,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,7 +64,7 @@ class Display {
 
  private:
   bool Open() {
-    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    const RECT screen = platform::ScreenRect();
     if (!m_wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0))
       return false;
     m_wnd.ShowWindow(SW_SHOWMAXIMIZED);
@@ -162,7 +163,7 @@ void BM_CpuPerFrame(benchmark::State& state) {
   const std::int64_t start = ProcessCpuNs();
   for (auto _ : state) {
     if (!wnd.QueueCanvas(wnd.LastPresent().msc + 1)) state.SkipWithError("nothing was handed over");
-    while (!wnd.QueuedCanvasShown()) Sleep(1);
+    while (!wnd.QueuedCanvasShown()) platform::PauseFor(std::chrono::milliseconds(1));
     ++frames;
   }
   state.counters["cpu_per_frame_us"] =

@@ -110,7 +110,7 @@ int FlatTexture(std::int32_t width, std::int32_t height, std::uint32_t colour) {
 class TrialDisplay {
  public:
   TrialDisplay() {
-    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
+    const RECT screen = platform::ScreenRect();
     ExperimentWindow& wnd = g_experimentWindow;
     m_ready = wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
     if (!m_ready) return;
@@ -284,12 +284,12 @@ void BM_MarkerAtOnset(benchmark::State& state) {
     g_experimentWindow.PresentCanvas();
     const std::int64_t shown = MonotonicNs();
     g_trialClock.Reset();
-    keybd_event(MarkerKey(Marker::Picture), 0, 0, 0);
+    platform::SendMarkerKey(MarkerKey(Marker::Picture), true);
     handed.push_back(MonotonicNs() - shown);
     const bool came = TakeKey(WM_KEYDOWN);
     back.push_back(MonotonicNs() - shown);
     state.PauseTiming();
-    keybd_event(MarkerKey(Marker::Picture), 0, KEYEVENTF_KEYUP, 0);
+    platform::SendMarkerKey(MarkerKey(Marker::Picture), false);
     if (!came || !TakeKey(WM_KEYUP)) state.SkipWithError("the marker did not come back to the focused window");
     DropQueue();
     state.ResumeTiming();

@@ -58,10 +58,10 @@ class Spinner {
 // Runs the benchmarks in place of the application's loop; returns the
 // program's exit code. For benchmarks that need windows.
 inline int RunBenchmarksAsApplication(int argc, char** argv) {
-  class BenchApp : public CWinApp {
+  class BenchApp : public platform::Application {
    public:
     BenchApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
-    bool InitInstance() override {
+    bool Start() override {
       benchmark::Initialize(&m_argc, m_argv);
       benchmark::RunSpecifiedBenchmarks();
       benchmark::Shutdown();
@@ -73,7 +73,7 @@ inline int RunBenchmarksAsApplication(int argc, char** argv) {
     char** m_argv;
   };
   BenchApp app(argc, argv);
-  return AfxWinMain(argc, argv);
+  return platform::RunApplication(app, argc, argv);
 }
 
 }  // namespace bench

@@ -33,7 +33,7 @@ platform::PresentTimes ShowFrame(DisplayWindow& window, std::int64_t lastMsc) {
 void FillCanvas(DisplayWindow& window) {
   ScopedTextureLock canvas(window.m_textures, 0);
   if (canvas.Entry() == nullptr || !canvas.Entry()->lock) return;
-  const LockedRect& lock = *canvas.Entry()->lock;
+  const LockedPixels& lock = *canvas.Entry()->lock;
   for (std::int32_t row = 0; row < canvas.Entry()->height; ++row) {
     std::uint32_t* pixels = PixelRow(lock, row);
     for (std::int32_t x = 0; x < canvas.Entry()->width; ++x) pixels[x] = kDarkGrey;

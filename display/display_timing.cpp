@@ -1,6 +1,7 @@
 #include "display/display_timing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -29,13 +30,13 @@ double MedianMs(std::vector<std::int64_t> intervals) {
   return intervals.empty() ? 0.0 : static_cast<double>(intervals[intervals.size() / 2]) / 1e6;
 }
 
-// The median interval between present completions, with `pauseMs` between
+// The median interval between present completions, with `pause` between
 // one present and the next; 0 when a present showed nothing.
-double PresentIntervalMs(DisplayWindow& window, DWORD pauseMs) {
+double PresentIntervalMs(DisplayWindow& window, std::chrono::milliseconds pause) {
   std::vector<std::int64_t> intervals;
   std::int64_t previous = platform::kUnknownTime;
   for (int frame = 0; frame < kFramesPerRun; ++frame) {
-    if (pauseMs > 0) Sleep(pauseMs);
+    if (pause.count() > 0) platform::PauseFor(pause);
     if (!window.PresentCanvas()) return 0.0;
     const std::int64_t completed = window.LastPresent().completedNs;
     // The first present may not wait (nothing queued yet): it only starts the run.
@@ -69,12 +70,12 @@ double ConfirmedRefreshMs(DisplayWindow& window) {
 // claimed to wait for the refresh.
 bool LockedToRefresh(DisplayWindow& window, double& refreshMs) {
   for (int repeat = 0; repeat < kRepeats; ++repeat) {
-    const double backToBack = PresentIntervalMs(window, 0);
+    const double backToBack = PresentIntervalMs(window, std::chrono::milliseconds(0));
     if (backToBack < kShortestRefreshMs || backToBack > kLongestRefreshMs) return false;
     if (repeat > 0 && std::abs(backToBack - refreshMs) > kAgreement * refreshMs) return false;
     if (repeat == 0) refreshMs = backToBack;
     for (const double pauseInIntervals : {0.5, 1.25}) {
-      const auto pause = static_cast<DWORD>(std::lround(backToBack * pauseInIntervals));
+      const std::chrono::milliseconds pause(std::lround(backToBack * pauseInIntervals));
       const double ratio = PresentIntervalMs(window, pause) / backToBack;
       if (std::abs(ratio - std::round(ratio)) > kLockTolerance) return false;
     }

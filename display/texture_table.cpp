@@ -81,7 +81,7 @@ bool TextureTable::LockTexture(int index) {
   if (index < 0 || index >= m_textureCount || index == m_failingLock) return false;
   TextureEntry& entry = m_textures[index];
   if (entry.lock != nullptr) return false;
-  entry.lock.reset(new (std::nothrow) LockedRect{entry.texture.pitch, entry.texture.words.get()});
+  entry.lock.reset(new (std::nothrow) LockedPixels{entry.texture.pitch, entry.texture.words.get()});
   return entry.lock != nullptr;
 }
 
@@ -98,8 +98,8 @@ void TextureTable::ClearCanvas() {
   const std::size_t rowBytes = static_cast<std::size_t>(target->width) * 4;
   // Rows without padding between them are one block: one call clears them
   // all, instead of one per row.
-  if (target->lock->Pitch == static_cast<std::int32_t>(rowBytes)) {
-    std::memset(target->lock->pBits, 0, rowBytes * static_cast<std::size_t>(target->height));
+  if (target->lock->rowBytes == static_cast<std::int32_t>(rowBytes)) {
+    std::memset(target->lock->pixels, 0, rowBytes * static_cast<std::size_t>(target->height));
     return;
   }
   for (std::int32_t row = 0; row < target->height; ++row) std::memset(PixelRow(*target->lock, row), 0, rowBytes);

@@ -2,7 +2,7 @@
 // virtual screen that every screen of a trial is composed into on the CPU;
 // the others are pictures loaded from files and blank textures that text is
 // drawn into. Pixels are 32-bit words, blue in the low byte, then green, red
-// and a top byte; rows lie `Pitch` bytes apart, which may be more than
+// and a top byte; rows lie `pitch` bytes apart, which may be more than
 // 4 × width, so rows are always addressed through the pitch.
 //
 // Locking hands out a texture's pixels. Between operations no entry is
@@ -16,9 +16,9 @@
 #include <string>
 
 // What a lock hands out: bytes from one row to the next, and the first pixel.
-struct LockedRect {
-  std::int32_t Pitch = 0;
-  void* pBits = nullptr;
+struct LockedPixels {
+  std::int32_t rowBytes = 0;
+  void* pixels = nullptr;
 };
 
 // A texture's pixels, held by the CPU: rows of 32-bit words, `pitch` bytes
@@ -30,15 +30,15 @@ struct PixelBuffer {
 
 struct TextureEntry {
   PixelBuffer texture;
-  std::unique_ptr<LockedRect> lock;  // present while the entry is locked
+  std::unique_ptr<LockedPixels> lock;  // present while the entry is locked
   std::int32_t width = 0;
   std::int32_t height = 0;
 };
 
 // Row `row` of a locked texture.
-inline std::uint32_t* PixelRow(const LockedRect& lock, std::int32_t row) {
-  return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(lock.pBits) +
-                                          static_cast<std::ptrdiff_t>(row) * lock.Pitch);
+inline std::uint32_t* PixelRow(const LockedPixels& lock, std::int32_t row) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(lock.pixels) +
+                                          static_cast<std::ptrdiff_t>(row) * lock.rowBytes);
 }
 
 class TextureTable {

@@ -12,7 +12,7 @@ POINT PointFrom(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lPar
 // known yet; the digitizer is asked once, when the window is first created.
 LRESULT ExperimentWindow::OnCreate(WPARAM wParam, LPARAM lParam) {
   if (!m_touchReadyKnown) {
-    m_touchReady = (GetSystemMetrics(SM_DIGITIZER) & NID_READY) != 0;
+    m_touchReady = platform::TouchScreenReady();
     m_touchReadyKnown = true;
   }
   return DisplayWindow::OnCreate(wParam, lParam);

@@ -1,22 +1,25 @@
-// The application object, window classes and the thread's message loop.
+// The application object, the window class and the thread's message loop.
 #pragma once
 
 #include <string>
 
-#include "platform/win_types.h"
 #include "platform/window.h"
 
-class CWinApp {
+namespace platform {
+
+// The program's application object: its start-up, its exit and its main
+// window. main() owns it and hands it to RunApplication.
+class Application {
  public:
-  CWinApp();
-  virtual ~CWinApp();
-  CWinApp(const CWinApp&) = delete;
-  CWinApp& operator=(const CWinApp&) = delete;
+  Application();
+  virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   // Start-up; the loop runs only if it returns true.
-  virtual bool InitInstance() = 0;
+  virtual bool Start() = 0;
   // Exit; its result is the program's exit code.
-  virtual int ExitInstance();
+  virtual int Finish();
   // Dispatches the thread's messages until WM_QUIT, which the destruction of
   // the main window posts. Then deletes the main window object.
   int Run();
@@ -24,25 +27,27 @@ class CWinApp {
   CWnd* m_mainWnd = nullptr;
 };
 
-CWinApp* AfxGetApp();
+// The application object made last and not yet destroyed, or null.
+Application* RunningApplication();
 
 // The executable's file name without folder and extension.
-std::string AfxGetAppName();
+std::string ProgramName();
 
-// Class styles, cursors and brushes of AfxRegisterWndClass.
-inline constexpr UINT CS_VREDRAW = 0x0001;
-inline constexpr UINT CS_HREDRAW = 0x0002;
-enum class StockCursor { Arrow };
-enum class StockBrush { Black };
+}  // namespace platform
 
-// Registers a window class and returns its name. Windows of the class fill
-// their background with the brush and show the cursor over their client area.
-std::string AfxRegisterWndClass(UINT classStyle, StockCursor cursor, StockBrush background);
+namespace platform {
+// The name of the one window class of the program: its windows fill their
+// background with black, show the arrow cursor over their client area and
+// are painted whole again when their size changes.
+std::string WindowClass();
+}  // namespace platform
 
+namespace platform {
 // The program's entry: starts the window system on an X11 display (or on the
-// platform QT_QPA_PLATFORM names), runs the application object's
-// InitInstance, Run and ExitInstance. Without any display it prints why and
-// returns 1. When the window system ends the process while the application
-// runs (the X server has gone), ExitInstance still runs and the process ends
-// with 1 at once, without destroying static objects on a dead display.
-int AfxWinMain(int argc, char** argv);
+// platform QT_QPA_PLATFORM names), runs the application's Start, Run and
+// Finish. Without any display it prints why and returns 1. When the window
+// system ends the process while the application runs (the X server has
+// gone), Finish still runs and the process ends with 1 at once, without
+// destroying static objects on a dead display.
+int RunApplication(Application& app, int argc, char** argv);
+}  // namespace platform

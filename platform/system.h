@@ -1,23 +1,26 @@
-// Small system services: screen size, system metrics, the cursor's display
-// count, the input method, synthetic keystrokes and sleeping.
+// Small system services: screen size, the session's end, the cursor's display
+// count, the input method, synthetic keystrokes and pauses.
 #pragma once
+
+#include <chrono>
 
 #include "platform/win_types.h"
 
-// GetDeviceCaps indexes of the screen size, in physical pixels.
-inline constexpr int HORZRES = 8;
-inline constexpr int VERTRES = 10;
-int GetDeviceCaps(int index);
-
-// GetSystemMetrics(SM_SHUTTINGDOWN) is nonzero once the session is ending:
-// the program was asked to end by SIGTERM, SIGINT or SIGHUP (a shutdown, a
-// kill, Ctrl+C, the terminal closing), or its display has gone. It is then
-// told to quit as if its main window had closed (WM_QUIT is posted), and
-// every modal dialog or message box ends as cancelled. Other indexes: see platform/touch.h.
-inline constexpr int SM_SHUTTINGDOWN = 0x2000;
-int GetSystemMetrics(int index);
-
 namespace platform {
+// The primary screen, in physical pixels, as a rectangle at 0,0 (empty
+// without a screen).
+RECT ScreenRect();
+
+// True once the session is ending: the program was asked to end by SIGTERM,
+// SIGINT or SIGHUP (a shutdown, a kill, Ctrl+C, the terminal closing), or
+// its display has gone. It is then told to quit as if its main window had
+// closed (WM_QUIT is posted), and every modal dialog or message box ends as
+// cancelled.
+bool SessionEnding();
+
+// True when a touch screen is there to take the child's touches.
+bool TouchScreenReady();
+
 // The signal that is ending the session ("SIGTERM", "SIGINT", "SIGHUP"), for
 // the experimenter's messages; empty when none came (the display has gone,
 // or the session is not ending).
@@ -28,11 +31,13 @@ const char* EndingSignal();
 // zero the cursor is hidden over the program's windows.
 int ShowCursor(bool show);
 
-// Opens or closes the input method of the window's input context; closed, the
-// keys reach the windows unconverted.
-void ImmSetOpenStatus(CWnd* wnd, bool open);
+namespace platform {
+// Closes the input method of the window's input context: the keys then
+// reach the windows unconverted.
+void TurnOffInputMethod(CWnd* wnd);
+}  // namespace platform
 
-// Where keybd_event's keys go, as the display allows.
+// Where the marker keys go, as the display allows.
 enum class KeyRoute : std::uint8_t {
   XServer,   // the program's X server (XTest): the focused window and every program watching the keyboard see them
   Xwayland,  // on a Wayland desktop, its Xwayland ($DISPLAY, XTest): X programs see them, Wayland programs do not
@@ -41,27 +46,28 @@ enum class KeyRoute : std::uint8_t {
 };
 KeyRoute SyntheticKeyRoute();
 
-// Synthesises a key-down (or, with KEYEVENTF_KEYUP, a key-up) of a virtual-key
-// code into the system's keyboard input, along SyntheticKeyRoute().
-inline constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
-void keybd_event(std::uint8_t vk, std::uint8_t scan, DWORD flags, std::uintptr_t extraInfo);
+namespace platform {
+// Synthesises a key-down (or a key-up) of a virtual-key code into the
+// system's keyboard input, along SyntheticKeyRoute(), where a recording
+// program running alongside sees it.
+void SendMarkerKey(std::uint8_t vk, bool down);
+}  // namespace platform
 
 // A key pressed (or let go) as a hand on the keyboard would, for the
 // pilot's stand-in participant: on an X11 display through the X server, as
-// keybd_event; elsewhere posted to the focused window, where the program's
+// platform::SendMarkerKey; elsewhere posted to the focused window, where the program's
 // own keys come (no Wayland client can type into another).
 void ParticipantKey(std::uint8_t vk, bool down);
 
-// Synthesises mouse-button presses and releases into the system's input, at
-// the pointer's position, as a hand on the mouse would: on an X11 display
-// through the X server (XTest); elsewhere (a Wayland desktop, no display
-// server) posted to the focused window.
-// One button change per flag, in the order left down, left up, right down,
-// right up. The position and data arguments are not used.
-inline constexpr DWORD MOUSEEVENTF_LEFTDOWN = 0x0002;
-inline constexpr DWORD MOUSEEVENTF_LEFTUP = 0x0004;
-inline constexpr DWORD MOUSEEVENTF_RIGHTDOWN = 0x0008;
-inline constexpr DWORD MOUSEEVENTF_RIGHTUP = 0x0010;
-void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, std::uintptr_t extraInfo);
+// A click of a mouse button (its press, then its release) into the system's
+// input, at the pointer's position, as a hand on the mouse would, for the
+// pilot's stand-in participant: on an X11 display through the X server
+// (XTest); elsewhere (a Wayland desktop, no display server) posted to the
+// focused window.
+enum class ParticipantButton : std::uint8_t { Left, Right };
+void ParticipantClick(ParticipantButton button);
 
-void Sleep(DWORD milliseconds);
+namespace platform {
+// Holds the calling thread for the pause, whatever signal comes meanwhile.
+void PauseFor(std::chrono::milliseconds pause);
+}  // namespace platform

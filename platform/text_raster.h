@@ -21,10 +21,10 @@ namespace platform {
 inline constexpr char kDefaultTextFace[] = "IPAGothic";
 
 struct TextStyle {
-  std::string face;          // UTF-8; empty: kDefaultTextFace
-  std::int32_t height = 24;  // cell height in pixels (ascent + descent); below 0: the em height
-  COLORREF text = 0xFFFFFF;  // 0x00BBGGRR
-  COLORREF back = 0;         // fills the text's cells
+  std::string face;               // UTF-8; empty: kDefaultTextFace
+  std::int32_t height = 24;       // cell height in pixels (ascent + descent); below 0: the em height
+  std::uint32_t text = 0xFFFFFF;  // 0x00BBGGRR: red in the low byte
+  std::uint32_t back = 0;         // fills the text's cells
 };
 
 // Draws `text` (UTF-8, every character of it drawn) into the

@@ -1,13 +1,9 @@
-// Touch input: digitizer readiness, registration, and the points of WM_TOUCH
+// Touch input: registration and the points of WM_TOUCH
 // (wParam: the number of inputs in its low word; lParam: the handle).
 #pragma once
 
 #include "platform/system.h"
 #include "platform/win_types.h"
-
-// GetSystemMetrics(SM_DIGITIZER) has NID_READY set when a touch screen is there.
-inline constexpr int SM_DIGITIZER = 94;
-inline constexpr int NID_READY = 0x80;
 
 inline constexpr DWORD TOUCHEVENTF_MOVE = 0x0001;
 inline constexpr DWORD TOUCHEVENTF_DOWN = 0x0002;

@@ -48,7 +48,7 @@ class CWnd {
   CWnd& operator=(const CWnd&) = delete;
 
   // Creates the window of the registered class `className` (see
-  // AfxRegisterWndClass). Sends WM_CREATE; a handler result of -1 destroys
+  // platform::WindowClass). Sends WM_CREATE; a handler result of -1 destroys
   // the window again and fails the call. The rectangle is in screen pixels.
   bool CreateEx(DWORD exStyle, const std::string& className, const std::string& title, DWORD style, const RECT& rect,
                 CWnd* owner, UINT id);

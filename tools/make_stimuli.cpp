@@ -74,8 +74,10 @@ struct Tally {
   int kept = 0;
 };
 
-// COLORREF holds red in the low byte, the pixels blue.
-COLORREF ColorRefOf(std::uint32_t pixel) { return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF); }
+// A text colour holds red in the low byte, the pixels blue.
+std::uint32_t TextColourOf(std::uint32_t pixel) {
+  return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
+}
 
 bool IsBorder(int x, int y, const CardSize& size) {
   return x < kBorder || y < kBorder || x >= size.width - kBorder || y >= size.height - kBorder;
@@ -85,7 +87,7 @@ bool IsBorder(int x, int y, const CardSize& size) {
 // drawn (not UTF-8 text, or no bitmap).
 std::optional<std::vector<std::uint32_t>> DrawCard(const std::string& name, const CardSize& size,
                                                    const CardStyle& style) {
-  const platform::TextStyle text{"", kNameHeight, 0xFFFFFF, ColorRefOf(style.card)};
+  const platform::TextStyle text{"", kNameHeight, 0xFFFFFF, TextColourOf(style.card)};
   const RECT whole{0, 0, size.width, size.height};
   std::vector<std::uint32_t> pixels =
       platform::RenderText(name, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, size.width, size.height, whole);

@@ -79,14 +79,13 @@ bool ComposeScreen(DisplayWindow& wnd, const std::string& picture) {
   return true;
 }
 
-class ShowCanvasApp : public CWinApp {
+class ShowCanvasApp : public platform::Application {
  public:
-  bool InitInstance() override {
+  bool Start() override {
     auto* wnd = new CanvasWindow;
     m_mainWnd = wnd;
-    const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
-    if (!wnd->CreateEx(0, AfxRegisterWndClass(0, StockCursor::Arrow, StockBrush::Black), "Experiment Window",
-                       WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
+    const RECT screen = platform::ScreenRect();
+    if (!wnd->CreateEx(0, platform::WindowClass(), "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
       return Fail("cannot create the window");
     }
     wnd->ShowWindow(SW_SHOWMAXIMIZED);
@@ -99,7 +98,7 @@ class ShowCanvasApp : public CWinApp {
     return true;
   }
 
-  int ExitInstance() override {
+  int Finish() override {
     delete m_mainWnd;
     m_mainWnd = nullptr;
     return m_failed ? 1 : 0;
@@ -115,8 +114,6 @@ class ShowCanvasApp : public CWinApp {
   bool m_failed = false;
 };
 
-ShowCanvasApp theApp;
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +125,6 @@ int main(int argc, char** argv) {
   g_picture = argv[1];
   if (named)
     g_kind = std::strcmp(argv[2], "raster") == 0 ? platform::DeviceKind::Software : platform::DeviceKind::OpenGl;
-  return AfxWinMain(argc, argv);
+  ShowCanvasApp app;
+  return platform::RunApplication(app, argc, argv);
 }

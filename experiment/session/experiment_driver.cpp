@@ -57,8 +57,8 @@ void ResetTextures() { g_experimentWindow.m_textures.ResetTextures(kCanvasWidth,
 // display ready. The size is given explicitly: without a window manager
 // nothing would make a pop-up window full-screen.
 bool OpenExperimentWindow(CWnd& mainFrame) {
-  const RECT screen{0, 0, GetDeviceCaps(HORZRES), GetDeviceCaps(VERTRES)};
-  const std::string windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black);
+  const RECT screen = platform::ScreenRect();
+  const std::string windowClass = platform::WindowClass();
   if (!g_experimentWindow.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
     ShowMessage(platform::Tr("実験ウィンドウを作成できません。"), MessageKind::Error);
     return false;
@@ -160,7 +160,7 @@ bool RunTrials(TrialTable& trials, TimingTable& timings, const TrialIntervals& i
 
 // True when the program has been asked to end (a signal, the display
 // gone): what follows a message box must not begin then.
-bool EndAsked() { return GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
+bool EndAsked() { return platform::SessionEnding(); }
 
 // The practice trials, each answer followed by its face and kept in the
 // journal's practice record; their lines written as soon as the block ends,

@@ -81,7 +81,7 @@ ExperimentOutcome OutcomeOf(const RunningExperiment& experiment, bool practised,
     }
   }
   if (!practised) outcome.stoppedAt = 0;
-  if (GetSystemMetrics(SM_SHUTTINGDOWN) != 0) {
+  if (platform::SessionEnding()) {
     outcome.signal = platform::EndingSignal();
     outcome.stopper = outcome.signal.empty() ? Stopper::DisplayGone : Stopper::Signal;
   }

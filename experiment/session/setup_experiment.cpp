@@ -11,7 +11,7 @@
 namespace {
 
 CWnd* MainFrame() {
-  CWinApp* app = AfxGetApp();
+  platform::Application* app = platform::RunningApplication();
   return app != nullptr ? app->m_mainWnd : nullptr;
 }
 
@@ -26,13 +26,13 @@ int SetupExperiment(SetUpValues& values, TrialTable& trials, const StudyCatalogu
   dialog.m_randomSeed = values.randomSeed;
   dialog.m_studyFacts = studyFacts;
   dialog.m_subjectFacts = std::move(subjectFacts);
-  if (dialog.DoModal() != IDOK) return 0;
+  if (!dialog.RunModal()) return 0;
 
   values.subjectId = dialog.m_subjectId;
   values.randomSeed = dialog.m_randomSeed;
   // The child presses keys during the trials; an open input method would
   // swallow them into its composition.
-  ImmSetOpenStatus(mainFrame, false);
+  platform::TurnOffInputMethod(mainFrame);
   BuildTrialTable(catalogue, g_random, trials);
   ++values.order.ExperimentInRun;
   return 1;

@@ -40,28 +40,23 @@ std::optional<std::int32_t> ParseSeed(std::string_view field) {
 
 }  // namespace
 
-SubjectDialog::SubjectDialog(CWnd* parent) : CDialog(SubjectDialogTemplate(), parent) {}
+SubjectDialog::SubjectDialog(CWnd* parent) : Dialog(SubjectDialogTemplate(), parent) {}
 
-void SubjectDialog::DoDataExchange(CDataExchange* pDX) {
-  if (!pDX->m_saveAndValidate) {
-    SetDlgItemText(IDC_SUBJECT_ID, m_subjectId);
-    SetDlgItemText(IDC_RANDOM_SEED, std::to_string(m_randomSeed));
-    ShowFacts();
-    return;
-  }
+void SubjectDialog::ShowValues() {
+  SetControlText(IDC_SUBJECT_ID, m_subjectId);
+  SetControlText(IDC_RANDOM_SEED, std::to_string(m_randomSeed));
+  ShowFacts();
+}
+
+bool SubjectDialog::TakeValues() {
   // Both fields are checked before either value is kept.
-  const std::string typed = GetDlgItemText(IDC_SUBJECT_ID);
-  if (std::optional<std::string> problem = SubjectIdProblem(typed)) {
-    Refuse(pDX, IDC_SUBJECT_ID, *problem);
-    return;
-  }
-  const std::optional<std::int32_t> seed = ParseSeed(GetDlgItemText(IDC_RANDOM_SEED));
-  if (!seed) {
-    Refuse(pDX, IDC_RANDOM_SEED, kSeedNotANumber);
-    return;
-  }
+  const std::string typed = ControlText(IDC_SUBJECT_ID);
+  if (std::optional<std::string> problem = SubjectIdProblem(typed)) return Refuse(IDC_SUBJECT_ID, *problem);
+  const std::optional<std::int32_t> seed = ParseSeed(ControlText(IDC_RANDOM_SEED));
+  if (!seed) return Refuse(IDC_RANDOM_SEED, kSeedNotANumber);
   m_subjectId = SubjectIdAsWritten(typed).value_or(typed);
   m_randomSeed = *seed;
+  return true;
 }
 
 void SubjectDialog::OnEditChange(int id) {
@@ -69,12 +64,12 @@ void SubjectDialog::OnEditChange(int id) {
 }
 
 void SubjectDialog::ShowFacts() {
-  const std::string subject = m_subjectFacts ? m_subjectFacts(GetDlgItemText(IDC_SUBJECT_ID)) : std::string();
-  SetDlgItemText(IDC_STUDY_FACTS, subject.empty() ? m_studyFacts : m_studyFacts + "\n" + subject);
+  const std::string subject = m_subjectFacts ? m_subjectFacts(ControlText(IDC_SUBJECT_ID)) : std::string();
+  SetControlText(IDC_STUDY_FACTS, subject.empty() ? m_studyFacts : m_studyFacts + "\n" + subject);
 }
 
-void SubjectDialog::Refuse(CDataExchange* pDX, int controlId, const std::string& message) {
+bool SubjectDialog::Refuse(int controlId, const std::string& message) {
   ShowMessage(platform::Tr(message));
-  GotoDlgCtrl(controlId);
-  pDX->Fail();
+  FocusControl(controlId);
+  return false;
 }

@@ -8,11 +8,11 @@
 
 #include "platform/dialog.h"
 
-class SubjectDialog : public CDialog {
+class SubjectDialog : public platform::Dialog {
  public:
   explicit SubjectDialog(CWnd* parent);
 
-  // Set before DoModal, read back after it returned IDOK.
+  // Set before RunModal, read back after it returned true (confirmed).
   std::string m_subjectId;  // UTF-8, as the results file gives it back
   std::int32_t m_randomSeed = 0;
   // Shown read-only under the fields (UTF-8): what will run, where its
@@ -23,13 +23,15 @@ class SubjectDialog : public CDialog {
   std::function<std::string(const std::string& subjectId)> m_subjectFacts;
 
  protected:
-  // Shows the two values, or reads them back. Reading refuses, with a
+  // Shows the two values, or takes them back. Taking refuses, with a
   // message and the focus on the field with its text selected, a subject ID
   // that cannot name the results file and a seed that is not a whole number.
-  void DoDataExchange(CDataExchange* pDX) override;
+  void ShowValues() override;
+  bool TakeValues() override;
   void OnEditChange(int id) override;
 
  private:
   void ShowFacts();
-  void Refuse(CDataExchange* pDX, int controlId, const std::string& message);
+  // Tells why, puts the focus on the field and refuses the values (false).
+  bool Refuse(int controlId, const std::string& message);
 };

@@ -49,7 +49,7 @@ int CreateFaceTexture(TextureTable& textures, Face face) {
   const int index = textures.CreateBlankTexture(kFaceSize, kFaceSize);
   ScopedTextureLock lock(textures, index);
   if (lock.Entry() == nullptr) return index;
-  const LockedRect& pixels = *lock.Entry()->lock;
+  const LockedPixels& pixels = *lock.Entry()->lock;
   for (std::int32_t row = 0; row < kFaceSize; ++row) {
     std::uint32_t* line = PixelRow(pixels, row);
     for (std::int32_t column = 0; column < kFaceSize; ++column) line[column] = PixelOf(face, column + 0.5, row + 0.5);

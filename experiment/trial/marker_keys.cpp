@@ -1,5 +1,6 @@
 #include "experiment/trial/marker_keys.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -9,7 +10,7 @@
 #include "platform/translation.h"
 
 namespace {
-constexpr DWORD kMarkerPauseMs = 10;
+constexpr std::chrono::milliseconds kMarkerPause(10);
 static_assert(kNoTrigger == MarkerSent{}.trigger, "a trigger not written reads as not sent");
 
 // The trigger code, then the key-down, at once. Each stamp is taken just before its write: taken after, it would be
@@ -20,16 +21,16 @@ MarkerSent SendMarkerDown(Marker marker) {
   sent.trigger = SendTrigger(marker);
   if (SyntheticKeyRoute() == KeyRoute::Nowhere) return sent;
   sent.key = platform::MonotonicNs();
-  keybd_event(MarkerKey(marker), 0, 0, 0);
+  platform::SendMarkerKey(MarkerKey(marker), true);
   return sent;
 }
 
 // The pause, the key-up and the pause: about 20 ms, nothing dispatched
 // meanwhile.
 void FinishMarker(Marker marker) {
-  Sleep(kMarkerPauseMs);
-  keybd_event(MarkerKey(marker), 0, KEYEVENTF_KEYUP, 0);
-  Sleep(kMarkerPauseMs);
+  platform::PauseFor(kMarkerPause);
+  platform::SendMarkerKey(MarkerKey(marker), false);
+  platform::PauseFor(kMarkerPause);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ void Perform(Act act) {
       ParticipantKey(VK_SPACE, true);
       ParticipantKey(VK_SPACE, false);
       break;
-    case Act::AnswerLeft: mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); break;
-    case Act::AnswerRight: mouse_event(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0); break;
+    case Act::AnswerLeft: ParticipantClick(ParticipantButton::Left); break;
+    case Act::AnswerRight: ParticipantClick(ParticipantButton::Right); break;
   }
 }
 

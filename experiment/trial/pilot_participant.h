@@ -2,7 +2,7 @@
 // whole experiment run unattended on the real screen. It continues each
 // fixation after a short pause and answers each probe after a plausible
 // reaction time (mostly correct, a few errors, a few slow answers), through
-// the same input path as a person: ParticipantKey and mouse_event, that is
+// the same input path as a person: ParticipantKey and ParticipantClick, that is
 // real key and button events through the X server on X11, so that the
 // clock, the pump, the stamps, the markers and every file are exercised as
 // in a session. On a Wayland desktop, where no client can type into another,

@@ -127,9 +127,7 @@ void ComposeProbe(const TrialLayout& layout, std::int32_t tgtSide) {
 
 // Escape, or the program asked to end (a shutdown, a kill): either way the
 // experiment stops as the experimenter would stop it.
-bool StopAsked(const ExperimentWindow& window) {
-  return window.m_key == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0;
-}
+bool StopAsked(const ExperimentWindow& window) { return window.m_key == kAbortKey || platform::SessionEnding(); }
 
 // True for space or either button, false for escape. The state is tested
 // before the first pump.

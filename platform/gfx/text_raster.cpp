@@ -73,7 +73,9 @@ QFont StyleFont(const TextStyle& style) {
   return font;
 }
 
-QColor FromColorRef(COLORREF colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+QColor FromTextColour(std::uint32_t colour) {
+  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
 
 // DrawText aligns vertically only on a single line; on several lines the
 // text starts at the top whatever DT_VCENTER or DT_BOTTOM say.
@@ -130,8 +132,8 @@ std::vector<std::uint32_t> RenderText(const std::string& text, const TextStyle& 
     QPainter painter(&image);
     painter.translate(-part.left(), -part.top());
     painter.setFont(StyleFont(style));
-    painter.setPen(FromColorRef(style.text));
-    painter.setBackground(FromColorRef(style.back));
+    painter.setPen(FromTextColour(style.text));
+    painter.setBackground(FromTextColour(style.back));
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.drawText(layout, QtTextFlags(format), *drawn);
   }

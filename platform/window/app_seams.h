@@ -11,7 +11,9 @@
 
 #include "platform/win_types.h"
 
-class CDialog;
+namespace platform {
+class Dialog;
+}  // namespace platform
 class CWnd;
 
 namespace platform::testing {
@@ -33,7 +35,7 @@ void SetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder)
 // While set, a modal dialog calls the driver once it is shown, inside its
 // modal loop; the driver acts as the user (sets texts, clicks buttons). A
 // dialog still open after the driver returns is cancelled.
-void SetDialogDriver(std::function<void(CDialog&)> driver);
+void SetDialogDriver(std::function<void(platform::Dialog&)> driver);
 
 // The menu bar of a frame as it was built, one "pop-up/item" text per item in
 // menu order (e.g. "&File/E&xit"); empty for a window without a menu bar.

@@ -19,7 +19,7 @@
 
 namespace {
 
-CWinApp* g_app = nullptr;
+platform::Application* g_app = nullptr;
 // True from the application object's start-up to the end of its exit.
 bool g_appRunning = false;
 
@@ -50,7 +50,7 @@ bool PrepareDisplayPlatform() {
     case platform::QtPlatform::Wayland:
       setenv("QT_QPA_PLATFORM", platform::kWaylandPlatform, 1);
       // No Wayland program can type into another: the marker keys go into
-      // the desktop's Xwayland where one is reachable (keybd_event).
+      // the desktop's Xwayland where one is reachable (platform::SendMarkerKey).
       if (platform::X11DisplayReachable()) {
         std::fprintf(stderr,
                      "brenzil: running natively on Wayland. The marker keys go into its Xwayland (DISPLAY=%s), where "
@@ -98,7 +98,7 @@ void EndAfterTheDisplayIsGone() {
   if (!g_appRunning) return;
   g_appRunning = false;
   platform::MarkSessionEnding();
-  if (g_app != nullptr) g_app->ExitInstance();
+  if (g_app != nullptr) g_app->Finish();
   std::_Exit(1);
 }
 
@@ -109,21 +109,23 @@ void QuitWhenMainWindowGoes(CWnd* destroyed) {
 
 }  // namespace
 
-CWinApp::CWinApp() {
+namespace platform {
+
+Application::Application() {
   g_app = this;
   platform::SetWindowDestroyedObserver(QuitWhenMainWindowGoes);
 }
-CWinApp::~CWinApp() {
+Application::~Application() {
   if (g_app != this) return;
   g_app = nullptr;
   platform::SetWindowDestroyedObserver(nullptr);
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+Application* RunningApplication() { return g_app; }
 
-int CWinApp::ExitInstance() { return 0; }
+int Application::Finish() { return 0; }
 
-int CWinApp::Run() {
+int Application::Run() {
   int exitCode = 0;
   for (;;) {
     MSG msg;
@@ -147,17 +149,19 @@ int CWinApp::Run() {
   return exitCode;
 }
 
-std::string AfxGetAppName() {
+std::string ProgramName() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 }
 
-std::string AfxRegisterWndClass(UINT classStyle, StockCursor, StockBrush) {
+}  // namespace platform
+
+std::string platform::WindowClass() {
   // Every window of the program paints a black background under an arrow
   // cursor, so the class needs no record beyond its name.
-  return "BrenzilWindow:" + std::to_string(classStyle);
+  return "BrenzilWindow";
 }
 
-int AfxWinMain(int argc, char** argv) {
+int platform::RunApplication(Application& app, int argc, char** argv) {
   if (!PrepareDisplayPlatform()) return 1;
   // Every size the program reads is in physical pixels.
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
@@ -165,13 +169,11 @@ int AfxWinMain(int argc, char** argv) {
   QApplication qtApp(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   platform::ListenForSessionEnd();
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr) return 1;
   g_appRunning = true;
   std::atexit(EndAfterTheDisplayIsGone);
   int exitCode = 0;
-  if (app->InitInstance()) exitCode = app->Run();
+  if (app.Start()) exitCode = app.Run();
   g_appRunning = false;
-  const int exitInstanceCode = app->ExitInstance();
-  return exitCode != 0 ? exitCode : exitInstanceCode;
+  const int finishCode = app.Finish();
+  return exitCode != 0 ? exitCode : finishCode;
 }

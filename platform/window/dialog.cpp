@@ -15,8 +15,8 @@
 
 namespace {
 
-std::function<void(CDialog&)>& Driver() {
-  static std::function<void(CDialog&)> driver;
+std::function<void(platform::Dialog&)>& Driver() {
+  static std::function<void(platform::Dialog&)> driver;
   return driver;
 }
 
@@ -41,7 +41,7 @@ DialogUnits UnitsOf(const QFont& font) {
 
 class DialogWidget final : public QDialog {
  public:
-  DialogWidget(CDialog& owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
+  DialogWidget(platform::Dialog& owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
 
  protected:
   // Escape and the close box cancel, as the dialog's own cancel handling says.
@@ -52,12 +52,12 @@ class DialogWidget final : public QDialog {
   }
 
  private:
-  CDialog& m_owner;
+  platform::Dialog& m_owner;
 };
 
 class DialogNative final : public platform::NativeWindow {
  public:
-  DialogNative(CDialog& owner, const DialogResource& resource, QWidget* parent)
+  DialogNative(platform::Dialog& owner, const DialogResource& resource, QWidget* parent)
       : NativeWindow(owner), m_dialog(new DialogWidget(owner, parent)) {
     m_dialog->setWindowTitle(QString::fromStdString(platform::Tr(resource.caption)));
     m_dialog->setFont(QFont(QString::fromStdString(resource.fontFace), resource.fontPointSize));
@@ -95,7 +95,7 @@ class DialogNative final : public platform::NativeWindow {
   }
 
  private:
-  void AddControl(CDialog& owner, const DialogControlResource& control) {
+  void AddControl(platform::Dialog& owner, const DialogControlResource& control) {
     // The resource's texts are the program's own, shown in the chosen
     // language; an edit field's text is the experimenter's.
     const QString text =
@@ -144,77 +144,69 @@ void CentreOver(QWidget& dialog, const QWidget* parent) {
   dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
 }
 
-DialogNative* NativeOf(const CDialog& dialog) { return static_cast<DialogNative*>(dialog.Native()); }
+DialogNative* NativeOf(const platform::Dialog& dialog) { return static_cast<DialogNative*>(dialog.Native()); }
 
 }  // namespace
 
 namespace platform::testing {
-void SetDialogDriver(std::function<void(CDialog&)> driver) { Driver() = std::move(driver); }
+void SetDialogDriver(std::function<void(platform::Dialog&)> driver) { Driver() = std::move(driver); }
 }  // namespace platform::testing
 
-CDialog::CDialog(const DialogResource& resource, CWnd* parent) : m_resource(resource), m_parent(parent) {}
-CDialog::~CDialog() = default;
+namespace platform {
 
-std::unique_ptr<platform::NativeWindow> CDialog::CreateNative(DWORD, const std::string&, CWnd*) {
-  return std::make_unique<DialogNative>(*this, m_resource, platform::OwnerWidgetOf(m_parent));
+Dialog::Dialog(const DialogResource& resource, CWnd* parent) : m_resource(resource), m_parent(parent) {}
+Dialog::~Dialog() = default;
+
+std::unique_ptr<NativeWindow> Dialog::CreateNative(DWORD, const std::string&, CWnd*) {
+  return std::make_unique<DialogNative>(*this, m_resource, OwnerWidgetOf(m_parent));
 }
 
-int CDialog::DoModal() {
+bool Dialog::RunModal() {
   m_ended = false;
-  m_result = IDCANCEL;
-  if (!CreateEx(0, {}, m_resource.caption, 0, RECT{}, m_parent, 0)) return -1;
+  m_confirmed = false;
+  if (!CreateEx(0, {}, m_resource.caption, 0, RECT{}, m_parent, 0)) return false;
   QDialog* widget = NativeOf(*this)->Widget();
   widget->setWindowModality(Qt::ApplicationModal);
-  UpdateData(false);
-  CentreOver(*widget, platform::OwnerWidgetOf(m_parent));
+  ShowValues();
+  CentreOver(*widget, OwnerWidgetOf(m_parent));
   widget->show();
   widget->raise();
   widget->activateWindow();
   // The first edit control takes the focus, as in the template's tab order.
   for (const DialogControlResource& control : m_resource.controls) {
     if (control.kind == ControlKind::Edit) {
-      GotoDlgCtrl(control.id);
+      FocusControl(control.id);
       break;
     }
   }
   if (Driver()) {
     Driver()(*this);
-    if (!m_ended) EndDialog(IDCANCEL);
+    if (!m_ended) End(false);
   }
-  platform::RunModalLoop([this] { return m_ended; });
-  if (!m_ended) EndDialog(IDCANCEL);
+  RunModalLoop([this] { return m_ended; });
+  if (!m_ended) End(false);
   DestroyWindow();
-  platform::ActivateOwner(m_parent);
-  return m_result;
+  ActivateOwner(m_parent);
+  return m_confirmed;
 }
 
-void CDialog::EndDialog(int result) {
-  m_result = result;
+void Dialog::End(bool confirmed) {
+  m_confirmed = confirmed;
   m_ended = true;
 }
 
-bool CDialog::UpdateData(bool saveAndValidate) {
-  CDataExchange exchange(this, saveAndValidate);
-  DoDataExchange(&exchange);
-  return !exchange.Failed();
+void Dialog::ShowValues() {}
+
+bool Dialog::TakeValues() { return true; }
+
+void Dialog::OnEditChange(int) {}
+
+void Dialog::ClickButton(int id) {
+  if (id == IDOK && TakeValues()) End(true);
+  if (id == IDCANCEL) End(false);
 }
 
-void CDialog::DoDataExchange(CDataExchange*) {}
-
-void CDialog::OnOK() {
-  if (UpdateData(true)) EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
-
-void CDialog::OnEditChange(int) {}
-
-void CDialog::ClickButton(int id) {
-  if (id == IDOK) OnOK();
-  if (id == IDCANCEL) OnCancel();
-}
-
-std::string CDialog::GetDlgItemText(int id) const {
+std::string Dialog::ControlText(int id) const {
   if (!HasWindow()) return {};
   QWidget* control = NativeOf(*this)->Control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
@@ -223,14 +215,14 @@ std::string CDialog::GetDlgItemText(int id) const {
   return {};
 }
 
-void CDialog::SetDlgItemText(int id, const std::string& text) {
+void Dialog::SetControlText(int id, const std::string& text) {
   if (!HasWindow()) return;
   QWidget* control = NativeOf(*this)->Control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(QString::fromStdString(text));
   if (auto* label = qobject_cast<QLabel*>(control)) label->setText(QString::fromStdString(text));
 }
 
-void CDialog::GotoDlgCtrl(int id) {
+void Dialog::FocusControl(int id) {
   if (!HasWindow()) return;
   QWidget* control = NativeOf(*this)->Control(id);
   if (control == nullptr) return;
@@ -238,14 +230,16 @@ void CDialog::GotoDlgCtrl(int id) {
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
 }
 
-int CDialog::GetFocusedControlId() const {
+int Dialog::FocusedControl() const {
   if (!HasWindow()) return 0;
   QWidget* focused = NativeOf(*this)->Widget()->focusWidget();
   return focused != nullptr ? focused->property("controlId").toInt() : 0;
 }
 
-bool CDialog::IsAllTextSelected(int id) const {
+bool Dialog::IsAllTextSelected(int id) const {
   if (!HasWindow()) return false;
   auto* edit = qobject_cast<QLineEdit*>(NativeOf(*this)->Control(id));
   return edit != nullptr && edit->selectedText() == edit->text();
 }
+
+}  // namespace platform

@@ -1,5 +1,5 @@
 // Seams of the synthetic keys (platform/system.h), defined in
-// platform/window/system.cpp: the route keybd_event's keys take.
+// platform/window/system.cpp: the route the marker keys take.
 #pragma once
 
 #include <optional>

@@ -69,8 +69,8 @@ namespace {
 
 // A box owned by the main window, captioned with the executable's name.
 int AppMessageBox(const std::string& text, UINT type) {
-  CWinApp* app = AfxGetApp();
-  return MessageBox(app != nullptr ? app->m_mainWnd : nullptr, text, AfxGetAppName(), type);
+  platform::Application* app = platform::RunningApplication();
+  return MessageBox(app != nullptr ? app->m_mainWnd : nullptr, text, platform::ProgramName(), type);
 }
 
 }  // namespace

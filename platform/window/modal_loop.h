@@ -8,7 +8,7 @@ class CWnd;
 namespace platform {
 
 // Waits for Qt's events and dispatches the thread's queue until `finished`
-// says so, or the session is ending (SM_SHUTTINGDOWN): a modal window must
+// says so, or the session is ending (SessionEnding): a modal window must
 // not keep a program that is asked to end from ending.
 void RunModalLoop(const std::function<bool()>& finished);
 

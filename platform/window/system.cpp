@@ -15,20 +15,14 @@
 #include "platform/x11/on_x11.h"
 #include "platform/x11/xtest_keys.h"
 
-int GetDeviceCaps(int index) {
+RECT platform::ScreenRect() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return 0;
+  if (screen == nullptr) return {};
   const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
-  if (index == HORZRES) return pixels.width();
-  if (index == VERTRES) return pixels.height();
-  return 0;
+  return {0, 0, pixels.width(), pixels.height()};
 }
 
-int GetSystemMetrics(int index) {
-  if (index == SM_DIGITIZER) return platform::HasTouchScreen() ? NID_READY : 0;
-  if (index == SM_SHUTTINGDOWN) return platform::SessionEnding() ? 1 : 0;
-  return 0;
-}
+bool platform::TouchScreenReady() { return HasTouchScreen(); }
 
 int ShowCursor(bool show) {
   static int displayCount = 0;
@@ -39,8 +33,8 @@ int ShowCursor(bool show) {
   return displayCount;
 }
 
-void ImmSetOpenStatus(CWnd* wnd, bool open) {
-  if (wnd != nullptr && wnd->Native() != nullptr) wnd->Native()->SetInputMethodEnabled(open);
+void platform::TurnOffInputMethod(CWnd* wnd) {
+  if (wnd != nullptr && wnd->Native() != nullptr) wnd->Native()->SetInputMethodEnabled(false);
 }
 
 namespace {
@@ -83,8 +77,7 @@ void PostKeyToFocusedWindow(std::uint8_t vk, bool down) {
 
 }  // namespace
 
-void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintptr_t /*extraInfo*/) {
-  const bool down = (flags & KEYEVENTF_KEYUP) == 0;
+void platform::SendMarkerKey(std::uint8_t vk, bool down) {
   const KeyRoute route = SyntheticKeyRoute();
   if (route != KeyRoute::Nowhere && g_testRoute) {
     PostKeyToFocusedWindow(vk, down);
@@ -109,25 +102,26 @@ void ParticipantKey(std::uint8_t vk, bool down) {
 namespace {
 
 struct ButtonChange {
-  DWORD flag;
+  ParticipantButton button;
   unsigned xButton;  // 1 left, 3 right
   bool down;
   UINT message;
   WPARAM keys;
 };
+// A click's changes, in order: the press, then the release.
 constexpr ButtonChange kButtonChanges[] = {
-    {MOUSEEVENTF_LEFTDOWN, 1, true, WM_LBUTTONDOWN, MK_LBUTTON},
-    {MOUSEEVENTF_LEFTUP, 1, false, WM_LBUTTONUP, 0},
-    {MOUSEEVENTF_RIGHTDOWN, 3, true, WM_RBUTTONDOWN, MK_RBUTTON},
-    {MOUSEEVENTF_RIGHTUP, 3, false, WM_RBUTTONUP, 0},
+    {ParticipantButton::Left, 1, true, WM_LBUTTONDOWN, MK_LBUTTON},
+    {ParticipantButton::Left, 1, false, WM_LBUTTONUP, 0},
+    {ParticipantButton::Right, 3, true, WM_RBUTTONDOWN, MK_RBUTTON},
+    {ParticipantButton::Right, 3, false, WM_RBUTTONUP, 0},
 };
 
 }  // namespace
 
-void mouse_event(DWORD flags, DWORD /*dx*/, DWORD /*dy*/, DWORD /*data*/, std::uintptr_t /*extraInfo*/) {
+void ParticipantClick(ParticipantButton button) {
   const bool x11 = platform::OnX11();
   for (const ButtonChange& change : kButtonChanges) {
-    if ((flags & change.flag) == 0) continue;
+    if (change.button != button) continue;
     if (x11) {
       platform::InjectButtonX11(change.xButton, change.down);
     } else if (CWnd* focused = GetFocusWindow()) {
@@ -141,7 +135,8 @@ namespace platform::testing {
 void UseKeyRoute(std::optional<KeyRoute> route) { g_testRoute = route; }
 }  // namespace platform::testing
 
-void Sleep(DWORD milliseconds) {
+void platform::PauseFor(std::chrono::milliseconds pause) {
+  const auto milliseconds = pause.count();
   timespec delay{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&delay, &delay) != 0) {
   }

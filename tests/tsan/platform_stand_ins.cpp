@@ -20,11 +20,9 @@
 
 KeyRoute SyntheticKeyRoute() { return KeyRoute::XServer; }
 
-void keybd_event(std::uint8_t vk, std::uint8_t /*scan*/, DWORD flags, std::uintptr_t /*extraInfo*/) {
-  platform::InjectKeyX11(vk, (flags & KEYEVENTF_KEYUP) == 0);
-}
+void platform::SendMarkerKey(std::uint8_t vk, bool down) { platform::InjectKeyX11(vk, down); }
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void platform::PauseFor(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
 
 namespace platform {
 

@@ -222,7 +222,7 @@ TEST_F(WaylandOnsetThreads, TheCompletionsCanGoWithAFrameStillQueued) {
   }
   // A key-down sent at an onset nobody waited for is let up, as a trial
   // lets every marker's key up.
-  keybd_event(MarkerKey(Marker::Probe), 0, KEYEVENTF_KEYUP, 0);
+  platform::SendMarkerKey(MarkerKey(Marker::Probe), false);
 }
 
 }  // namespace

@@ -78,9 +78,9 @@ class ExperimentFixture : public ::testing::Test {
 
   // The experimenter types `subject` and presses OK, or presses Cancel.
   void AnswerSetUp(const std::string& subject, bool ok = true) {
-    platform::testing::SetDialogDriver([subject, ok, this](CDialog& dialog) {
+    platform::testing::SetDialogDriver([subject, ok, this](platform::Dialog& dialog) {
       ++m_setUpDialogs;
-      dialog.SetDlgItemText(IDC_SUBJECT_ID, subject);
+      dialog.SetControlText(IDC_SUBJECT_ID, subject);
       dialog.ClickButton(ok ? IDOK : IDCANCEL);
     });
   }

@@ -103,7 +103,7 @@ TEST_P(BadSettings, StartsWithWhatItCouldReadTellsOnceLosesNothing) {
   BrenzilApp app;
   {
     StartingUser user(c.startAsOtherUser);
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(app.Start());
   }
   EXPECT_EQ(app.m_setUp.subjectId, c.subject);
   EXPECT_EQ(app.m_setUp.randomSeed, c.seed);
@@ -119,7 +119,7 @@ TEST_P(BadSettings, StartsWithWhatItCouldReadTellsOnceLosesNothing) {
 
   app.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(app.Run(), 0);
-  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(app.Finish(), 0);
   EXPECT_EQ(boxes.Texts().size(), c.message == nullptr ? 0u : 1u) << "the experimenter is told once, at start-up";
   if (c.rewritten) {
     EXPECT_EQ(ReadBytes(kPath), *c.rewritten);

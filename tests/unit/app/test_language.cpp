@@ -55,12 +55,12 @@ TEST_F(LanguageTest, AMessageIsTranslatedWholeWithItsNamesPutIn) {
 TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
   ASSERT_TRUE(platform::SetLanguage("en"));
   std::string cancel;
-  platform::testing::SetDialogDriver([&](CDialog& dialog) {
-    cancel = dialog.GetDlgItemText(IDCANCEL);
+  platform::testing::SetDialogDriver([&](platform::Dialog& dialog) {
+    cancel = dialog.ControlText(IDCANCEL);
     dialog.ClickButton(IDCANCEL);
   });
   SubjectDialog dialog(nullptr);
-  dialog.DoModal();
+  dialog.RunModal();
   EXPECT_EQ(cancel, "Cancel");
 
   StudySettings tooShort;
@@ -100,7 +100,7 @@ TEST_P(LanguageAtStartUp, ComesFromTheSettingsFile) {
   WriteBytes("Vorlith.ini", c.file);
   MessageBoxRecorder boxes;
   BrenzilApp app;
-  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(app.Start());
   EXPECT_EQ(platform::Tr("キーを押すと始まります。"), c.start);
   ASSERT_EQ(static_cast<int>(boxes.Texts().size()), c.boxes);
   if (c.boxes == 1) {
@@ -108,7 +108,7 @@ TEST_P(LanguageAtStartUp, ComesFromTheSettingsFile) {
   }
   app.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(app.Run(), 0);
-  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(app.Finish(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LanguageAtStartUp,

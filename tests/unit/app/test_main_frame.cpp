@@ -117,8 +117,8 @@ TEST_F(MainFrameTest, FrameCoversTheScreenWithItsTitle) {
   const RECT rect = frame.GetWindowRect();
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.right, GetDeviceCaps(HORZRES));
-  EXPECT_EQ(rect.bottom, GetDeviceCaps(VERTRES));
+  EXPECT_EQ(rect.right, platform::ScreenRect().right);
+  EXPECT_EQ(rect.bottom, platform::ScreenRect().bottom);
 }
 
 // The first screen says how to start and which study will run: the
@@ -139,7 +139,7 @@ TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
   MainFrame frame(m_setUp);
   frame.ShowWindow(SW_SHOWMAXIMIZED);
   std::vector<int> shown;
-  platform::testing::SetDialogDriver([&shown](CDialog& dialog) {
+  platform::testing::SetDialogDriver([&shown](platform::Dialog& dialog) {
     shown.push_back(dialog.Resource().id);
     EXPECT_TRUE(dialog.HasWindow());
     dialog.ClickButton(IDOK);
@@ -173,8 +173,8 @@ TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) 
   const RECT restored = frame.GetWindowRect();
   EXPECT_EQ(restored.left, 0);
   EXPECT_EQ(restored.top, 0);
-  EXPECT_EQ(restored.right, GetDeviceCaps(HORZRES));
-  EXPECT_EQ(restored.bottom, GetDeviceCaps(VERTRES));
+  EXPECT_EQ(restored.right, platform::ScreenRect().right);
+  EXPECT_EQ(restored.bottom, platform::ScreenRect().bottom);
 }
 
 TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
@@ -242,7 +242,7 @@ TEST_F(MainFrameTest, RightClickInTheSquareDoesNotStart) {
 // The whole life of the program: start-up, File → Exit, the loop's end and
 // exit, as the framework runs them.
 int RunProgramUntilFileExit(BrenzilApp& app) {
-  EXPECT_TRUE(app.InitInstance());
+  EXPECT_TRUE(app.Start());
   EXPECT_NE(app.m_mainWnd, nullptr);
   EXPECT_TRUE(app.m_mainWnd->HasWindow());
   EXPECT_TRUE(ChooseMenuItem(*app.m_mainWnd, "&File", "E&xit"));
@@ -250,7 +250,7 @@ int RunProgramUntilFileExit(BrenzilApp& app) {
   const int loopResult = app.Run();
   EXPECT_EQ(app.m_mainWnd, nullptr) << "the frame object was not deleted with its window";
   EXPECT_EQ(loopResult, 0);
-  return app.ExitInstance();
+  return app.Finish();
 }
 
 TEST_F(MainFrameTest, ExitWithoutSettingsFileWritesTheTwoDefaultsWithCrLf) {
@@ -263,7 +263,7 @@ TEST_F(MainFrameTest, ExitWithoutSettingsFileWritesTheTwoDefaultsWithCrLf) {
 TEST_F(MainFrameTest, StartUpTakesTheStoredValuesAndExitWritesThemBack) {
   WriteBytes("Vorlith.ini", "random_seed = 1\r\nnote = kept\r\nsubject = S01\r\n");
   BrenzilApp app;
-  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(app.Start());
 
   EXPECT_EQ(app.m_setUp.subjectId, "S01");
   EXPECT_EQ(app.m_setUp.randomSeed, 1);
@@ -275,22 +275,22 @@ TEST_F(MainFrameTest, StartUpTakesTheStoredValuesAndExitWritesThemBack) {
   app.m_setUp.randomSeed = -7;
   ASSERT_TRUE(ChooseMenuItem(*app.m_mainWnd, "&File", "E&xit"));
   EXPECT_EQ(app.Run(), 0);
-  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(app.Finish(), 0);
   EXPECT_EQ(ReadBytes("Vorlith.ini"), "random_seed = -7\r\nnote = kept\r\nsubject = S02\r\n");
 }
 
 TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
   BrenzilApp app;
-  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(app.Start());
   CWnd popup;
-  ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, StockCursor::Arrow, StockBrush::Black),
-                             "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
+  ASSERT_TRUE(
+      popup.CreateEx(0, platform::WindowClass(), "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
   const std::size_t withBoth = platform::testing::QtWindowCount();
 
   popup.PostMessage(WM_CLOSE);
   app.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(app.Run(), 0);
-  app.ExitInstance();
+  app.Finish();
 
   EXPECT_FALSE(popup.HasWindow());
   EXPECT_LE(platform::testing::QtWindowCount() + 2, withBoth) << "the Qt windows of the frame and the pop-up live on";
@@ -339,7 +339,7 @@ TEST_F(MainFrameTest, SettingsThatExitCannotSaveAreToldOnceWithFileAndReason) {
       if (!trouble.fullDisk) std::filesystem::create_symlink("gone/Vorlith.ini", "Vorlith.ini");
       m_messageBoxes.clear();
       BrenzilApp app;
-      ASSERT_TRUE(app.InitInstance());
+      ASSERT_TRUE(app.Start());
       app.m_mainWnd->PostMessage(WM_CLOSE);
       EXPECT_EQ(app.Run(), 0);
       platform::testing::SetSessionEndingForTesting(bySignal);
@@ -347,7 +347,7 @@ TEST_F(MainFrameTest, SettingsThatExitCannotSaveAreToldOnceWithFileAndReason) {
       {
         std::optional<NoMoreBytes> full;
         if (trouble.fullDisk) full.emplace();
-        app.ExitInstance();
+        app.Finish();
       }
       const std::string stderrText = ::testing::internal::GetCapturedStderr();
       platform::testing::SetSessionEndingForTesting(false);

@@ -200,7 +200,7 @@ TEST_F(TextureTableTest, CopyToCanvasReplacesExactlyTheCoveredPixels) {
 
       ExpectAllUnlocked(table);
       ASSERT_TRUE(table.LockTexture(0));
-      const LockedRect& canvas = *table.Entry(0)->lock;
+      const LockedPixels& canvas = *table.Entry(0)->lock;
       std::int64_t copied = 0, wrong = 0;
       for (std::int32_t y = 0; y < kCanvasHeight; ++y) {
         for (std::int32_t x = 0; x < kCanvasWidth; ++x) {
@@ -290,7 +290,7 @@ TEST_F(TextureTableTest, EntriesLockedByTheCallerStayLockedAndLockedOnceOnly) {
   Fill(table, source, [](std::int32_t, std::int32_t) { return 0xFF010203u; });
   ASSERT_TRUE(table.LockTexture(0));
   ASSERT_TRUE(table.LockTexture(source));
-  const LockedRect* canvasLock = table.Entry(0)->lock.get();
+  const LockedPixels* canvasLock = table.Entry(0)->lock.get();
   EXPECT_FALSE(table.LockTexture(0)) << "a second lock of a locked entry";
   EXPECT_EQ(table.Entry(0)->lock.get(), canvasLock);
   EXPECT_FALSE(table.LockTexture(table.Count()));

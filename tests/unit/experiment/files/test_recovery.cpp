@@ -807,7 +807,7 @@ TEST_F(RecoveryTest, ASecondProgramInTheFolderChangesNothingWhileTheFirstRuns) {
   // Removing a file frees nothing: the lock is the folder's own.
   fs::remove("Brenzil.lock");
   BrenzilApp second;
-  ASSERT_TRUE(second.InitInstance());
+  ASSERT_TRUE(second.Start());
   ASSERT_EQ(m_boxes.Texts().size(), 1u) << "start-up";
   EXPECT_NE(LastBox().find(anotherProgram), std::string::npos) << LastBox();
   AnswerSetUp("K25");
@@ -826,7 +826,7 @@ TEST_F(RecoveryTest, ASecondProgramInTheFolderChangesNothingWhileTheFirstRuns) {
   EXPECT_FALSE(fs::exists(kJournalFileName));
   second.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(second.Run(), 0);
-  second.ExitInstance();
+  second.Finish();
 }
 
 // While the first program's experiment window is up, a second one started
@@ -840,8 +840,8 @@ TEST_F(RecoveryTest, ASecondProgramWhileTheFirstRunsTrialsShowsNothing) {
 
   BrenzilApp second;
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(second.InitInstance());
-  EXPECT_EQ(second.ExitInstance(), 1);
+  EXPECT_FALSE(second.Start());
+  EXPECT_EQ(second.Finish(), 1);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("実験の試行を実行中"), std::string::npos) << said;
   EXPECT_NE(said.find(m_folder.Path().string()), std::string::npos) << said;
@@ -869,8 +869,8 @@ TEST_F(RecoveryTest, NoWindowOverAnExperimentFromAnyFolder) {
                             BrenzilApp second;
                             second.m_checkDisplayOnly = displayCheck;
                             ::testing::internal::CaptureStderr();
-                            EXPECT_FALSE(second.InitInstance());
-                            EXPECT_EQ(second.ExitInstance(), 1);
+                            EXPECT_FALSE(second.Start());
+                            EXPECT_EQ(second.Finish(), 1);
                             const std::string said = ::testing::internal::GetCapturedStderr();
                             EXPECT_NE(said.find("実験の試行を実行中"), std::string::npos) << said;
                             if (*wayland) {

@@ -129,8 +129,7 @@ class PilotMark : public ::testing::TestWithParam<MarkCase> {};
 TEST_P(PilotMark, StandsInTheBarsOnlyWhereTheyHaveRoom) {
   const MarkCase& c = GetParam();
   DisplayWindow window;
-  ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0, StockCursor::Arrow, StockBrush::Black), "mark", WS_POPUP,
-                              RECT{0, 0, c.width, c.height}, nullptr, 0));
+  ASSERT_TRUE(window.CreateEx(0, platform::WindowClass(), "mark", WS_POPUP, RECT{0, 0, c.width, c.height}, nullptr, 0));
   ASSERT_TRUE(window.InitDisplay());
   window.SetCornerMark("PILOT");
   EXPECT_EQ(window.CornerMarkShown(), c.shown);

@@ -430,9 +430,9 @@ TEST_F(PracticeBlock, TheSetUpDialogShowsTheStudyThatWillRun) {
   for (const char* name : {"angry 1", "calm 1", "angry 2", "calm 2", "chair 1", "lamp 1"})
     ASSERT_TRUE(platform::WriteJpegFile(PicturePath(name), pixels.data(), 64, 48, 64 * 4, 90));
   std::vector<std::string> shown;
-  platform::testing::SetDialogDriver([&shown](CDialog& dialog) {
-    shown.push_back(dialog.GetDlgItemText(IDC_STUDY_FACTS));
-    EXPECT_EQ(dialog.GetDlgItemText(IDC_SUBJECT_ID), "SBJ0000") << "the fields keep their values";
+  platform::testing::SetDialogDriver([&shown](platform::Dialog& dialog) {
+    shown.push_back(dialog.ControlText(IDC_STUDY_FACTS));
+    EXPECT_EQ(dialog.ControlText(IDC_SUBJECT_ID), "SBJ0000") << "the fields keep their values";
     dialog.ClickButton(IDCANCEL);
   });
   platform::SetLanguage("en");

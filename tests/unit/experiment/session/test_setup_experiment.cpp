@@ -28,13 +28,13 @@ constexpr ExpectedRow kSeedOneAfterStartUp[] = {
     {4, 1, 4, 1, "ドーナツ_2", "ひよこ_2", 1},  {79, 1, 2, 1, "赤ケーキ", "テントウムシ", 0},
 };
 
-void ClickOk(CDialog& dialog) { dialog.ClickButton(IDOK); }
-void ClickCancel(CDialog& dialog) { dialog.ClickButton(IDCANCEL); }
+void ClickOk(platform::Dialog& dialog) { dialog.ClickButton(IDOK); }
+void ClickCancel(platform::Dialog& dialog) { dialog.ClickButton(IDCANCEL); }
 
-std::function<void(CDialog&)> TypeAndClickOk(const std::string& subjectId, const std::string& seed) {
-  return [=](CDialog& dialog) {
-    dialog.SetDlgItemText(IDC_SUBJECT_ID, subjectId);
-    dialog.SetDlgItemText(IDC_RANDOM_SEED, seed);
+std::function<void(platform::Dialog&)> TypeAndClickOk(const std::string& subjectId, const std::string& seed) {
+  return [=](platform::Dialog& dialog) {
+    dialog.SetControlText(IDC_SUBJECT_ID, subjectId);
+    dialog.SetControlText(IDC_RANDOM_SEED, seed);
     dialog.ClickButton(IDOK);
   };
 }
@@ -62,7 +62,7 @@ class SetupExperimentTest : public ::testing::Test {
     g_random = m_savedGenerator;
   }
 
-  int SetUpExperimentActingAs(std::function<void(CDialog&)> experimenter) {
+  int SetUpExperimentActingAs(std::function<void(platform::Dialog&)> experimenter) {
     platform::testing::SetDialogDriver(std::move(experimenter));
     return SetupExperiment(m_values, m_trials);
   }
@@ -118,12 +118,12 @@ TEST_F(SetupExperimentTest, OkKeepsSubjectIdAndSeedButDoesNotReseed) {
 TEST_F(SetupExperimentTest, CancelChangesNothingAndDrawsNothing) {
   const struct {
     const char* name;
-    std::function<void(CDialog&)> experimenter;
+    std::function<void(platform::Dialog&)> experimenter;
   } cancels[] = {
       {"the cancel button",
-       [](CDialog& dialog) {
-         dialog.SetDlgItemText(IDC_SUBJECT_ID, "K99");
-         dialog.SetDlgItemText(IDC_RANDOM_SEED, "99");
+       [](platform::Dialog& dialog) {
+         dialog.SetControlText(IDC_SUBJECT_ID, "K99");
+         dialog.SetControlText(IDC_RANDOM_SEED, "99");
          ClickCancel(dialog);
        }},
       {"closed after a refused seed", TypeAndClickOk("K99", "abc")},

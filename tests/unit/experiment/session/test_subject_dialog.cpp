@@ -35,15 +35,15 @@ class SubjectDialogTest : public ::testing::Test {
   // Types both fields and clicks OK once. A dialog that refused stays open
   // and is then cancelled, so the result tells whether OK was taken; where
   // the focus was after the refusal goes into m_refusal.
-  int TypeAndClickOk(const std::string& subjectId, const std::string& seed) {
-    platform::testing::SetDialogDriver([&](CDialog& dialog) {
-      dialog.SetDlgItemText(IDC_SUBJECT_ID, subjectId);
-      dialog.SetDlgItemText(IDC_RANDOM_SEED, seed);
+  bool TypeAndClickOk(const std::string& subjectId, const std::string& seed) {
+    platform::testing::SetDialogDriver([&](platform::Dialog& dialog) {
+      dialog.SetControlText(IDC_SUBJECT_ID, subjectId);
+      dialog.SetControlText(IDC_RANDOM_SEED, seed);
       dialog.ClickButton(IDOK);
-      m_refusal.focusedControl = dialog.GetFocusedControlId();
+      m_refusal.focusedControl = dialog.FocusedControl();
       m_refusal.textSelected = dialog.IsAllTextSelected(m_refusal.focusedControl);
     });
-    return m_dialog.DoModal();
+    return m_dialog.RunModal();
   }
 
   SubjectDialog m_dialog{nullptr};
@@ -56,12 +56,12 @@ TEST_F(SubjectDialogTest, FieldsShowTheCurrentSubjectIdAndSeed) {
   m_dialog.m_randomSeed = -12;
   std::string shownId;
   std::string shownSeed;
-  platform::testing::SetDialogDriver([&](CDialog& dialog) {
-    shownId = dialog.GetDlgItemText(IDC_SUBJECT_ID);
-    shownSeed = dialog.GetDlgItemText(IDC_RANDOM_SEED);
+  platform::testing::SetDialogDriver([&](platform::Dialog& dialog) {
+    shownId = dialog.ControlText(IDC_SUBJECT_ID);
+    shownSeed = dialog.ControlText(IDC_RANDOM_SEED);
     dialog.ClickButton(IDOK);
   });
-  EXPECT_EQ(m_dialog.DoModal(), IDOK);
+  EXPECT_TRUE(m_dialog.RunModal());
   EXPECT_EQ(shownId, "青いソファ");
   EXPECT_EQ(shownSeed, "-12");
   EXPECT_EQ(m_dialog.m_subjectId, "青いソファ") << "unchanged fields give back the same values";
@@ -87,7 +87,7 @@ TEST_F(SubjectDialogTest, SeedIsReadAsADecimalIntegerAtTheStartOfTheField) {
   for (const auto& c : cases) {
     SCOPED_TRACE("seed field \"" + c.typed + "\"");
     m_messages.Clear();
-    ASSERT_EQ(TypeAndClickOk("K01", c.typed), IDOK);
+    ASSERT_TRUE(TypeAndClickOk("K01", c.typed));
     EXPECT_EQ(m_dialog.m_randomSeed, c.seed);
     EXPECT_TRUE(m_messages.Texts().empty());
   }
@@ -112,7 +112,7 @@ TEST_F(SubjectDialogTest, SeedThatIsNoWholeNumberIsRefused) {
   for (const std::string& typed : cases) {
     SCOPED_TRACE("seed field \"" + typed + "\"");
     m_messages.Clear();
-    EXPECT_EQ(TypeAndClickOk("K01", typed), IDCANCEL) << "the dialog stays open";
+    EXPECT_FALSE(TypeAndClickOk("K01", typed)) << "the dialog stays open";
     ASSERT_EQ(m_messages.Texts().size(), 1u);
     EXPECT_NE(m_messages.Texts()[0].find("整数"), std::string::npos) << m_messages.Texts()[0];
     EXPECT_EQ(m_refusal.focusedControl, IDC_RANDOM_SEED);
@@ -123,13 +123,13 @@ TEST_F(SubjectDialogTest, SeedThatIsNoWholeNumberIsRefused) {
 }
 
 TEST_F(SubjectDialogTest, RefusedSeedCanBeCorrected) {
-  platform::testing::SetDialogDriver([](CDialog& dialog) {
-    dialog.SetDlgItemText(IDC_RANDOM_SEED, "abc");
+  platform::testing::SetDialogDriver([](platform::Dialog& dialog) {
+    dialog.SetControlText(IDC_RANDOM_SEED, "abc");
     dialog.ClickButton(IDOK);
-    dialog.SetDlgItemText(IDC_RANDOM_SEED, "5");
+    dialog.SetControlText(IDC_RANDOM_SEED, "5");
     dialog.ClickButton(IDOK);
   });
-  EXPECT_EQ(m_dialog.DoModal(), IDOK);
+  EXPECT_TRUE(m_dialog.RunModal());
   EXPECT_EQ(m_dialog.m_randomSeed, 5);
   EXPECT_EQ(m_messages.Texts().size(), 1u);
 }
@@ -166,7 +166,7 @@ TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKept) {
   for (const std::string& typed : cases) {
     SCOPED_TRACE("subject ID \"" + typed + "\"");
     m_messages.Clear();
-    ASSERT_EQ(TypeAndClickOk(typed, "1"), IDOK);
+    ASSERT_TRUE(TypeAndClickOk(typed, "1"));
     EXPECT_EQ(m_dialog.m_subjectId, typed);
     EXPECT_TRUE(m_messages.Texts().empty());
   }
@@ -177,7 +177,7 @@ TEST_F(SubjectDialogTest, SubjectIdsThatNameAFileAreKept) {
 TEST_F(SubjectDialogTest, SubjectIdIsKeptAsTheResultsFileSpellsIt) {
   for (const std::string typed : {"K〜01", "K～01"}) {
     SCOPED_TRACE("subject ID \"" + typed + "\"");
-    ASSERT_EQ(TypeAndClickOk(typed, "1"), IDOK);
+    ASSERT_TRUE(TypeAndClickOk(typed, "1"));
     EXPECT_EQ(m_dialog.m_subjectId, "K～01");
   }
 }
@@ -230,7 +230,7 @@ TEST_F(SubjectDialogTest, SubjectIdThatCannotNameTheResultsFileIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE("subject ID \"" + c.typed + "\"");
     m_messages.Clear();
-    EXPECT_EQ(TypeAndClickOk(c.typed, "1"), IDCANCEL) << "the dialog stays open";
+    EXPECT_FALSE(TypeAndClickOk(c.typed, "1")) << "the dialog stays open";
     ASSERT_EQ(m_messages.Texts().size(), 1u);
     EXPECT_NE(m_messages.Texts()[0].find(c.messagePart), std::string::npos) << m_messages.Texts()[0];
     EXPECT_NE(m_messages.Texts()[0].find("Subject ID"), std::string::npos) << m_messages.Texts()[0];
@@ -242,7 +242,7 @@ TEST_F(SubjectDialogTest, SubjectIdThatCannotNameTheResultsFileIsRefused) {
 }
 
 TEST_F(SubjectDialogTest, SubjectIdIsCheckedBeforeTheSeed) {
-  EXPECT_EQ(TypeAndClickOk("K,01", "abc"), IDCANCEL);
+  EXPECT_FALSE(TypeAndClickOk("K,01", "abc"));
   ASSERT_EQ(m_messages.Texts().size(), 1u);
   EXPECT_EQ(m_refusal.focusedControl, IDC_SUBJECT_ID);
 }
@@ -290,12 +290,12 @@ TEST_F(SubjectDialogTest, TheFactsSayWhichSeedOrdersThisExperimentAndWhatTheSubj
     SCOPED_TRACE(std::string(c.typed) + (c.pilot ? " (pilot)" : ""));
     m_dialog.m_subjectFacts = [&c](const std::string& subject) { return SubjectFileFact(subject, c.pilot); };
     std::string shown;
-    platform::testing::SetDialogDriver([&](CDialog& dialog) {
-      dialog.SetDlgItemText(IDC_SUBJECT_ID, c.typed);
-      shown = dialog.GetDlgItemText(IDC_STUDY_FACTS);
+    platform::testing::SetDialogDriver([&](platform::Dialog& dialog) {
+      dialog.SetControlText(IDC_SUBJECT_ID, c.typed);
+      shown = dialog.ControlText(IDC_STUDY_FACTS);
       dialog.ClickButton(IDCANCEL);
     });
-    m_dialog.DoModal();
+    m_dialog.RunModal();
     const std::string seedLine =
         "This experiment's order comes from the seed Brenzil started with, 5. The seed typed here orders the "
         "experiments after the next start of Brenzil.";

@@ -133,7 +133,7 @@ TEST(TriggerSettingsFile, TheTriggerKeysAreWrittenBackAtExitAsTheyWere) {
       "trigger_probe = 20\r\ntrigger_pulse_ms = 5\r\nrandom_seed = 3\r\n";
   WriteBytes("Vorlith.ini", file);
   BrenzilApp app;
-  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(app.Start());
   const TriggerSettings read = TriggerSettingsFrom(g_settings);
   EXPECT_EQ(read.port, "/dev/ttyUSB0");
   EXPECT_EQ(read.baud, 9600);
@@ -142,7 +142,7 @@ TEST(TriggerSettingsFile, TheTriggerKeysAreWrittenBackAtExitAsTheyWere) {
   EXPECT_EQ(read.pulseMs, 5);
   app.m_mainWnd->PostMessage(WM_CLOSE);
   EXPECT_EQ(app.Run(), 0);
-  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(app.Finish(), 0);
   EXPECT_EQ(ReadBytes("Vorlith.ini"), file);
   g_settings = SettingsStore{};
 }
