@@ -2,6 +2,7 @@
 // experiments, with the menu, the centred text and the Start click.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "experiment/design/set_up_values.h"
@@ -39,18 +40,19 @@ class MainFrame : public CFrameWnd {
   const RunningExperiment& LastExperiment() const { return m_experiment; }
 
  protected:
-  static const MessageMap* ClassMessageMap();
-  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
+  // The centred text, the start hint and the status line.
+  void OnPaint() override;
+  // Exit, About, Start and Pilot.
+  void OnCommand(UINT id) override;
+  // Escape brings the frame back over the whole screen.
+  void OnKey(UINT key, std::int64_t arrivedNs) override;
+  // A click in the central square is the Start command.
+  void OnPress(platform::PointerButton button, POINT at, std::int64_t arrivedNs) override;
+  // While an experiment runs, the keys belong to the window that records
+  // the responses.
+  void OnFocus() override;
 
  private:
-  LRESULT OnPaint(WPARAM, LPARAM);
-  LRESULT OnExit(WPARAM, LPARAM);
-  LRESULT OnAbout(WPARAM, LPARAM);
-  LRESULT OnStart(WPARAM, LPARAM);
-  LRESULT OnPilot(WPARAM, LPARAM);
-  LRESULT OnKeyDown(WPARAM, LPARAM);
-  LRESULT OnLButtonDown(WPARAM, LPARAM);
-  LRESULT OnSetFocus(WPARAM, LPARAM);
   // Shows how an experiment ended, and writes it on standard output too, so
   // that a terminal keeps the day's sessions; an empty line changes nothing.
   void ShowOutcome(const std::string& line);

@@ -97,7 +97,7 @@ void BM_PumpMessages(benchmark::State& state) {
       g_experimentWindow.PostMessage(buttonDown ? WM_LBUTTONUP : WM_LBUTTONDOWN, buttonDown ? 0 : MK_LBUTTON, 0);
       buttonDown = !buttonDown;
     }
-    PumpMessages();
+    benchmark::DoNotOptimize(PumpMessages(g_experimentWindow));
   }
   g_experimentWindow.DestroyWindow();
 }

@@ -92,14 +92,15 @@ class DisplayWindow : public CWnd {
   TextureTable m_textures;  // entry 0 is the canvas
 
  protected:
-  static const MessageMap* ClassMessageMap();
-  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
-
-  LRESULT OnCreate(WPARAM, LPARAM);
-  LRESULT OnSize(WPARAM sizeType, LPARAM size);
-  LRESULT OnPaint(WPARAM, LPARAM);
-  LRESULT OnDestroy(WPARAM, LPARAM);
-  LRESULT OnClose(WPARAM, LPARAM);
+  bool OnCreate() override { return true; }
+  // A new size resets the device (a restored or maximised window) and lays
+  // the letter-box out again; a minimised window keeps both.
+  void OnResize(platform::SizeKind kind, int width, int height) override;
+  // All drawing goes through PresentCanvas.
+  void OnPaint() override {}
+  void OnDestroy() override { ReleaseDisplay(); }
+  // Only the experiment driver closes this window, never the close button.
+  void OnClose() override {}
 
   // The device display/device_choice.h chooses for this machine. A window
   // that must show what one kind shows asks for that kind only.

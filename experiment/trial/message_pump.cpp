@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "experiment/trial/pilot_participant.h"
+#include "input/experiment_window.h"
 #include "platform/message_queue.h"
 #include "testing/pump_seams.h"
 
@@ -26,7 +27,7 @@ bool IsRelease(UINT message) { return message == WM_KEYUP || message == WM_LBUTT
 
 void SetPumpObserverForTesting(PumpObserver observer) { Observer() = std::move(observer); }
 
-void PumpMessages() {
+Press PumpMessages(const ExperimentWindow& window) {
   // A pilot's stand-in acts here, between two pumps, as a person's input
   // would arrive.
   PilotParticipantTurn();
@@ -42,6 +43,7 @@ void PumpMessages() {
     return false;
   };
   if (DispatchQueuedMessages(holdBack)) Observe(nullptr);
+  return window.Input();
 }
 
 // One message of each range per pass, both looked for in every pass, until a

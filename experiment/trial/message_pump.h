@@ -4,7 +4,9 @@
 // input that must not reach any window.
 #pragma once
 
-#include "platform/win_types.h"
+#include "input/press.h"
+
+class ExperimentWindow;
 
 // Dispatches every queued message, in arrival order, and returns as soon as
 // the queue is empty. Never waits. A WM_QUIT is queued again for the
@@ -15,7 +17,10 @@
 // or click whose press and release arrive together is still seen as a press
 // by the poll between the two pumps, and presses that arrive together are
 // seen together.
-void PumpMessages();
+//
+// Returns the input as `window`'s handlers left it: what the trial's poll
+// after this pump sees.
+Press PumpMessages(const ExperimentWindow& window);
 
 // Removes every queued keyboard (WM_KEYFIRST..WM_KEYLAST) and mouse
 // (WM_MOUSEFIRST..WM_MOUSELAST) message of every window and of the thread,

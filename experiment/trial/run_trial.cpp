@@ -25,7 +25,7 @@ static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could no
 static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no stamp");
 
 void PumpUntilTicks(std::int32_t ticks) {
-  while (g_trialClock.Ticks() < ticks) PumpMessages();
+  while (g_trialClock.Ticks() < ticks) PumpMessages(g_experimentWindow);
 }
 
 // A texture and the canvas position of its top-left pixel.
@@ -100,7 +100,7 @@ bool QueueProbe(std::int64_t pictureMsc, std::int32_t pictureMs, TrialTiming& ti
 // interval has run out. False when that present showed nothing.
 bool ShowProbe(bool queued, std::int32_t pictureMs) {
   if (queued) {
-    while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
+    while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages(g_experimentWindow);
     return true;
   }
   PumpUntilTicks(pictureMs);
@@ -127,19 +127,15 @@ void ComposeProbe(const TrialLayout& layout, std::int32_t tgtSide) {
 
 // Escape, or the program asked to end (a shutdown, a kill): either way the
 // experiment stops as the experimenter would stop it.
-bool StopAsked(const ExperimentWindow& window) {
-  return window.m_key == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0;
-}
+bool StopAsked(const Press& press) { return press.key == kAbortKey || GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
 
 // True for space or either button, false for escape. The state is tested
 // before the first pump.
 bool AwaitContinue() {
-  const ExperimentWindow& window = g_experimentWindow;
-  for (;;) {
-    if (window.m_key == kContinueKey) return true;
-    if (StopAsked(window)) return false;
-    if (window.m_buttons != 0) return true;
-    PumpMessages();
+  for (Press press = g_experimentWindow.Input();; press = PumpMessages(g_experimentWindow)) {
+    if (press.key == kContinueKey) return true;
+    if (StopAsked(press)) return false;
+    if (press.buttons != 0) return true;
   }
 }
 
@@ -153,25 +149,24 @@ void RecordAnswer(TrialRecord& record, std::int32_t side, std::int32_t rt) {
 
 // The press that answered: when it reached the program and when the poll
 // found it.
-void StampAnswer(TrialTiming& timing) {
+void StampAnswer(TrialTiming& timing, const Press& press) {
   timing.PressSeen = platform::MonotonicNs();
-  timing.Press = g_experimentWindow.m_pressNs;
+  timing.Press = press.arrivedNs;
 }
 
 // RT of the press found now: whole milliseconds from `rtOrigin` to the
 // press's own stamp, so that the program's own delays (a poll that found it
 // late) stay out; a press without a stamp counts as `count`, the clock's
 // count after the pump that delivered it, less the picture interval.
-std::int32_t RtOfPress(std::int64_t rtOrigin, std::int32_t count) {
-  const std::int64_t press = g_experimentWindow.m_pressNs;
-  if (press == kNoStamp || rtOrigin == kNoStamp) return count;
-  return TrialClock::TicksBetween(rtOrigin, press);
+std::int32_t RtOfPress(const Press& press, std::int64_t rtOrigin, std::int32_t count) {
+  if (press.arrivedNs == kNoStamp || rtOrigin == kNoStamp) return count;
+  return TrialClock::TicksBetween(rtOrigin, press.arrivedNs);
 }
 
 // A press that happened before the probe's onset but was delivered after
 // it belongs to the picture interval, whose input is forgotten.
-bool PressedBeforeProbe(const ExperimentWindow& window, std::int64_t rtOrigin) {
-  return window.m_buttons != 0 && window.m_pressNs != kNoStamp && rtOrigin != kNoStamp && window.m_pressNs < rtOrigin;
+bool PressedBeforeProbe(const Press& press, std::int64_t rtOrigin) {
+  return press.buttons != 0 && press.arrivedNs != kNoStamp && rtOrigin != kNoStamp && press.arrivedNs < rtOrigin;
 }
 
 // The probe marker leaves at the probe's onset, from the display's thread,
@@ -181,10 +176,11 @@ bool PressedBeforeProbe(const ExperimentWindow& window, std::int64_t rtOrigin) {
 // busy machine) and is kept. Everything else recorded so far is forgotten.
 void ForgetInputBeforeProbe(std::int64_t rtOrigin) {
   ExperimentWindow& window = g_experimentWindow;
+  const Press& press = window.Input();
   const bool pressAfterOnset =
-      window.m_buttons != 0 && window.m_pressNs != kNoStamp && rtOrigin != kNoStamp && window.m_pressNs >= rtOrigin;
+      press.buttons != 0 && press.arrivedNs != kNoStamp && rtOrigin != kNoStamp && press.arrivedNs >= rtOrigin;
   if (pressAfterOnset) {
-    window.m_key = 0;
+    window.ForgetKey();
     return;
   }
   window.ResetInput();
@@ -196,20 +192,23 @@ void ForgetInputBeforeProbe(std::int64_t rtOrigin) {
 bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin, std::int32_t pictureMs) {
   ExperimentWindow& window = g_experimentWindow;
   std::int32_t count = g_trialClock.Ticks() - pictureMs;
-  for (;;) {
-    if (StopAsked(window)) return false;
-    if (PressedBeforeProbe(window, rtOrigin)) window.ResetInput();
-    if (window.m_buttons & ExperimentWindow::kLeftButton) {
-      StampAnswer(timing);
-      RecordAnswer(record, 0, RtOfPress(rtOrigin, count));
+  for (Press press = window.Input();;) {
+    if (StopAsked(press)) return false;
+    if (PressedBeforeProbe(press, rtOrigin)) {
+      window.ResetInput();
+      press = window.Input();
+    }
+    if (press.buttons & Press::kLeftButton) {
+      StampAnswer(timing, press);
+      RecordAnswer(record, 0, RtOfPress(press, rtOrigin, count));
       return true;
     }
-    if (window.m_buttons & ExperimentWindow::kRightButton) {
-      StampAnswer(timing);
-      RecordAnswer(record, 1, RtOfPress(rtOrigin, count));
+    if (press.buttons & Press::kRightButton) {
+      StampAnswer(timing, press);
+      RecordAnswer(record, 1, RtOfPress(press, rtOrigin, count));
       return true;
     }
-    PumpMessages();
+    press = PumpMessages(window);
     count = g_trialClock.Ticks() - pictureMs;
   }
 }

@@ -125,7 +125,7 @@ class Participant {
     if (msg.hwnd != &g_experimentWindow || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
     if (msg.wParam != kPictureMarker && msg.wParam != kProbeMarker) return;
     if (msg.message == WM_KEYDOWN) m_phase = msg.wParam == kPictureMarker ? Phase::Pictures : Phase::Probe;
-    m_markers.push_back({msg.message, msg.wParam, m_phase, g_experimentWindow.m_key});
+    m_markers.push_back({msg.message, msg.wParam, m_phase, g_experimentWindow.Input().key});
   }
 
   void ActIfDue() {

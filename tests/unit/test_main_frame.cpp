@@ -38,23 +38,12 @@ class CommandRecordingFrame : public MainFrame {
   std::vector<UINT> m_commands;
 
  protected:
-  static const MessageMap* ClassMessageMap() {
-    // clang-format off
-    static const MessageMapEntry kEntries[] = {
-        OnCommand(ID_APP_EXIT, &CommandRecordingFrame::OnAnyCommand),
-        OnCommand(ID_APP_ABOUT, &CommandRecordingFrame::OnAnyCommand),
-        OnCommand(ID_EXPERIMENT_START, &CommandRecordingFrame::OnAnyCommand),
-    };
-    // clang-format on
-    static const MessageMap map{MainFrame::ClassMessageMap(), kEntries, std::size(kEntries)};
-    return &map;
-  }
-  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
-
- private:
-  LRESULT OnAnyCommand(WPARAM wParam, LPARAM) {
-    m_commands.push_back(LOWORD(wParam));
-    return 0;
+  void OnCommand(UINT id) override {
+    if (id == ID_APP_EXIT || id == ID_APP_ABOUT || id == ID_EXPERIMENT_START) {
+      m_commands.push_back(id);
+      return;
+    }
+    MainFrame::OnCommand(id);
   }
 };
 

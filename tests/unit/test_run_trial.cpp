@@ -202,8 +202,8 @@ TEST_F(RunTrialTest, EscapeAtFixationAbortsAtOnceAndFlushesTheInput) {
   EXPECT_FALSE(QueueHolds(WM_KEYFIRST, WM_KEYLAST));
   EXPECT_FALSE(QueueHolds(WM_MOUSEFIRST, WM_MOUSELAST));
   EXPECT_TRUE(QueueHolds(WM_TOUCH, WM_TOUCH));
-  EXPECT_EQ(g_experimentWindow.m_key, 0u) << "flushed input reaches no handler";
-  EXPECT_EQ(g_experimentWindow.m_buttons, 0);
+  EXPECT_EQ(g_experimentWindow.Input().key, 0u) << "flushed input reaches no handler";
+  EXPECT_EQ(g_experimentWindow.Input().buttons, 0);
 }
 
 // ---- Response wait ---------------------------------------------------------
@@ -502,8 +502,8 @@ TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWi
     expected.emplace_back(nullptr, message);
   }
   EXPECT_EQ(left, expected) << "the rest stays, in its order";
-  EXPECT_EQ(g_experimentWindow.m_key, 0u);
-  EXPECT_EQ(g_experimentWindow.m_buttons, 0);
+  EXPECT_EQ(g_experimentWindow.Input().key, 0u);
+  EXPECT_EQ(g_experimentWindow.Input().buttons, 0);
 }
 
 TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicationLoop) {
@@ -511,9 +511,9 @@ TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicat
   g_experimentWindow.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
   g_experimentWindow.PostMessage(WM_KEYDOWN, 'A', 0);
   PostQuitMessage(3);
-  PumpMessages();
-  EXPECT_EQ(g_experimentWindow.m_key, static_cast<std::uint32_t>('A'));
-  EXPECT_EQ(g_experimentWindow.m_buttons, ExperimentWindow::kLeftButton);
+  const Press press = PumpMessages(g_experimentWindow);
+  EXPECT_EQ(press.key, static_cast<std::uint32_t>('A'));
+  EXPECT_EQ(press.buttons, ExperimentWindow::kLeftButton);
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
