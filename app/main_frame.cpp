@@ -8,7 +8,6 @@
 #include "app/trigger_settings.h"
 #include "experiment/session/experiment_driver.h"
 #include "experiment/session/experiment_journal.h"
-#include "input/experiment_window.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
@@ -67,8 +66,8 @@ void MainFrame::OnCommand(UINT id) {
     case ID_EXPERIMENT_START:
     case ID_EXPERIMENT_PILOT: {
       const ExperimentKind kind = id == ID_EXPERIMENT_START ? ExperimentKind::Session : ExperimentKind::Pilot;
-      ShowOutcome(RunStartCommand(*this, m_setUp, m_experiment, kind, TriggerSettingsFrom(g_settings),
-                                  StudySettingsFrom(g_settings)));
+      ShowOutcome(RunStartCommand(*this, m_experimentWindow, m_setUp, m_experiment, kind,
+                                  TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings)));
       return;
     }
     default: return;
@@ -94,5 +93,5 @@ void MainFrame::OnPress(platform::PointerButton button, POINT at, std::int64_t /
 }
 
 void MainFrame::OnFocus() {
-  if (g_experimentWindow.HasWindow()) g_experimentWindow.SetFocus();
+  if (m_experimentWindow.HasWindow()) m_experimentWindow.SetFocus();
 }

@@ -7,6 +7,7 @@
 
 #include "experiment/design/set_up_values.h"
 #include "experiment/files/running_experiment.h"
+#include "input/experiment_window.h"
 #include "platform/frame_window.h"
 
 class MainFrame : public CFrameWnd {
@@ -39,6 +40,11 @@ class MainFrame : public CFrameWnd {
   // as it stands while it runs).
   const RunningExperiment& LastExperiment() const { return m_experiment; }
 
+  // The window the experiments run on: the frame keeps it, and each Start
+  // or Pilot command lends it to the experiment, which makes its window and
+  // destroys it again.
+  ExperimentWindow& ExperimentScreen() { return m_experimentWindow; }
+
  protected:
   // The centred text, the start hint and the status line.
   void OnPaint() override;
@@ -59,6 +65,7 @@ class MainFrame : public CFrameWnd {
 
   SetUpValues& m_setUp;
   RunningExperiment m_experiment;
+  ExperimentWindow m_experimentWindow;
   // The screen, in physical pixels, as it was when the frame was made.
   int m_screenWidth = 0;
   int m_screenHeight = 0;

@@ -110,12 +110,13 @@ void DisplayWindow::PlaceCornerMark() {
 
 bool DisplayWindow::BeginFrame() { return m_device != nullptr && !m_deviceLost; }
 
-bool DisplayWindow::PresentCanvas() {
+std::optional<platform::PresentTimes> DisplayWindow::PresentCanvas() {
   m_lastPresent = {};
-  if (!BeginFrame()) return false;
+  if (!BeginFrame()) return std::nullopt;
   const bool shown = m_device->Present({m_scale, m_offsetX, m_offsetY});
   m_lastPresent = m_device->LastPresent();
-  return shown;
+  if (!shown) return std::nullopt;
+  return m_lastPresent;
 }
 
 void DisplayWindow::RunAtNextOnset(std::function<void()> action) {
@@ -127,11 +128,11 @@ bool DisplayWindow::QueueCanvas(std::int64_t targetMsc) {
   return BeginFrame() && m_device->Queue({m_scale, m_offsetX, m_offsetY}, targetMsc);
 }
 
-bool DisplayWindow::QueuedCanvasShown() {
-  if (!m_device) return true;
-  if (!m_device->QueuedFrameShown()) return false;
+std::optional<platform::PresentTimes> DisplayWindow::QueuedCanvasShown() {
+  if (!m_device) return m_lastPresent;
+  if (!m_device->QueuedFrameShown()) return std::nullopt;
   m_lastPresent = m_device->LastPresent();
-  return true;
+  return m_lastPresent;
 }
 
 void DisplayWindow::DrawTextToTexture(int index, const std::string& text, const RECT* rect, UINT format) {

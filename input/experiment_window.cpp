@@ -1,7 +1,5 @@
 #include "input/experiment_window.h"
 
-ExperimentWindow g_experimentWindow;
-
 namespace {
 std::int32_t FlagOf(platform::PointerButton button) {
   return button == platform::PointerButton::Left ? Press::kLeftButton : Press::kRightButton;

@@ -50,6 +50,3 @@ class ExperimentWindow : public DisplayWindow {
  private:
   Press m_press;
 };
-
-// The one experiment window; its window exists only during an experiment.
-extern ExperimentWindow g_experimentWindow;

@@ -15,8 +15,8 @@ PumpObserver& Observer() {
   return observer;
 }
 
-void Observe(const MSG* taken) {
-  if (Observer()) Observer()(taken);
+void Observe(const MSG* taken, const TrialWorld& world) {
+  if (Observer()) Observer()(taken, world);
 }
 
 bool IsPress(UINT message) { return message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN; }
@@ -27,23 +27,23 @@ bool IsRelease(UINT message) { return message == WM_KEYUP || message == WM_LBUTT
 
 void SetPumpObserverForTesting(PumpObserver observer) { Observer() = std::move(observer); }
 
-Press PumpMessages(const ExperimentWindow& window) {
+Press PumpMessages(const TrialWorld& world) {
   // A pilot's stand-in acts here, between two pumps, as a person's input
   // would arrive.
-  PilotParticipantTurn();
+  if (world.standIn != nullptr) world.standIn->Turn();
   // The poll must see the press before its release undoes it: a release
   // that follows a press of this pump waits in the queue for the next pump.
   // Each message is still looked at once: a held-back release goes back to
   // the head of the queue, where it was.
   bool pressed = false;
-  const auto holdBack = [&pressed](const MSG& taken) {
+  const auto holdBack = [&pressed, &world](const MSG& taken) {
     if (pressed && IsRelease(taken.message)) return true;
-    Observe(&taken);
+    Observe(&taken, world);
     pressed = pressed || IsPress(taken.message);
     return false;
   };
-  if (DispatchQueuedMessages(holdBack)) Observe(nullptr);
-  return window.Input();
+  if (DispatchQueuedMessages(holdBack)) Observe(nullptr, world);
+  return world.window.Input();
 }
 
 // One message of each range per pass, both looked for in every pass, until a

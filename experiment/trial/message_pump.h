@@ -4,9 +4,8 @@
 // input that must not reach any window.
 #pragma once
 
+#include "experiment/trial/trial_world.h"
 #include "input/press.h"
-
-class ExperimentWindow;
 
 // Dispatches every queued message, in arrival order, and returns as soon as
 // the queue is empty. Never waits. A WM_QUIT is queued again for the
@@ -18,9 +17,10 @@ class ExperimentWindow;
 // by the poll between the two pumps, and presses that arrive together are
 // seen together.
 //
-// Returns the input as `window`'s handlers left it: what the trial's poll
-// after this pump sees.
-Press PumpMessages(const ExperimentWindow& window);
+// A pilot's stand-in (world.standIn) acts first, as a person's input would
+// arrive between two pumps. Returns the input as the world's window's
+// handlers left it: what the trial's poll after this pump sees.
+Press PumpMessages(const TrialWorld& world);
 
 // Removes every queued keyboard (WM_KEYFIRST..WM_KEYLAST) and mouse
 // (WM_MOUSEFIRST..WM_MOUSELAST) message of every window and of the thread,

@@ -173,12 +173,12 @@ TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
   PumpAll();
   EXPECT_TRUE(frame.HasFocus()) << "without an experiment the frame keeps the focus";
 
-  ASSERT_TRUE(
-      g_experimentWindow.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480}, nullptr, 0));
+  ExperimentWindow& experiment = frame.ExperimentScreen();
+  ASSERT_TRUE(experiment.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480}, nullptr, 0));
   frame.SetFocus();
   PumpAll();
-  EXPECT_TRUE(g_experimentWindow.HasFocus());
-  g_experimentWindow.DestroyWindow();
+  EXPECT_TRUE(experiment.HasFocus());
+  experiment.DestroyWindow();
 }
 
 // A left click at (centre + dx, centre + dy) of the client area: the square
