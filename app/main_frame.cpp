@@ -57,7 +57,7 @@ void MainFrame::ShowOutcome(const std::string& line) {
 
 void MainFrame::OnCommand(UINT id) {
   switch (id) {
-    case ID_APP_EXIT: SendMessage(WM_CLOSE); return;
+    case ID_APP_EXIT: OnClose(); return;
     case ID_APP_ABOUT: {
       CDialog about(AboutDialog(), this);
       about.DoModal();
@@ -87,9 +87,9 @@ void MainFrame::OnPress(platform::PointerButton button, POINT at, std::int64_t /
   const int cy = client.bottom / 2;
   const bool insideX = cx - kStartSquareHalf < at.x && at.x < cx + kStartSquareHalf;
   const bool insideY = cy - kStartSquareHalf < at.y && at.y < cy + kStartSquareHalf;
-  // Sent as the menu's Start command, so that the click and the menu run one
-  // and the same handler.
-  if (insideX && insideY) SendMessage(WM_COMMAND, ID_EXPERIMENT_START);
+  // The menu's Start command, so that the click and the menu run one and the
+  // same handler.
+  if (insideX && insideY) OnCommand(ID_EXPERIMENT_START);
 }
 
 void MainFrame::OnFocus() {

@@ -1,7 +1,6 @@
 // The trial's own message handling: a trial never returns to the
 // application's loop while it runs, so it drains the thread's queue itself
-// between its polls of the experiment window's input state, and throws away
-// input that must not reach any window.
+// between its polls of the experiment window's input state.
 #pragma once
 
 #include "experiment/trial/trial_world.h"
@@ -21,9 +20,3 @@
 // arrive between two pumps. Returns the input as the world's window's
 // handlers left it: what the trial's poll after this pump sees.
 Press PumpMessages(const TrialWorld& world);
-
-// Removes every queued keyboard (WM_KEYFIRST..WM_KEYLAST) and mouse
-// (WM_MOUSEFIRST..WM_MOUSELAST) message of every window and of the thread,
-// without dispatching it: no handler sees them. Other messages, touch among
-// them, stay queued in their order.
-void FlushInput();

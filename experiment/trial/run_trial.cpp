@@ -14,6 +14,7 @@
 #include "experiment/trial/trial_layout.h"
 #include "experiment/trial/trial_world.h"
 #include "input/experiment_window.h"
+#include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
 #include "time/trial_clock.h"
@@ -233,7 +234,7 @@ void ShowFace(const TrialWorld& world, const TrialLayout& layout, const TrialRec
 void EndTrial(const TrialWorld& world) {
   world.clock.Stop();
   world.window.ResetInput();
-  FlushInput();
+  FlushInputMessages();
 }
 
 }  // namespace

@@ -495,7 +495,7 @@ TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWi
     other.PostMessage(message, VK_SPACE, 0);
     PostThreadMessage(message, VK_SPACE, 0);
   }
-  FlushInput();
+  FlushInputMessages();
 
   std::vector<std::pair<const CWnd*, UINT>> left;
   MSG msg;
