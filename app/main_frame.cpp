@@ -8,7 +8,6 @@
 #include "app/trigger_settings.h"
 #include "experiment/session/experiment_driver.h"
 #include "experiment/session/experiment_journal.h"
-#include "input/experiment_window.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
@@ -26,24 +25,7 @@ MainFrame::MainFrame(SetUpValues& setUp)
 
 MainFrame::~MainFrame() { TellJournalTroubleTo({}); }
 
-const CWnd::MessageMap* MainFrame::ClassMessageMap() {
-  // clang-format off
-  static const MessageMapEntry kEntries[] = {
-      OnMessage(WM_PAINT, &MainFrame::OnPaint),
-      OnCommand(ID_APP_EXIT, &MainFrame::OnExit),
-      OnCommand(ID_APP_ABOUT, &MainFrame::OnAbout),
-      OnCommand(ID_EXPERIMENT_START, &MainFrame::OnStart),
-      OnCommand(ID_EXPERIMENT_PILOT, &MainFrame::OnPilot),
-      OnMessage(WM_KEYDOWN, &MainFrame::OnKeyDown),
-      OnMessage(WM_LBUTTONDOWN, &MainFrame::OnLButtonDown),
-      OnMessage(WM_SETFOCUS, &MainFrame::OnSetFocus),
-  };
-  // clang-format on
-  static const MessageMap map{CFrameWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
-  return &map;
-}
-
-LRESULT MainFrame::OnPaint(WPARAM, LPARAM) {
+void MainFrame::OnPaint() {
   CPaintDC dc(this);
   dc.SetTextColor(0xFFFFFF);
   dc.SetBkColor(0);
@@ -56,7 +38,6 @@ LRESULT MainFrame::OnPaint(WPARAM, LPARAM) {
     const RECT bottom{client.left, client.bottom - kStatusLineHeight, client.right, client.bottom};
     dc.DrawText(m_statusLine, bottom, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
-  return 0;
 }
 
 std::string MainFrame::StartHint() const {
@@ -74,53 +55,43 @@ void MainFrame::ShowOutcome(const std::string& line) {
   InvalidateRect(true);
 }
 
-LRESULT MainFrame::OnExit(WPARAM, LPARAM) {
-  SendMessage(WM_CLOSE);
-  return 0;
+void MainFrame::OnCommand(UINT id) {
+  switch (id) {
+    case ID_APP_EXIT: OnClose(); return;
+    case ID_APP_ABOUT: {
+      platform::Dialog about(AboutDialog(), this);
+      about.RunModal();
+      return;
+    }
+    case ID_EXPERIMENT_START:
+    case ID_EXPERIMENT_PILOT: {
+      const ExperimentKind kind = id == ID_EXPERIMENT_START ? ExperimentKind::Session : ExperimentKind::Pilot;
+      ShowOutcome(RunStartCommand(*this, m_experimentWindow, m_setUp, m_experiment, kind,
+                                  TriggerSettingsFrom(g_settings), StudySettingsFrom(g_settings)));
+      return;
+    }
+    default: return;
+  }
 }
 
-LRESULT MainFrame::OnAbout(WPARAM, LPARAM) {
-  platform::Dialog about(AboutDialog(), this);
-  about.RunModal();
-  return 0;
-}
-
-LRESULT MainFrame::OnStart(WPARAM, LPARAM) {
-  ShowOutcome(RunStartCommand(*this, m_setUp, m_experiment, ExperimentKind::Session, TriggerSettingsFrom(g_settings),
-                              StudySettingsFrom(g_settings)));
-  return 0;
-}
-
-LRESULT MainFrame::OnPilot(WPARAM, LPARAM) {
-  ShowOutcome(RunStartCommand(*this, m_setUp, m_experiment, ExperimentKind::Pilot, TriggerSettingsFrom(g_settings),
-                              StudySettingsFrom(g_settings)));
-  return 0;
-}
-
-LRESULT MainFrame::OnKeyDown(WPARAM wParam, LPARAM lParam) {
-  if (wParam != VK_ESCAPE) return DefWindowProc(WM_KEYDOWN, wParam, lParam);
+void MainFrame::OnKey(UINT key, std::int64_t /*arrivedNs*/) {
+  if (key != VK_ESCAPE) return;
   SetWindowPos(0, 0, m_screenWidth, m_screenHeight);
   InvalidateRect(true);
-  return 0;
 }
 
-LRESULT MainFrame::OnLButtonDown(WPARAM, LPARAM lParam) {
-  const int x = GET_X_LPARAM(lParam);
-  const int y = GET_Y_LPARAM(lParam);
+void MainFrame::OnPress(platform::PointerButton button, POINT at, std::int64_t /*arrivedNs*/) {
+  if (button != platform::PointerButton::Left) return;
   const RECT client = GetClientRect();
   const int cx = client.right / 2;
   const int cy = client.bottom / 2;
-  const bool insideX = cx - kStartSquareHalf < x && x < cx + kStartSquareHalf;
-  const bool insideY = cy - kStartSquareHalf < y && y < cy + kStartSquareHalf;
-  // Sent as the menu's Start command, so that the click and the menu run one
-  // and the same handler.
-  if (insideX && insideY) SendMessage(WM_COMMAND, ID_EXPERIMENT_START);
-  return 0;
+  const bool insideX = cx - kStartSquareHalf < at.x && at.x < cx + kStartSquareHalf;
+  const bool insideY = cy - kStartSquareHalf < at.y && at.y < cy + kStartSquareHalf;
+  // The menu's Start command, so that the click and the menu run one and the
+  // same handler.
+  if (insideX && insideY) OnCommand(ID_EXPERIMENT_START);
 }
 
-LRESULT MainFrame::OnSetFocus(WPARAM, LPARAM) {
-  // While an experiment runs, the keys belong to the window that records
-  // the responses.
-  if (g_experimentWindow.HasWindow()) g_experimentWindow.SetFocus();
-  return 0;
+void MainFrame::OnFocus() {
+  if (m_experimentWindow.HasWindow()) m_experimentWindow.SetFocus();
 }

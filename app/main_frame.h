@@ -2,10 +2,12 @@
 // experiments, with the menu, the centred text and the Start click.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "experiment/session/running_experiment.h"
 #include "experiment/session/set_up_values.h"
+#include "input/experiment_window.h"
 #include "platform/frame_window.h"
 
 class MainFrame : public CFrameWnd {
@@ -38,25 +40,32 @@ class MainFrame : public CFrameWnd {
   // as it stands while it runs).
   const RunningExperiment& LastExperiment() const { return m_experiment; }
 
+  // The window the experiments run on: the frame keeps it, and each Start
+  // or Pilot command lends it to the experiment, which makes its window and
+  // destroys it again.
+  ExperimentWindow& ExperimentScreen() { return m_experimentWindow; }
+
  protected:
-  static const MessageMap* ClassMessageMap();
-  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
+  // The centred text, the start hint and the status line.
+  void OnPaint() override;
+  // Exit, About, Start and Pilot.
+  void OnCommand(UINT id) override;
+  // Escape brings the frame back over the whole screen.
+  void OnKey(UINT key, std::int64_t arrivedNs) override;
+  // A click in the central square is the Start command.
+  void OnPress(platform::PointerButton button, POINT at, std::int64_t arrivedNs) override;
+  // While an experiment runs, the keys belong to the window that records
+  // the responses.
+  void OnFocus() override;
 
  private:
-  LRESULT OnPaint(WPARAM, LPARAM);
-  LRESULT OnExit(WPARAM, LPARAM);
-  LRESULT OnAbout(WPARAM, LPARAM);
-  LRESULT OnStart(WPARAM, LPARAM);
-  LRESULT OnPilot(WPARAM, LPARAM);
-  LRESULT OnKeyDown(WPARAM, LPARAM);
-  LRESULT OnLButtonDown(WPARAM, LPARAM);
-  LRESULT OnSetFocus(WPARAM, LPARAM);
   // Shows how an experiment ended, and writes it on standard output too, so
   // that a terminal keeps the day's sessions; an empty line changes nothing.
   void ShowOutcome(const std::string& line);
 
   SetUpValues& m_setUp;
   RunningExperiment m_experiment;
+  ExperimentWindow m_experimentWindow;
   // The screen, in physical pixels, as it was when the frame was made.
   int m_screenWidth = 0;
   int m_screenHeight = 0;

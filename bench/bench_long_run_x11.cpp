@@ -16,6 +16,7 @@
 #include "display/picture_path.h"
 #include "experiment/design/stimulus_catalogue.h"
 #include "experiment/trial/message_pump.h"
+#include "experiment/trial/trial_world.h"
 #include "input/experiment_window.h"
 #include "platform/dialog.h"
 #include "platform/jpeg_encoder.h"
@@ -45,8 +46,8 @@ void AnswerEverything() {
     dialog.ClickButton(IDOK);
   });
   pt::SetMessageBoxResponder([](const pt::MessageBoxCall&) { return IDOK; });
-  SetPumpObserverForTesting([](const MSG* taken) {
-    if (taken == nullptr && g_experimentWindow.HasWindow()) g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE);
+  SetPumpObserverForTesting([](const MSG* taken, const TrialWorld& world) {
+    if (taken == nullptr && world.window.HasWindow()) world.window.PostMessage(WM_KEYDOWN, VK_ESCAPE);
   });
 }
 

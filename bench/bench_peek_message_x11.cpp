@@ -24,6 +24,7 @@
 #include "platform/message_queue.h"
 #include "platform/system.h"
 #include "tests/unit/hooks.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -85,8 +86,10 @@ BENCHMARK(BM_KeyLatency)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRea
 void BM_PumpMessages(benchmark::State& state) {
   const bool withInput = state.range(0) != 0;
   // Made without a display: the pump only needs a window for its messages.
-  if (!g_experimentWindow.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP, RECT{0, 0, 320, 240}, nullptr,
-                                   0)) {
+  ExperimentWindow window;
+  TrialClock clock;
+  const TrialWorld world{window, clock};
+  if (!window.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP, RECT{0, 0, 320, 240}, nullptr, 0)) {
     state.SkipWithError("the experiment window could not be made");
     return;
   }
@@ -94,12 +97,12 @@ void BM_PumpMessages(benchmark::State& state) {
   bool buttonDown = false;
   for (auto _ : state) {
     if (withInput) {
-      g_experimentWindow.PostMessage(buttonDown ? WM_LBUTTONUP : WM_LBUTTONDOWN, buttonDown ? 0 : MK_LBUTTON, 0);
+      window.PostMessage(buttonDown ? WM_LBUTTONUP : WM_LBUTTONDOWN, buttonDown ? 0 : MK_LBUTTON, 0);
       buttonDown = !buttonDown;
     }
-    PumpMessages();
+    benchmark::DoNotOptimize(PumpMessages(world));
   }
-  g_experimentWindow.DestroyWindow();
+  window.DestroyWindow();
 }
 BENCHMARK(BM_PumpMessages)->ArgName("input")->Arg(0)->Arg(1);
 

@@ -94,7 +94,7 @@ void BM_PresentCanvas(benchmark::State& state) {
   std::vector<std::int64_t> presents, swaps;
   for (auto _ : state) {
     const std::int64_t start = bench::MonotonicNs();
-    const bool shown = wnd.PresentCanvas();
+    const bool shown = wnd.PresentCanvas().has_value();
     presents.push_back(bench::MonotonicNs() - start);
     const platform::PresentTimes times = wnd.m_device->LastPresent();
     swaps.push_back(times.completedNs - times.handedOverNs);
@@ -133,7 +133,7 @@ void BM_HandOverCpu(benchmark::State& state) {
   for (auto _ : state) {
     const std::int64_t start = ThreadCpuNs();
     // The next refresh: one after the last one confirmed is already past.
-    const bool handed = present ? wnd.QueueCanvas(wnd.LastPresent().msc + 1) : wnd.PresentCanvas();
+    const bool handed = present ? wnd.QueueCanvas(wnd.LastPresent().msc + 1) : wnd.PresentCanvas().has_value();
     cpu.push_back(ThreadCpuNs() - start);
     if (!handed) state.SkipWithError("nothing was handed over");
     state.PauseTiming();

@@ -69,6 +69,7 @@
 #include "experiment/trial/message_pump.h"
 #include "experiment/trial/run_trial.h"
 #include "experiment/trial/trial_layout.h"
+#include "experiment/trial/trial_world.h"
 #include "input/experiment_window.h"
 #include "platform/message_queue.h"
 #include "platform/system.h"
@@ -77,6 +78,12 @@
 #include "time/trial_clock.h"
 
 namespace {
+
+// What the trials of these benchmarks are handed, as the experiment driver
+// hands it: the window and the clock.
+ExperimentWindow g_window;
+TrialClock g_clock;
+const TrialWorld g_world{g_window, g_clock};
 
 using namespace std::chrono_literals;
 using bench::MonotonicNs;
@@ -97,7 +104,7 @@ void DropQueue() {
 }
 
 int FlatTexture(std::int32_t width, std::int32_t height, std::uint32_t colour) {
-  TextureTable& textures = g_experimentWindow.m_textures;
+  TextureTable& textures = g_window.m_textures;
   const int index = textures.CreateBlankTexture(width, height);
   ScopedTextureLock lock(textures, index);
   if (lock.Entry() == nullptr) return -1;
@@ -111,7 +118,7 @@ class TrialDisplay {
  public:
   TrialDisplay() {
     const RECT screen = platform::ScreenRect();
-    ExperimentWindow& wnd = g_experimentWindow;
+    ExperimentWindow& wnd = g_window;
     m_ready = wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
     if (!m_ready) return;
     wnd.UpdateWindow();
@@ -120,13 +127,13 @@ class TrialDisplay {
     DropQueue();
   }
   ~TrialDisplay() {
-    if (g_experimentWindow.HasWindow()) g_experimentWindow.DestroyWindow();
+    if (g_window.HasWindow()) g_window.DestroyWindow();
   }
   bool Ready() const { return m_ready; }
   const TrialLayout& Layout() const { return m_layout; }
 
   bool Prepare() {
-    if (!g_experimentWindow.m_textures.ResetTextures(1280, 1024)) return false;
+    if (!g_window.m_textures.ResetTextures(1280, 1024)) return false;
     m_layout.LTex = FlatTexture(320, 240, 0x00C04020);
     m_layout.RTex = FlatTexture(320, 240, 0x002040C0);
     m_layout.FixTex = FlatTexture(100, 100, 0x00FFFFFF);
@@ -154,7 +161,7 @@ class Presser {
   // Called by the trial's pumps.
   void Observe(const MSG* taken) {
     if (taken == nullptr) return Act();
-    if (taken->hwnd != &g_experimentWindow) return;
+    if (taken->hwnd != &g_window) return;
     if (m_state == State::Waiting && taken->message == WM_KEYUP && taken->wParam == MarkerKey(Marker::Probe)) {
       m_state = State::Armed;
       m_pressAt = MonotonicNs() + m_delayUs(m_random) * 1000;
@@ -212,18 +219,18 @@ void BM_ResponseDetection(benchmark::State& state) {
   bool continuePosted = false;
   std::int64_t trialStart = 0;
   bool stuck = false;
-  SetPumpObserverForTesting([&](const MSG* taken) {
+  SetPumpObserverForTesting([&](const MSG* taken, const TrialWorld&) {
     presser.Observe(taken);
     if (taken != nullptr) return;
     // The fixation waits for space.
     if (!continuePosted && presser.Idle()) {
-      g_experimentWindow.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+      g_window.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
       continuePosted = true;
     }
     // A lost marker or press would leave the response wait without an end.
     if (!stuck && MonotonicNs() - trialStart > 5'000'000'000) {
       stuck = true;
-      g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+      g_window.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     }
   });
   TrialRecord record;
@@ -238,7 +245,7 @@ void BM_ResponseDetection(benchmark::State& state) {
     record.Resp = -1;
     continuePosted = false;
     trialStart = MonotonicNs();
-    const bool answered = RunTrial(display.Layout(), record, timing, {}, AnswerFeedback::None);
+    const bool answered = RunTrial(g_world, display.Layout(), record, timing, {}, AnswerFeedback::None);
     state.PauseTiming();
     if (inSection) EndTimedSection();
     state.ResumeTiming();
@@ -268,7 +275,7 @@ bool TakeKey(UINT message) {
   const std::int64_t giveUp = MonotonicNs() + 1'000'000'000;
   MSG msg;
   while (MonotonicNs() < giveUp) {
-    if (PeekMessage(&msg, &g_experimentWindow, message, message, PM_REMOVE)) return true;
+    if (PeekMessage(&msg, &g_window, message, message, PM_REMOVE)) return true;
   }
   return false;
 }
@@ -281,9 +288,9 @@ void BM_MarkerAtOnset(benchmark::State& state) {
   }
   std::vector<std::int64_t> handed, back;
   for (auto _ : state) {
-    g_experimentWindow.PresentCanvas();
+    g_window.PresentCanvas();
     const std::int64_t shown = MonotonicNs();
-    g_trialClock.Reset();
+    g_clock.Reset();
     platform::SendMarkerKey(MarkerKey(Marker::Picture), true);
     handed.push_back(MonotonicNs() - shown);
     const bool came = TakeKey(WM_KEYDOWN);
@@ -301,7 +308,7 @@ BENCHMARK(BM_MarkerAtOnset)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 void BM_MarkerAtConfirmedOnset(benchmark::State& state) {
   TrialDisplay display;
-  if (!display.Ready() || !g_experimentWindow.ConfirmsFrames()) {
+  if (!display.Ready() || !g_window.ConfirmsFrames()) {
     state.SkipWithError("no display that confirms its frames");
     return;
   }
@@ -319,21 +326,21 @@ void BM_MarkerAtConfirmedOnset(benchmark::State& state) {
     // shown): a frame queued for one gone by is shown at once, stamped with
     // the last refresh's UST.
     state.PauseTiming();
-    g_experimentWindow.PresentCanvas();
+    g_window.PresentCanvas();
     state.ResumeTiming();
     OnsetMarker marker(Marker::Picture);
     std::int64_t heard = platform::kUnknownTime;
-    g_experimentWindow.RunAtNextOnset([&heard, send = marker.AtOnset()] {
+    g_window.RunAtNextOnset([&heard, send = marker.AtOnset()] {
       heard = MonotonicNs();
       send();
     });
-    g_experimentWindow.QueueCanvas(g_experimentWindow.LastPresent().msc + 2);
+    g_window.QueueCanvas(g_window.LastPresent().msc + 2);
     // Not pumped meanwhile: the marker's key-down, back through the X
     // server, stays in the queue for TakeKey.
-    while (!g_experimentWindow.QueuedCanvasShown()) {
+    while (!g_window.QueuedCanvasShown()) {
     }
     const MarkerSent sent = marker.Sent();
-    const std::int64_t ust = g_experimentWindow.LastPresent().completedNs;
+    const std::int64_t ust = g_window.LastPresent().completedNs;
     fromUst.push_back(sent.key - ust);
     fromCompletion.push_back(sent.key - heard);
     state.PauseTiming();
@@ -350,12 +357,12 @@ BENCHMARK(BM_MarkerAtConfirmedOnset)->ArgName("busy")->Arg(0)->Arg(1)->Iteration
 
 // The refreshes the picture interval asks for on this display.
 std::int64_t PictureFramesAsked() {
-  return std::llround(static_cast<double>(TrialClock::NsOfTicks(3000)) / g_experimentWindow.RefreshNs());
+  return std::llround(static_cast<double>(TrialClock::NsOfTicks(3000)) / g_window.RefreshNs());
 }
 
 void BM_QueuedTrials(benchmark::State& state) {
   TrialDisplay display;
-  if (!display.Ready() || !g_experimentWindow.ConfirmsFrames()) {
+  if (!display.Ready() || !g_window.ConfirmsFrames()) {
     state.SkipWithError("no display that confirms its frames");
     return;
   }
@@ -366,10 +373,10 @@ void BM_QueuedTrials(benchmark::State& state) {
   }
   Presser presser;
   bool continuePosted = false;
-  SetPumpObserverForTesting([&](const MSG* taken) {
+  SetPumpObserverForTesting([&](const MSG* taken, const TrialWorld&) {
     presser.Observe(taken);
     if (taken == nullptr && !continuePosted && presser.Idle()) {
-      g_experimentWindow.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+      g_window.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
       continuePosted = true;
     }
   });
@@ -381,7 +388,7 @@ void BM_QueuedTrials(benchmark::State& state) {
     record.Resp = -1;
     TrialTiming timing;
     continuePosted = false;
-    if (!RunTrial(display.Layout(), record, timing, {}, AnswerFeedback::None)) {
+    if (!RunTrial(g_world, display.Layout(), record, timing, {}, AnswerFeedback::None)) {
       state.SkipWithError("a trial went unanswered");
       break;
     }
@@ -412,7 +419,7 @@ BENCHMARK(BM_QueuedTrials)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(100)->Un
 
 // The boxes copied over the pictures, as the picture interval does.
 void ComposeProbe(const TrialLayout& layout) {
-  TextureTable& textures = g_experimentWindow.m_textures;
+  TextureTable& textures = g_window.m_textures;
   ScopedTextureLock canvas(textures, 0);
   textures.CopyToCanvas(layout.TgtTex, kLeftRect.left, kLeftRect.top);
   textures.CopyToCanvas(layout.BlankTex, kRightRect.left, kRightRect.top);
@@ -425,7 +432,7 @@ void BM_ProbeOnsetPresent(benchmark::State& state) {
     state.SkipWithError("the experiment window could not be made");
     return;
   }
-  state.SetLabel(g_experimentWindow.m_device->Kind() == platform::DeviceKind::OpenGl ? "opengl" : "raster");
+  state.SetLabel(g_window.m_device->Kind() == platform::DeviceKind::OpenGl ? "opengl" : "raster");
   ComposeProbe(display.Layout());
   std::vector<std::int64_t> presents;
   for (auto _ : state) {
@@ -436,7 +443,7 @@ void BM_ProbeOnsetPresent(benchmark::State& state) {
     std::this_thread::sleep_for(kBeforeOnset);
     state.ResumeTiming();
     const std::int64_t start = MonotonicNs();
-    g_experimentWindow.PresentCanvas();
+    g_window.PresentCanvas();
     presents.push_back(MonotonicNs() - start);
   }
   ReportPercentiles(state, "present", presents);

@@ -67,14 +67,14 @@ std::int64_t ProvenErrorNs(const IntervalReadings& r) {
   return 0;
 }
 
-IntervalReadings PollOneInterval() {
+IntervalReadings PollOneInterval(TrialClock& clock) {
   IntervalReadings r;
   r.beforeReset = MonotonicNs();
-  g_trialClock.Reset();
+  clock.Reset();
   r.afterReset = MonotonicNs();
   for (;;) {
     const std::int64_t before = MonotonicNs();
-    const std::int32_t ticks = g_trialClock.Ticks();
+    const std::int32_t ticks = clock.Ticks();
     const std::int64_t after = MonotonicNs();
     if (ticks >= kIntervalTicks) {
       r.afterFirstFull = after;
@@ -107,7 +107,8 @@ void Report(benchmark::State& state, const std::vector<IntervalReadings>& interv
 enum class Load { Idle, OtherCoreBusy };
 
 void BM_PictureInterval(benchmark::State& state, Load load) {
-  g_trialClock.Start();
+  TrialClock clock;
+  clock.Start();
   std::optional<bench::Spinner> spinner;
   if (load == Load::OtherCoreBusy) spinner.emplace();
   std::mt19937 random(12345);
@@ -116,18 +117,19 @@ void BM_PictureInterval(benchmark::State& state, Load load) {
 
   for (auto _ : state) {
     SpinFor(phaseNs(random));
-    intervals.push_back(PollOneInterval());
+    intervals.push_back(PollOneInterval(clock));
   }
 
   spinner.reset();
-  g_trialClock.Stop();
+  clock.Stop();
   Report(state, intervals);
 }
 
 void BM_Ticks(benchmark::State& state) {
-  g_trialClock.Start();
-  for (auto _ : state) benchmark::DoNotOptimize(g_trialClock.Ticks());
-  g_trialClock.Stop();
+  TrialClock clock;
+  clock.Start();
+  for (auto _ : state) benchmark::DoNotOptimize(clock.Ticks());
+  clock.Stop();
 }
 
 void BM_MonotonicClock(benchmark::State& state) {

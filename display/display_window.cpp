@@ -4,18 +4,6 @@
 #include "display/text_texture.h"
 #include "platform/display_server.h"
 
-const CWnd::MessageMap* DisplayWindow::ClassMessageMap() {
-  // clang-format off
-  static const MessageMapEntry kEntries[] = {
-      OnMessage(WM_CREATE, &DisplayWindow::OnCreate),   OnMessage(WM_SIZE, &DisplayWindow::OnSize),
-      OnMessage(WM_PAINT, &DisplayWindow::OnPaint),     OnMessage(WM_DESTROY, &DisplayWindow::OnDestroy),
-      OnMessage(WM_CLOSE, &DisplayWindow::OnClose),
-  };
-  // clang-format on
-  static const MessageMap map{CWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
-  return &map;
-}
-
 bool DisplayWindow::InitDisplay() {
   const RECT window = GetWindowRect();
   m_windowWidth = window.right - window.left;
@@ -122,12 +110,13 @@ void DisplayWindow::PlaceCornerMark() {
 
 bool DisplayWindow::BeginFrame() { return m_device != nullptr && !m_deviceLost; }
 
-bool DisplayWindow::PresentCanvas() {
+std::optional<platform::PresentTimes> DisplayWindow::PresentCanvas() {
   m_lastPresent = {};
-  if (!BeginFrame()) return false;
+  if (!BeginFrame()) return std::nullopt;
   const bool shown = m_device->Present({m_scale, m_offsetX, m_offsetY});
   m_lastPresent = m_device->LastPresent();
-  return shown;
+  if (!shown) return std::nullopt;
+  return m_lastPresent;
 }
 
 void DisplayWindow::RunAtNextOnset(std::function<void()> action) {
@@ -139,11 +128,11 @@ bool DisplayWindow::QueueCanvas(std::int64_t targetMsc) {
   return BeginFrame() && m_device->Queue({m_scale, m_offsetX, m_offsetY}, targetMsc);
 }
 
-bool DisplayWindow::QueuedCanvasShown() {
-  if (!m_device) return true;
-  if (!m_device->QueuedFrameShown()) return false;
+std::optional<platform::PresentTimes> DisplayWindow::QueuedCanvasShown() {
+  if (!m_device) return m_lastPresent;
+  if (!m_device->QueuedFrameShown()) return std::nullopt;
   m_lastPresent = m_device->LastPresent();
-  return true;
+  return m_lastPresent;
 }
 
 void DisplayWindow::DrawTextToTexture(int index, const std::string& text, const RECT* rect, UINT format) {
@@ -151,28 +140,15 @@ void DisplayWindow::DrawTextToTexture(int index, const std::string& text, const 
   ::DrawTextToTexture(m_textures, index, text, rect, format, style);
 }
 
-LRESULT DisplayWindow::OnCreate(WPARAM, LPARAM) { return 0; }
-
-LRESULT DisplayWindow::OnSize(WPARAM sizeType, LPARAM size) {
-  if (!m_device || sizeType == SIZE_MINIMIZED) return 0;
-  m_windowWidth = LOWORD(static_cast<std::uintptr_t>(size));
-  m_windowHeight = HIWORD(static_cast<std::uintptr_t>(size));
-  if (sizeType == SIZE_RESTORED || sizeType == SIZE_MAXIMIZED) {
+void DisplayWindow::OnResize(platform::SizeKind kind, int width, int height) {
+  using platform::SizeKind;
+  if (!m_device || kind == SizeKind::Minimized) return;
+  m_windowWidth = width;
+  m_windowHeight = height;
+  if (kind == SizeKind::Restored || kind == SizeKind::Maximized) {
     const platform::ResetResult reset = m_device->Reset(m_windowWidth, m_windowHeight);
     if (reset == platform::ResetResult::Lost) m_deviceLost = true;
-    if (reset != platform::ResetResult::Ok) return 0;
+    if (reset != platform::ResetResult::Ok) return;
   }
   UpdateLetterbox();
-  return 0;
 }
-
-// All drawing goes through PresentCanvas.
-LRESULT DisplayWindow::OnPaint(WPARAM, LPARAM) { return 0; }
-
-LRESULT DisplayWindow::OnDestroy(WPARAM, LPARAM) {
-  ReleaseDisplay();
-  return 0;
-}
-
-// Only the experiment driver closes this window, never the close button.
-LRESULT DisplayWindow::OnClose(WPARAM, LPARAM) { return 0; }

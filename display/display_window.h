@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/canvas_size.h"
@@ -31,13 +32,13 @@ class DisplayWindow : public CWnd {
   bool UpdateLetterbox();
   // False when no frame can be shown: no device, or the device was lost.
   bool BeginFrame();
-  // Shows the canvas as one frame; false when nothing was shown (no device,
-  // a lost one, or the device's present failed): LastPresent then has no
-  // onset to measure from.
-  bool PresentCanvas();
-  // When the last PresentCanvas handed the frame over and when its present
-  // completed (see platform::PresentTimes for what each means on each
-  // device); unknown after one that showed nothing.
+  // Shows the canvas as one frame and hands back when it was handed over
+  // and when its present completed (see platform::PresentTimes for what
+  // each means on each device); nothing when nothing was shown (no device,
+  // a lost one, or the device's present failed).
+  std::optional<platform::PresentTimes> PresentCanvas();
+  // The times the last PresentCanvas or QueuedCanvasShown handed back;
+  // unknown after one that showed nothing.
   platform::PresentTimes LastPresent() const { return m_lastPresent; }
 
   // Which clock the onsets are on; true when the display itself confirms
@@ -54,9 +55,9 @@ class DisplayWindow : public CWnd {
   // and returns at once; false when the display cannot queue (the caller
   // then presents when the frame is due, with PresentCanvas).
   bool QueueCanvas(std::int64_t targetMsc);
-  // Never waits: true once the queued canvas has been confirmed (or given
-  // up on); LastPresent then holds its times.
-  bool QueuedCanvasShown();
+  // Never waits: the queued canvas's times once it has been confirmed (or
+  // given up on: unknown times then), nothing before.
+  std::optional<platform::PresentTimes> QueuedCanvasShown();
 
   // A small text (UTF-8) in the top-left corner of the letter-box
   // bars, shown with every frame, never over the canvas: it marks a pilot.
@@ -92,14 +93,15 @@ class DisplayWindow : public CWnd {
   TextureTable m_textures;  // entry 0 is the canvas
 
  protected:
-  static const MessageMap* ClassMessageMap();
-  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
-
-  LRESULT OnCreate(WPARAM, LPARAM);
-  LRESULT OnSize(WPARAM sizeType, LPARAM size);
-  LRESULT OnPaint(WPARAM, LPARAM);
-  LRESULT OnDestroy(WPARAM, LPARAM);
-  LRESULT OnClose(WPARAM, LPARAM);
+  bool OnCreate() override { return true; }
+  // A new size resets the device (a restored or maximised window) and lays
+  // the letter-box out again; a minimised window keeps both.
+  void OnResize(platform::SizeKind kind, int width, int height) override;
+  // All drawing goes through PresentCanvas.
+  void OnPaint() override {}
+  void OnDestroy() override { ReleaseDisplay(); }
+  // Only the experiment driver closes this window, never the close button.
+  void OnClose() override {}
 
   // The device display/device_choice.h chooses for this machine. A window
   // that must show what one kind shows asks for that kind only.

@@ -6,59 +6,47 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "display/display_window.h"
+#include "input/press.h"
 #include "platform/touch.h"
 
 class ExperimentWindow : public DisplayWindow {
  public:
-  static constexpr std::int32_t kLeftButton = 1;
-  static constexpr std::int32_t kRightButton = 2;
+  static constexpr std::int32_t kLeftButton = Press::kLeftButton;
+  static constexpr std::int32_t kRightButton = Press::kRightButton;
 
   ExperimentWindow() = default;
   ~ExperimentWindow() override = default;
 
+  // The key, the buttons and their press as the handlers left them.
+  const Press& Input() const { return m_press; }
   // Forgets the key, the buttons, the contact and the points.
   void ResetInput();
+  // Forgets the key alone: the buttons and their press stay.
+  void ForgetKey() { m_press.key = 0; }
 
-  bool m_touchReady = false;       // a touch digitizer is ready
-  bool m_touchReadyKnown = false;  // the digitizer has been asked
-  bool m_touchRegistered = false;  // the window is registered for touch
-  bool m_contact = false;          // while set, mouse button-downs are ignored
-  bool m_touchPoints = false;      // the last touch message left a point down
-  std::int32_t m_buttons = 0;      // kLeftButton | kRightButton
-  // The button-down that set m_buttons: when it reached the program
-  // (nanoseconds of CLOCK_MONOTONIC; -1 when the message was sent, not
-  // queued, or no button is recorded) and the X server's time of it (ms).
-  std::int64_t m_pressNs = -1;
-  DWORD m_pressServerTime = 0;
-  std::uint32_t m_key = 0;                // last key down; 0 after any key-up
+  bool m_touchReady = false;              // a touch digitizer is ready
+  bool m_touchReadyKnown = false;         // the digitizer has been asked
+  bool m_touchRegistered = false;         // the window is registered for touch
+  bool m_contact = false;                 // while set, mouse button-downs are ignored
+  bool m_touchPoints = false;             // the last touch message left a point down
   std::vector<POINT> m_points;            // current contact points, pixels
   std::vector<TOUCHINPUT> m_touchInputs;  // inputs of the last touch message
 
  protected:
-  static const MessageMap* ClassMessageMap();
-  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
+  bool OnCreate() override;
+  void OnActivate(bool active) override;
+  bool OnTouch(std::span<const TOUCHINPUT> inputs, bool readable) override;
+  void OnPress(platform::PointerButton button, POINT at, std::int64_t arrivedNs) override;
+  void OnRelease(platform::PointerButton button) override;
+  void OnPointerMove(POINT at) override;
+  void OnDestroy() override;
+  void OnKey(UINT key, std::int64_t arrivedNs) override;
+  void OnKeyUp(UINT key) override;
 
  private:
-  LRESULT OnCreate(WPARAM, LPARAM);
-  LRESULT OnActivate(WPARAM state, LPARAM);
-  LRESULT OnTouch(WPARAM count, LPARAM handle);
-  LRESULT OnLButtonDown(WPARAM, LPARAM point) { return ButtonDown(kLeftButton, point); }
-  LRESULT OnLButtonUp(WPARAM, LPARAM) { return ButtonUp(kLeftButton); }
-  LRESULT OnRButtonDown(WPARAM, LPARAM point) { return ButtonDown(kRightButton, point); }
-  LRESULT OnRButtonUp(WPARAM, LPARAM) { return ButtonUp(kRightButton); }
-  LRESULT OnMouseMove(WPARAM, LPARAM point);
-  LRESULT OnDestroy(WPARAM, LPARAM);
-  LRESULT OnKeyDown(WPARAM vk, LPARAM);
-  LRESULT OnKeyUp(WPARAM, LPARAM);
-
-  LRESULT ButtonDown(std::int32_t button, LPARAM point);
-  LRESULT ButtonUp(std::int32_t button);
-  void StampPress();
-  void ForgetPress();
+  Press m_press;
 };
-
-// The one experiment window; its window exists only during an experiment.
-extern ExperimentWindow g_experimentWindow;

@@ -26,3 +26,18 @@ void PostQuitMessage(int exitCode);
 // taken, WM_QUIT included; a message it holds back goes back to the head of
 // the queue, undispatched, and ends the drain with true.
 bool DispatchQueuedMessages(const std::function<bool(const MSG& taken)>& holdBack = {});
+
+// Dispatches every queued message as DispatchQueuedMessages does, except that
+// a release (key-up, button-up) that follows a press (key-down, button-down)
+// dispatched by the same call stays queued, at the head, for the next call:
+// a quick tap or click whose press and release arrive together is still seen
+// as a press between the two calls. Each message is looked at once. `seen`,
+// when given, sees each message it dispatches (and a WM_QUIT) before the
+// dispatch. False when a WM_QUIT ended the drain.
+bool DispatchQueuedPressesApart(const std::function<void(const MSG& taken)>& seen = {});
+
+// Removes every queued keyboard (WM_KEYFIRST..WM_KEYLAST) and mouse
+// (WM_MOUSEFIRST..WM_MOUSELAST) message of every window and of the thread,
+// without dispatching it: no handler sees them. Other messages, touch among
+// them, stay queued in their order.
+void FlushInputMessages();

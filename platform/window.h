@@ -1,19 +1,33 @@
-// Windows with message maps. A CWnd object may outlive its window: the window
-// exists from CreateEx until DestroyWindow. Input messages (keys, mouse
-// buttons and moves, touch) are posted to the thread's queue; everything else
-// (create, size, activate, set-focus, paint, close, destroy, commands) is sent:
-// the handler has run when the call that caused it returns.
+// Windows and the events they handle. A CWnd object may outlive its window:
+// the window exists from CreateEx until DestroyWindow. Input (keys, mouse
+// buttons and moves, touch) is queued on the thread's queue and reaches the
+// window when a pump dispatches it; everything else (create, size, activate,
+// focus, paint, close, destroy, commands) is handled at once: the handler has
+// run when the call that caused it returns.
+//
+// A window says what it does with an event by overriding its role handler
+// (OnPress, OnKey, OnResize, ...); the platform turns each message into the
+// call of one handler, with the message's contents as plain values.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "platform/touch.h"
 #include "platform/win_types.h"
 
 namespace platform {
 class NativeWindow;
-}
+
+// The mouse buttons a window hears of; a touch is never a button.
+enum class PointerButton { Left, Right };
+
+// How a window came to its new size.
+enum class SizeKind { Restored, Minimized, Maximized, Other };
+}  // namespace platform
 
 // Window styles. WS_POPUP gives a bare display surface (the experiment
 // window); any other style an overlapped frame with a caption and, if given,
@@ -29,7 +43,9 @@ inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 
 class CWnd {
  public:
-  // A handler takes the message's wParam and lParam and cracks them itself.
+  // A message-map handler takes the message's wParam and lParam and cracks
+  // them itself. Maps are the platform's own (its tests' windows with
+  // messages of their own); other windows override the role handlers.
   using Handler = LRESULT (CWnd::*)(WPARAM, LPARAM);
   struct MessageMapEntry {
     UINT message;
@@ -70,7 +86,8 @@ class CWnd {
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-  // Runs the handler of the message map chain, or DefWindowProc.
+  // Runs the handler of the message map chain, else the role handler the
+  // message stands for (platform/window/role_events.cpp), else DefWindowProc.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   platform::NativeWindow* Native() const { return m_native.get(); }
@@ -85,7 +102,45 @@ class CWnd {
   // Derived kinds of window (frames with menus, dialogs) make their own.
   virtual std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner);
 
+  // Role handlers. Each runs on the GUI thread; the defaults do nothing
+  // unless said. `arrivedNs` is when the window system's event reached the
+  // program (nanoseconds of CLOCK_MONOTONIC), -1 when the input was handed
+  // straight to the window instead of coming through the queue. Points are
+  // client pixels; keys are virtual-key codes.
+  //
+  // The window exists; false fails its creation (the window is destroyed).
+  virtual bool OnCreate() { return true; }
+  // The window is about to go; it is still there.
+  virtual void OnDestroy() {}
+  // Someone asked the window to close (its close button, the menu's Exit):
+  // by default it is destroyed.
+  virtual void OnClose() { DestroyWindow(); }
+  // The window became the active one (true) or stopped being it (false).
+  virtual void OnActivate(bool /*active*/) {}
+  // The window took the keyboard focus.
+  virtual void OnFocus() {}
+  // The client area is now `width` x `height` pixels.
+  virtual void OnResize(platform::SizeKind /*kind*/, int /*width*/, int /*height*/) {}
+  // The client area must be drawn again; its background is already filled.
+  virtual void OnPaint() {}
+  // A menu command, by its identifier.
+  virtual void OnCommand(UINT /*id*/) {}
+  // A key went down (held keys repeat), or went up.
+  virtual void OnKey(UINT /*key*/, std::int64_t /*arrivedNs*/) {}
+  virtual void OnKeyUp(UINT /*key*/) {}
+  // A mouse button went down at `at`, or went up.
+  virtual void OnPress(platform::PointerButton /*button*/, POINT /*at*/, std::int64_t /*arrivedNs*/) {}
+  virtual void OnRelease(platform::PointerButton /*button*/) {}
+  // The mouse moved to `at`.
+  virtual void OnPointerMove(POINT /*at*/) {}
+  // A touch message: its inputs, or as many empty ones when the system could
+  // not read them (`readable` false). False refuses the message.
+  virtual bool OnTouch(std::span<const TOUCHINPUT> /*inputs*/, bool /*readable*/) { return true; }
+
  private:
+  // The role handler `message` stands for; false when it stands for none.
+  bool DispatchToRole(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
   std::unique_ptr<platform::NativeWindow> m_native;
 };
 
@@ -96,7 +151,7 @@ inline CWnd::MessageMapEntry OnMessage(UINT message, LRESULT (T::*handler)(WPARA
   return {message, 0, static_cast<CWnd::Handler>(handler)};
 }
 template <class T>
-inline CWnd::MessageMapEntry OnCommand(UINT commandId, LRESULT (T::*handler)(WPARAM, LPARAM)) {
+inline CWnd::MessageMapEntry OnCommandEntry(UINT commandId, LRESULT (T::*handler)(WPARAM, LPARAM)) {
   return {WM_COMMAND, commandId, static_cast<CWnd::Handler>(handler)};
 }
 

@@ -19,8 +19,6 @@ std::int32_t MsSince(std::int64_t origin) {
 
 }  // namespace
 
-constinit TrialClock g_trialClock;
-
 void TrialClock::Start() {
   if (m_origin != kStopped) return;
   m_origin = platform::MonotonicNs() - NsOfTicks(m_stoppedTicks);

@@ -1,7 +1,8 @@
 // The millisecond clock of the trials. Its count is the whole milliseconds
 // that have passed since the last Reset, read from CLOCK_MONOTONIC each time
 // Ticks() is called; while the clock is stopped it keeps the count it had.
-// Only the user-interface thread uses it.
+// Only the user-interface thread uses it. The experiment driver makes one
+// for each experiment and hands it to the trials.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,3 @@ class TrialClock {
   std::int64_t m_origin = kStopped;
   std::int32_t m_stoppedTicks = 0;
 };
-
-// The program's clock.
-extern TrialClock g_trialClock;

@@ -42,21 +42,12 @@ std::optional<platform::DeviceKind> g_kind;
 // nothing else here presents once the screen is up.
 class CanvasWindow : public DisplayWindow {
  protected:
-  static const MessageMap* ClassMessageMap() {
-    static const MessageMapEntry kEntries[] = {OnMessage(WM_PAINT, &CanvasWindow::OnPaint)};
-    static const MessageMap map{DisplayWindow::ClassMessageMap(), kEntries, std::size(kEntries)};
-    return &map;
+  void OnPaint() override {
+    if (m_device) PresentCanvas();
   }
-  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
   std::unique_ptr<platform::GfxDevice> CreateDevice() override {
     if (!g_kind) return DisplayWindow::CreateDevice();
     return platform::GfxDevice::Create(*g_kind, *this, m_windowWidth, m_windowHeight);
-  }
-
- private:
-  LRESULT OnPaint(WPARAM, LPARAM) {
-    if (m_device) PresentCanvas();
-    return 0;
   }
 };
 

@@ -31,6 +31,7 @@
 #include "experiment/trial/pilot_participant.h"
 #include "experiment/trial/prepare_trial.h"
 #include "experiment/trial/run_trial.h"
+#include "experiment/trial/trial_world.h"
 #include "experiment/trial/trigger_port.h"
 #include "input/experiment_window.h"
 #include "platform/application.h"
@@ -39,6 +40,7 @@
 #include "platform/system.h"
 #include "platform/timed_section.h"
 #include "platform/translation.h"
+#include "time/trial_clock.h"
 
 namespace {
 
@@ -51,22 +53,22 @@ bool g_experimentRunning = false;
 // In a corner of the letter-box bars while a pilot runs.
 constexpr char kPilotMark[] = "PILOT";
 
-void ResetTextures() { g_experimentWindow.m_textures.ResetTextures(kCanvasWidth, kCanvasHeight); }
+void ResetTextures(ExperimentWindow& window) { window.m_textures.ResetTextures(kCanvasWidth, kCanvasHeight); }
 
 // The experiment window, as large as the screen, shown and painted, with its
 // display ready. The size is given explicitly: without a window manager
 // nothing would make a pop-up window full-screen.
-bool OpenExperimentWindow(CWnd& mainFrame) {
+bool OpenExperimentWindow(CWnd& mainFrame, ExperimentWindow& window) {
   const RECT screen = platform::ScreenRect();
   const std::string windowClass = platform::WindowClass();
-  if (!g_experimentWindow.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
+  if (!window.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
     ShowMessage(platform::Tr("実験ウィンドウを作成できません。"), MessageKind::Error);
     return false;
   }
-  g_experimentWindow.ShowWindow(SW_SHOWMAXIMIZED);
-  g_experimentWindow.UpdateWindow();
-  if (!g_experimentWindow.InitDisplay()) {
-    g_experimentWindow.DestroyWindow();
+  window.ShowWindow(SW_SHOWMAXIMIZED);
+  window.UpdateWindow();
+  if (!window.InitDisplay()) {
+    window.DestroyWindow();
     ShowMessage(platform::Tr("実験画面を表示できません（グラフィックスの初期化に失敗しました）。"), MessageKind::Error);
     return false;
   }
@@ -75,8 +77,8 @@ bool OpenExperimentWindow(CWnd& mainFrame) {
 
 // The main frame takes the keys again and repaints; the experiment window
 // must be gone first, or the frame would pass the focus on to it.
-void ReturnToMainFrame(CWnd& mainFrame) {
-  if (g_experimentWindow.HasWindow()) g_experimentWindow.DestroyWindow();
+void ReturnToMainFrame(CWnd& mainFrame, ExperimentWindow& window) {
+  if (window.HasWindow()) window.DestroyWindow();
   mainFrame.SetFocus();
   mainFrame.InvalidateRect(true);
 }
@@ -84,8 +86,7 @@ void ReturnToMainFrame(CWnd& mainFrame) {
 // A trial whose picture could not be loaded showed a black stand-in, and its
 // results line looks like any other: the experimenter hears which trials
 // they were, once the results are written.
-void ReportStandInPictures() {
-  const std::vector<StandInPicture> standIns = TakeStandInPictures();
+void ReportStandInPictures(const std::vector<StandInPicture>& standIns) {
   if (standIns.empty()) return;
   std::string text = platform::Tr(
       "次の試行では画像を読み込めなかったため、代わりに黒い画像を表示しました。"
@@ -110,23 +111,24 @@ TrialTable PracticeTrials(const StudyCatalogue& catalogue, std::int32_t typedSee
 // that nothing answered is lost. Stopped before its first trial (in
 // practice, or at a message), no trial of the experiment ran and nothing
 // is owed. How it ended, or nothing when it could not begin.
-std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, RunningExperiment& experiment, std::int32_t typedSeed,
-                                               const StudySettings& study) {
+std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
+                                               std::int32_t typedSeed, const StudySettings& study) {
   if (!JournalFolderWritable(experiment)) return std::nullopt;
-  if (!OpenExperimentWindow(mainFrame)) return std::nullopt;
-  experiment.display = MeasureDisplayTiming(g_experimentWindow);
-  experiment.display.Screen = ScreenCellText(ScreenGeometryOf(g_experimentWindow, study.viewingDistanceCm),
-                                             PictureSizes(experiment.study.catalogue));
-  if (experiment.pilot) g_experimentWindow.SetCornerMark(kPilotMark);
+  if (!OpenExperimentWindow(mainFrame, window)) return std::nullopt;
+  experiment.display = MeasureDisplayTiming(window);
+  experiment.display.Screen =
+      ScreenCellText(ScreenGeometryOf(window, study.viewingDistanceCm), PictureSizes(experiment.study.catalogue));
+  if (experiment.pilot) window.SetCornerMark(kPilotMark);
   // Stopped before its first trial, the experiment has no record to save;
   // a practice record that could not be written out stays for the next
   // start.
-  const bool practised = RunTrialLoop(mainFrame, experiment, typedSeed,
+  std::vector<StandInPicture> standIns;
+  const bool practised = RunTrialLoop(mainFrame, window, experiment, standIns, typedSeed,
                                       PracticeTrials(experiment.study.catalogue, typedSeed, study.practiceTrials));
   SavedExperiment saved;
   if (practised) saved = SaveExperiment(experiment);
-  ReportStandInPictures();
-  ResetTextures();
+  ReportStandInPictures(standIns);
+  ResetTextures(window);
   return OutcomeOf(experiment, practised, saved);
 }
 
@@ -138,20 +140,28 @@ std::uint32_t PilotSeed(std::int32_t typedSeed) {
   return static_cast<std::uint32_t>(platform::MonotonicNs());
 }
 
+// What the trials of one experiment are handed, and what they hand back
+// besides their records: the stand-in pictures they showed.
+struct TrialsAt {
+  const TrialWorld& world;
+  std::vector<StandInPicture>& standIns;
+};
+
 // The table's trials in order with the cursor hidden, until the last or
 // the first that did not end with an answer; `ended(n)` once n trials have
 // ended (during the screen after the answer: RunTrial), before the next
 // begins. True when every trial was answered.
-bool RunTrials(TrialTable& trials, TimingTable& timings, const TrialIntervals& intervals, AnswerFeedback feedback,
-               const std::function<void(int)>& ended) {
+bool RunTrials(const TrialsAt& at, TrialTable& trials, TimingTable& timings, const TrialIntervals& intervals,
+               AnswerFeedback feedback, const std::function<void(int)>& ended) {
   ShowCursor(false);
   BeginTimedSection();
   bool answered = true;
   for (std::size_t index = 0; answered && index < trials.size(); ++index) {
-    const TrialLayout layout = PrepareTrial(trials[index], feedback);
-    answered = RunTrial(layout, trials[index], timings[index], intervals, feedback,
+    const TrialLayout layout = PrepareTrial(at.world.window, trials[index], feedback);
+    at.standIns.insert(at.standIns.end(), layout.standIns.begin(), layout.standIns.end());
+    answered = RunTrial(at.world, layout, trials[index], timings[index], intervals, feedback,
                         [&ended, index] { ended(static_cast<int>(index) + 1); });
-    ResetTextures();
+    ResetTextures(at.world.window);
   }
   EndTimedSection();
   ShowCursor(true);
@@ -168,11 +178,11 @@ bool EndAsked() { return platform::SessionEnding(); }
 // the real trials begin. Their stamps are not kept. False when escape (or
 // the program asked to end) stopped the block or its closing message, or
 // when its lines could be saved nowhere but in the journal.
-bool RunPractice(CWnd& mainFrame, RunningExperiment& experiment, TrialTable& practice) {
+bool RunPractice(CWnd& mainFrame, const TrialsAt& at, RunningExperiment& experiment, TrialTable& practice) {
   TimingTable timings(practice.size());
   int finished = 0;
   JournalPracticeTrials(experiment, practice, finished);
-  const bool completed = RunTrials(practice, timings, experiment.study.intervals, AnswerFeedback::Face,
+  const bool completed = RunTrials(at, practice, timings, experiment.study.intervals, AnswerFeedback::Face,
                                    [&experiment, &practice, &finished](int n) {
                                      finished = n;
                                      JournalPracticeTrials(experiment, practice, n);
@@ -188,9 +198,9 @@ bool RunPractice(CWnd& mainFrame, RunningExperiment& experiment, TrialTable& pra
 // the verdict, and where the marker keys reach no recording program (a
 // Wayland desktop), what goes out instead: in the box the experimenter
 // answers anyway.
-std::string StartText() {
+std::string StartText(const ExperimentWindow& window) {
   std::string text;
-  for (const std::string& note : {ExperimenterVerdict(FindDisplayStack(g_experimentWindow)), MarkerNote()}) {
+  for (const std::string& note : {ExperimenterVerdict(FindDisplayStack(window)), MarkerNote()}) {
     if (!note.empty()) text += note + "\n\n";
   }
   return text + platform::Tr("キーを押すと始まります。");
@@ -198,22 +208,29 @@ std::string StartText() {
 
 }  // namespace
 
-bool RunTrialLoop(CWnd& mainFrame, RunningExperiment& experiment, std::int32_t typedSeed, TrialTable practice) {
+bool RunTrialLoop(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
+                  std::vector<StandInPicture>& standIns, std::int32_t typedSeed, TrialTable practice) {
   const bool pilot = experiment.pilot;
-  MessageBox(&mainFrame, StartText(), pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"), MB_OK);
-  if (pilot) StartPilotParticipant(PilotSeed(typedSeed));
-  const bool practised = !EndAsked() && (practice.size() == 0 || RunPractice(mainFrame, experiment, practice));
+  MessageBox(&mainFrame, StartText(window), pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"),
+             MB_OK);
+  // The clock and the stand-in are the experiment's own: made for its trials, gone with them.
+  TrialClock clock;
+  std::optional<PilotParticipant> standIn;
+  if (pilot) standIn.emplace(clock, PilotSeed(typedSeed));
+  const TrialWorld world{window, clock, standIn ? &*standIn : nullptr};
+  const TrialsAt at{world, standIns};
+  const bool practised = !EndAsked() && (practice.size() == 0 || RunPractice(mainFrame, at, experiment, practice));
   if (practised) {
     BeginJournal(experiment);
-    RunTrials(experiment.trials, experiment.timings, experiment.study.intervals, AnswerFeedback::None,
+    RunTrials(at, experiment.trials, experiment.timings, experiment.study.intervals, AnswerFeedback::None,
               [&experiment](int finished) { JournalFinishedTrials(experiment, finished); });
   }
-  StopPilotParticipant();
   return practised;
 }
 
-std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperiment& experiment, ExperimentKind kind,
-                            const TriggerSettings& trigger, const StudySettings& study) {
+std::string RunStartCommand(CWnd& mainFrame, ExperimentWindow& window, SetUpValues& values,
+                            RunningExperiment& experiment, ExperimentKind kind, const TriggerSettings& trigger,
+                            const StudySettings& study) {
   if (g_experimentRunning) return {};
   g_experimentRunning = true;
   std::optional<ExperimentOutcome> outcome;
@@ -229,8 +246,8 @@ std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperim
       experiment = RunningExperiment(values.subjectId, kind == ExperimentKind::Pilot, values.order,
                                      {*catalogue, study.intervals}, std::move(trials));
       MarkFolderBusy(true);
-      outcome = RunExperiment(mainFrame, experiment, values.randomSeed, study);
-      ReturnToMainFrame(mainFrame);
+      outcome = RunExperiment(mainFrame, window, experiment, values.randomSeed, study);
+      ReturnToMainFrame(mainFrame, window);
       MarkFolderBusy(false);
     }
   }

@@ -3,13 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "experiment/design/study.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/session/running_experiment.h"
 #include "experiment/session/set_up_values.h"
+#include "experiment/trial/trial_layout.h"
 
 class CWnd;
+class ExperimentWindow;
 struct TriggerSettings;
 
 // A session with a child, or a pilot: the same experiment on the real
@@ -26,19 +29,23 @@ enum class ExperimentKind { Session, Pilot };
 // frame. Does nothing while an experiment is already running. The set-up
 // dialog starts from `values` and keeps what was typed there, and shows the
 // study and the folder (experiment/session/study_facts.h); once it is
-// answered, `experiment` is the new experiment, and stays as it ended.
+// answered, `experiment` is the new experiment, and stays as it ended. The
+// experiment runs on `window`, the application's experiment window, whose
+// window is made for it and gone again when the command returns.
 // Returns how the experiment ended, as the main frame's status line
 // (experiment/session/experiment_outcome.h); empty when none ran.
-std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperiment& experiment, ExperimentKind kind,
-                            const TriggerSettings& trigger, const StudySettings& study = {});
+std::string RunStartCommand(CWnd& mainFrame, ExperimentWindow& window, SetUpValues& values,
+                            RunningExperiment& experiment, ExperimentKind kind, const TriggerSettings& trigger,
+                            const StudySettings& study = {});
 
 // The start message box, then the practice block when `practice` holds
 // trials (see below), then the trials with the cursor hidden, until the
 // last trial or the first one that escape aborted. The experiment's journal
 // record begins with its first trial and is written as each trial ends,
 // during the screen after the answer. Each trial runs with the study's
-// picture and blank intervals. A pilot's stand-in participant draws from
-// `typedSeed` when it is not 0.
+// picture and blank intervals, on `window` and a clock of their own. A
+// pilot's stand-in participant draws from `typedSeed` when it is not 0.
+// The pictures shown as black stand-ins are added to `standIns`.
 //
 // The practice block runs its trials as the experiment's, each answer
 // followed by its face, and touches neither the experiment's trials nor
@@ -50,5 +57,6 @@ std::string RunStartCommand(CWnd& mainFrame, SetUpValues& values, RunningExperim
 // one of the two messages, stops the whole experiment there: false, and no
 // trial of the experiment has run, so a crash, a signal and escape leave
 // the same files. True otherwise.
-bool RunTrialLoop(CWnd& mainFrame, RunningExperiment& experiment, std::int32_t typedSeed = 0,
+bool RunTrialLoop(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
+                  std::vector<StandInPicture>& standIns, std::int32_t typedSeed = 0,
                   TrialTable practice = TrialTable(0));

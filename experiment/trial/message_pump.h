@@ -1,10 +1,10 @@
 // The trial's own message handling: a trial never returns to the
 // application's loop while it runs, so it drains the thread's queue itself
-// between its polls of the experiment window's input state, and throws away
-// input that must not reach any window.
+// between its polls of the experiment window's input state.
 #pragma once
 
-#include "platform/win_types.h"
+#include "experiment/trial/trial_world.h"
+#include "input/press.h"
 
 // Dispatches every queued message, in arrival order, and returns as soon as
 // the queue is empty. Never waits. A WM_QUIT is queued again for the
@@ -15,10 +15,8 @@
 // or click whose press and release arrive together is still seen as a press
 // by the poll between the two pumps, and presses that arrive together are
 // seen together.
-void PumpMessages();
-
-// Removes every queued keyboard (WM_KEYFIRST..WM_KEYLAST) and mouse
-// (WM_MOUSEFIRST..WM_MOUSELAST) message of every window and of the thread,
-// without dispatching it: no handler sees them. Other messages, touch among
-// them, stay queued in their order.
-void FlushInput();
+//
+// A pilot's stand-in (world.standIn) acts first, as a person's input would
+// arrive between two pumps. Returns the input as the world's window's
+// handlers left it: what the trial's poll after this pump sees.
+Press PumpMessages(const TrialWorld& world);

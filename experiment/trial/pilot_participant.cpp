@@ -1,8 +1,5 @@
 #include "experiment/trial/pilot_participant.h"
 
-#include <optional>
-#include <random>
-
 #include "platform/system.h"
 #include "time/trial_clock.h"
 
@@ -17,29 +14,17 @@ constexpr std::int32_t kSlowMin = 1200, kSlowMax = 2500;
 constexpr double kSlowShare = 0.1;
 constexpr double kErrorShare = 0.08;
 
-enum class Act { Continue, AnswerLeft, AnswerRight };
+}  // namespace
 
-struct PlannedAct {
-  Act act;
-  std::int32_t dueTick;
-};
-
-struct Participant {
-  std::mt19937 random;
-  std::optional<PlannedAct> planned;
-};
-
-std::optional<Participant> g_participant;
-
-std::int32_t Between(std::int32_t low, std::int32_t high) {
-  return std::uniform_int_distribution<std::int32_t>(low, high)(g_participant->random);
+std::int32_t PilotParticipant::Between(std::int32_t low, std::int32_t high) {
+  return std::uniform_int_distribution<std::int32_t>(low, high)(m_random);
 }
 
-bool Chance(double share) { return std::bernoulli_distribution(share)(g_participant->random); }
+bool PilotParticipant::Chance(double share) { return std::bernoulli_distribution(share)(m_random); }
 
 // A key or a button pressed and let go at once: both reach the program
 // together, as a quick tap does, and the trial's poll still sees the press.
-void Perform(Act act) {
+void PilotParticipant::Perform(Act act) {
   switch (act) {
     case Act::Continue:
       ParticipantKey(VK_SPACE, true);
@@ -50,30 +35,21 @@ void Perform(Act act) {
   }
 }
 
-}  // namespace
-
-void StartPilotParticipant(std::uint32_t seed) { g_participant = Participant{std::mt19937(seed), std::nullopt}; }
-
-void StopPilotParticipant() { g_participant.reset(); }
-
-void PilotSeesFixation() {
-  if (!g_participant) return;
-  g_participant->planned = PlannedAct{Act::Continue, g_trialClock.Ticks() + Between(kPauseMin, kPauseMax)};
+void PilotParticipant::SeesFixation() {
+  m_planned = PlannedAct{Act::Continue, m_clock.Ticks() + Between(kPauseMin, kPauseMax)};
 }
 
-void PilotSeesProbe(std::int32_t tgtSide, std::int32_t onsetTick) {
-  if (!g_participant) return;
+void PilotParticipant::SeesProbe(std::int32_t tgtSide, std::int32_t onsetTick) {
   const bool slow = Chance(kSlowShare);
   const std::int32_t reaction = slow ? Between(kSlowMin, kSlowMax) : Between(kReactionMin, kReactionMax);
   const bool wrong = Chance(kErrorShare);
   const bool left = (tgtSide == 0) != wrong;
-  g_participant->planned = PlannedAct{left ? Act::AnswerLeft : Act::AnswerRight, onsetTick + reaction};
+  m_planned = PlannedAct{left ? Act::AnswerLeft : Act::AnswerRight, onsetTick + reaction};
 }
 
-void PilotParticipantTurn() {
-  if (!g_participant || !g_participant->planned) return;
-  if (g_trialClock.Ticks() < g_participant->planned->dueTick) return;
-  const Act act = g_participant->planned->act;
-  g_participant->planned.reset();
+void PilotParticipant::Turn() {
+  if (!m_planned || m_clock.Ticks() < m_planned->dueTick) return;
+  const Act act = m_planned->act;
+  m_planned.reset();
   Perform(act);
 }

@@ -8,10 +8,9 @@
 // in a session. On a Wayland desktop, where no client can type into another,
 // they are posted into the program's own queue, where a typed key arrives.
 //
-// Scheduling: the trial tells it what was shown (PilotSeesFixation,
-// PilotSeesProbe); it plans its act in ticks of the trial's own clock
-// (g_trialClock), and acts from the trial's message pump (PilotParticipantTurn)
-// once the count has reached the planned tick. Everything runs on the GUI
+// Scheduling: the trial tells it what was shown (SeesFixation, SeesProbe);
+// it plans its act in ticks of the trial's own clock, and acts from the
+// trial's message pump (Turn) once the count has reached the planned tick. Everything runs on the GUI
 // thread, between two pumps, exactly where a person's input would be taken
 // in. Its pauses and reaction times come from a generator of its own, so the
 // draws of the trial order are those of a session with the same seed.
@@ -19,19 +18,38 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <random>
 
-// From the start of the trials to their end; `seed` seeds the participant's
-// own generator.
-void StartPilotParticipant(std::uint32_t seed);
-void StopPilotParticipant();
+class TrialClock;
 
-// The fixation screen was shown: a continue is planned a short pause later.
-void PilotSeesFixation();
-// The probe screen was shown, the probe on side `tgtSide` (0 left, 1 right),
-// at tick `onsetTick` of the trial's clock (the tick its reaction times
-// count from): an answer is planned a reaction time after it.
-void PilotSeesProbe(std::int32_t tgtSide, std::int32_t onsetTick);
+class PilotParticipant {
+ public:
+  // From the start of the trials to their end, planning on `clock`'s ticks;
+  // `seed` seeds the participant's own generator.
+  PilotParticipant(const TrialClock& clock, std::uint32_t seed) : m_clock(clock), m_random(seed) {}
 
-// Called by every pump of a trial: performs the planned act once it is due.
-// Costs one test when no pilot runs.
-void PilotParticipantTurn();
+  // The fixation screen was shown: a continue is planned a short pause later.
+  void SeesFixation();
+  // The probe screen was shown, the probe on side `tgtSide` (0 left, 1
+  // right), at tick `onsetTick` of the trial's clock (the tick its reaction
+  // times count from): an answer is planned a reaction time after it.
+  void SeesProbe(std::int32_t tgtSide, std::int32_t onsetTick);
+  // Called by every pump of a trial: performs the planned act once it is due.
+  void Turn();
+
+ private:
+  enum class Act { Continue, AnswerLeft, AnswerRight };
+  struct PlannedAct {
+    Act act;
+    std::int32_t dueTick;
+  };
+
+  std::int32_t Between(std::int32_t low, std::int32_t high);
+  bool Chance(double share);
+  static void Perform(Act act);
+
+  const TrialClock& m_clock;
+  std::mt19937 m_random;
+  std::optional<PlannedAct> m_planned;
+};

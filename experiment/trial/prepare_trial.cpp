@@ -3,14 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "display/display_window.h"
 #include "display/picture_path.h"
 #include "experiment/design/trial_record.h"
 #include "experiment/trial/trial_layout.h"
-#include "input/experiment_window.h"
 
 namespace {
 
@@ -37,14 +35,11 @@ struct PictureSize {
   std::int32_t height = 0;
 };
 
-// The trials that showed a stand-in, for the experimenter to hear of once
-// the results are written: their results lines look like any other.
-std::vector<StandInPicture> g_standIns;
-
-int LoadPicture(TextureTable& textures, const TrialRecord& trial, const std::string& name) {
+int LoadPicture(TextureTable& textures, const TrialRecord& trial, const std::string& name,
+                std::vector<StandInPicture>& standIns) {
   const int index = textures.LoadTexture(PicturePath(name));
   if (index != -1) return index;
-  g_standIns.push_back({trial.Trial, name, trial.TrType == kPracticeTrial});
+  standIns.push_back({trial.Trial, name, trial.TrType == kPracticeTrial});
   return textures.CreateBlankTexture(kStandInWidth, kStandInHeight);
 }
 
@@ -64,15 +59,15 @@ RECT PictureRect(std::int32_t left, PictureSize size) {
 
 }  // namespace
 
-TrialLayout PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback) {
-  TextureTable& textures = g_experimentWindow.m_textures;
+TrialLayout PrepareTrial(DisplayWindow& window, const TrialRecord& trial, AnswerFeedback feedback) {
+  TextureTable& textures = window.m_textures;
   TrialLayout layout;
 
-  layout.LTex = LoadPicture(textures, trial, trial.LFile);
+  layout.LTex = LoadPicture(textures, trial, trial.LFile, layout.standIns);
   const PictureSize left = SizeOf(textures, layout.LTex);
   layout.LRect = PictureRect(0, left);
 
-  layout.RTex = LoadPicture(textures, trial, trial.RFile);
+  layout.RTex = LoadPicture(textures, trial, trial.RFile, layout.standIns);
   const PictureSize right = SizeOf(textures, layout.RTex);
   layout.RRect = PictureRect(kRightPictureEdge - right.width, right);
 
@@ -86,8 +81,8 @@ TrialLayout PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback) {
   layout.TgtTex = textures.CreateBlankTexture(probeSide.width, probeSide.height);
   layout.BlankTex = textures.CreateBlankTexture(otherSide.width, otherSide.height);
 
-  g_experimentWindow.DrawTextToTexture(layout.FixTex, kFixationCross, nullptr, kSymbolFormat);
-  g_experimentWindow.DrawTextToTexture(layout.TgtTex, kProbeStar, nullptr, kSymbolFormat);
+  window.DrawTextToTexture(layout.FixTex, kFixationCross, nullptr, kSymbolFormat);
+  window.DrawTextToTexture(layout.TgtTex, kProbeStar, nullptr, kSymbolFormat);
 
   const bool faces = feedback == AnswerFeedback::Face;
   layout.SmilingTex = faces ? CreateFaceTexture(textures, Face::Smiling) : -1;
@@ -95,5 +90,3 @@ TrialLayout PrepareTrial(const TrialRecord& trial, AnswerFeedback feedback) {
   layout.FaceRect = kFaceRect;
   return layout;
 }
-
-std::vector<StandInPicture> TakeStandInPictures() { return std::exchange(g_standIns, {}); }

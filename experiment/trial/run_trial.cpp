@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "experiment/design/trial_record.h"
 #include "experiment/design/trial_timing.h"
@@ -11,7 +12,9 @@
 #include "experiment/trial/message_pump.h"
 #include "experiment/trial/pilot_participant.h"
 #include "experiment/trial/trial_layout.h"
+#include "experiment/trial/trial_world.h"
 #include "input/experiment_window.h"
+#include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
 #include "platform/system.h"
 #include "time/trial_clock.h"
@@ -24,8 +27,8 @@ constexpr std::uint32_t kAbortKey = VK_ESCAPE;
 static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could not time reads as no stamp");
 static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no stamp");
 
-void PumpUntilTicks(std::int32_t ticks) {
-  while (g_trialClock.Ticks() < ticks) PumpMessages();
+void PumpUntilTicks(const TrialWorld& world, std::int32_t ticks) {
+  while (world.clock.Ticks() < ticks) PumpMessages(world);
 }
 
 // A texture and the canvas position of its top-left pixel.
@@ -34,50 +37,52 @@ struct Placement {
   const RECT& at;
 };
 
-// The screen just shown: its onset (the display's confirmed one where it
-// confirms frames, else when its present completed; kNoStamp when the
-// display could not tell). Where the display counts refreshes, a screen
-// with a deadline that came later than its refresh adds the refreshes it
-// missed to the trial's count: a missed frame is recorded, never hidden. A
-// screen shown as soon as possible missed nothing.
-std::int64_t Shown(TrialTiming& timing, ScreenAim aim) {
-  const platform::PresentTimes shown = g_experimentWindow.LastPresent();
+// A screen just shown, as its present handed it back: its onset is the
+// display's confirmed one where it confirms frames, else when its present
+// completed (kNoStamp when the display could not tell). Where the display
+// counts refreshes, a screen with a deadline that came later than its
+// refresh adds the refreshes it missed to the trial's count: a missed frame
+// is recorded, never hidden. A screen shown as soon as possible missed
+// nothing.
+const platform::PresentTimes& Shown(const platform::PresentTimes& shown, TrialTiming& timing, ScreenAim aim) {
   const std::int64_t late = LateFramesOf(shown, aim);
   if (late != kNoCount) timing.LateFrames = (timing.LateFrames == kNoCount ? 0 : timing.LateFrames) + late;
-  return shown.completedNs;
+  return shown;
 }
 
 // A fresh screen: the cleared canvas with the textures at their places,
-// then shown; returns its onset (see Shown). The canvas stays locked while
-// it is composed, so that it is uploaded once, when the screen is complete,
-// and not after every copy.
-std::int64_t ShowScreen(std::initializer_list<Placement> textures, TrialTiming& timing) {
-  TextureTable& table = g_experimentWindow.m_textures;
+// then shown; returns its times (see Shown), unknown when it was not shown.
+// The canvas stays locked while it is composed, so that it is uploaded
+// once, when the screen is complete, and not after every copy.
+platform::PresentTimes ShowScreen(const TrialWorld& world, std::initializer_list<Placement> textures,
+                                  TrialTiming& timing) {
+  TextureTable& table = world.window.m_textures;
   {
     ScopedTextureLock canvas(table, 0);
     table.ClearCanvas();
     for (const Placement& p : textures) table.CopyToCanvas(p.index, p.at.left, p.at.top);
   }
   // A screen not shown has no onset and no refreshes to count.
-  if (!g_experimentWindow.PresentCanvas()) return kNoStamp;
-  return Shown(timing, ScreenAim::AsSoonAsPossible);
+  const std::optional<platform::PresentTimes> shown = world.window.PresentCanvas();
+  if (!shown) return {};
+  return Shown(*shown, timing, ScreenAim::AsSoonAsPossible);
 }
 
 // The trial's clock counts from the picture screen's onset: the confirmed
 // one where the display confirms frames, so that the picture interval's end is the probe's
 // confirmed onset; elsewhere from the moment its present returned.
-void StartPictureClock(std::int64_t pictureOnset) {
-  if (g_experimentWindow.ConfirmsFrames() && pictureOnset != kNoStamp) {
-    g_trialClock.ResetAt(pictureOnset);
+void StartPictureClock(const TrialWorld& world, std::int64_t pictureOnset) {
+  if (world.window.ConfirmsFrames() && pictureOnset != kNoStamp) {
+    world.clock.ResetAt(pictureOnset);
   } else {
-    g_trialClock.Reset();
+    world.clock.Reset();
   }
 }
 
 // The picture interval in whole refreshes, to the nearest one (180 for
 // 3000 ms at 60 Hz); 0 where the display does not know its refresh.
-std::int64_t PictureIntervalFrames(std::int32_t pictureMs) {
-  const double refreshNs = g_experimentWindow.RefreshNs();
+std::int64_t PictureIntervalFrames(const TrialWorld& world, std::int32_t pictureMs) {
+  const double refreshNs = world.window.RefreshNs();
   if (refreshNs <= 0.0) return 0;
   return std::llround(static_cast<double>(TrialClock::NsOfTicks(pictureMs)) / refreshNs);
 }
@@ -87,9 +92,9 @@ std::int64_t PictureIntervalFrames(std::int32_t pictureMs) {
 // refresh: the pictures are then up exactly that long, however busy the
 // machine. The refreshes aimed at are recorded, so that the log and the
 // report judge the pictures by the count the probe was queued by.
-bool QueueProbe(std::int64_t pictureMsc, std::int32_t pictureMs, TrialTiming& timing) {
-  const std::int64_t frames = PictureIntervalFrames(pictureMs);
-  if (pictureMsc == platform::kUnknownMsc || frames <= 0 || !g_experimentWindow.QueueCanvas(pictureMsc + frames))
+bool QueueProbe(const TrialWorld& world, std::int64_t pictureMsc, std::int32_t pictureMs, TrialTiming& timing) {
+  const std::int64_t frames = PictureIntervalFrames(world, pictureMs);
+  if (pictureMsc == platform::kUnknownMsc || frames <= 0 || !world.window.QueueCanvas(pictureMsc + frames))
     return false;
   timing.AimedPicFrames = frames;
   return true;
@@ -97,27 +102,30 @@ bool QueueProbe(std::int64_t pictureMsc, std::int32_t pictureMs, TrialTiming& ti
 
 // Probe onset: the queued screen once the display has confirmed it (or
 // given up on it); else the composed canvas presented when the picture
-// interval has run out. False when that present showed nothing.
-bool ShowProbe(bool queued, std::int32_t pictureMs) {
+// interval has run out. Its times; nothing when that present showed
+// nothing.
+std::optional<platform::PresentTimes> ShowProbe(const TrialWorld& world, bool queued, std::int32_t pictureMs) {
   if (queued) {
-    while (!g_experimentWindow.QueuedCanvasShown()) PumpMessages();
-    return true;
+    for (;;) {
+      if (const std::optional<platform::PresentTimes> shown = world.window.QueuedCanvasShown()) return shown;
+      PumpMessages(world);
+    }
   }
-  PumpUntilTicks(pictureMs);
-  return g_experimentWindow.PresentCanvas();
+  PumpUntilTicks(world, pictureMs);
+  return world.window.PresentCanvas();
 }
 
 // Where RT counts from: the probe's confirmed onset where the display
 // confirms frames, else the clock's tick at the picture interval's end.
-std::int64_t RtOrigin(std::int64_t probeOnset, std::int32_t pictureMs) {
-  if (g_experimentWindow.ConfirmsFrames() && probeOnset != kNoStamp) return probeOnset;
-  return g_trialClock.MonotonicNsAt(pictureMs);
+std::int64_t RtOrigin(const TrialWorld& world, std::int64_t probeOnset, std::int32_t pictureMs) {
+  if (world.window.ConfirmsFrames() && probeOnset != kNoStamp) return probeOnset;
+  return world.clock.MonotonicNsAt(pictureMs);
 }
 
 // The boxes cover the pictures on the canvas but are not shown yet: at probe
 // onset only the present is left to do.
-void ComposeProbe(const TrialLayout& layout, std::int32_t tgtSide) {
-  TextureTable& table = g_experimentWindow.m_textures;
+void ComposeProbe(const TrialWorld& world, const TrialLayout& layout, std::int32_t tgtSide) {
+  TextureTable& table = world.window.m_textures;
   ScopedTextureLock canvas(table, 0);
   const int leftBox = tgtSide == 0 ? layout.TgtTex : layout.BlankTex;
   const int rightBox = tgtSide == 0 ? layout.BlankTex : layout.TgtTex;
@@ -127,17 +135,15 @@ void ComposeProbe(const TrialLayout& layout, std::int32_t tgtSide) {
 
 // Escape, or the program asked to end (a shutdown, a kill): either way the
 // experiment stops as the experimenter would stop it.
-bool StopAsked(const ExperimentWindow& window) { return window.m_key == kAbortKey || platform::SessionEnding(); }
+bool StopAsked(const Press& press) { return press.key == kAbortKey || platform::SessionEnding(); }
 
 // True for space or either button, false for escape. The state is tested
 // before the first pump.
-bool AwaitContinue() {
-  const ExperimentWindow& window = g_experimentWindow;
-  for (;;) {
-    if (window.m_key == kContinueKey) return true;
-    if (StopAsked(window)) return false;
-    if (window.m_buttons != 0) return true;
-    PumpMessages();
+bool AwaitContinue(const TrialWorld& world) {
+  for (Press press = world.window.Input();; press = PumpMessages(world)) {
+    if (press.key == kContinueKey) return true;
+    if (StopAsked(press)) return false;
+    if (press.buttons != 0) return true;
   }
 }
 
@@ -151,25 +157,24 @@ void RecordAnswer(TrialRecord& record, std::int32_t side, std::int32_t rt) {
 
 // The press that answered: when it reached the program and when the poll
 // found it.
-void StampAnswer(TrialTiming& timing) {
+void StampAnswer(TrialTiming& timing, const Press& press) {
   timing.PressSeen = platform::MonotonicNs();
-  timing.Press = g_experimentWindow.m_pressNs;
+  timing.Press = press.arrivedNs;
 }
 
 // RT of the press found now: whole milliseconds from `rtOrigin` to the
 // press's own stamp, so that the program's own delays (a poll that found it
 // late) stay out; a press without a stamp counts as `count`, the clock's
 // count after the pump that delivered it, less the picture interval.
-std::int32_t RtOfPress(std::int64_t rtOrigin, std::int32_t count) {
-  const std::int64_t press = g_experimentWindow.m_pressNs;
-  if (press == kNoStamp || rtOrigin == kNoStamp) return count;
-  return TrialClock::TicksBetween(rtOrigin, press);
+std::int32_t RtOfPress(const Press& press, std::int64_t rtOrigin, std::int32_t count) {
+  if (press.arrivedNs == kNoStamp || rtOrigin == kNoStamp) return count;
+  return TrialClock::TicksBetween(rtOrigin, press.arrivedNs);
 }
 
 // A press that happened before the probe's onset but was delivered after
 // it belongs to the picture interval, whose input is forgotten.
-bool PressedBeforeProbe(const ExperimentWindow& window, std::int64_t rtOrigin) {
-  return window.m_buttons != 0 && window.m_pressNs != kNoStamp && rtOrigin != kNoStamp && window.m_pressNs < rtOrigin;
+bool PressedBeforeProbe(const Press& press, std::int64_t rtOrigin) {
+  return press.buttons != 0 && press.arrivedNs != kNoStamp && rtOrigin != kNoStamp && press.arrivedNs < rtOrigin;
 }
 
 // The probe marker leaves at the probe's onset, from the display's thread,
@@ -177,12 +182,12 @@ bool PressedBeforeProbe(const ExperimentWindow& window, std::int64_t rtOrigin) {
 // press pumped meanwhile that came after the onset already answers (a
 // child, or a program that reacts to the marker, can be that quick on a
 // busy machine) and is kept. Everything else recorded so far is forgotten.
-void ForgetInputBeforeProbe(std::int64_t rtOrigin) {
-  ExperimentWindow& window = g_experimentWindow;
+void ForgetInputBeforeProbe(ExperimentWindow& window, std::int64_t rtOrigin) {
+  const Press& press = window.Input();
   const bool pressAfterOnset =
-      window.m_buttons != 0 && window.m_pressNs != kNoStamp && rtOrigin != kNoStamp && window.m_pressNs >= rtOrigin;
+      press.buttons != 0 && press.arrivedNs != kNoStamp && rtOrigin != kNoStamp && press.arrivedNs >= rtOrigin;
   if (pressAfterOnset) {
-    window.m_key = 0;
+    window.ForgetKey();
     return;
   }
   window.ResetInput();
@@ -191,105 +196,113 @@ void ForgetInputBeforeProbe(std::int64_t rtOrigin) {
 // Escape, then the left button, then the right, within one pass. False when
 // escape aborted the wait; the record is then untouched. RT counts from
 // `rtOrigin` (RtOrigin) to the press (RtOfPress).
-bool AwaitAnswer(TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin, std::int32_t pictureMs) {
-  ExperimentWindow& window = g_experimentWindow;
-  std::int32_t count = g_trialClock.Ticks() - pictureMs;
-  for (;;) {
-    if (StopAsked(window)) return false;
-    if (PressedBeforeProbe(window, rtOrigin)) window.ResetInput();
-    if (window.m_buttons & ExperimentWindow::kLeftButton) {
-      StampAnswer(timing);
-      RecordAnswer(record, 0, RtOfPress(rtOrigin, count));
+bool AwaitAnswer(const TrialWorld& world, TrialRecord& record, TrialTiming& timing, std::int64_t rtOrigin,
+                 std::int32_t pictureMs) {
+  ExperimentWindow& window = world.window;
+  std::int32_t count = world.clock.Ticks() - pictureMs;
+  for (Press press = window.Input();;) {
+    if (StopAsked(press)) return false;
+    if (PressedBeforeProbe(press, rtOrigin)) {
+      window.ResetInput();
+      press = window.Input();
+    }
+    if (press.buttons & Press::kLeftButton) {
+      StampAnswer(timing, press);
+      RecordAnswer(record, 0, RtOfPress(press, rtOrigin, count));
       return true;
     }
-    if (window.m_buttons & ExperimentWindow::kRightButton) {
-      StampAnswer(timing);
-      RecordAnswer(record, 1, RtOfPress(rtOrigin, count));
+    if (press.buttons & Press::kRightButton) {
+      StampAnswer(timing, press);
+      RecordAnswer(record, 1, RtOfPress(press, rtOrigin, count));
       return true;
     }
-    PumpMessages();
-    count = g_trialClock.Ticks() - pictureMs;
+    press = PumpMessages(world);
+    count = world.clock.Ticks() - pictureMs;
   }
 }
 
 // The face for the answer just recorded, shown; it stays up for kFaceMs on
 // the trial's clock, and input meanwhile is forgotten with the blank's.
-void ShowFace(const TrialLayout& layout, const TrialRecord& record, TrialTiming& timing) {
-  g_trialClock.Reset();
+void ShowFace(const TrialWorld& world, const TrialLayout& layout, const TrialRecord& record, TrialTiming& timing) {
+  world.clock.Reset();
   const int face = record.Error == 0 ? layout.SmilingTex : layout.NeutralTex;
-  ShowScreen({{face, layout.FaceRect}}, timing);
+  ShowScreen(world, {{face, layout.FaceRect}}, timing);
 }
 
 // The clock runs only during a trial; input left over from it reaches no
 // window.
-void EndTrial() {
-  g_trialClock.Stop();
-  g_experimentWindow.ResetInput();
-  FlushInput();
+void EndTrial(const TrialWorld& world) {
+  world.clock.Stop();
+  world.window.ResetInput();
+  FlushInputMessages();
 }
 
 }  // namespace
 
-bool RunTrial(const TrialLayout& layout, TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals,
-              AnswerFeedback feedback, const std::function<void()>& ended) {
+bool RunTrial(const TrialWorld& world, const TrialLayout& layout, TrialRecord& record, TrialTiming& timing,
+              const TrialIntervals& intervals, AnswerFeedback feedback, const std::function<void()>& ended) {
   timing = {};
+  ExperimentWindow& window = world.window;
 
-  g_trialClock.Start();
-  g_experimentWindow.m_fontHeight = kTrialTextHeight;
-  g_experimentWindow.ResetInput();
+  world.clock.Start();
+  window.m_fontHeight = kTrialTextHeight;
+  window.ResetInput();
 
-  timing.FixOnset = ShowScreen({{layout.FixTex, layout.FixRect}}, timing);
-  PilotSeesFixation();
-  const bool continued = AwaitContinue();
-  g_experimentWindow.ResetInput();
+  timing.FixOnset = ShowScreen(world, {{layout.FixTex, layout.FixRect}}, timing).completedNs;
+  if (world.standIn != nullptr) world.standIn->SeesFixation();
+  const bool continued = AwaitContinue(world);
+  window.ResetInput();
   if (!continued) {
     // The fixation cross stays on the screen.
-    EndTrial();
+    EndTrial(world);
     ended();
     return false;
   }
 
   OnsetMarker pictureMarker(Marker::Picture);
-  g_experimentWindow.RunAtNextOnset(pictureMarker.AtOnset());
-  timing.PicOnset = ShowScreen({{layout.LTex, layout.LRect}, {layout.RTex, layout.RRect}}, timing);
-  const std::int64_t pictureMsc = g_experimentWindow.LastPresent().msc;
-  StartPictureClock(timing.PicOnset);
+  window.RunAtNextOnset(pictureMarker.AtOnset());
+  const platform::PresentTimes pictures =
+      ShowScreen(world, {{layout.LTex, layout.LRect}, {layout.RTex, layout.RRect}}, timing);
+  timing.PicOnset = pictures.completedNs;
+  StartPictureClock(world, timing.PicOnset);
   const MarkerSent picture = pictureMarker.Sent();
   timing.SSent = picture.key;
   timing.TriggerPictureSent = picture.trigger;
-  ComposeProbe(layout, record.TgtSide);
+  ComposeProbe(world, layout, record.TgtSide);
   OnsetMarker probeMarker(Marker::Probe);
-  g_experimentWindow.RunAtNextOnset(probeMarker.AtOnset());
-  const bool queued = QueueProbe(pictureMsc, intervals.pictureMs, timing);
+  window.RunAtNextOnset(probeMarker.AtOnset());
+  const bool queued = QueueProbe(world, pictures.msc, intervals.pictureMs, timing);
 
   // Keys and buttons of the picture interval are forgotten: only input after
   // probe onset answers. The count goes on from picture onset.
-  const bool probeShown = ShowProbe(queued, intervals.pictureMs);
-  timing.ProbeOnset = probeShown ? Shown(timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible) : kNoStamp;
-  const std::int64_t rtOrigin = RtOrigin(timing.ProbeOnset, intervals.pictureMs);
-  ForgetInputBeforeProbe(rtOrigin);
-  const std::int64_t probeMsc = g_experimentWindow.LastPresent().msc;
-  if (pictureMsc != platform::kUnknownMsc && probeMsc != platform::kUnknownMsc)
-    timing.PicFrames = probeMsc - pictureMsc;
+  const std::optional<platform::PresentTimes> shownProbe = ShowProbe(world, queued, intervals.pictureMs);
+  const platform::PresentTimes probeScreen =
+      shownProbe ? Shown(*shownProbe, timing, queued ? ScreenAim::Deadline : ScreenAim::AsSoonAsPossible)
+                 : platform::PresentTimes{};
+  timing.ProbeOnset = probeScreen.completedNs;
+  const std::int64_t rtOrigin = RtOrigin(world, timing.ProbeOnset, intervals.pictureMs);
+  ForgetInputBeforeProbe(window, rtOrigin);
+  if (pictures.msc != platform::kUnknownMsc && probeScreen.msc != platform::kUnknownMsc)
+    timing.PicFrames = probeScreen.msc - pictures.msc;
   const MarkerSent probe = probeMarker.Sent();
   timing.ESent = probe.key;
   timing.TriggerProbeSent = probe.trigger;
-  PilotSeesProbe(record.TgtSide, intervals.pictureMs);
-  const bool answered = AwaitAnswer(record, timing, rtOrigin, intervals.pictureMs);
+  if (world.standIn != nullptr) world.standIn->SeesProbe(record.TgtSide, intervals.pictureMs);
+  const bool answered = AwaitAnswer(world, record, timing, rtOrigin, intervals.pictureMs);
   // The outcome is kept (`ended`) while the screen after it is up: the
   // screen's time runs on the clock reset before it, so a slow disk shortens
   // nothing the child sees unless it outlasts the screen.
   const bool face = answered && feedback == AnswerFeedback::Face;
   if (face) {
-    ShowFace(layout, record, timing);
+    ShowFace(world, layout, record, timing);
     ended();
-    PumpUntilTicks(kFaceMs);
+    PumpUntilTicks(world, kFaceMs);
   }
 
-  g_trialClock.Reset();
-  timing.BlankOnset = ShowScreen({}, timing);
+  world.clock.Reset();
+  timing.BlankOnset = ShowScreen(world, {}, timing).completedNs;
   if (!face) ended();
-  PumpUntilTicks(intervals.blankMs);
-  EndTrial();
+  PumpUntilTicks(world, intervals.blankMs);
+  EndTrial(world);
   return answered;
 }

@@ -9,8 +9,10 @@
 #include "experiment/design/trial_timing.h"
 #include "experiment/trial/feedback_face.h"
 #include "experiment/trial/trial_layout.h"
+#include "experiment/trial/trial_world.h"
 
-// Runs the trial `record`, prepared as `layout` (PrepareTrial), with the
+// Runs the trial `record` in `world` (its window, clock and, in a pilot, the
+// stand-in who answers), prepared as `layout` (PrepareTrial), with the
 // picture and blank intervals given, and records its answer into it and its stamps into `timing`. With
 // AnswerFeedback::Face an answer is followed by the face that says how it
 // went (experiment/trial/feedback_face.h), for kFaceMs, before the blank. True
@@ -23,5 +25,5 @@
 // can be kept on the disk during that screen, off the timed path; for an
 // escape at the fixation, before RunTrial returns.
 bool RunTrial(
-    const TrialLayout& layout, TrialRecord& record, TrialTiming& timing, const TrialIntervals& intervals,
-    AnswerFeedback feedback, const std::function<void()>& ended = [] {});
+    const TrialWorld& world, const TrialLayout& layout, TrialRecord& record, TrialTiming& timing,
+    const TrialIntervals& intervals, AnswerFeedback feedback, const std::function<void()>& ended = [] {});

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "display/canvas_size.h"
 #include "platform/win_types.h"
@@ -24,6 +26,13 @@ inline constexpr std::int32_t kLargestPictureWidth = kRightPictureEdge / 2;
 inline constexpr std::int32_t kLargestPictureHeight = kCanvasHeight;
 inline constexpr std::int32_t kSmallestPictureSide = kTrialTextHeight;
 
+// A picture that a trial showed as a black stand-in.
+struct StandInPicture {
+  std::int32_t trial = 0;  // the trial's number, as in the results file's Trial column
+  std::string name;        // the picture's name (UTF-8), as in the catalogue
+  bool practice = false;   // a practice trial: its number is in the practice file
+};
+
 struct TrialLayout {
   int LTex = -1;      // the left picture
   int RTex = -1;      // the right picture
@@ -38,4 +47,7 @@ struct TrialLayout {
   RECT RRect;
   RECT FixRect;
   RECT FaceRect;  // centred on the canvas, where the fixation cross is
+  // The pictures that could not be loaded and show as black stand-ins, in
+  // the order they were loaded.
+  std::vector<StandInPicture> standIns;
 };

@@ -78,6 +78,33 @@ bool DispatchQueuedMessages(const std::function<bool(const MSG& taken)>& holdBac
   return true;
 }
 
+namespace {
+bool IsPress(UINT message) { return message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN; }
+bool IsRelease(UINT message) { return message == WM_KEYUP || message == WM_LBUTTONUP || message == WM_RBUTTONUP; }
+}  // namespace
+
+bool DispatchQueuedPressesApart(const std::function<void(const MSG& taken)>& seen) {
+  bool pressed = false;
+  const auto holdBack = [&pressed, &seen](const MSG& taken) {
+    if (pressed && IsRelease(taken.message)) return true;
+    if (seen) seen(taken);
+    pressed = pressed || IsPress(taken.message);
+    return false;
+  };
+  return DispatchQueuedMessages(holdBack);
+}
+
+// One message of each range per pass, both looked for in every pass, until a
+// pass finds neither.
+void FlushInputMessages() {
+  MSG msg;
+  for (;;) {
+    const bool key = PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+    const bool mouse = PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE);
+    if (!key && !mouse) return;
+  }
+}
+
 void PostQuitMessage(int exitCode) { platform::PostToQueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
 
 bool PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -120,6 +120,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (const MessageMapEntry* entry = FindEntry(GetMessageMap(), message, wParam)) {
     return (this->*(entry->handler))(wParam, lParam);
   }
+  LRESULT result = 0;
+  if (DispatchToRole(message, wParam, lParam, result)) return result;
   return DefWindowProc(message, wParam, lParam);
 }
 

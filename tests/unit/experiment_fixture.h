@@ -89,7 +89,7 @@ class ExperimentFixture : public ::testing::Test {
   void Start() { m_frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_START); }
 
   void ExpectBackAtTheMainFrame() {
-    EXPECT_FALSE(g_experimentWindow.HasWindow()) << "the experiment window stayed";
+    EXPECT_FALSE(m_frame.ExperimentScreen().HasWindow()) << "the experiment window stayed";
     EXPECT_EQ(GetFocusWindow(), &m_frame) << "the main frame should have the keys again";
     EXPECT_EQ(CursorCount(), m_cursorAtStart) << "the cursor was hidden and shown out of balance";
   }

@@ -16,6 +16,7 @@
 
 #include "experiment/trial/marker_keys.h"
 #include "experiment/trial/message_pump.h"
+#include "experiment/trial/trial_world.h"
 #include "hooks.h"
 #include "input/experiment_window.h"
 #include "platform/touch.h"
@@ -62,13 +63,13 @@ inline constexpr Input kTouchLifted{WM_TOUCH, 0};
 // A touch with a point down.
 inline constexpr Input kTouchDown{WM_TOUCH, 1};
 
-inline void Post(const Input& input) {
+inline void Post(ExperimentWindow& window, const Input& input) {
   if (input.message == WM_TOUCH) {
     const DWORD flags = input.wParam != 0 ? TOUCHEVENTF_DOWN : TOUCHEVENTF_UP;
-    platform::testing::PostTouchMessage(g_experimentWindow, {TOUCHINPUT{64050, 51299, 1, flags}});
+    platform::testing::PostTouchMessage(window, {TOUCHINPUT{64050, 51299, 1, flags}});
     return;
   }
-  g_experimentWindow.PostMessage(input.message, input.wParam, MAKELPARAM(640, 512));
+  window.PostMessage(input.message, input.wParam, MAKELPARAM(640, 512));
 }
 
 // Once the trial is in `phase` and the count has reached `ticks`, at the end
@@ -107,7 +108,8 @@ class Participant {
   explicit Participant(std::vector<Act> script, bool everyTrial = false,
                        std::int32_t pictureInterval = kPictureInterval)
       : m_script(std::move(script)), m_everyTrial(everyTrial), m_pictureInterval(pictureInterval) {
-    SetPumpObserverForTesting([this](const MSG* taken) {
+    SetPumpObserverForTesting([this](const MSG* taken, const TrialWorld& world) {
+      m_world = &world;
       if (ClockStartsForTesting() != m_clockStartsSeen) NextTrial();
       taken != nullptr ? Watch(*taken) : ActIfDue();
     });
@@ -122,18 +124,18 @@ class Participant {
 
  private:
   void Watch(const MSG& msg) {
-    if (msg.hwnd != &g_experimentWindow || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
+    if (msg.hwnd != &m_world->window || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
     if (msg.wParam != kPictureMarker && msg.wParam != kProbeMarker) return;
     if (msg.message == WM_KEYDOWN) m_phase = msg.wParam == kPictureMarker ? Phase::Pictures : Phase::Probe;
-    m_markers.push_back({msg.message, msg.wParam, m_phase, g_experimentWindow.m_key});
+    m_markers.push_back({msg.message, msg.wParam, m_phase, m_world->window.Input().key});
   }
 
   void ActIfDue() {
-    if (m_phase == Phase::Probe && g_trialClock.Ticks() < m_pictureInterval) EnterBlank();
+    if (m_phase == Phase::Probe && m_world->clock.Ticks() < m_pictureInterval) EnterBlank();
     // An act waits for its phase, in this trial or a later one.
     if (!scriptDone()) {
       const Act& act = m_script[m_next];
-      if (act.phase == m_phase && g_trialClock.Ticks() >= act.ticks) return Perform(act);
+      if (act.phase == m_phase && m_world->clock.Ticks() >= act.ticks) return Perform(act);
     }
     GiveUpIfStuck();
   }
@@ -143,11 +145,11 @@ class Participant {
     m_lastAct = std::chrono::steady_clock::now();
     if (act.look) act.look();
     if (act.stopClock) {
-      g_trialClock.Stop();
-      m_stoppedAt = g_trialClock.Ticks();
+      m_world->clock.Stop();
+      m_stoppedAt = m_world->clock.Ticks();
       m_clockStopped = true;
     }
-    for (const Input& input : act.inputs) Post(input);
+    for (const Input& input : act.inputs) Post(m_world->window, input);
   }
 
   void EnterBlank() {
@@ -155,7 +157,7 @@ class Participant {
     // The blank interval needs a running clock again; this start is no
     // trial's.
     if (m_clockStopped) {
-      g_trialClock.Start();
+      m_world->clock.Start();
       m_clockStopped = false;
       m_clockStartsSeen = ClockStartsForTesting();
     }
@@ -172,7 +174,7 @@ class Participant {
     if (m_phase != Phase::Fixation && m_phase != Phase::Probe) return;
     ADD_FAILURE() << "the trial still waits at the " << Name(m_phase) << "; escape ends it";
     m_gaveUp = true;
-    Post(KeyDown(VK_ESCAPE));
+    Post(m_world->window, KeyDown(VK_ESCAPE));
   }
 
   std::vector<Act> m_script;
@@ -186,6 +188,8 @@ class Participant {
   bool m_clockStopped = false;
   std::chrono::steady_clock::time_point m_lastAct = std::chrono::steady_clock::now();
   bool m_gaveUp = false;
+  // The world of the trial whose pump called last.
+  const TrialWorld* m_world = nullptr;
 };
 
 }  // namespace scripted

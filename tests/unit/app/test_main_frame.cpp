@@ -38,23 +38,12 @@ class CommandRecordingFrame : public MainFrame {
   std::vector<UINT> m_commands;
 
  protected:
-  static const MessageMap* ClassMessageMap() {
-    // clang-format off
-    static const MessageMapEntry kEntries[] = {
-        OnCommand(ID_APP_EXIT, &CommandRecordingFrame::OnAnyCommand),
-        OnCommand(ID_APP_ABOUT, &CommandRecordingFrame::OnAnyCommand),
-        OnCommand(ID_EXPERIMENT_START, &CommandRecordingFrame::OnAnyCommand),
-    };
-    // clang-format on
-    static const MessageMap map{MainFrame::ClassMessageMap(), kEntries, std::size(kEntries)};
-    return &map;
-  }
-  const MessageMap* GetMessageMap() const override { return ClassMessageMap(); }
-
- private:
-  LRESULT OnAnyCommand(WPARAM wParam, LPARAM) {
-    m_commands.push_back(LOWORD(wParam));
-    return 0;
+  void OnCommand(UINT id) override {
+    if (id == ID_APP_EXIT || id == ID_APP_ABOUT || id == ID_EXPERIMENT_START) {
+      m_commands.push_back(id);
+      return;
+    }
+    MainFrame::OnCommand(id);
   }
 };
 
@@ -184,12 +173,12 @@ TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
   PumpAll();
   EXPECT_TRUE(frame.HasFocus()) << "without an experiment the frame keeps the focus";
 
-  ASSERT_TRUE(
-      g_experimentWindow.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480}, nullptr, 0));
+  ExperimentWindow& experiment = frame.ExperimentScreen();
+  ASSERT_TRUE(experiment.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480}, nullptr, 0));
   frame.SetFocus();
   PumpAll();
-  EXPECT_TRUE(g_experimentWindow.HasFocus());
-  g_experimentWindow.DestroyWindow();
+  EXPECT_TRUE(experiment.HasFocus());
+  experiment.DestroyWindow();
 }
 
 // A left click at (centre + dx, centre + dy) of the client area: the square

@@ -128,7 +128,7 @@ TEST_F(IntervalOutOfBounds, IsNamedWithTheFileAndNothingStarts) {
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
   EXPECT_NE(m_boxes.Texts()[0].find("Vorlith.ini"), std::string::npos) << m_boxes.Texts()[0];
   EXPECT_NE(m_boxes.Texts()[0].find("picture_ms = 50"), std::string::npos) << m_boxes.Texts()[0];
-  EXPECT_FALSE(g_experimentWindow.HasWindow());
+  EXPECT_FALSE(m_frame.ExperimentScreen().HasWindow());
   EXPECT_FALSE(std::filesystem::exists("K01.csv"));
 }
 

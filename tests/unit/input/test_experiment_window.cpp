@@ -143,11 +143,11 @@ TEST_F(ExperimentWindowTest, ButtonsMovesAndTouchesFollowTheStateTable) {
     SCOPED_TRACE(c.name);
     m_window.ResetInput();
     Deliver(c.events);
-    EXPECT_EQ(m_window.m_buttons, c.buttons);
+    EXPECT_EQ(m_window.Input().buttons, c.buttons);
     EXPECT_EQ(m_window.m_contact, c.contact);
     EXPECT_EQ(PointsOf(m_window), c.points);
     EXPECT_EQ(m_window.m_touchPoints, c.touchPoints);
-    EXPECT_EQ(m_window.m_key, 0u) << "no key was left down";
+    EXPECT_EQ(m_window.Input().key, 0u) << "no key was left down";
   }
 }
 
@@ -171,13 +171,13 @@ TEST_F(ExperimentWindowTest, TheKeyIsTheLastKeyDownUntilAnyKeyGoesUp) {
     SCOPED_TRACE(c.name);
     m_window.ResetInput();
     Deliver(c.events);
-    EXPECT_EQ(m_window.m_key, c.key);
+    EXPECT_EQ(m_window.Input().key, c.key);
   }
   // Keys leave the buttons alone, and buttons the key.
   m_window.ResetInput();
   Deliver({LDown(1, 1), KeyDown(VK_SPACE), KeyUp(VK_SPACE), KeyDown('B'), LUp()});
-  EXPECT_EQ(m_window.m_buttons, 0);
-  EXPECT_EQ(m_window.m_key, static_cast<UINT>('B'));
+  EXPECT_EQ(m_window.Input().buttons, 0);
+  EXPECT_EQ(m_window.Input().key, static_cast<UINT>('B'));
 }
 
 TEST_F(ExperimentWindowTest, ATouchMessageWithoutReadableInputsIsRefused) {
@@ -191,7 +191,7 @@ TEST_F(ExperimentWindowTest, ATouchMessageWithoutReadableInputsIsRefused) {
   EXPECT_EQ(Pump(), -1);
   EXPECT_EQ(PointsOf(m_window), (Points{{5, 6}}));
   EXPECT_TRUE(m_window.m_contact);
-  EXPECT_EQ(m_window.m_buttons, 0);
+  EXPECT_EQ(m_window.Input().buttons, 0);
 }
 
 TEST_F(ExperimentWindowTest, TouchRegistrationFollowsActivationOnlyWithAReadyDigitizer) {
@@ -251,18 +251,18 @@ TEST_F(ExperimentWindowTest, AButtonKeepsTheStampOfItsPressUntilItGoesUp) {
   ASSERT_TRUE(PeekMessage(&press, nullptr, 0, 0, PM_NOREMOVE));
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   Pump();
-  EXPECT_EQ(m_window.m_pressNs, press.receivedNs);
+  EXPECT_EQ(m_window.Input().arrivedNs, press.receivedNs);
   EXPECT_LE(press.receivedNs + 2'000'000, platform::MonotonicNs());
 
   Deliver({RDown(1, 1)});
-  EXPECT_EQ(m_window.m_pressNs, press.receivedNs) << "an ignored second button leaves the first one's stamp";
+  EXPECT_EQ(m_window.Input().arrivedNs, press.receivedNs) << "an ignored second button leaves the first one's stamp";
   Deliver({LUp()});
-  EXPECT_EQ(m_window.m_pressNs, -1);
+  EXPECT_EQ(m_window.Input().arrivedNs, -1);
 
   // A press handed straight to the handler came through no queue.
   m_window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-  EXPECT_EQ(m_window.m_buttons, ExperimentWindow::kLeftButton);
-  EXPECT_EQ(m_window.m_pressNs, -1);
+  EXPECT_EQ(m_window.Input().buttons, ExperimentWindow::kLeftButton);
+  EXPECT_EQ(m_window.Input().arrivedNs, -1);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class LoggingWnd : public CWnd {
         OnMessage(WM_KEYDOWN, &LoggingWnd::OnKeyDown),
         OnMessage(WM_LBUTTONDOWN, &LoggingWnd::OnLButtonDown),
         OnMessage(WM_DESTROY, &LoggingWnd::OnDestroy),
-        OnCommand(kCommandOfBase, &LoggingWnd::OnCommandOfBase),
+        OnCommandEntry(kCommandOfBase, &LoggingWnd::OnCommandOfBase),
     };
     // clang-format on
     static const MessageMap map{CWnd::ClassMessageMap(), kEntries, std::size(kEntries)};
@@ -102,7 +102,7 @@ class DerivedWnd : public LoggingWnd {
     // clang-format off
     static const MessageMapEntry kEntries[] = {
         OnMessage(kPing, &DerivedWnd::OnPing),
-        OnCommand(kCommandOfDerived, &DerivedWnd::OnCommandOfDerived),
+        OnCommandEntry(kCommandOfDerived, &DerivedWnd::OnCommandOfDerived),
     };
     // clang-format on
     static const MessageMap map{LoggingWnd::ClassMessageMap(), kEntries, std::size(kEntries)};

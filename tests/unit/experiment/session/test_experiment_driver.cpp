@@ -56,7 +56,7 @@ TEST_F(ExperimentDriverTest, CancelledSetUpOpensNothingAndWritesNothing) {
   Start();
   EXPECT_EQ(m_setUpDialogs, 1);
   EXPECT_TRUE(m_boxes.Texts().empty()) << "no start message after a cancel";
-  EXPECT_FALSE(g_experimentWindow.HasWindow());
+  EXPECT_FALSE(m_frame.ExperimentScreen().HasWindow());
   EXPECT_FALSE(std::filesystem::exists("K01.csv"));
   EXPECT_FALSE(std::filesystem::exists("SBJ0000.csv"));
   EXPECT_EQ(g_random.Draw(), before.Draw()) << "a cancel draws nothing";
@@ -73,7 +73,7 @@ TEST_F(ExperimentDriverTest, MissingOrBrokenPicturesAreNamedBeforeAnythingElse) 
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
   EXPECT_NE(m_boxes.Texts()[0].find(missing), std::string::npos) << m_boxes.Texts()[0];
   EXPECT_NE(m_boxes.Texts()[0].find(broken), std::string::npos) << m_boxes.Texts()[0];
-  EXPECT_FALSE(g_experimentWindow.HasWindow());
+  EXPECT_FALSE(m_frame.ExperimentScreen().HasWindow());
   EXPECT_FALSE(std::filesystem::exists("K01.csv"));
 }
 
@@ -115,12 +115,14 @@ TEST_F(ExperimentDriverTest, EscapeAtTheFirstFixationStillWritesAllEightyRows) {
   ASSERT_EQ(lines.size(), 81u);
   for (std::size_t row = 1; row <= 80; ++row) EXPECT_EQ(Answer(lines[row]), "-1,0,0") << "row " << row;
   ExpectBackAtTheMainFrame();
-  EXPECT_EQ(g_experimentWindow.m_textures.Count(), 0) << "the display was not released";
+  EXPECT_EQ(m_frame.ExperimentScreen().m_textures.Count(), 0) << "the display was not released";
 }
 
 TEST_F(ExperimentDriverTest, EscapeInTheThirdResponseWaitKeepsTheFirstTwoAnswers) {
   AnswerSetUp("K02");
-  const auto tableAtFixation = [] { EXPECT_EQ(g_experimentWindow.m_textures.Count(), 6) << "leftovers of a trial"; };
+  const auto tableAtFixation = [this] {
+    EXPECT_EQ(m_frame.ExperimentScreen().m_textures.Count(), 6) << "leftovers of a trial";
+  };
   Participant child({
       {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, tableAtFixation},
       {Phase::Probe, 3100, {scripted::kLeftDown}},

@@ -87,8 +87,8 @@ TEST_F(PilotTest, EscapeStopsAPilotAsItStopsASession) {
   // The stand-in answers the first two trials; the experimenter presses
   // escape at the third fixation, before the stand-in's pause is over.
   int fixations = 0;
-  const auto escapeAtTheThird = [&fixations] {
-    if (++fixations == 3) g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  const auto escapeAtTheThird = [this, &fixations] {
+    if (++fixations == 3) m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
   };
   Participant experimenter({{Phase::Fixation, 0, {}, escapeAtTheThird}}, /*everyTrial=*/true);
   Pilot();

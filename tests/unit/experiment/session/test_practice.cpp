@@ -138,8 +138,8 @@ TEST(FeedbackFace, TheTwoFacesDifferInShapeAsWellAsColour) {
 }
 
 // The canvas's pixel at the centre of the screen, without its top byte.
-std::uint32_t CanvasCentre() {
-  const TextureEntry* canvas = g_experimentWindow.m_textures.Entry(0);
+std::uint32_t CanvasCentre(const ExperimentWindow& window) {
+  const TextureEntry* canvas = window.m_textures.Entry(0);
   if (canvas == nullptr) return 0xDEADu;
   const std::int32_t wordsPerRow = canvas->texture.pitch / 4;
   return canvas->texture.words[static_cast<std::size_t>(512 * wordsPerRow + 640)] & 0xFFFFFFu;
@@ -165,10 +165,10 @@ class PracticeBlock : public ExperimentFixture {
              0,
              {},
              [this, escapeAt] {
-               g_experimentWindow.PostMessage(WM_KEYDOWN, ++m_fixations == escapeAt ? VK_ESCAPE : VK_SPACE, 0);
+               m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, ++m_fixations == escapeAt ? VK_ESCAPE : VK_SPACE, 0);
              }},
             {Phase::Probe, 3000, {scripted::kLeftDown}, {}, /*stopClock=*/true},
-            {Phase::Blank, 0, {}, [this] { m_afterAnswer.push_back(CanvasCentre()); }}};
+            {Phase::Blank, 0, {}, [this] { m_afterAnswer.push_back(CanvasCentre(m_frame.ExperimentScreen())); }}};
   }
 
   int m_fixations = 0;
@@ -253,7 +253,7 @@ TEST_F(PracticeBlock, StoppedInPracticeItKeepsItsAnswersAndEndsTheExperimentBefo
       if (bySignal) {
         platform::testing::SetSessionEndingForTesting(true);
       } else {
-        g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
       }
     };
     Participant child(script, /*everyTrial=*/true);
@@ -286,7 +286,7 @@ TEST_F(PracticeBlock, ACrashInPracticeOrAtItsMessageLeavesWhatEscapeLeaves) {
   std::string journalAtThirdFixation;
   script[0].look = [this, &journalAtThirdFixation] {
     if (++m_fixations == 3) journalAtThirdFixation = ReadBytes(kJournalFileName);
-    g_experimentWindow.PostMessage(WM_KEYDOWN, m_fixations == 6 ? VK_ESCAPE : VK_SPACE, 0);
+    m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, m_fixations == 6 ? VK_ESCAPE : VK_SPACE, 0);
   };
   bool journalAtTheMessage = true;
   std::string practiceAtTheMessage;
@@ -350,7 +350,7 @@ TEST_F(PracticeBlock, APilotsPracticeGoesToThePilotsPracticeFile) {
                              0,
                              {},
                              [this] {
-                               if (++m_fixations == 4) g_experimentWindow.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+                               if (++m_fixations == 4) m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
                              }}},
                            /*everyTrial=*/true);
   Pilot();
@@ -483,7 +483,7 @@ TEST_P(PracticeRefused, AtStartWithItsMessageAndNoExperiment) {
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
   for (const std::string& part : c.said)
     EXPECT_NE(m_boxes.Texts()[0].find(part), std::string::npos) << m_boxes.Texts()[0];
-  EXPECT_FALSE(g_experimentWindow.HasWindow());
+  EXPECT_FALSE(m_frame.ExperimentScreen().HasWindow());
   EXPECT_FALSE(std::filesystem::exists("K05.csv"));
   EXPECT_FALSE(std::filesystem::exists("K05-practice.csv"));
 }

@@ -41,60 +41,61 @@ void WritePicture(const std::string& path, Size size) {
 
 std::string StimPath(const std::string& fileName) { return "stim/" + fileName + ".jpg"; }
 
-Size SizeOf(int index) {
-  const TextureEntry* entry = g_experimentWindow.m_textures.Entry(index);
-  if (entry == nullptr) return {-1, -1};
-  return {entry->width, entry->height};
-}
-
-// The entry's pixels, row by row.
-std::vector<std::uint32_t> Pixels(int index) {
-  TextureTable& table = g_experimentWindow.m_textures;
-  std::vector<std::uint32_t> pixels;
-  if (!table.LockTexture(index)) return pixels;
-  const TextureEntry& entry = *table.Entry(index);
-  for (std::int32_t y = 0; y < entry.height; ++y)
-    pixels.insert(pixels.end(), PixelRow(*entry.lock, y), PixelRow(*entry.lock, y) + entry.width);
-  table.UnlockTexture(index);
-  return pixels;
-}
-
 // Centre of the opaque (text) pixels of an entry; {-1, -1} when there are none.
 struct Centre {
   double x = -1;
   double y = -1;
 };
-Centre LitCentre(int index) {
-  const Size size = SizeOf(index);
-  const std::vector<std::uint32_t> pixels = Pixels(index);
-  int left = size.width, top = size.height, right = -1, bottom = -1;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    if ((pixels[i] >> 24) != 0xFF) continue;
-    const int x = static_cast<int>(i % size.width), y = static_cast<int>(i / size.width);
-    left = std::min(left, x);
-    right = std::max(right, x);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
-  }
-  if (right < 0) return {};
-  return {(left + right) / 2.0, (top + bottom) / 2.0};
-}
-
-bool AllZero(int index) {
-  const std::vector<std::uint32_t> pixels = Pixels(index);
-  return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p == 0; });
-}
-
+// Preparation on a window of its own, as the driver hands one to it.
 class PrepareTrialTest : public ::testing::Test {
  protected:
+  Size SizeOf(int index) {
+    const TextureEntry* entry = m_window.m_textures.Entry(index);
+    if (entry == nullptr) return {-1, -1};
+    return {entry->width, entry->height};
+  }
+
+  // The entry's pixels, row by row.
+  std::vector<std::uint32_t> Pixels(int index) {
+    TextureTable& table = m_window.m_textures;
+    std::vector<std::uint32_t> pixels;
+    if (!table.LockTexture(index)) return pixels;
+    const TextureEntry& entry = *table.Entry(index);
+    for (std::int32_t y = 0; y < entry.height; ++y)
+      pixels.insert(pixels.end(), PixelRow(*entry.lock, y), PixelRow(*entry.lock, y) + entry.width);
+    table.UnlockTexture(index);
+    return pixels;
+  }
+
+  Centre LitCentre(int index) {
+    const Size size = SizeOf(index);
+    const std::vector<std::uint32_t> pixels = Pixels(index);
+    int left = size.width, top = size.height, right = -1, bottom = -1;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if ((pixels[i] >> 24) != 0xFF) continue;
+      const int x = static_cast<int>(i % size.width), y = static_cast<int>(i / size.width);
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+    if (right < 0) return {};
+    return {(left + right) / 2.0, (top + bottom) / 2.0};
+  }
+
+  bool AllZero(int index) {
+    const std::vector<std::uint32_t> pixels = Pixels(index);
+    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p == 0; });
+  }
+
   void SetUp() override {
-    ASSERT_TRUE(g_experimentWindow.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1280, 1024},
-                                            nullptr, 0));
-    ASSERT_TRUE(g_experimentWindow.InitDisplay());
-    ASSERT_TRUE(g_experimentWindow.m_textures.ResetTextures(1280, 1024));
+    ASSERT_TRUE(
+        m_window.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1280, 1024}, nullptr, 0));
+    ASSERT_TRUE(m_window.InitDisplay());
+    ASSERT_TRUE(m_window.m_textures.ResetTextures(1280, 1024));
     std::filesystem::create_directory("stim");
   }
-  void TearDown() override { g_experimentWindow.DestroyWindow(); }
+  void TearDown() override { m_window.DestroyWindow(); }
 
   // Writes the two pictures (a size of 0 writes none) and prepares trial
   // kIndex with them.
@@ -109,7 +110,7 @@ class PrepareTrialTest : public ::testing::Test {
     trial.RFile = rightName;
     trial.TgtSide = tgtSide;
     trial.Trial = kIndex + 1;
-    m_layout = PrepareTrial(trial, AnswerFeedback::None);
+    m_layout = PrepareTrial(m_window, trial, AnswerFeedback::None);
   }
 
   // What every prepared trial holds, whatever its pictures: the five entries
@@ -117,7 +118,7 @@ class PrepareTrialTest : public ::testing::Test {
   // the cross, the star in the probe box only, nothing left locked and
   // nothing drawn on the canvas.
   void ExpectCompleteTrial() {
-    TextureTable& table = g_experimentWindow.m_textures;
+    TextureTable& table = m_window.m_textures;
     ASSERT_EQ(table.Count(), 6);
     EXPECT_EQ(m_layout.LTex, 1);
     EXPECT_EQ(m_layout.RTex, 2);
@@ -141,6 +142,7 @@ class PrepareTrialTest : public ::testing::Test {
   }
 
   TempWorkingDir m_dir;
+  ExperimentWindow m_window;
   TrialLayout m_layout;
 };
 
@@ -167,7 +169,7 @@ TEST_F(PrepareTrialTest, PicturesAndBoxesLieWhereTheLayoutPutsThem) {
   // clang-format on
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(g_experimentWindow.m_textures.ResetTextures(1280, 1024));
+    ASSERT_TRUE(m_window.m_textures.ResetTextures(1280, 1024));
     Prepare(c.left, c.right, c.tgtSide);
     ExpectCompleteTrial();
     EXPECT_EQ(SizeOf(m_layout.LTex).width, c.left.width);
@@ -178,7 +180,7 @@ TEST_F(PrepareTrialTest, PicturesAndBoxesLieWhereTheLayoutPutsThem) {
     EXPECT_EQ(SizeOf(m_layout.TgtTex).height, c.probeBox.height);
     EXPECT_EQ(SizeOf(m_layout.BlankTex).width, c.blankBox.width);
     EXPECT_EQ(SizeOf(m_layout.BlankTex).height, c.blankBox.height);
-    EXPECT_TRUE(TakeStandInPictures().empty()) << "pictures that load need no stand-in";
+    EXPECT_TRUE(m_layout.standIns.empty()) << "pictures that load need no stand-in";
   }
 }
 
@@ -193,7 +195,7 @@ TEST_F(PrepareTrialTest, ANameWithABackslashByteFindsItsPicture) {
     SCOPED_TRACE(fileName);
     std::filesystem::remove_all("stim");
     std::filesystem::create_directory("stim");
-    ASSERT_TRUE(g_experimentWindow.m_textures.ResetTextures(1280, 1024));
+    ASSERT_TRUE(m_window.m_textures.ResetTextures(1280, 1024));
     WritePicture(StimPath(fileName), {123, 77});
     WritePicture(StimPath("right"), {200, 100});
     PrepareNamed("青いソファ", "right", 0);
@@ -222,7 +224,7 @@ TEST_F(PrepareTrialTest, APictureThatCannotBeReadIsReplacedByABlackStandIn) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all("stim");
     std::filesystem::create_directory("stim");
-    ASSERT_TRUE(g_experimentWindow.m_textures.ResetTextures(1280, 1024));
+    ASSERT_TRUE(m_window.m_textures.ResetTextures(1280, 1024));
     if (!c.leftMissing) WritePicture(StimPath("left"), {500, 350});
     if (c.rightCorrupt) {
       WriteBytes(StimPath("right"), "\xFF\xD8\xFF\xE0 not a picture");
@@ -243,12 +245,11 @@ TEST_F(PrepareTrialTest, APictureThatCannotBeReadIsReplacedByABlackStandIn) {
     std::vector<std::string> expected, remembered;
     if (c.leftMissing) expected.push_back("left");
     if (c.rightCorrupt) expected.push_back("right");
-    for (const StandInPicture& picture : TakeStandInPictures()) {
+    for (const StandInPicture& picture : m_layout.standIns) {
       EXPECT_EQ(picture.trial, kIndex + 1);
       remembered.push_back(picture.name);
     }
     EXPECT_EQ(remembered, expected);
-    EXPECT_TRUE(TakeStandInPictures().empty()) << "taking the stand-ins empties the list";
   }
 }
 

@@ -65,14 +65,6 @@ auto Fields(const TrialRecord& r) {
   return std::tie(r.Trial, r.TrType, r.TrNo, r.LStim, r.RStim, r.LFile, r.RFile, r.TgtSide, r.Resp, r.RT, r.Error);
 }
 
-std::uint32_t CanvasPixel(std::int32_t x, std::int32_t y) {
-  TextureTable& textures = g_experimentWindow.m_textures;
-  ScopedTextureLock canvas(textures, 0);
-  return PixelRow(*canvas.Entry()->lock, y)[x];
-}
-
-std::uint32_t CanvasCentreOf(const RECT& r) { return CanvasPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
 bool QueueHolds(UINT first, UINT last) {
   MSG msg;
   return PeekMessage(&msg, nullptr, first, last, PM_NOREMOVE);
@@ -84,22 +76,32 @@ void DropQueue() {
   }
 }
 
+// Trials in a world of their own, as the driver hands one to them: the
+// window (focused, so that the marker keys reach it) and the clock.
 class RunTrialTest : public ::testing::Test {
  protected:
+  std::uint32_t CanvasPixel(std::int32_t x, std::int32_t y) {
+    TextureTable& textures = m_window.m_textures;
+    ScopedTextureLock canvas(textures, 0);
+    return PixelRow(*canvas.Entry()->lock, y)[x];
+  }
+
+  std::uint32_t CanvasCentreOf(const RECT& r) { return CanvasPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
   void SetUp() override {
     SetClockMillisecondForTesting(kTick);
-    ASSERT_TRUE(g_experimentWindow.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE,
-                                            RECT{0, 0, 1280, 1024}, nullptr, 0));
-    ASSERT_TRUE(g_experimentWindow.InitDisplay());
-    g_experimentWindow.SetFocus();
+    ASSERT_TRUE(m_window.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE,
+                                  RECT{0, 0, 1280, 1024}, nullptr, 0));
+    ASSERT_TRUE(m_window.InitDisplay());
+    m_window.SetFocus();
     // The markers go to the focused window.
-    ASSERT_EQ(GetFocusWindow(), &g_experimentWindow);
+    ASSERT_EQ(GetFocusWindow(), &m_window);
     DropQueue();
   }
 
   void TearDown() override {
-    g_trialClock.Stop();
-    g_experimentWindow.DestroyWindow();
+    m_clock.Stop();
+    m_window.DestroyWindow();
     DropQueue();
     SetClockMillisecondForTesting(1ms);
   }
@@ -108,7 +110,7 @@ class RunTrialTest : public ::testing::Test {
   // have made for it.
   void Prepare(int index, std::int32_t tgtSide) {
     m_trials[static_cast<std::size_t>(index)] = Unanswered(index, tgtSide);
-    TextureTable& textures = g_experimentWindow.m_textures;
+    TextureTable& textures = m_window.m_textures;
     ASSERT_TRUE(textures.ResetTextures(1280, 1024));
     const RECT& probeSide = tgtSide == 0 ? kLeftRect : kRightRect;
     const RECT& otherSide = tgtSide == 0 ? kRightRect : kLeftRect;
@@ -126,7 +128,7 @@ class RunTrialTest : public ::testing::Test {
   // and stamps in the tables below.
   bool RunPrepared(int index, const TrialIntervals& intervals = {}) {
     const auto at = static_cast<std::size_t>(index);
-    return RunTrial(m_layout, m_trials[at], m_timings[at], intervals, AnswerFeedback::None);
+    return RunTrial(m_world, m_layout, m_trials[at], m_timings[at], intervals, AnswerFeedback::None);
   }
 
   // Runs the trial; the clock must be stopped after it, whatever happened.
@@ -134,14 +136,14 @@ class RunTrialTest : public ::testing::Test {
     Participant participant(std::move(script), false, intervals.pictureMs);
     const bool result = RunPrepared(index, intervals);
     EXPECT_TRUE(participant.scriptDone()) << "the trial ended before the participant's last act";
-    EXPECT_EQ(g_trialClock.MonotonicNsAt(0), -1) << "the clock still runs";
+    EXPECT_EQ(m_clock.MonotonicNsAt(0), -1) << "the clock still runs";
     m_markers = participant.markers();
     m_stoppedAt = participant.stoppedAt();
     return result;
   }
 
-  static int Flat(std::int32_t width, std::int32_t height, std::uint32_t colour) {
-    TextureTable& textures = g_experimentWindow.m_textures;
+  int Flat(std::int32_t width, std::int32_t height, std::uint32_t colour) {
+    TextureTable& textures = m_window.m_textures;
     const int index = textures.CreateBlankTexture(width, height);
     EXPECT_TRUE(textures.LockTexture(index));
     const TextureEntry& entry = *textures.Entry(index);
@@ -151,6 +153,9 @@ class RunTrialTest : public ::testing::Test {
     return index;
   }
 
+  ExperimentWindow m_window;
+  TrialClock m_clock;
+  TrialWorld m_world{m_window, m_clock};
   TrialTable m_trials;
   TimingTable m_timings;
   TrialLayout m_layout;
@@ -174,10 +179,10 @@ TEST_F(RunTrialTest, OnlySpaceOrEitherButtonEndsTheFixation) {
   for (const ContinueCase& c : kContinueCases) {
     SCOPED_TRACE(c.name);
     Prepare(0, 0);
-    auto fixationShown = [] {
+    auto fixationShown = [this] {
       EXPECT_EQ(CanvasCentreOf(kFixRect), kFixColour);
       EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
-      EXPECT_EQ(g_experimentWindow.m_fontHeight, 24);
+      EXPECT_EQ(m_window.m_fontHeight, 24);
     };
     // Each act must still find the fixation: a key that ended it too early
     // makes the next act fail.
@@ -202,8 +207,8 @@ TEST_F(RunTrialTest, EscapeAtFixationAbortsAtOnceAndFlushesTheInput) {
   EXPECT_FALSE(QueueHolds(WM_KEYFIRST, WM_KEYLAST));
   EXPECT_FALSE(QueueHolds(WM_MOUSEFIRST, WM_MOUSELAST));
   EXPECT_TRUE(QueueHolds(WM_TOUCH, WM_TOUCH));
-  EXPECT_EQ(g_experimentWindow.m_key, 0u) << "flushed input reaches no handler";
-  EXPECT_EQ(g_experimentWindow.m_buttons, 0);
+  EXPECT_EQ(m_window.Input().key, 0u) << "flushed input reaches no handler";
+  EXPECT_EQ(m_window.Input().buttons, 0);
 }
 
 // ---- Response wait ---------------------------------------------------------
@@ -227,7 +232,7 @@ TEST_F(RunTrialTest, TheButtonAnswersAndErrorMarksTheSideAwayFromTheProbe) {
     m_trials[1] = Unanswered(1, 0);
     const TrialRecord neighbour = m_trials[1];
     // Each box where its picture was, the probe on its side.
-    auto probeShown = [&c] {
+    auto probeShown = [this, &c] {
       EXPECT_EQ(CanvasCentreOf(kLeftRect), c.tgtSide == 0 ? kProbeColour : kBoxColour);
       EXPECT_EQ(CanvasCentreOf(kRightRect), c.tgtSide == 0 ? kBoxColour : kProbeColour);
       EXPECT_EQ(CanvasPixel(kLeftRect.right - 1, kLeftRect.bottom - 1), c.tgtSide == 0 ? kProbeColour : kBoxColour);
@@ -247,9 +252,9 @@ TEST_F(RunTrialTest, TheButtonAnswersAndErrorMarksTheSideAwayFromTheProbe) {
 TEST_F(RunTrialTest, RtCountsFromTick3000ToThePressItselfNotToThePollThatFoundIt) {
   Prepare(0, 0);
   std::int32_t ticksAtPress = -1;
-  auto pressThenDelayThePoll = [&ticksAtPress] {
-    ticksAtPress = g_trialClock.Ticks();
-    Post(kLeftDown);
+  auto pressThenDelayThePoll = [this, &ticksAtPress] {
+    ticksAtPress = m_clock.Ticks();
+    Post(m_window, kLeftDown);
     std::this_thread::sleep_for(40ms);
   };
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3412, {}, pressThenDelayThePoll}}));
@@ -268,8 +273,8 @@ TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
   std::int32_t ticksAtPress = -1;
   EXPECT_TRUE(Run(0,
                   {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
-                   {Phase::Probe, 0, {}, [&] { probeSeenAt = g_trialClock.Ticks(); }},
-                   {Phase::Probe, 612, {kLeftDown}, [&] { ticksAtPress = g_trialClock.Ticks(); }}},
+                   {Phase::Probe, 0, {}, [&] { probeSeenAt = m_clock.Ticks(); }},
+                   {Phase::Probe, 612, {kLeftDown}, [&] { ticksAtPress = m_clock.Ticks(); }}},
                   intervals));
   EXPECT_GE(probeSeenAt, 500);
   ASSERT_GE(ticksAtPress, 612);
@@ -277,7 +282,7 @@ TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
   EXPECT_LE(m_trials[0].RT, ticksAtPress - 500 + 400);
   // The clock is stopped after the blank and keeps its count: the blank
   // lasted its own 1500 ms, not the default's 1000.
-  EXPECT_GE(g_trialClock.Ticks(), 1500);
+  EXPECT_GE(m_clock.Ticks(), 1500);
 }
 
 TEST_F(RunTrialTest, BothButtonsInOnePassAnswerLeft) {
@@ -301,7 +306,7 @@ TEST_F(RunTrialTest, EscapeEndsTheResponseWaitAfterTheBlankAndWinsOverAButton) {
     EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
     EXPECT_EQ(CanvasCentreOf(kRightRect), 0u);
     // The clock is stopped and keeps its count: the blank interval ran out.
-    EXPECT_GE(g_trialClock.Ticks(), 1000);
+    EXPECT_GE(m_clock.Ticks(), 1000);
   }
 }
 
@@ -327,14 +332,14 @@ TEST_F(RunTrialTest, TexturesThatDoNotExistLeaveTheirPlacesBlack) {
   m_layout.LTex = -1;
   m_layout.TgtTex = -1;
   m_layout.RTex = 99;
-  const int count = g_experimentWindow.m_textures.Count();
-  auto boxesShown = [] {
+  const int count = m_window.m_textures.Count();
+  auto boxesShown = [this] {
     EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
     EXPECT_EQ(CanvasCentreOf(kRightRect), kBoxColour);
   };
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}, boxesShown}}));
   EXPECT_EQ(m_trials[0].Resp, 0);
-  EXPECT_EQ(g_experimentWindow.m_textures.Count(), count);
+  EXPECT_EQ(m_window.m_textures.Count(), count);
 }
 
 // A program asked to end (SIGTERM, SIGINT, SIGHUP) stops its trial as the
@@ -448,7 +453,7 @@ TEST_F(RunTrialTest, EachScreenUploadsTheCanvasOnceAndProbeOnsetUploadsNothing) 
   Prepare(0, 0);
   std::vector<Phase> uploads;
   const Participant* watching = nullptr;
-  g_experimentWindow.m_textures.SetCanvasChangedHandler(
+  m_window.m_textures.SetCanvasChangedHandler(
       [&](const TextureEntry&) { uploads.push_back(watching != nullptr ? watching->phase() : Phase::Fixation); });
   Participant participant({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}}});
   watching = &participant;
@@ -471,7 +476,7 @@ TEST_F(RunTrialTest, TrialsInARowEachStartTheClockAndMeasureFromTheirOwnOnset) {
     // then, or a little more on a busy machine (400 ticks are 20 ms).
     EXPECT_GE(m_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000);
     EXPECT_LE(m_trials[static_cast<std::size_t>(index)].RT, participant.stoppedAt() - 3000 + 400);
-    EXPECT_EQ(g_trialClock.MonotonicNsAt(0), -1) << "the clock still runs";
+    EXPECT_EQ(m_clock.MonotonicNsAt(0), -1) << "the clock still runs";
   }
   EXPECT_EQ(participant.markers().size(), 8u);
 }
@@ -486,34 +491,34 @@ TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWi
   const UINT kMessages[] = {0x00FF,       WM_KEYDOWN,     WM_KEYUP,       WM_UNICHAR,     0x010A, 0x01FF,
                             WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MOUSEHWHEEL, 0x020F, WM_TOUCH};
   for (UINT message : kMessages) {
-    g_experimentWindow.PostMessage(message, VK_SPACE, 0);
+    m_window.PostMessage(message, VK_SPACE, 0);
     other.PostMessage(message, VK_SPACE, 0);
     PostThreadMessage(message, VK_SPACE, 0);
   }
-  FlushInput();
+  FlushInputMessages();
 
   std::vector<std::pair<const CWnd*, UINT>> left;
   MSG msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) left.emplace_back(msg.hwnd, msg.message);
   std::vector<std::pair<const CWnd*, UINT>> expected;
   for (UINT message : {0x00FFu, 0x010Au, 0x01FFu, 0x020Fu, WM_TOUCH}) {
-    expected.emplace_back(&g_experimentWindow, message);
+    expected.emplace_back(&m_window, message);
     expected.emplace_back(&other, message);
     expected.emplace_back(nullptr, message);
   }
   EXPECT_EQ(left, expected) << "the rest stays, in its order";
-  EXPECT_EQ(g_experimentWindow.m_key, 0u);
-  EXPECT_EQ(g_experimentWindow.m_buttons, 0);
+  EXPECT_EQ(m_window.Input().key, 0u);
+  EXPECT_EQ(m_window.Input().buttons, 0);
 }
 
 TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicationLoop) {
-  g_experimentWindow.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
-  g_experimentWindow.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-  g_experimentWindow.PostMessage(WM_KEYDOWN, 'A', 0);
+  m_window.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+  m_window.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  m_window.PostMessage(WM_KEYDOWN, 'A', 0);
   PostQuitMessage(3);
-  PumpMessages();
-  EXPECT_EQ(g_experimentWindow.m_key, static_cast<std::uint32_t>('A'));
-  EXPECT_EQ(g_experimentWindow.m_buttons, ExperimentWindow::kLeftButton);
+  const Press press = PumpMessages(m_world);
+  EXPECT_EQ(press.key, static_cast<std::uint32_t>('A'));
+  EXPECT_EQ(press.buttons, ExperimentWindow::kLeftButton);
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
@@ -541,12 +546,12 @@ class QueuedTrialTest : public RunTrialTest {
 
   // The display again, on a clock of `hz` refreshes a (test) second whose
   // queued frames land `lateFrames` after their target.
-  static std::chrono::nanoseconds UseDisplayAt(int hz, std::int64_t lateFrames = 0) {
+  std::chrono::nanoseconds UseDisplayAt(int hz, std::int64_t lateFrames = 0) {
     const std::chrono::nanoseconds frame = kQueuedTick * 1000 / hz;
-    g_experimentWindow.ReleaseDisplay();
+    m_window.ReleaseDisplay();
     pt::UseFakePresentClock(pt::FakePresentClock{frame, lateFrames});
-    EXPECT_TRUE(g_experimentWindow.InitDisplay());
-    EXPECT_TRUE(g_experimentWindow.ConfirmsFrames());
+    EXPECT_TRUE(m_window.InitDisplay());
+    EXPECT_TRUE(m_window.ConfirmsFrames());
     return frame;
   }
 };
@@ -565,7 +570,7 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
     // Where the clock counted from in the probe's phase (the blank resets
     // it); the probe marker can come before the trial has noted the onset.
     std::int64_t pictureClockOrigin = kNoStamp;
-    auto probeShown = [&pictureClockOrigin] { pictureClockOrigin = g_trialClock.MonotonicNsAt(0); };
+    auto probeShown = [this, &pictureClockOrigin] { pictureClockOrigin = m_clock.MonotonicNsAt(0); };
     EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
                         {Phase::Probe, 0, {}, probeShown},
                         {Phase::Probe, 3100, {kLeftDown}}}));
@@ -586,8 +591,8 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
 TEST_F(QueuedTrialTest, RtCountsFromTheProbesConfirmedOnsetToThePressStampHoweverLateThePollFindsIt) {
   UseDisplayAt(60);
   Prepare(0, 1);
-  auto pressThenDelayThePoll = [] {
-    Post(kRightDown);
+  auto pressThenDelayThePoll = [this] {
+    Post(m_window, kRightDown);
     std::this_thread::sleep_for(30ms);
   };
   EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3250, {}, pressThenDelayThePoll}}));

@@ -107,7 +107,7 @@ TEST_P(UnusablePort, IsNamedWithItsReasonAndNothingStarts) {
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
   EXPECT_NE(m_boxes.Texts()[0].find("ポート: " + port), std::string::npos) << m_boxes.Texts()[0];
   EXPECT_NE(m_boxes.Texts()[0].find(c.said), std::string::npos) << m_boxes.Texts()[0];
-  EXPECT_FALSE(g_experimentWindow.HasWindow());
+  EXPECT_FALSE(m_frame.ExperimentScreen().HasWindow());
   EXPECT_FALSE(std::filesystem::exists("K01.csv"));
   EXPECT_EQ(SendTrigger(Marker::Picture), kNoTrigger) << "a port was left open";
 }
