@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,11 +42,12 @@ TEST_P(TriggerBytes, ArriveInTheirOrder) {
   settings.pictureCode = c.pictureCode;
   settings.probeCode = c.probeCode;
   settings.pulseMs = c.pulseMs;
-  ASSERT_TRUE(OpenTriggerPort(settings).open);
-  const std::int64_t picture = SendTrigger(Marker::Picture);
+  std::unique_ptr<TriggerPort> port = OpenTriggerPort(settings).port;
+  ASSERT_NE(port, nullptr);
+  const std::int64_t picture = port->Send(Marker::Picture);
   std::this_thread::sleep_for(c.gap);
-  const std::int64_t probe = SendTrigger(Marker::Probe);
-  CloseTriggerPort();
+  const std::int64_t probe = port->Send(Marker::Probe);
+  port.reset();
   EXPECT_NE(picture, kNoTrigger);
   EXPECT_GT(probe, picture);
   EXPECT_EQ(box.Bytes(), c.expected);
@@ -65,14 +67,15 @@ TEST(TriggerMarker, TheCodeGoesOutBeforeTheKeyAndWithoutAPortNothingIsStamped) {
   ASSERT_TRUE(box.Ready());
   TriggerSettings settings;
   settings.port = box.Device();
-  ASSERT_TRUE(OpenTriggerPort(settings).open);
-  const MarkerSent sent = OnsetMarker(Marker::Probe).Sent();
-  CloseTriggerPort();
+  std::unique_ptr<TriggerPort> port = OpenTriggerPort(settings).port;
+  ASSERT_NE(port, nullptr);
+  const MarkerSent sent = OnsetMarker(Marker::Probe, port.get()).Sent();
+  port.reset();
   EXPECT_NE(sent.trigger, kNoTrigger);
   EXPECT_LT(sent.trigger, sent.key) << "the port first: it is the faster path";
   EXPECT_EQ(box.Bytes(), std::vector<int>{69});
 
-  const MarkerSent withoutPort = OnsetMarker(Marker::Picture).Sent();
+  const MarkerSent withoutPort = OnsetMarker(Marker::Picture, nullptr).Sent();
   EXPECT_EQ(withoutPort.trigger, kNoTrigger);
   EXPECT_NE(withoutPort.key, kNoTrigger);
 }
@@ -109,7 +112,11 @@ TEST_P(UnusablePort, IsNamedWithItsReasonAndNothingStarts) {
   EXPECT_NE(m_boxes.Texts()[0].find(c.said), std::string::npos) << m_boxes.Texts()[0];
   EXPECT_FALSE(m_frame.ExperimentScreen().HasWindow());
   EXPECT_FALSE(std::filesystem::exists("K01.csv"));
-  EXPECT_EQ(SendTrigger(Marker::Picture), kNoTrigger) << "a port was left open";
+  if (c.port == "pty") {
+    TriggerSettings again;
+    again.port = port;
+    EXPECT_NE(OpenTriggerPort(again).port, nullptr) << "a port was left open";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
