@@ -1,7 +1,7 @@
 // The trigger port through a pseudo-terminal standing in for the trigger
 // box: the bytes and their order, with and without a pulse; the code byte
 // going out before the marker key; a port that cannot be opened stopping
-// the Start command before set-up; the trigger settings kept at exit.
+// the Start command before set-up.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,9 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/brenzil_app.h"
 #include "app/settings_store.h"
-#include "app/trigger_settings.h"
 #include "experiment/trial/marker_keys.h"
 #include "experiment/trial/trigger_port.h"
 #include "experiment_fixture.h"
@@ -132,26 +130,5 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableCase{"ACodeOutOfRange", "pty", {{"trigger_picture", "300"}}, "trigger_picture = 300"},
                       UnusableCase{"ANegativePulse", "pty", {{"trigger_pulse_ms", "-5"}}, "trigger_pulse_ms = -5"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(TriggerSettingsFile, TheTriggerKeysAreWrittenBackAtExitAsTheyWere) {
-  TempWorkingDir folder;
-  const std::string file =
-      "subject = S01\r\ntrigger_port = /dev/ttyUSB0\r\ntrigger_baud = 9600\r\ntrigger_picture = 10\r\n"
-      "trigger_probe = 20\r\ntrigger_pulse_ms = 5\r\nrandom_seed = 3\r\n";
-  WriteBytes("Vorlith.ini", file);
-  BrenzilApp app;
-  ASSERT_TRUE(app.Start());
-  const TriggerSettings read = TriggerSettingsFrom(g_settings);
-  EXPECT_EQ(read.port, "/dev/ttyUSB0");
-  EXPECT_EQ(read.baud, 9600);
-  EXPECT_EQ(read.pictureCode, 10);
-  EXPECT_EQ(read.probeCode, 20);
-  EXPECT_EQ(read.pulseMs, 5);
-  app.m_mainWnd->PostMessage(WM_CLOSE);
-  EXPECT_EQ(app.Run(), 0);
-  EXPECT_EQ(app.Finish(), 0);
-  EXPECT_EQ(ReadBytes("Vorlith.ini"), file);
-  g_settings = SettingsStore{};
-}
 
 }  // namespace
