@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,7 +74,8 @@ void BM_TriggerAtFeedback(benchmark::State& state) {
   PseudoTerminal box;
   TriggerSettings settings;
   settings.port = box.Device();
-  if (!display.Ready() || !box.Ready() || !OpenTriggerPort(settings).open) {
+  const std::unique_ptr<TriggerPort> port = OpenTriggerPort(settings).port;
+  if (!display.Ready() || !box.Ready() || port == nullptr) {
     state.SkipWithError("no Wayland device, or the pseudo-terminal could not be a trigger port");
     return;
   }
@@ -92,9 +94,9 @@ void BM_TriggerAtFeedback(benchmark::State& state) {
     wnd.PresentCanvas();
     state.ResumeTiming();
     std::int64_t heard = platform::kUnknownTime, written = platform::kUnknownTime;
-    wnd.RunAtNextOnset([&heard, &written] {
+    wnd.RunAtNextOnset([&heard, &written, &port] {
       heard = bench::MonotonicNs();
-      if (SendTrigger(Marker::Picture) != kNoTrigger) written = bench::MonotonicNs();
+      if (port->Send(Marker::Picture) != kNoTrigger) written = bench::MonotonicNs();
     });
     if (!wnd.QueueCanvas(wnd.LastPresent().msc + 2)) {
       state.SkipWithError("the frame could not be queued");
@@ -111,7 +113,6 @@ void BM_TriggerAtFeedback(benchmark::State& state) {
     fromPresented.push_back(written - presented);
   }
   EndTimedSection();
-  CloseTriggerPort();
   bench::ReportPercentiles(state, "heard", fromHeard);
   bench::ReportPercentiles(state, "presented", fromPresented);
 }

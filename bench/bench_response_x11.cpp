@@ -328,7 +328,7 @@ void BM_MarkerAtConfirmedOnset(benchmark::State& state) {
     state.PauseTiming();
     g_window.PresentCanvas();
     state.ResumeTiming();
-    OnsetMarker marker(Marker::Picture);
+    OnsetMarker marker(Marker::Picture, nullptr);
     std::int64_t heard = platform::kUnknownTime;
     g_window.RunAtNextOnset([&heard, send = marker.AtOnset()] {
       heard = MonotonicNs();

@@ -7,6 +7,8 @@
 #include "platform/win_types.h"
 
 namespace platform {
+enum class PointerButton;  // platform/window.h
+
 // The primary screen, in physical pixels, as a rectangle at 0,0 (empty
 // without a screen).
 RECT ScreenRect();
@@ -64,8 +66,7 @@ void ParticipantKey(std::uint8_t vk, bool down);
 // pilot's stand-in participant: on an X11 display through the X server
 // (XTest); elsewhere (a Wayland desktop, no display server) posted to the
 // focused window.
-enum class ParticipantButton : std::uint8_t { Left, Right };
-void ParticipantClick(ParticipantButton button);
+void ParticipantClick(platform::PointerButton button);
 
 namespace platform {
 // Holds the calling thread for the pause, whatever signal comes meanwhile.

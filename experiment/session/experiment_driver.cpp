@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -112,7 +113,8 @@ TrialTable PracticeTrials(const StudyCatalogue& catalogue, std::int32_t typedSee
 // practice, or at a message), no trial of the experiment ran and nothing
 // is owed. How it ended, or nothing when it could not begin.
 std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
-                                               std::int32_t typedSeed, const StudySettings& study) {
+                                               TriggerPort* triggerPort, std::int32_t typedSeed,
+                                               const StudySettings& study) {
   if (!JournalFolderWritable(experiment)) return std::nullopt;
   if (!OpenExperimentWindow(mainFrame, window)) return std::nullopt;
   experiment.display = MeasureDisplayTiming(window);
@@ -123,7 +125,7 @@ std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, ExperimentWindow
   // a practice record that could not be written out stays for the next
   // start.
   std::vector<StandInPicture> standIns;
-  const bool practised = RunTrialLoop(mainFrame, window, experiment, standIns, typedSeed,
+  const bool practised = RunTrialLoop(mainFrame, window, experiment, standIns, triggerPort, typedSeed,
                                       PracticeTrials(experiment.study.catalogue, typedSeed, study.practiceTrials));
   SavedExperiment saved;
   if (practised) saved = SaveExperiment(experiment);
@@ -198,9 +200,9 @@ bool RunPractice(CWnd& mainFrame, const TrialsAt& at, RunningExperiment& experim
 // the verdict, and where the marker keys reach no recording program (a
 // Wayland desktop), what goes out instead: in the box the experimenter
 // answers anyway.
-std::string StartText(const ExperimentWindow& window) {
+std::string StartText(const ExperimentWindow& window, const TriggerPort* triggerPort) {
   std::string text;
-  for (const std::string& note : {ExperimenterVerdict(FindDisplayStack(window)), MarkerNote()}) {
+  for (const std::string& note : {ExperimenterVerdict(FindDisplayStack(window)), MarkerNote(triggerPort != nullptr)}) {
     if (!note.empty()) text += note + "\n\n";
   }
   return text + platform::Tr("キーを押すと始まります。");
@@ -209,15 +211,16 @@ std::string StartText(const ExperimentWindow& window) {
 }  // namespace
 
 bool RunTrialLoop(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
-                  std::vector<StandInPicture>& standIns, std::int32_t typedSeed, TrialTable practice) {
+                  std::vector<StandInPicture>& standIns, TriggerPort* triggerPort, std::int32_t typedSeed,
+                  TrialTable practice) {
   const bool pilot = experiment.pilot;
-  MessageBox(&mainFrame, StartText(window), pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"),
-             MB_OK);
+  MessageBox(&mainFrame, StartText(window, triggerPort),
+             pilot ? platform::Tr("実験開始（パイロット）") : platform::Tr("実験開始"), MB_OK);
   // The clock and the stand-in are the experiment's own: made for its trials, gone with them.
   TrialClock clock;
   std::optional<PilotParticipant> standIn;
   if (pilot) standIn.emplace(clock, PilotSeed(typedSeed));
-  const TrialWorld world{window, clock, standIn ? &*standIn : nullptr};
+  const TrialWorld world{window, clock, standIn ? &*standIn : nullptr, triggerPort};
   const TrialsAt at{world, standIns};
   const bool practised = !EndAsked() && (practice.size() == 0 || RunPractice(mainFrame, at, experiment, practice));
   if (practised) {
@@ -237,8 +240,10 @@ std::string RunStartCommand(CWnd& mainFrame, ExperimentWindow& window, SetUpValu
   if (EarlierExperimentSaved() && StudySettingsPass(study)) {
     const std::optional<StudyCatalogue> catalogue = CatalogueToStart(study.cataloguePath);
     TrialTable trials;
+    // Open for the experiment's trials; closed (an owed 0 written first) once it is over.
+    std::unique_ptr<TriggerPort> triggerPort;
     if (catalogue && CheckPracticePairs(*catalogue, study) && CheckPictures(*catalogue, study.cataloguePath) &&
-        TriggerPortReady(trigger) &&
+        TriggerPortReady(trigger, triggerPort) &&
         SetupExperiment(
             values, trials, *catalogue, StudyFacts(study, *catalogue, CurrentFolder()) + "\n" + SeedFact(values),
             [kind](const std::string& subject) { return SubjectFileFact(subject, kind == ExperimentKind::Pilot); }) !=
@@ -246,12 +251,11 @@ std::string RunStartCommand(CWnd& mainFrame, ExperimentWindow& window, SetUpValu
       experiment = RunningExperiment(values.subjectId, kind == ExperimentKind::Pilot, values.order,
                                      {*catalogue, study.intervals}, std::move(trials));
       MarkFolderBusy(true);
-      outcome = RunExperiment(mainFrame, window, experiment, values.randomSeed, study);
+      outcome = RunExperiment(mainFrame, window, experiment, triggerPort.get(), values.randomSeed, study);
       ReturnToMainFrame(mainFrame, window);
       MarkFolderBusy(false);
     }
   }
-  CloseTriggerPort();
   g_experimentRunning = false;
   return outcome ? OutcomeLine(*outcome) : std::string();
 }

@@ -13,6 +13,7 @@
 
 class CWnd;
 class ExperimentWindow;
+class TriggerPort;
 struct TriggerSettings;
 
 // A session with a child, or a pilot: the same experiment on the real
@@ -43,7 +44,8 @@ std::string RunStartCommand(CWnd& mainFrame, ExperimentWindow& window, SetUpValu
 // last trial or the first one that escape aborted. The experiment's journal
 // record begins with its first trial and is written as each trial ends,
 // during the screen after the answer. Each trial runs with the study's
-// picture and blank intervals, on `window` and a clock of their own. A
+// picture and blank intervals, on `window` and a clock of their own, their
+// onset markers' codes going to `triggerPort` (null: none is open). A
 // pilot's stand-in participant draws from `typedSeed` when it is not 0.
 // The pictures shown as black stand-ins are added to `standIns`.
 //
@@ -58,5 +60,5 @@ std::string RunStartCommand(CWnd& mainFrame, ExperimentWindow& window, SetUpValu
 // trial of the experiment has run, so a crash, a signal and escape leave
 // the same files. True otherwise.
 bool RunTrialLoop(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
-                  std::vector<StandInPicture>& standIns, std::int32_t typedSeed = 0,
+                  std::vector<StandInPicture>& standIns, TriggerPort* triggerPort, std::int32_t typedSeed = 0,
                   TrialTable practice = TrialTable(0));

@@ -26,7 +26,8 @@ std::optional<StudyCatalogue> CatalogueToStart(const std::string& path) {
   return std::move(load.catalogue);
 }
 
-bool TriggerPortReady(const TriggerSettings& settings) {
-  const TriggerPortOpening opening = OpenTriggerPort(settings);
+bool TriggerPortReady(const TriggerSettings& settings, std::unique_ptr<TriggerPort>& port) {
+  TriggerPortOpening opening = OpenTriggerPort(settings);
+  port = std::move(opening.port);
   return ShownUnless(opening.open, opening.refusal);
 }

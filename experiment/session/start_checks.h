@@ -3,6 +3,7 @@
 // its catalogue file and the trigger port.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@ bool StudySettingsPass(const StudySettings& settings);
 // the file and its problems, when it cannot be used.
 std::optional<StudyCatalogue> CatalogueToStart(const std::string& path);
 
-// True when the trigger port the settings name is open, or none is named
-// (OpenTriggerPort); false, with the message naming the port and why.
-bool TriggerPortReady(const TriggerSettings& settings);
+// True when the trigger port the settings name is open, as `port`, or none
+// is named, `port` null (OpenTriggerPort); false, with the message naming
+// the port and why.
+bool TriggerPortReady(const TriggerSettings& settings, std::unique_ptr<TriggerPort>& port);

@@ -16,9 +16,9 @@ static_assert(kNoTrigger == MarkerSent{}.trigger, "a trigger not written reads a
 // The trigger code, then the key-down, at once. Each stamp is taken just before its write: taken after, it would be
 // late by however long the thread waits for a core once the reader has woken, and a recording device could see the
 // marker before it.
-MarkerSent SendMarkerDown(Marker marker) {
+MarkerSent SendMarkerDown(Marker marker, TriggerPort* port) {
   MarkerSent sent;
-  sent.trigger = SendTrigger(marker);
+  sent.trigger = port != nullptr ? port->Send(marker) : kNoTrigger;
   if (SyntheticKeyRoute() == KeyRoute::Nowhere) return sent;
   sent.key = platform::MonotonicNs();
   platform::SendMarkerKey(MarkerKey(marker), true);
@@ -48,14 +48,14 @@ std::string MarkerKeysLine() {
   return "marker keys: S and E into the program's own window (no display server)";
 }
 
-std::string MarkerNote() {
+std::string MarkerNote(bool triggerPortOpen) {
   switch (SyntheticKeyRoute()) {
     case KeyRoute::Xwayland:
       return platform::Tr(
           "マーカーのキー（S・E）は Xwayland に送られます。X のプログラムには届き、Wayland "
           "のプログラムには届きません。");
     case KeyRoute::Nowhere:
-      if (TriggerPortOpen()) {
+      if (triggerPortOpen) {
         return platform::Tr(
             "マーカーはトリガーポートからだけ出ます。この Wayland "
             "デスクトップでは、マーカーのキー（S・E）をほかのプログラムに送れません。");
@@ -96,21 +96,22 @@ struct OnsetMarker::State {
   }
   // The code and the key-down, by whichever comes first: the display at the
   // onset, or the trial's thread when the display never sent them.
-  void SendDownOnce(Marker marker) {
-    if (TakeSending()) SentDown(SendMarkerDown(marker));
+  void SendDownOnce(Marker marker, TriggerPort* port) {
+    if (TakeSending()) SentDown(SendMarkerDown(marker, port));
   }
 };
 
-OnsetMarker::OnsetMarker(Marker marker) : m_marker(marker), m_state(std::make_shared<State>()) {}
+OnsetMarker::OnsetMarker(Marker marker, TriggerPort* port)
+    : m_marker(marker), m_port(port), m_state(std::make_shared<State>()) {}
 
 // Only the trigger byte and the key-down: the display's thread is back to
 // its waiting at once, and the trial's thread lets the key up.
 std::function<void()> OnsetMarker::AtOnset() const {
-  return [marker = m_marker, state = m_state] { state->SendDownOnce(marker); };
+  return [marker = m_marker, port = m_port, state = m_state] { state->SendDownOnce(marker, port); };
 }
 
 MarkerSent OnsetMarker::Sent() {
-  m_state->SendDownOnce(m_marker);
+  m_state->SendDownOnce(m_marker, m_port);
   MarkerSent sent;
   {
     std::unique_lock lock(m_state->mutex);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class TriggerPort;
+
 enum class Marker : std::uint8_t {
   Picture = 0x53,  // virtual-key code of S
   Probe = 0x45,    // virtual-key code of E
@@ -21,9 +23,9 @@ enum class Marker : std::uint8_t {
 std::string MarkerKeysLine();
 // What the experimenter is to know of the markers before a session, for the
 // start box: where the keys reach no recording program (a Wayland desktop),
-// what goes out instead and what to connect; empty where the keys go into
-// the system's keyboard input as typed keys do.
-std::string MarkerNote();
+// what goes out instead (whether `triggerPortOpen`) and what to connect;
+// empty where the keys go into the system's keyboard input as typed keys do.
+std::string MarkerNote(bool triggerPortOpen);
 
 // The marker's virtual-key code.
 constexpr std::uint8_t MarkerKey(Marker marker) { return static_cast<std::uint8_t>(marker); }
@@ -44,9 +46,12 @@ struct MarkerSent {
 // The code goes to the trigger port first (the faster path, a byte to a
 // driver), then the key-down, flushed to the X server at once; 10 ms later
 // the key-up, and 10 ms after that the marker is done.
+//
+// `port` (null: no trigger port) must outlive the marker's Sent(): once Sent()
+// has returned, the action the display may still hold touches it no more.
 class OnsetMarker {
  public:
-  explicit OnsetMarker(Marker marker);
+  OnsetMarker(Marker marker, TriggerPort* port);
   // What the display runs at the onset: the code and the key-down, once.
   std::function<void()> AtOnset() const;
   // Once the screen has been shown (the display runs the onset action
@@ -58,5 +63,6 @@ class OnsetMarker {
  private:
   struct State;
   Marker m_marker;
+  TriggerPort* m_port;
   std::shared_ptr<State> m_state;
 };

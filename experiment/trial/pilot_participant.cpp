@@ -1,6 +1,7 @@
 #include "experiment/trial/pilot_participant.h"
 
 #include "platform/system.h"
+#include "platform/window.h"
 #include "time/trial_clock.h"
 
 namespace {
@@ -30,8 +31,8 @@ void PilotParticipant::Perform(Act act) {
       ParticipantKey(VK_SPACE, true);
       ParticipantKey(VK_SPACE, false);
       break;
-    case Act::AnswerLeft: ParticipantClick(ParticipantButton::Left); break;
-    case Act::AnswerRight: ParticipantClick(ParticipantButton::Right); break;
+    case Act::AnswerLeft: ParticipantClick(platform::PointerButton::Left); break;
+    case Act::AnswerRight: ParticipantClick(platform::PointerButton::Right); break;
   }
 }
 

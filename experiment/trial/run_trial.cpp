@@ -259,7 +259,7 @@ bool RunTrial(const TrialWorld& world, const TrialLayout& layout, TrialRecord& r
     return false;
   }
 
-  OnsetMarker pictureMarker(Marker::Picture);
+  OnsetMarker pictureMarker(Marker::Picture, world.triggerPort);
   window.RunAtNextOnset(pictureMarker.AtOnset());
   const platform::PresentTimes pictures =
       ShowScreen(world, {{layout.LTex, layout.LRect}, {layout.RTex, layout.RRect}}, timing);
@@ -269,7 +269,7 @@ bool RunTrial(const TrialWorld& world, const TrialLayout& layout, TrialRecord& r
   timing.SSent = picture.key;
   timing.TriggerPictureSent = picture.trigger;
   ComposeProbe(world, layout, record.TgtSide);
-  OnsetMarker probeMarker(Marker::Probe);
+  OnsetMarker probeMarker(Marker::Probe, world.triggerPort);
   window.RunAtNextOnset(probeMarker.AtOnset());
   const bool queued = QueueProbe(world, pictures.msc, intervals.pictureMs, timing);
 

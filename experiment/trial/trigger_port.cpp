@@ -1,87 +1,12 @@
 #include "experiment/trial/trigger_port.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
+#include <utility>
 
 #include "platform/monotonic_clock.h"
 #include "platform/serial_port.h"
 #include "platform/translation.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC
-
-// The open port, its codes, and the 0 a pulse still owes. The pulse's thread
-// waits for the moment the 0 is due and writes it; the mutex keeps a code
-// and a 0 from being written at once, and in their order.
-class OpenPort {
- public:
-  OpenPort(std::unique_ptr<platform::SerialPort> serial, const TriggerSettings& settings)
-      : m_serial(std::move(serial)),
-        m_picture(static_cast<std::uint8_t>(settings.pictureCode)),
-        m_probe(static_cast<std::uint8_t>(settings.probeCode)),
-        m_pulse(settings.pulseMs) {
-    if (m_pulse.count() > 0) m_zeroWriter = std::thread([this] { WriteZerosWhenDue(); });
-  }
-
-  ~OpenPort() {
-    {
-      std::lock_guard lock(m_mutex);
-      WriteOwedZero();
-      m_closing = true;
-    }
-    m_wake.notify_one();
-    if (m_zeroWriter.joinable()) m_zeroWriter.join();
-  }
-
-  std::int64_t Send(Marker marker) {
-    std::unique_lock lock(m_mutex);
-    WriteOwedZero();
-    const std::int64_t sent = platform::MonotonicNs();
-    if (!m_serial->WriteByte(marker == Marker::Picture ? m_picture : m_probe)) return kNoTrigger;
-    if (m_pulse.count() == 0) return sent;
-    m_zeroDue = Clock::now() + m_pulse;
-    lock.unlock();
-    m_wake.notify_one();
-    return sent;
-  }
-
- private:
-  // With the mutex held.
-  void WriteOwedZero() {
-    if (!m_zeroDue) return;
-    m_serial->WriteByte(0);
-    m_zeroDue.reset();
-  }
-
-  void WriteZerosWhenDue() {
-    std::unique_lock lock(m_mutex);
-    while (!m_closing) {
-      if (!m_zeroDue) {
-        m_wake.wait(lock);
-      } else if (Clock::now() < *m_zeroDue) {
-        m_wake.wait_until(lock, *m_zeroDue);
-      } else {
-        WriteOwedZero();
-      }
-    }
-  }
-
-  std::unique_ptr<platform::SerialPort> m_serial;
-  const std::uint8_t m_picture, m_probe;
-  const std::chrono::milliseconds m_pulse;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::optional<Clock::time_point> m_zeroDue;
-  bool m_closing = false;
-  std::thread m_zeroWriter;
-};
-
-std::unique_ptr<OpenPort> g_port;
 
 // Marked for translation here, translated where the message is shown.
 constexpr const char* kCannotOpen = platform::TrNoop("トリガーポートを開けないため、実験を始められません。\nポート: ");
@@ -133,25 +58,68 @@ std::string SettingsOutOfRange(const TriggerSettings& s) {
 
 }  // namespace
 
+TriggerPort::TriggerPort(std::unique_ptr<platform::SerialPort> serial, const TriggerSettings& settings)
+    : m_serial(std::move(serial)),
+      m_picture(static_cast<std::uint8_t>(settings.pictureCode)),
+      m_probe(static_cast<std::uint8_t>(settings.probeCode)),
+      m_pulse(settings.pulseMs) {
+  if (m_pulse.count() > 0) m_zeroWriter = std::thread([this] { WriteZerosWhenDue(); });
+}
+
+TriggerPort::~TriggerPort() {
+  {
+    std::lock_guard lock(m_mutex);
+    WriteOwedZero();
+    m_closing = true;
+  }
+  m_wake.notify_one();
+  if (m_zeroWriter.joinable()) m_zeroWriter.join();
+}
+
+std::int64_t TriggerPort::Send(Marker marker) {
+  std::unique_lock lock(m_mutex);
+  WriteOwedZero();
+  const std::int64_t sent = platform::MonotonicNs();
+  if (!m_serial->WriteByte(marker == Marker::Picture ? m_picture : m_probe)) return kNoTrigger;
+  if (m_pulse.count() == 0) return sent;
+  m_zeroDue = Clock::now() + m_pulse;
+  lock.unlock();
+  m_wake.notify_one();
+  return sent;
+}
+
+void TriggerPort::WriteOwedZero() {
+  if (!m_zeroDue) return;
+  m_serial->WriteByte(0);
+  m_zeroDue.reset();
+}
+
+void TriggerPort::WriteZerosWhenDue() {
+  std::unique_lock lock(m_mutex);
+  while (!m_closing) {
+    if (!m_zeroDue) {
+      m_wake.wait(lock);
+    } else if (Clock::now() < *m_zeroDue) {
+      m_wake.wait_until(lock, *m_zeroDue);
+    } else {
+      WriteOwedZero();
+    }
+  }
+}
+
 TriggerPortOpening OpenTriggerPort(const TriggerSettings& settings) {
-  CloseTriggerPort();
   if (settings.port.empty()) return {};
   if (const std::string bad = SettingsOutOfRange(settings); !bad.empty()) {
-    return {false, platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n設定が範囲外です: ") + bad +
-                       platform::Tr(kFix)};
+    return {
+        false, nullptr,
+        platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n設定が範囲外です: ") + bad + platform::Tr(kFix)};
   }
   platform::SerialPortError error;
   std::unique_ptr<platform::SerialPort> serial = platform::SerialPort::Open(settings.port, settings.baud, error);
   if (!serial) {
-    return {false, platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + ReasonText(error) +
-                       platform::Tr(kFix)};
+    return {
+        false, nullptr,
+        platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + ReasonText(error) + platform::Tr(kFix)};
   }
-  g_port = std::make_unique<OpenPort>(std::move(serial), settings);
-  return {};
+  return {true, std::make_unique<TriggerPort>(std::move(serial), settings), {}};
 }
-
-bool TriggerPortOpen() { return g_port != nullptr; }
-
-void CloseTriggerPort() { g_port.reset(); }
-
-std::int64_t SendTrigger(Marker marker) { return g_port ? g_port->Send(marker) : kNoTrigger; }

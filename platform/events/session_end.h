@@ -5,6 +5,10 @@
 // saves its settings.
 #pragma once
 
+// SessionEnding(), true once one of the signals came or the session was
+// marked as ending, is the rest's call: platform/system.h.
+#include "platform/system.h"
+
 namespace platform {
 
 // Catches SIGTERM, SIGINT and SIGHUP from now on. The first one marks the
@@ -12,9 +16,6 @@ namespace platform {
 // through a pipe, since a signal handler may do next to nothing). Needs the
 // Qt application.
 void ListenForSessionEnd();
-
-// True once one of the signals came, or the session was marked as ending.
-bool SessionEnding();
 
 // Marks the session as ending without a signal: the display has gone, and
 // nothing may wait for the user any more.

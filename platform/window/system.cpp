@@ -10,6 +10,7 @@
 #include "platform/events/session_end.h"
 #include "platform/events/touch_internal.h"
 #include "platform/wayland/wayland_globals.h"
+#include "platform/window.h"
 #include "platform/window/keys_seams.h"
 #include "platform/window/qt_window.h"
 #include "platform/x11/on_x11.h"
@@ -102,7 +103,7 @@ void ParticipantKey(std::uint8_t vk, bool down) {
 namespace {
 
 struct ButtonChange {
-  ParticipantButton button;
+  platform::PointerButton button;
   unsigned xButton;  // 1 left, 3 right
   bool down;
   UINT message;
@@ -110,15 +111,15 @@ struct ButtonChange {
 };
 // A click's changes, in order: the press, then the release.
 constexpr ButtonChange kButtonChanges[] = {
-    {ParticipantButton::Left, 1, true, WM_LBUTTONDOWN, MK_LBUTTON},
-    {ParticipantButton::Left, 1, false, WM_LBUTTONUP, 0},
-    {ParticipantButton::Right, 3, true, WM_RBUTTONDOWN, MK_RBUTTON},
-    {ParticipantButton::Right, 3, false, WM_RBUTTONUP, 0},
+    {platform::PointerButton::Left, 1, true, WM_LBUTTONDOWN, MK_LBUTTON},
+    {platform::PointerButton::Left, 1, false, WM_LBUTTONUP, 0},
+    {platform::PointerButton::Right, 3, true, WM_RBUTTONDOWN, MK_RBUTTON},
+    {platform::PointerButton::Right, 3, false, WM_RBUTTONUP, 0},
 };
 
 }  // namespace
 
-void ParticipantClick(ParticipantButton button) {
+void ParticipantClick(platform::PointerButton button) {
   const bool x11 = platform::OnX11();
   for (const ButtonChange& change : kButtonChanges) {
     if (change.button != button) continue;

@@ -97,7 +97,7 @@ class OnsetThreads : public ::testing::Test {
   void TearDown() override {
     m_completions.reset();
     platform::StopArrivalListener();
-    CloseTriggerPort();
+    m_trigger.Close();
   }
 
   // One frame for the refresh after the server's current one, with the
@@ -154,7 +154,7 @@ TEST_F(OnsetThreads, EachConfirmedFrameSendsItsMarkerOnce) {
   std::vector<int> expected;
   for (int frame = 0; frame < kFrames; ++frame) {
     const Marker kind = frame % 2 == 0 ? Marker::Picture : Marker::Probe;
-    OnsetMarker marker(kind);
+    OnsetMarker marker(kind, m_trigger.Port());
     PresentFrame(marker);
     WatchUntilShown();
     const platform::PresentTimes shown = m_completions->LastPresent();
@@ -167,7 +167,7 @@ TEST_F(OnsetThreads, EachConfirmedFrameSendsItsMarkerOnce) {
     EXPECT_GE(*arrived, sent.key) << "frame " << frame;
     expected.insert(expected.end(), {kind == Marker::Picture ? kPictureCode : kProbeCode, 0});
   }
-  CloseTriggerPort();
+  m_trigger.Close();
   EXPECT_EQ(m_trigger.Bytes(), expected);
 }
 
@@ -177,7 +177,7 @@ TEST_F(OnsetThreads, EachConfirmedFrameSendsItsMarkerOnce) {
 TEST_F(OnsetThreads, AMarkerAskedForDuringItsOnsetGoesOutOnce) {
   constexpr int kFrames = 24;
   for (int frame = 0; frame < kFrames; ++frame) {
-    OnsetMarker marker(Marker::Picture);
+    OnsetMarker marker(Marker::Picture, m_trigger.Port());
     PresentFrame(marker);
     const MarkerSent sent = marker.Sent();
     m_completions->WaitShown();
@@ -185,7 +185,7 @@ TEST_F(OnsetThreads, AMarkerAskedForDuringItsOnsetGoesOutOnce) {
     EXPECT_NE(sent.key, -1) << "frame " << frame;
     static_cast<void>(KeyArrival());
   }
-  CloseTriggerPort();
+  m_trigger.Close();
   std::vector<int> expected;
   for (int frame = 0; frame < kFrames; ++frame) expected.insert(expected.end(), {kPictureCode, 0});
   EXPECT_EQ(m_trigger.Bytes(), expected);
@@ -197,7 +197,7 @@ TEST_F(OnsetThreads, AMarkerAskedForDuringItsOnsetGoesOutOnce) {
 TEST_F(OnsetThreads, TheDeviceCanGoWithAFrameStillQueued) {
   for (int round = 0; round < 8; ++round) {
     {
-      OnsetMarker marker(Marker::Probe);
+      OnsetMarker marker(Marker::Probe, m_trigger.Port());
       PresentFrame(marker);
     }
     m_completions = std::make_unique<platform::PresentCompletions>(m_window.Connection(), m_window.Window());

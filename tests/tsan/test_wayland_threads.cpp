@@ -131,7 +131,7 @@ class WaylandOnsetThreads : public ::testing::Test {
   }
   void TearDown() override {
     m_completions.reset();
-    CloseTriggerPort();
+    m_trigger.Close();
   }
 
   // One frame for `target` refreshes after the next one (0: the next one),
@@ -169,7 +169,7 @@ TEST_F(WaylandOnsetThreads, EachPresentedFrameSendsItsMarkerOnce) {
   std::vector<int> expected;
   for (int frame = 0; frame < kFrames; ++frame) {
     const Marker kind = frame % 2 == 0 ? Marker::Picture : Marker::Probe;
-    OnsetMarker marker(kind);
+    OnsetMarker marker(kind, m_trigger.Port());
     SubmitFrame(marker, frame < 2 ? 0 : 2);
     WatchUntilShown();
     const platform::PresentTimes shown = m_completions->LastPresent();
@@ -182,7 +182,7 @@ TEST_F(WaylandOnsetThreads, EachPresentedFrameSendsItsMarkerOnce) {
     }
     expected.insert(expected.end(), {kind == Marker::Picture ? kPictureCode : kProbeCode, 0});
   }
-  CloseTriggerPort();
+  m_trigger.Close();
   EXPECT_EQ(m_trigger.Bytes(), expected);
   EXPECT_EQ(m_completions->Feedback().presented, kFrames);
 }
@@ -193,13 +193,13 @@ TEST_F(WaylandOnsetThreads, EachPresentedFrameSendsItsMarkerOnce) {
 TEST_F(WaylandOnsetThreads, AMarkerAskedForDuringItsOnsetGoesOutOnce) {
   constexpr int kFrames = 24;
   for (int frame = 0; frame < kFrames; ++frame) {
-    OnsetMarker marker(Marker::Picture);
+    OnsetMarker marker(Marker::Picture, m_trigger.Port());
     SubmitFrame(marker);
     const MarkerSent sent = marker.Sent();
     m_completions->WaitShown();
     EXPECT_NE(sent.trigger, kNoTrigger) << "frame " << frame;
   }
-  CloseTriggerPort();
+  m_trigger.Close();
   std::vector<int> expected;
   for (int frame = 0; frame < kFrames; ++frame) expected.insert(expected.end(), {kPictureCode, 0});
   EXPECT_EQ(m_trigger.Bytes(), expected);
@@ -211,11 +211,11 @@ TEST_F(WaylandOnsetThreads, AMarkerAskedForDuringItsOnsetGoesOutOnce) {
 TEST_F(WaylandOnsetThreads, TheCompletionsCanGoWithAFrameStillQueued) {
   for (int round = 0; round < 8; ++round) {
     {
-      OnsetMarker first(Marker::Picture);
+      OnsetMarker first(Marker::Picture, m_trigger.Port());
       SubmitFrame(first);
       m_completions->WaitShown();
     }
-    OnsetMarker marker(Marker::Probe);
+    OnsetMarker marker(Marker::Probe, m_trigger.Port());
     SubmitFrame(marker, round % 2 == 0 ? 6 : 0);
     m_completions.reset();
     m_completions = m_surface.Completions();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,21 +24,26 @@ class TriggerBox {
     std::ofstream{m_path};
   }
   ~TriggerBox() {
-    CloseTriggerPort();
+    Close();
     std::filesystem::remove(m_path);
   }
   TriggerBox(const TriggerBox&) = delete;
   TriggerBox& operator=(const TriggerBox&) = delete;
 
   // The port opened on the file, its 0 written 2 ms after each code.
-  bool Open() const {
+  bool Open() {
     TriggerSettings settings;
     settings.port = m_path.string();
     settings.pictureCode = kPictureCode;
     settings.probeCode = kProbeCode;
     settings.pulseMs = 2;
-    return OpenTriggerPort(settings).open;
+    m_port = OpenTriggerPort(settings).port;
+    return m_port != nullptr;
   }
+  // The open port, as a trial is handed it; null before Open and after Close.
+  TriggerPort* Port() const { return m_port.get(); }
+  // The owed 0 written, and the port closed.
+  void Close() { m_port.reset(); }
 
   // What the port wrote, once it is closed.
   std::vector<int> Bytes() const {
@@ -50,4 +56,5 @@ class TriggerBox {
 
  private:
   std::filesystem::path m_path;
+  std::unique_ptr<TriggerPort> m_port;
 };

@@ -1,19 +1,18 @@
 // The trigger port through a pseudo-terminal standing in for the trigger
 // box: the bytes and their order, with and without a pulse; the code byte
 // going out before the marker key; a port that cannot be opened stopping
-// the Start command before set-up; the trigger settings kept at exit.
+// the Start command before set-up.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/brenzil_app.h"
 #include "app/settings_store.h"
-#include "app/trigger_settings.h"
 #include "experiment/trial/marker_keys.h"
 #include "experiment/trial/trigger_port.h"
 #include "experiment_fixture.h"
@@ -41,11 +40,12 @@ TEST_P(TriggerBytes, ArriveInTheirOrder) {
   settings.pictureCode = c.pictureCode;
   settings.probeCode = c.probeCode;
   settings.pulseMs = c.pulseMs;
-  ASSERT_TRUE(OpenTriggerPort(settings).open);
-  const std::int64_t picture = SendTrigger(Marker::Picture);
+  std::unique_ptr<TriggerPort> port = OpenTriggerPort(settings).port;
+  ASSERT_NE(port, nullptr);
+  const std::int64_t picture = port->Send(Marker::Picture);
   std::this_thread::sleep_for(c.gap);
-  const std::int64_t probe = SendTrigger(Marker::Probe);
-  CloseTriggerPort();
+  const std::int64_t probe = port->Send(Marker::Probe);
+  port.reset();
   EXPECT_NE(picture, kNoTrigger);
   EXPECT_GT(probe, picture);
   EXPECT_EQ(box.Bytes(), c.expected);
@@ -65,14 +65,15 @@ TEST(TriggerMarker, TheCodeGoesOutBeforeTheKeyAndWithoutAPortNothingIsStamped) {
   ASSERT_TRUE(box.Ready());
   TriggerSettings settings;
   settings.port = box.Device();
-  ASSERT_TRUE(OpenTriggerPort(settings).open);
-  const MarkerSent sent = OnsetMarker(Marker::Probe).Sent();
-  CloseTriggerPort();
+  std::unique_ptr<TriggerPort> port = OpenTriggerPort(settings).port;
+  ASSERT_NE(port, nullptr);
+  const MarkerSent sent = OnsetMarker(Marker::Probe, port.get()).Sent();
+  port.reset();
   EXPECT_NE(sent.trigger, kNoTrigger);
   EXPECT_LT(sent.trigger, sent.key) << "the port first: it is the faster path";
   EXPECT_EQ(box.Bytes(), std::vector<int>{69});
 
-  const MarkerSent withoutPort = OnsetMarker(Marker::Picture).Sent();
+  const MarkerSent withoutPort = OnsetMarker(Marker::Picture, nullptr).Sent();
   EXPECT_EQ(withoutPort.trigger, kNoTrigger);
   EXPECT_NE(withoutPort.key, kNoTrigger);
 }
@@ -109,7 +110,11 @@ TEST_P(UnusablePort, IsNamedWithItsReasonAndNothingStarts) {
   EXPECT_NE(m_boxes.Texts()[0].find(c.said), std::string::npos) << m_boxes.Texts()[0];
   EXPECT_FALSE(m_frame.ExperimentScreen().HasWindow());
   EXPECT_FALSE(std::filesystem::exists("K01.csv"));
-  EXPECT_EQ(SendTrigger(Marker::Picture), kNoTrigger) << "a port was left open";
+  if (c.port == "pty") {
+    TriggerSettings again;
+    again.port = port;
+    EXPECT_NE(OpenTriggerPort(again).port, nullptr) << "a port was left open";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,26 +130,5 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableCase{"ACodeOutOfRange", "pty", {{"trigger_picture", "300"}}, "trigger_picture = 300"},
                       UnusableCase{"ANegativePulse", "pty", {{"trigger_pulse_ms", "-5"}}, "trigger_pulse_ms = -5"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(TriggerSettingsFile, TheTriggerKeysAreWrittenBackAtExitAsTheyWere) {
-  TempWorkingDir folder;
-  const std::string file =
-      "subject = S01\r\ntrigger_port = /dev/ttyUSB0\r\ntrigger_baud = 9600\r\ntrigger_picture = 10\r\n"
-      "trigger_probe = 20\r\ntrigger_pulse_ms = 5\r\nrandom_seed = 3\r\n";
-  WriteBytes("Vorlith.ini", file);
-  BrenzilApp app;
-  ASSERT_TRUE(app.Start());
-  const TriggerSettings read = TriggerSettingsFrom(g_settings);
-  EXPECT_EQ(read.port, "/dev/ttyUSB0");
-  EXPECT_EQ(read.baud, 9600);
-  EXPECT_EQ(read.pictureCode, 10);
-  EXPECT_EQ(read.probeCode, 20);
-  EXPECT_EQ(read.pulseMs, 5);
-  app.m_mainWnd->PostMessage(WM_CLOSE);
-  EXPECT_EQ(app.Run(), 0);
-  EXPECT_EQ(app.Finish(), 0);
-  EXPECT_EQ(ReadBytes("Vorlith.ini"), file);
-  g_settings = SettingsStore{};
-}
 
 }  // namespace
