@@ -10,7 +10,7 @@
 #include "input/experiment_window.h"
 #include "platform/frame_window.h"
 
-class MainFrame : public CFrameWnd {
+class MainFrame : public platform::FrameWindow {
  public:
   // Reads the screen size and creates the frame window over the whole
   // screen. The Start and Pilot commands set up from `setUp` (the

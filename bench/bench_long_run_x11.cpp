@@ -62,7 +62,7 @@ void BM_ExperimentsInOneRun(benchmark::State& state) {
   int experiments = 0;
   const std::int64_t start = bench::MonotonicNs();
   for (auto _ : state) {
-    frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_START);
+    frame.Command(ID_EXPERIMENT_START);
     if (++experiments == kSettledAfter) {
       settledKb = ResidentKb();
       settledFiles = OpenFiles().size();
@@ -72,7 +72,7 @@ void BM_ExperimentsInOneRun(benchmark::State& state) {
   state.counters["rss_growth_kb"] = static_cast<double>(ResidentKb() - settledKb);
   state.counters["fds_growth"] = static_cast<double>(OpenFiles().size()) - static_cast<double>(settledFiles);
   SetPumpObserverForTesting({});
-  frame.DestroyWindow();
+  frame.Destroy();
 }
 BENCHMARK(BM_ExperimentsInOneRun)->Iterations(100)->Unit(benchmark::kMillisecond);
 

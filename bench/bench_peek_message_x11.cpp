@@ -28,7 +28,7 @@
 
 namespace {
 
-CFrameWnd* g_frame = nullptr;
+platform::FrameWindow* g_frame = nullptr;
 
 using bench::MonotonicNs;
 using bench::PercentileUs;
@@ -89,7 +89,8 @@ void BM_PumpMessages(benchmark::State& state) {
   ExperimentWindow window;
   TrialClock clock;
   const TrialWorld world{window, clock};
-  if (!window.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP, RECT{0, 0, 320, 240}, nullptr, 0)) {
+  if (!window.CreateSurface("BrenzilWindow", "Experiment Window", RECT{0, 0, 320, 240}, nullptr,
+                            platform::Visibility::Hidden)) {
     state.SkipWithError("the experiment window could not be made");
     return;
   }
@@ -102,7 +103,7 @@ void BM_PumpMessages(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(PumpMessages(world));
   }
-  window.DestroyWindow();
+  window.Destroy();
 }
 BENCHMARK(BM_PumpMessages)->ArgName("input")->Arg(0)->Arg(1);
 
@@ -112,9 +113,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   platform::testing::StartHeadlessApplication(argc, argv);
   static const MenuResource kNoMenu{0, {}};
-  CFrameWnd frame;
-  frame.Create("", "PeekMessage benchmark", WS_CAPTION | WS_SYSMENU, platform::ScreenRect(), nullptr, kNoMenu);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  platform::FrameWindow frame;
+  frame.Create("", "PeekMessage benchmark", platform::ScreenRect(), nullptr, kNoMenu);
+  frame.ShowFullScreen();
   frame.SetFocus();
   g_frame = &frame;
   // Let the window appear and take the focus before anything is measured.

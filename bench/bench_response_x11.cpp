@@ -119,15 +119,15 @@ class TrialDisplay {
   TrialDisplay() {
     const RECT screen = platform::ScreenRect();
     ExperimentWindow& wnd = g_window;
-    m_ready = wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
+    m_ready = wnd.CreateSurface("BrenzilWindow", "Experiment Window", screen);
     if (!m_ready) return;
-    wnd.UpdateWindow();
+    wnd.PaintNow();
     wnd.SetFocus();
     m_ready = wnd.InitDisplay() && Prepare();
     DropQueue();
   }
   ~TrialDisplay() {
-    if (g_window.HasWindow()) g_window.DestroyWindow();
+    if (g_window.HasWindow()) g_window.Destroy();
   }
   bool Ready() const { return m_ready; }
   const TrialLayout& Layout() const { return m_layout; }

@@ -5,7 +5,7 @@
 #include "platform/display_server.h"
 
 bool DisplayWindow::InitDisplay() {
-  const RECT window = GetWindowRect();
+  const RECT window = RectOnScreen();
   m_windowWidth = window.right - window.left;
   m_windowHeight = window.bottom - window.top;
   m_scale = 1.0;

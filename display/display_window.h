@@ -16,7 +16,7 @@
 #include "platform/gfx_device.h"
 #include "platform/window.h"
 
-class DisplayWindow : public CWnd {
+class DisplayWindow : public platform::Window {
  public:
   DisplayWindow() = default;
   ~DisplayWindow() override = default;

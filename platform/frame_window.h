@@ -13,6 +13,12 @@ class CFrameWnd : public CWnd {
   // with the item's identifier in the low word of wParam.
   bool Create(const std::string& className, const std::string& title, DWORD style, const RECT& rect, CWnd* parent,
               const MenuResource& menu);
+  // A frame with a caption and the system menu (close button), no sizing
+  // border: the program's main window.
+  bool Create(const std::string& className, const std::string& title, const RECT& rect, CWnd* parent,
+              const MenuResource& menu) {
+    return Create(className, title, WS_CAPTION | WS_SYSMENU, rect, parent, menu);
+  }
 
  protected:
   std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner) override;
@@ -40,3 +46,10 @@ class CPaintDC {
   COLORREF m_textColor = 0;
   COLORREF m_backColor = 0xFFFFFF;
 };
+
+namespace platform {
+// The program's main kind of window (caption, menu), and what paints into a
+// window's client area from its OnPaint.
+using FrameWindow = ::CFrameWnd;
+using ClientPainter = ::CPaintDC;
+}  // namespace platform

@@ -27,6 +27,9 @@ enum class PointerButton { Left, Right };
 
 // How a window came to its new size.
 enum class SizeKind { Restored, Minimized, Maximized, Other };
+
+// Whether a window made by CreateSurface is shown at once.
+enum class Visibility { Hidden, Shown };
 }  // namespace platform
 
 // Window styles. WS_POPUP gives a bare display surface (the experiment
@@ -91,6 +94,34 @@ class CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   platform::NativeWindow* Native() const { return m_native.get(); }
+
+  // The calls above by what they do here; the rest of the program uses these.
+  //
+  // A bare display surface (a pop-up, no frame) over the screen rectangle
+  // `rect`, shown at once unless `visibility` says Hidden.
+  bool CreateSurface(const std::string& className, const std::string& title, const RECT& rect, CWnd* owner = nullptr,
+                     platform::Visibility visibility = platform::Visibility::Shown) {
+    const DWORD shown = visibility == platform::Visibility::Shown ? WS_VISIBLE : 0;
+    return CreateEx(0, className, title, WS_POPUP | shown, rect, owner, 0);
+  }
+  bool Destroy() { return DestroyWindow(); }
+  void Show() { ShowWindow(SW_SHOW); }
+  // Shown over the whole screen (maximised).
+  void ShowFullScreen() { ShowWindow(SW_SHOWMAXIMIZED); }
+  // Paints now if anything is waiting to be painted.
+  void PaintNow() { UpdateWindow(); }
+  // The whole client area is painted again (its background filled first).
+  void Invalidate() { InvalidateRect(true); }
+  // Moves the window to the top at the given screen rectangle and shows it.
+  void Place(int x, int y, int width, int height) { SetWindowPos(x, y, width, height); }
+  RECT ClientRect() const { return GetClientRect(); }
+  RECT RectOnScreen() const { return GetWindowRect(); }
+  // Asks the window to close (as its close button does): now, or queued.
+  void Close() { SendMessage(WM_CLOSE); }
+  bool PostClose() { return PostMessage(WM_CLOSE); }
+  // Runs the menu command `id`: now, or queued.
+  void Command(UINT id) { SendMessage(WM_COMMAND, id); }
+  bool PostCommand(UINT id) { return PostMessage(WM_COMMAND, id); }
 
  protected:
   static const MessageMap* ClassMessageMap();
@@ -157,3 +188,10 @@ inline CWnd::MessageMapEntry OnCommandEntry(UINT commandId, LRESULT (T::*handler
 
 // The window that has the keyboard focus, or null.
 CWnd* GetFocusWindow();
+
+namespace platform {
+// A window of the program: it handles the role events above. The class keeps
+// its first spelling inside the platform layer.
+using Window = ::CWnd;
+inline Window* FocusWindow() { return GetFocusWindow(); }
+}  // namespace platform

@@ -76,11 +76,11 @@ class ShowCanvasApp : public platform::Application {
     auto* wnd = new CanvasWindow;
     m_mainWnd = wnd;
     const RECT screen = platform::ScreenRect();
-    if (!wnd->CreateEx(0, platform::WindowClass(), "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
+    if (!wnd->CreateSurface(platform::WindowClass(), "Experiment Window", screen)) {
       return Fail("cannot create the window");
     }
-    wnd->ShowWindow(SW_SHOWMAXIMIZED);
-    wnd->UpdateWindow();
+    wnd->ShowFullScreen();
+    wnd->PaintNow();
     if (!wnd->InitDisplay()) return Fail("cannot initialise the display");
     if (!ComposeScreen(*wnd, g_picture)) return Fail("cannot load the picture");
     if (!wnd->PresentCanvas()) return Fail("nothing was presented");

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuCommand,
 TEST_F(MainFrameTest, FrameCoversTheScreenWithItsTitle) {
   MainFrame frame(m_setUp);
   ASSERT_TRUE(frame.HasWindow());
-  const RECT rect = frame.GetWindowRect();
+  const RECT rect = frame.RectOnScreen();
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
   EXPECT_EQ(rect.right, platform::ScreenRect().right);
@@ -126,7 +126,7 @@ TEST_F(MainFrameTest, UnderItsTextTheFrameSaysHowToStartAndWhichStudyWillRun) {
 
 TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
   MainFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  frame.ShowFullScreen();
   std::vector<int> shown;
   platform::testing::SetDialogDriver([&shown](platform::Dialog& dialog) {
     shown.push_back(dialog.Resource().id);
@@ -144,22 +144,22 @@ TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
 
 TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) {
   MainFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOW);
-  frame.SetWindowPos(100, 50, 400, 300);
+  frame.Show();
+  frame.Place(100, 50, 400, 300);
   PumpAll();
-  const RECT moved = frame.GetWindowRect();
+  const RECT moved = frame.RectOnScreen();
   ASSERT_EQ(moved.left, 100) << "the test could not move the frame";
 
   frame.PostMessage(WM_KEYDOWN, VK_SPACE, 1);
   frame.PostMessage(WM_KEYDOWN, 'A', 1);
   PumpAll();
-  const RECT afterOtherKeys = frame.GetWindowRect();
+  const RECT afterOtherKeys = frame.RectOnScreen();
   EXPECT_EQ(afterOtherKeys.left, moved.left);
   EXPECT_EQ(afterOtherKeys.right, moved.right);
 
   frame.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
   PumpAll();
-  const RECT restored = frame.GetWindowRect();
+  const RECT restored = frame.RectOnScreen();
   EXPECT_EQ(restored.left, 0);
   EXPECT_EQ(restored.top, 0);
   EXPECT_EQ(restored.right, platform::ScreenRect().right);
@@ -168,17 +168,17 @@ TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) 
 
 TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
   MainFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  frame.ShowFullScreen();
   frame.SetFocus();
   PumpAll();
   EXPECT_TRUE(frame.HasFocus()) << "without an experiment the frame keeps the focus";
 
   ExperimentWindow& experiment = frame.ExperimentScreen();
-  ASSERT_TRUE(experiment.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480}, nullptr, 0));
+  ASSERT_TRUE(experiment.CreateSurface("", "Experiment Window", RECT{0, 0, 640, 480}));
   frame.SetFocus();
   PumpAll();
   EXPECT_TRUE(experiment.HasFocus());
-  experiment.DestroyWindow();
+  experiment.Destroy();
 }
 
 // A left click at (centre + dx, centre + dy) of the client area: the square
@@ -194,9 +194,9 @@ class CentralSquare : public MainFrameTest, public ::testing::WithParamInterface
 
 TEST_P(CentralSquare, LeftClickStartsOnlyInsideTheSquare) {
   CommandRecordingFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  frame.ShowFullScreen();
   PumpAll();
-  const RECT client = frame.GetClientRect();
+  const RECT client = frame.ClientRect();
   const int cx = client.right / 2;
   const int cy = client.bottom / 2;
   ASSERT_GE(cy, 256) << "the client area is too small for the square";
@@ -220,9 +220,9 @@ INSTANTIATE_TEST_SUITE_P(Clicks, CentralSquare,
 
 TEST_F(MainFrameTest, RightClickInTheSquareDoesNotStart) {
   CommandRecordingFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  frame.ShowFullScreen();
   PumpAll();
-  const RECT client = frame.GetClientRect();
+  const RECT client = frame.ClientRect();
   frame.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
   PumpAll();
   EXPECT_TRUE(frame.m_commands.empty());
@@ -271,13 +271,12 @@ TEST_F(MainFrameTest, StartUpTakesTheStoredValuesAndExitWritesThemBack) {
 TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
   BrenzilApp app;
   ASSERT_TRUE(app.Start());
-  CWnd popup;
-  ASSERT_TRUE(
-      popup.CreateEx(0, platform::WindowClass(), "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
+  platform::Window popup;
+  ASSERT_TRUE(popup.CreateSurface(platform::WindowClass(), "popup", RECT{0, 0, 64, 48}));
   const std::size_t withBoth = platform::testing::QtWindowCount();
 
-  popup.PostMessage(WM_CLOSE);
-  app.m_mainWnd->PostMessage(WM_CLOSE);
+  popup.PostClose();
+  app.m_mainWnd->PostClose();
   EXPECT_EQ(app.Run(), 0);
   app.Finish();
 
@@ -329,7 +328,7 @@ TEST_F(MainFrameTest, SettingsThatExitCannotSaveAreToldOnceWithFileAndReason) {
       m_messageBoxes.clear();
       BrenzilApp app;
       ASSERT_TRUE(app.Start());
-      app.m_mainWnd->PostMessage(WM_CLOSE);
+      app.m_mainWnd->PostClose();
       EXPECT_EQ(app.Run(), 0);
       platform::testing::SetSessionEndingForTesting(bySignal);
       ::testing::internal::CaptureStderr();

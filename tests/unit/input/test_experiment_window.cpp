@@ -62,11 +62,14 @@ class ExperimentWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Create()); }
   void TearDown() override {
-    m_window.DestroyWindow();
+    m_window.Destroy();
     Pump();
   }
 
-  bool Create() { return m_window.CreateEx(0, "", "Experiment Window", WS_POPUP, RECT{0, 0, 1280, 1024}, nullptr, 0); }
+  bool Create() {
+    return m_window.CreateSurface("", "Experiment Window", RECT{0, 0, 1280, 1024}, nullptr,
+                                  platform::Visibility::Hidden);
+  }
 
   // Input is posted and waits in the queue, as the window system delivers it;
   // a ResetInput comes between two pumps.
@@ -219,7 +222,7 @@ TEST_F(ExperimentWindowTest, TheNextExperimentsWindowIsRegisteredAgain) {
   m_window.m_touchReady = true;
   m_window.SendMessage(WM_ACTIVATE, WA_ACTIVE);
   ASSERT_TRUE(Registered());
-  m_window.DestroyWindow();
+  m_window.Destroy();
 
   ASSERT_TRUE(Create());
   EXPECT_TRUE(m_window.m_touchReady) << "readiness is read once";
@@ -230,12 +233,12 @@ TEST_F(ExperimentWindowTest, TheNextExperimentsWindowIsRegisteredAgain) {
 
 TEST_F(ExperimentWindowTest, CloseIsIgnoredAndDestroyForgetsTheContact) {
   ASSERT_TRUE(m_window.InitDisplay());
-  m_window.SendMessage(WM_CLOSE);
+  m_window.Close();
   EXPECT_TRUE(m_window.HasWindow());
 
   Deliver({Touch({Down(500, 600), Moved(700, 800)}), KeyDown(VK_SPACE)});
   ASSERT_EQ(m_window.m_touchInputs.size(), 2u);
-  m_window.DestroyWindow();
+  m_window.Destroy();
   EXPECT_FALSE(m_window.m_contact);
   EXPECT_TRUE(m_window.m_points.empty());
   EXPECT_TRUE(m_window.m_touchInputs.empty());

@@ -824,7 +824,7 @@ TEST_F(RecoveryTest, ASecondProgramInTheFolderChangesNothingWhileTheFirstRuns) {
   EXPECT_EQ(ResultLines("K24.csv").size(), 81u);
   EXPECT_EQ(m_setUpDialogs, 1);
   EXPECT_FALSE(fs::exists(kJournalFileName));
-  second.m_mainWnd->PostMessage(WM_CLOSE);
+  second.m_mainWnd->PostClose();
   EXPECT_EQ(second.Run(), 0);
   second.Finish();
 }

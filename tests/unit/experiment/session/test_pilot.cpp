@@ -29,7 +29,7 @@ constexpr char kUntouched[] = "Subject,Date,Time\r\nK01,a line of a real session
 
 class PilotTest : public ExperimentFixture {
  protected:
-  void Pilot() { m_frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_PILOT); }
+  void Pilot() { m_frame.Command(ID_EXPERIMENT_PILOT); }
   void TearDown() override {
     g_settings = SettingsStore{};
     ExperimentFixture::TearDown();
@@ -129,12 +129,13 @@ class PilotMark : public ::testing::TestWithParam<MarkCase> {};
 TEST_P(PilotMark, StandsInTheBarsOnlyWhereTheyHaveRoom) {
   const MarkCase& c = GetParam();
   DisplayWindow window;
-  ASSERT_TRUE(window.CreateEx(0, platform::WindowClass(), "mark", WS_POPUP, RECT{0, 0, c.width, c.height}, nullptr, 0));
+  ASSERT_TRUE(window.CreateSurface(platform::WindowClass(), "mark", RECT{0, 0, c.width, c.height}, nullptr,
+                                   platform::Visibility::Hidden));
   ASSERT_TRUE(window.InitDisplay());
   window.SetCornerMark("PILOT");
   EXPECT_EQ(window.CornerMarkShown(), c.shown);
   EXPECT_TRUE(window.PresentCanvas());
-  window.DestroyWindow();
+  window.Destroy();
   EXPECT_FALSE(window.CornerMarkShown()) << "the mark outlived its display";
 }
 

@@ -151,7 +151,7 @@ class PracticeBlock : public ExperimentFixture {
     g_settings = SettingsStore{};
     ExperimentFixture::TearDown();
   }
-  void Pilot() { m_frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_PILOT); }
+  void Pilot() { m_frame.Command(ID_EXPERIMENT_PILOT); }
 
   // The participant continues every fixation with space until the
   // `escapeAt`th (1-based, counting practice trials), where escape is

@@ -89,13 +89,12 @@ class PrepareTrialTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(
-        m_window.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1280, 1024}, nullptr, 0));
+    ASSERT_TRUE(m_window.CreateSurface("", "Experiment Window", RECT{0, 0, 1280, 1024}));
     ASSERT_TRUE(m_window.InitDisplay());
     ASSERT_TRUE(m_window.m_textures.ResetTextures(1280, 1024));
     std::filesystem::create_directory("stim");
   }
-  void TearDown() override { m_window.DestroyWindow(); }
+  void TearDown() override { m_window.Destroy(); }
 
   // Writes the two pictures (a size of 0 writes none) and prepares trial
   // kIndex with them.

@@ -90,18 +90,17 @@ class RunTrialTest : public ::testing::Test {
 
   void SetUp() override {
     SetClockMillisecondForTesting(kTick);
-    ASSERT_TRUE(m_window.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE,
-                                  RECT{0, 0, 1280, 1024}, nullptr, 0));
+    ASSERT_TRUE(m_window.CreateSurface("BrenzilWindow", "Experiment Window", RECT{0, 0, 1280, 1024}));
     ASSERT_TRUE(m_window.InitDisplay());
     m_window.SetFocus();
     // The markers go to the focused window.
-    ASSERT_EQ(GetFocusWindow(), &m_window);
+    ASSERT_EQ(platform::FocusWindow(), &m_window);
     DropQueue();
   }
 
   void TearDown() override {
     m_clock.Stop();
-    m_window.DestroyWindow();
+    m_window.Destroy();
     DropQueue();
     SetClockMillisecondForTesting(1ms);
   }
@@ -484,8 +483,8 @@ TEST_F(RunTrialTest, TrialsInARowEachStartTheClockAndMeasureFromTheirOwnOnset) {
 // ---- The trial's message handling -------------------------------------------
 
 TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWithoutDispatching) {
-  CWnd other;
-  ASSERT_TRUE(other.CreateEx(0, "BrenzilWindow", "Other", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+  platform::Window other;
+  ASSERT_TRUE(other.CreateSurface("BrenzilWindow", "Other", RECT{0, 0, 10, 10}, nullptr, platform::Visibility::Hidden));
   // Every number just outside or at the edge of the two ranges, for both
   // windows and for the thread.
   const UINT kMessages[] = {0x00FF,       WM_KEYDOWN,     WM_KEYUP,       WM_UNICHAR,     0x010A, 0x01FF,
@@ -497,10 +496,10 @@ TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWi
   }
   FlushInputMessages();
 
-  std::vector<std::pair<const CWnd*, UINT>> left;
+  std::vector<std::pair<const platform::Window*, UINT>> left;
   MSG msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) left.emplace_back(msg.hwnd, msg.message);
-  std::vector<std::pair<const CWnd*, UINT>> expected;
+  std::vector<std::pair<const platform::Window*, UINT>> expected;
   for (UINT message : {0x00FFu, 0x010Au, 0x01FFu, 0x020Fu, WM_TOUCH}) {
     expected.emplace_back(&m_window, message);
     expected.emplace_back(&other, message);
