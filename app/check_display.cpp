@@ -12,7 +12,7 @@ int RunDisplayCheck(const std::string& windowClassName) {
   DisplayWindow window;
   // As large as the screen, given explicitly: without a window manager
   // nothing would make a pop-up full-screen.
-  const RECT screen = platform::ScreenRect();
+  const platform::Rect screen = platform::ScreenRect();
   if (!window.CreateSurface(windowClassName, "Experiment Window", screen)) {
     std::fprintf(stderr, "brenzil: the experiment window cannot be created.\n");
     return kDisplayError;

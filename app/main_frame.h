@@ -49,11 +49,11 @@ class MainFrame : public platform::FrameWindow {
   // The centred text, the start hint and the status line.
   void OnPaint() override;
   // Exit, About, Start and Pilot.
-  void OnCommand(UINT id) override;
+  void OnCommand(platform::CommandId id) override;
   // Escape brings the frame back over the whole screen.
-  void OnKey(UINT key, std::int64_t arrivedNs) override;
+  void OnKey(platform::Key key, std::int64_t arrivedNs) override;
   // A click in the central square is the Start command.
-  void OnPress(platform::PointerButton button, POINT at, std::int64_t arrivedNs) override;
+  void OnPress(platform::PointerButton button, platform::Point at, std::int64_t arrivedNs) override;
   // While an experiment runs, the keys belong to the window that records
   // the responses.
   void OnFocus() override;

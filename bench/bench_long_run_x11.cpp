@@ -46,8 +46,8 @@ void AnswerEverything() {
     dialog.ClickButton(IDOK);
   });
   pt::SetMessageBoxResponder([](const pt::MessageBoxCall&) { return IDOK; });
-  SetPumpObserverForTesting([](const MSG* taken, const TrialWorld& world) {
-    if (taken == nullptr && world.window.HasWindow()) world.window.PostMessage(WM_KEYDOWN, VK_ESCAPE);
+  SetPumpObserverForTesting([](const platform::QueuedMessage* taken, const TrialWorld& world) {
+    if (taken == nullptr && world.window.HasWindow()) world.window.PostMessage(WM_KEYDOWN, platform::key::Escape);
   });
 }
 

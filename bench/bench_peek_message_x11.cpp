@@ -35,7 +35,7 @@ using bench::PercentileUs;
 
 // Takes the next message of the range from the frame's queue, polling as a
 // trial's wait does; false when none came within a second.
-bool PollFor(UINT first, UINT last, MSG& msg) {
+bool PollFor(UINT first, UINT last, platform::QueuedMessage& msg) {
   const std::int64_t giveUp = MonotonicNs() + 1'000'000'000;
   while (MonotonicNs() < giveUp) {
     if (PeekMessage(&msg, g_frame, first, last, PM_REMOVE)) return true;
@@ -44,14 +44,14 @@ bool PollFor(UINT first, UINT last, MSG& msg) {
 }
 
 void DrainQueue() {
-  MSG msg;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
 }
 
 void BM_PeekMessageEmptyQueue(benchmark::State& state) {
   DrainQueue();
-  MSG msg;
+  platform::QueuedMessage msg;
   for (auto _ : state) {
     benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   }
@@ -65,7 +65,7 @@ void BM_KeyLatency(benchmark::State& state) {
   for (auto _ : state) {
     const std::int64_t sent = MonotonicNs();
     platform::SendMarkerKey(kKey, true);
-    MSG msg;
+    platform::QueuedMessage msg;
     if (!PollFor(WM_KEYDOWN, WM_KEYDOWN, msg)) {
       state.SkipWithError("the injected key never reached the frame's queue");
       return;
@@ -89,7 +89,7 @@ void BM_PumpMessages(benchmark::State& state) {
   ExperimentWindow window;
   TrialClock clock;
   const TrialWorld world{window, clock};
-  if (!window.CreateSurface("BrenzilWindow", "Experiment Window", RECT{0, 0, 320, 240}, nullptr,
+  if (!window.CreateSurface("BrenzilWindow", "Experiment Window", platform::Rect{0, 0, 320, 240}, nullptr,
                             platform::Visibility::Hidden)) {
     state.SkipWithError("the experiment window could not be made");
     return;

@@ -49,7 +49,7 @@ std::int64_t CpuNs(clockid_t clock) {
 class Display {
  public:
   Display() {
-    const RECT screen = platform::ScreenRect();
+    const platform::Rect screen = platform::ScreenRect();
     m_ready = m_wnd.CreateSurface("BrenzilWindow", "Experiment Window", screen);
     if (!m_ready) return;
     m_wnd.ShowFullScreen();

@@ -64,7 +64,7 @@ class Display {
 
  private:
   bool Open() {
-    const RECT screen = platform::ScreenRect();
+    const platform::Rect screen = platform::ScreenRect();
     if (!m_wnd.CreateSurface("BrenzilWindow", "Experiment Window", screen)) return false;
     m_wnd.ShowFullScreen();
     m_wnd.PaintNow();

@@ -15,7 +15,7 @@ class CFrameWnd : public CWnd {
               const MenuResource& menu);
   // A frame with a caption and the system menu (close button), no sizing
   // border: the program's main window.
-  bool Create(const std::string& className, const std::string& title, const RECT& rect, CWnd* parent,
+  bool Create(const std::string& className, const std::string& title, const platform::Rect& rect, CWnd* parent,
               const MenuResource& menu) {
     return Create(className, title, WS_CAPTION | WS_SYSMENU, rect, parent, menu);
   }
@@ -36,10 +36,10 @@ class CPaintDC {
   CPaintDC(const CPaintDC&) = delete;
   CPaintDC& operator=(const CPaintDC&) = delete;
 
-  void SetTextColor(COLORREF color);
-  void SetBkColor(COLORREF color);
-  // Draws UTF-8 text into the rectangle with DrawText format flags.
-  void DrawText(const std::string& text, const RECT& rect, UINT format);
+  void SetTextColor(platform::Colour color);
+  void SetBkColor(platform::Colour color);
+  // Draws UTF-8 text into the rectangle, placed as `layout` says.
+  void DrawText(const std::string& text, const platform::Rect& rect, platform::TextLayout layout);
 
  private:
   CWnd* m_wnd;

@@ -16,6 +16,8 @@
 #include <span>
 #include <string>
 
+#include "platform/keys.h"
+#include "platform/resource_types.h"
 #include "platform/touch.h"
 #include "platform/win_types.h"
 
@@ -99,8 +101,8 @@ class CWnd {
   //
   // A bare display surface (a pop-up, no frame) over the screen rectangle
   // `rect`, shown at once unless `visibility` says Hidden.
-  bool CreateSurface(const std::string& className, const std::string& title, const RECT& rect, CWnd* owner = nullptr,
-                     platform::Visibility visibility = platform::Visibility::Shown) {
+  bool CreateSurface(const std::string& className, const std::string& title, const platform::Rect& rect,
+                     CWnd* owner = nullptr, platform::Visibility visibility = platform::Visibility::Shown) {
     const DWORD shown = visibility == platform::Visibility::Shown ? WS_VISIBLE : 0;
     return CreateEx(0, className, title, WS_POPUP | shown, rect, owner, 0);
   }
@@ -114,14 +116,14 @@ class CWnd {
   void Invalidate() { InvalidateRect(true); }
   // Moves the window to the top at the given screen rectangle and shows it.
   void Place(int x, int y, int width, int height) { SetWindowPos(x, y, width, height); }
-  RECT ClientRect() const { return GetClientRect(); }
-  RECT RectOnScreen() const { return GetWindowRect(); }
+  platform::Rect ClientRect() const { return GetClientRect(); }
+  platform::Rect RectOnScreen() const { return GetWindowRect(); }
   // Asks the window to close (as its close button does): now, or queued.
   void Close() { SendMessage(WM_CLOSE); }
   bool PostClose() { return PostMessage(WM_CLOSE); }
   // Runs the menu command `id`: now, or queued.
-  void Command(UINT id) { SendMessage(WM_COMMAND, id); }
-  bool PostCommand(UINT id) { return PostMessage(WM_COMMAND, id); }
+  void Command(platform::CommandId id) { SendMessage(WM_COMMAND, id); }
+  bool PostCommand(platform::CommandId id) { return PostMessage(WM_COMMAND, id); }
 
  protected:
   static const MessageMap* ClassMessageMap();
@@ -137,7 +139,7 @@ class CWnd {
   // unless said. `arrivedNs` is when the window system's event reached the
   // program (nanoseconds of CLOCK_MONOTONIC), -1 when the input was handed
   // straight to the window instead of coming through the queue. Points are
-  // client pixels; keys are virtual-key codes.
+  // client pixels; keys are platform::Key codes.
   //
   // The window exists; false fails its creation (the window is destroyed).
   virtual bool OnCreate() { return true; }
@@ -155,18 +157,18 @@ class CWnd {
   // The client area must be drawn again; its background is already filled.
   virtual void OnPaint() {}
   // A menu command, by its identifier.
-  virtual void OnCommand(UINT /*id*/) {}
+  virtual void OnCommand(platform::CommandId /*id*/) {}
   // A key went down (held keys repeat), or went up.
-  virtual void OnKey(UINT /*key*/, std::int64_t /*arrivedNs*/) {}
-  virtual void OnKeyUp(UINT /*key*/) {}
+  virtual void OnKey(platform::Key /*key*/, std::int64_t /*arrivedNs*/) {}
+  virtual void OnKeyUp(platform::Key /*key*/) {}
   // A mouse button went down at `at`, or went up.
-  virtual void OnPress(platform::PointerButton /*button*/, POINT /*at*/, std::int64_t /*arrivedNs*/) {}
+  virtual void OnPress(platform::PointerButton /*button*/, platform::Point /*at*/, std::int64_t /*arrivedNs*/) {}
   virtual void OnRelease(platform::PointerButton /*button*/) {}
   // The mouse moved to `at`.
-  virtual void OnPointerMove(POINT /*at*/) {}
+  virtual void OnPointerMove(platform::Point /*at*/) {}
   // A touch message: its inputs, or as many empty ones when the system could
   // not read them (`readable` false). False refuses the message.
-  virtual bool OnTouch(std::span<const TOUCHINPUT> /*inputs*/, bool /*readable*/) { return true; }
+  virtual bool OnTouch(std::span<const platform::TouchInput> /*inputs*/, bool /*readable*/) { return true; }
 
  private:
   // The role handler `message` stands for; false when it stands for none.

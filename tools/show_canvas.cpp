@@ -22,7 +22,7 @@ namespace {
 constexpr char kProgram[] = "brenzil-show-canvas";
 constexpr char kCross[] = "＋";
 constexpr char kStar[] = "＊";
-constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr platform::TextLayout kCentred = platform::text::Centred | platform::text::Middle | platform::text::SingleLine;
 
 const char* DeviceName(const platform::GfxDevice& device) {
   switch (device.Kind()) {
@@ -75,7 +75,7 @@ class ShowCanvasApp : public platform::Application {
   bool Start() override {
     auto* wnd = new CanvasWindow;
     m_mainWnd = wnd;
-    const RECT screen = platform::ScreenRect();
+    const platform::Rect screen = platform::ScreenRect();
     if (!wnd->CreateSurface(platform::WindowClass(), "Experiment Window", screen)) {
       return Fail("cannot create the window");
     }

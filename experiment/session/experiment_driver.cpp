@@ -59,7 +59,7 @@ void ResetTextures(ExperimentWindow& window) { window.m_textures.ResetTextures(k
 // display ready. The size is given explicitly: without a window manager
 // nothing would make a pop-up window full-screen.
 bool OpenExperimentWindow(platform::Window& mainFrame, ExperimentWindow& window) {
-  const RECT screen = platform::ScreenRect();
+  const platform::Rect screen = platform::ScreenRect();
   const std::string windowClass = platform::WindowClass();
   if (!window.CreateSurface(windowClass, "Experiment Window", screen, &mainFrame)) {
     ShowMessage(platform::Tr("実験ウィンドウを作成できません。"), MessageKind::Error);

@@ -80,7 +80,7 @@ class StartingUser {
 };
 
 void PumpAll() {
-  MSG msg;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 

@@ -35,10 +35,10 @@ using platform::testing::ChooseMenuItem;
 class CommandRecordingFrame : public MainFrame {
  public:
   explicit CommandRecordingFrame(SetUpValues& setUp) : MainFrame(setUp) {}
-  std::vector<UINT> m_commands;
+  std::vector<platform::CommandId> m_commands;
 
  protected:
-  void OnCommand(UINT id) override {
+  void OnCommand(platform::CommandId id) override {
     if (id == ID_APP_EXIT || id == ID_APP_ABOUT || id == ID_EXPERIMENT_START) {
       m_commands.push_back(id);
       return;
@@ -49,7 +49,7 @@ class CommandRecordingFrame : public MainFrame {
 
 // Dispatches what waits in the queue, as the application's loop would.
 void PumpAll() {
-  MSG msg;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
@@ -85,7 +85,7 @@ TEST_F(MainFrameTest, MenuHoldsTheItemsInOrderWithThePilotAfterStart) {
 struct MenuCase {
   const char* popup;
   const char* item;
-  UINT command;
+  platform::CommandId command;
 };
 
 class MenuCommand : public MainFrameTest, public ::testing::WithParamInterface<MenuCase> {};
@@ -93,7 +93,7 @@ class MenuCommand : public MainFrameTest, public ::testing::WithParamInterface<M
 TEST_P(MenuCommand, ItemSendsItsCommandNumber) {
   CommandRecordingFrame frame(m_setUp);
   ASSERT_TRUE(ChooseMenuItem(frame, GetParam().popup, GetParam().item));
-  EXPECT_EQ(frame.m_commands, std::vector<UINT>{GetParam().command});
+  EXPECT_EQ(frame.m_commands, std::vector<platform::CommandId>{GetParam().command});
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, MenuCommand,
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuCommand,
 TEST_F(MainFrameTest, FrameCoversTheScreenWithItsTitle) {
   MainFrame frame(m_setUp);
   ASSERT_TRUE(frame.HasWindow());
-  const RECT rect = frame.RectOnScreen();
+  const platform::Rect rect = frame.RectOnScreen();
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
   EXPECT_EQ(rect.right, platform::ScreenRect().right);
@@ -147,19 +147,19 @@ TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) 
   frame.Show();
   frame.Place(100, 50, 400, 300);
   PumpAll();
-  const RECT moved = frame.RectOnScreen();
+  const platform::Rect moved = frame.RectOnScreen();
   ASSERT_EQ(moved.left, 100) << "the test could not move the frame";
 
-  frame.PostMessage(WM_KEYDOWN, VK_SPACE, 1);
+  frame.PostMessage(WM_KEYDOWN, platform::key::Space, 1);
   frame.PostMessage(WM_KEYDOWN, 'A', 1);
   PumpAll();
-  const RECT afterOtherKeys = frame.RectOnScreen();
+  const platform::Rect afterOtherKeys = frame.RectOnScreen();
   EXPECT_EQ(afterOtherKeys.left, moved.left);
   EXPECT_EQ(afterOtherKeys.right, moved.right);
 
-  frame.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+  frame.PostMessage(WM_KEYDOWN, platform::key::Escape, 1);
   PumpAll();
-  const RECT restored = frame.RectOnScreen();
+  const platform::Rect restored = frame.RectOnScreen();
   EXPECT_EQ(restored.left, 0);
   EXPECT_EQ(restored.top, 0);
   EXPECT_EQ(restored.right, platform::ScreenRect().right);
@@ -174,7 +174,7 @@ TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
   EXPECT_TRUE(frame.HasFocus()) << "without an experiment the frame keeps the focus";
 
   ExperimentWindow& experiment = frame.ExperimentScreen();
-  ASSERT_TRUE(experiment.CreateSurface("", "Experiment Window", RECT{0, 0, 640, 480}));
+  ASSERT_TRUE(experiment.CreateSurface("", "Experiment Window", platform::Rect{0, 0, 640, 480}));
   frame.SetFocus();
   PumpAll();
   EXPECT_TRUE(experiment.HasFocus());
@@ -196,7 +196,7 @@ TEST_P(CentralSquare, LeftClickStartsOnlyInsideTheSquare) {
   CommandRecordingFrame frame(m_setUp);
   frame.ShowFullScreen();
   PumpAll();
-  const RECT client = frame.ClientRect();
+  const platform::Rect client = frame.ClientRect();
   const int cx = client.right / 2;
   const int cy = client.bottom / 2;
   ASSERT_GE(cy, 256) << "the client area is too small for the square";
@@ -205,7 +205,8 @@ TEST_P(CentralSquare, LeftClickStartsOnlyInsideTheSquare) {
   frame.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx + GetParam().dx, cy + GetParam().dy));
   PumpAll();
 
-  const std::vector<UINT> expected = GetParam().starts ? std::vector<UINT>{ID_EXPERIMENT_START} : std::vector<UINT>{};
+  const std::vector<platform::CommandId> expected =
+      GetParam().starts ? std::vector<platform::CommandId>{ID_EXPERIMENT_START} : std::vector<platform::CommandId>{};
   EXPECT_EQ(frame.m_commands, expected);
 }
 
@@ -222,7 +223,7 @@ TEST_F(MainFrameTest, RightClickInTheSquareDoesNotStart) {
   CommandRecordingFrame frame(m_setUp);
   frame.ShowFullScreen();
   PumpAll();
-  const RECT client = frame.ClientRect();
+  const platform::Rect client = frame.ClientRect();
   frame.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
   PumpAll();
   EXPECT_TRUE(frame.m_commands.empty());
@@ -272,7 +273,7 @@ TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
   BrenzilApp app;
   ASSERT_TRUE(app.Start());
   platform::Window popup;
-  ASSERT_TRUE(popup.CreateSurface(platform::WindowClass(), "popup", RECT{0, 0, 64, 48}));
+  ASSERT_TRUE(popup.CreateSurface(platform::WindowClass(), "popup", platform::Rect{0, 0, 64, 48}));
   const std::size_t withBoth = platform::testing::QtWindowCount();
 
   popup.PostClose();

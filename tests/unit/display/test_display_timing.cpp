@@ -108,7 +108,7 @@ class BusyCores {
 
 TEST(DisplayTiming, PresentsPacedByTheirOwnWorkAreNotClaimedToWaitForTheRefreshUnderLoad) {
   WindowWith<WorkPacedDevice> window;
-  ASSERT_TRUE(window.CreateSurface("BrenzilWindow", "Paced", RECT{0, 0, 640, 512}));
+  ASSERT_TRUE(window.CreateSurface("BrenzilWindow", "Paced", platform::Rect{0, 0, 640, 512}));
   ASSERT_TRUE(window.InitDisplay());
   DisplayTiming timing;
   {
@@ -124,7 +124,7 @@ TEST(DisplayTiming, PresentsPacedByTheirOwnWorkAreNotClaimedToWaitForTheRefreshU
 
 TEST(DisplayTiming, APresentThatShowedNothingIsNotMeasuredFrom) {
   WindowWith<SometimesFailingDevice> window;
-  ASSERT_TRUE(window.CreateSurface("BrenzilWindow", "Failing", RECT{0, 0, 640, 512}));
+  ASSERT_TRUE(window.CreateSurface("BrenzilWindow", "Failing", platform::Rect{0, 0, 640, 512}));
   ASSERT_TRUE(window.InitDisplay());
   const DisplayTiming timing = MeasureDisplayTiming(window);
   EXPECT_FALSE(timing.WaitsForRefresh) << "refresh " << timing.RefreshMs << " ms";
@@ -135,7 +135,7 @@ TEST(DisplayTiming, APresentThatShowedNothingIsNotMeasuredFrom) {
 TEST(DisplayTiming, ADisplayThatConfirmsItsFramesGivesTheRefreshOfItsOwnStamps) {
   pt::UseFakePresentClock(pt::FakePresentClock{16667us});
   DisplayWindow window;
-  ASSERT_TRUE(window.CreateSurface("BrenzilWindow", "Present", RECT{0, 0, 640, 512}));
+  ASSERT_TRUE(window.CreateSurface("BrenzilWindow", "Present", platform::Rect{0, 0, 640, 512}));
   ASSERT_TRUE(window.InitDisplay());
   const DisplayTiming timing = MeasureDisplayTiming(window);
   EXPECT_EQ(timing.Device, "X Present");

@@ -30,7 +30,7 @@ class DisplayWindowTest : public ::testing::Test {
 
   // The experiment window's kind of window, at the given size.
   bool Create(Size size) {
-    return wnd.CreateSurface("BrenzilWindow", "Experiment Window", RECT{0, 0, size.width, size.height});
+    return wnd.CreateSurface("BrenzilWindow", "Experiment Window", platform::Rect{0, 0, size.width, size.height});
   }
   void Resize(WPARAM type, Size size) { wnd.SendMessage(WM_SIZE, type, MAKELPARAM(size.width, size.height)); }
 
@@ -90,7 +90,7 @@ TEST_F(DisplayWindowTest, MovingTheWindowToANewSizeLetterboxesAgain) {
   ASSERT_TRUE(Create({640, 480}));
   ASSERT_TRUE(wnd.InitDisplay());
   wnd.Place(0, 0, 1024, 768);
-  MSG msg;
+  platform::QueuedMessage msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // takes in what Qt has to deliver
   EXPECT_EQ(wnd.m_windowWidth, 1024);
   EXPECT_EQ(wnd.m_windowHeight, 768);
@@ -114,7 +114,8 @@ TEST_F(DisplayWindowTest, InitDisplayMakesTheCanvasTextureZeroOnTheRasterDevice)
   // Composing and presenting a screen, as a trial does.
   const int box = wnd.m_textures.CreateBlankTexture(400, 300);
   ASSERT_EQ(box, 1);
-  wnd.DrawTextToTexture(box, "+", nullptr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  wnd.DrawTextToTexture(box, "+", nullptr,
+                        platform::text::Centred | platform::text::Middle | platform::text::SingleLine);
   wnd.m_textures.ClearCanvas();
   wnd.m_textures.CopyToCanvas(box, 0, 362);
   EXPECT_TRUE(wnd.PresentCanvas());
@@ -223,9 +224,10 @@ TEST_F(DisplayWindowTest, TheCloseCommandLeavesTheWindowOpen) {
 TEST_F(DisplayWindowTest, TextIsDrawnInTheWindowsTextStyle) {
   ASSERT_TRUE(Create({1280, 1024}));
   ASSERT_TRUE(wnd.InitDisplay());
-  wnd.m_textColor = 0x0000FF;  // red, as a COLORREF
+  wnd.m_textColor = 0x0000FF;  // red, as a platform::Colour
   const int entry = wnd.m_textures.CreateBlankTexture(100, 100);
-  wnd.DrawTextToTexture(entry, "＋", nullptr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  wnd.DrawTextToTexture(entry, "＋", nullptr,
+                        platform::text::Centred | platform::text::Middle | platform::text::SingleLine);
   ASSERT_TRUE(wnd.m_textures.LockTexture(entry));
   const TextureEntry& pixels = *wnd.m_textures.Entry(entry);
   int red = 0, other = 0;

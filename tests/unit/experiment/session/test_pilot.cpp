@@ -88,7 +88,7 @@ TEST_F(PilotTest, EscapeStopsAPilotAsItStopsASession) {
   // escape at the third fixation, before the stand-in's pause is over.
   int fixations = 0;
   const auto escapeAtTheThird = [this, &fixations] {
-    if (++fixations == 3) m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    if (++fixations == 3) m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, platform::key::Escape, 0);
   };
   Participant experimenter({{Phase::Fixation, 0, {}, escapeAtTheThird}}, /*everyTrial=*/true);
   Pilot();
@@ -129,7 +129,7 @@ class PilotMark : public ::testing::TestWithParam<MarkCase> {};
 TEST_P(PilotMark, StandsInTheBarsOnlyWhereTheyHaveRoom) {
   const MarkCase& c = GetParam();
   DisplayWindow window;
-  ASSERT_TRUE(window.CreateSurface(platform::WindowClass(), "mark", RECT{0, 0, c.width, c.height}, nullptr,
+  ASSERT_TRUE(window.CreateSurface(platform::WindowClass(), "mark", platform::Rect{0, 0, c.width, c.height}, nullptr,
                                    platform::Visibility::Hidden));
   ASSERT_TRUE(window.InitDisplay());
   window.SetCornerMark("PILOT");

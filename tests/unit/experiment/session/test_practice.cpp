@@ -165,7 +165,8 @@ class PracticeBlock : public ExperimentFixture {
              0,
              {},
              [this, escapeAt] {
-               m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, ++m_fixations == escapeAt ? VK_ESCAPE : VK_SPACE, 0);
+               m_frame.ExperimentScreen().PostMessage(
+                   WM_KEYDOWN, ++m_fixations == escapeAt ? platform::key::Escape : platform::key::Space, 0);
              }},
             {Phase::Probe, 3000, {scripted::kLeftDown}, {}, /*stopClock=*/true},
             {Phase::Blank, 0, {}, [this] { m_afterAnswer.push_back(CanvasCentre(m_frame.ExperimentScreen())); }}};
@@ -253,7 +254,7 @@ TEST_F(PracticeBlock, StoppedInPracticeItKeepsItsAnswersAndEndsTheExperimentBefo
       if (bySignal) {
         platform::testing::SetSessionEndingForTesting(true);
       } else {
-        m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, platform::key::Escape, 0);
       }
     };
     Participant child(script, /*everyTrial=*/true);
@@ -286,7 +287,8 @@ TEST_F(PracticeBlock, ACrashInPracticeOrAtItsMessageLeavesWhatEscapeLeaves) {
   std::string journalAtThirdFixation;
   script[0].look = [this, &journalAtThirdFixation] {
     if (++m_fixations == 3) journalAtThirdFixation = ReadBytes(kJournalFileName);
-    m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, m_fixations == 6 ? VK_ESCAPE : VK_SPACE, 0);
+    m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, m_fixations == 6 ? platform::key::Escape : platform::key::Space,
+                                           0);
   };
   bool journalAtTheMessage = true;
   std::string practiceAtTheMessage;
@@ -350,7 +352,8 @@ TEST_F(PracticeBlock, APilotsPracticeGoesToThePilotsPracticeFile) {
                              0,
                              {},
                              [this] {
-                               if (++m_fixations == 4) m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+                               if (++m_fixations == 4)
+                                 m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, platform::key::Escape, 0);
                              }}},
                            /*everyTrial=*/true);
   Pilot();
