@@ -20,6 +20,7 @@
 #include "input/experiment_window.h"
 #include "platform/dialog.h"
 #include "platform/jpeg_encoder.h"
+#include "platform/window/input_seams.h"
 #include "res/resources.h"
 #include "tests/unit/hooks.h"
 #include "tests/unit/process_usage.h"
@@ -47,7 +48,7 @@ void AnswerEverything() {
   });
   pt::SetMessageBoxResponder([](const pt::MessageBoxCall&) { return IDOK; });
   SetPumpObserverForTesting([](const platform::QueuedMessage* taken, const TrialWorld& world) {
-    if (taken == nullptr && world.window.HasWindow()) world.window.PostMessage(WM_KEYDOWN, platform::key::Escape);
+    if (taken == nullptr && world.window.HasWindow()) platform::testing::PostKey(world.window, platform::key::Escape);
   });
 }
 

@@ -74,6 +74,7 @@
 #include "platform/message_queue.h"
 #include "platform/system.h"
 #include "platform/timed_section.h"
+#include "platform/window/input_seams.h"
 #include "tests/unit/hooks.h"
 #include "time/trial_clock.h"
 
@@ -224,13 +225,13 @@ void BM_ResponseDetection(benchmark::State& state) {
     if (taken != nullptr) return;
     // The fixation waits for space.
     if (!continuePosted && presser.Idle()) {
-      g_window.PostMessage(WM_KEYDOWN, platform::key::Space, 0);
+      platform::testing::PostKey(g_window, platform::key::Space);
       continuePosted = true;
     }
     // A lost marker or press would leave the response wait without an end.
     if (!stuck && MonotonicNs() - trialStart > 5'000'000'000) {
       stuck = true;
-      g_window.PostMessage(WM_KEYDOWN, platform::key::Escape, 0);
+      platform::testing::PostKey(g_window, platform::key::Escape);
     }
   });
   TrialRecord record;
@@ -376,7 +377,7 @@ void BM_QueuedTrials(benchmark::State& state) {
   SetPumpObserverForTesting([&](const platform::QueuedMessage* taken, const TrialWorld&) {
     presser.Observe(taken);
     if (taken == nullptr && !continuePosted && presser.Idle()) {
-      g_window.PostMessage(WM_KEYDOWN, platform::key::Space, 0);
+      platform::testing::PostKey(g_window, platform::key::Space);
       continuePosted = true;
     }
   });

@@ -22,6 +22,7 @@
 #include "platform/message_queue.h"
 #include "platform/system.h"
 #include "platform/translation.h"
+#include "platform/window/input_seams.h"
 #include "res/resources.h"
 #include "temp_dir.h"
 
@@ -150,14 +151,14 @@ TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) 
   const platform::Rect moved = frame.RectOnScreen();
   ASSERT_EQ(moved.left, 100) << "the test could not move the frame";
 
-  frame.PostMessage(WM_KEYDOWN, platform::key::Space, 1);
-  frame.PostMessage(WM_KEYDOWN, 'A', 1);
+  platform::testing::PostKey(frame, platform::key::Space);
+  platform::testing::PostKey(frame, 'A');
   PumpAll();
   const platform::Rect afterOtherKeys = frame.RectOnScreen();
   EXPECT_EQ(afterOtherKeys.left, moved.left);
   EXPECT_EQ(afterOtherKeys.right, moved.right);
 
-  frame.PostMessage(WM_KEYDOWN, platform::key::Escape, 1);
+  platform::testing::PostKey(frame, platform::key::Escape);
   PumpAll();
   const platform::Rect restored = frame.RectOnScreen();
   EXPECT_EQ(restored.left, 0);
@@ -202,7 +203,7 @@ TEST_P(CentralSquare, LeftClickStartsOnlyInsideTheSquare) {
   ASSERT_GE(cy, 256) << "the client area is too small for the square";
   ASSERT_GE(cx, 256);
 
-  frame.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx + GetParam().dx, cy + GetParam().dy));
+  platform::testing::PostPress(frame, platform::PointerButton::Left, {cx + GetParam().dx, cy + GetParam().dy});
   PumpAll();
 
   const std::vector<platform::CommandId> expected =
@@ -224,7 +225,7 @@ TEST_F(MainFrameTest, RightClickInTheSquareDoesNotStart) {
   frame.ShowFullScreen();
   PumpAll();
   const platform::Rect client = frame.ClientRect();
-  frame.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
+  platform::testing::PostPress(frame, platform::PointerButton::Right, {client.right / 2, client.bottom / 2});
   PumpAll();
   EXPECT_TRUE(frame.m_commands.empty());
 }

@@ -17,6 +17,7 @@
 #include "experiment/session/experiment_journal.h"
 #include "experiment_fixture.h"
 #include "platform/application.h"
+#include "platform/window/input_seams.h"
 #include "pseudo_terminal.h"
 #include "scripted_participant.h"
 
@@ -88,7 +89,7 @@ TEST_F(PilotTest, EscapeStopsAPilotAsItStopsASession) {
   // escape at the third fixation, before the stand-in's pause is over.
   int fixations = 0;
   const auto escapeAtTheThird = [this, &fixations] {
-    if (++fixations == 3) m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, platform::key::Escape, 0);
+    if (++fixations == 3) platform::testing::PostKey(m_frame.ExperimentScreen(), platform::key::Escape);
   };
   Participant experimenter({{Phase::Fixation, 0, {}, escapeAtTheThird}}, /*everyTrial=*/true);
   Pilot();

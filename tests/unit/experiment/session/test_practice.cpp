@@ -24,6 +24,7 @@
 #include "experiment_fixture.h"
 #include "local_time.h"
 #include "platform/translation.h"
+#include "platform/window/input_seams.h"
 #include "scripted_participant.h"
 
 namespace {
@@ -165,8 +166,8 @@ class PracticeBlock : public ExperimentFixture {
              0,
              {},
              [this, escapeAt] {
-               m_frame.ExperimentScreen().PostMessage(
-                   WM_KEYDOWN, ++m_fixations == escapeAt ? platform::key::Escape : platform::key::Space, 0);
+               platform::testing::PostKey(m_frame.ExperimentScreen(),
+                                          ++m_fixations == escapeAt ? platform::key::Escape : platform::key::Space);
              }},
             {Phase::Probe, 3000, {scripted::kLeftDown}, {}, /*stopClock=*/true},
             {Phase::Blank, 0, {}, [this] { m_afterAnswer.push_back(CanvasCentre(m_frame.ExperimentScreen())); }}};
@@ -254,7 +255,7 @@ TEST_F(PracticeBlock, StoppedInPracticeItKeepsItsAnswersAndEndsTheExperimentBefo
       if (bySignal) {
         platform::testing::SetSessionEndingForTesting(true);
       } else {
-        m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, platform::key::Escape, 0);
+        platform::testing::PostKey(m_frame.ExperimentScreen(), platform::key::Escape);
       }
     };
     Participant child(script, /*everyTrial=*/true);
@@ -287,8 +288,8 @@ TEST_F(PracticeBlock, ACrashInPracticeOrAtItsMessageLeavesWhatEscapeLeaves) {
   std::string journalAtThirdFixation;
   script[0].look = [this, &journalAtThirdFixation] {
     if (++m_fixations == 3) journalAtThirdFixation = ReadBytes(kJournalFileName);
-    m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, m_fixations == 6 ? platform::key::Escape : platform::key::Space,
-                                           0);
+    platform::testing::PostKey(m_frame.ExperimentScreen(),
+                               m_fixations == 6 ? platform::key::Escape : platform::key::Space);
   };
   bool journalAtTheMessage = true;
   std::string practiceAtTheMessage;
@@ -353,7 +354,7 @@ TEST_F(PracticeBlock, APilotsPracticeGoesToThePilotsPracticeFile) {
                              {},
                              [this] {
                                if (++m_fixations == 4)
-                                 m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, platform::key::Escape, 0);
+                                 platform::testing::PostKey(m_frame.ExperimentScreen(), platform::key::Escape);
                              }}},
                            /*everyTrial=*/true);
   Pilot();

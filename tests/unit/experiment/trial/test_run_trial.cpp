@@ -21,6 +21,7 @@
 #include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
 #include "platform/touch.h"
+#include "platform/window/input_seams.h"
 #include "scripted_participant.h"
 #include "time/trial_clock.h"
 
@@ -522,9 +523,9 @@ TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWi
 }
 
 TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicationLoop) {
-  m_window.PostMessage(WM_KEYDOWN, platform::key::Space, 0);
-  m_window.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-  m_window.PostMessage(WM_KEYDOWN, 'A', 0);
+  platform::testing::PostKey(m_window, platform::key::Space);
+  platform::testing::PostPress(m_window, platform::PointerButton::Left, {0, 0});
+  platform::testing::PostKey(m_window, 'A');
   PostQuitMessage(3);
   const Press press = PumpMessages(m_world);
   EXPECT_EQ(press.key, static_cast<std::uint32_t>('A'));
