@@ -116,8 +116,8 @@ bool BrenzilApp::Start() {
     return false;
   }
   m_mainWnd = new MainFrame(m_setUp);
-  m_mainWnd->ShowWindow(SW_SHOWMAXIMIZED);
-  m_mainWnd->UpdateWindow();
+  m_mainWnd->ShowFullScreen();
+  m_mainWnd->PaintNow();
   ReportSettingsFile(loaded, g_settings.m_fileName);
   if (!languageKnown) ReportUnknownLanguage(language);
   g_settings.GetString("subject", m_setUp.subjectId);
@@ -139,7 +139,7 @@ bool BrenzilApp::Start() {
   // instead of the experiment window it hands the focus to.
   if (m_pilotAtStart) {
     m_mainWnd->SetFocus();
-    m_mainWnd->PostMessage(WM_COMMAND, ID_EXPERIMENT_PILOT, 0);
+    m_mainWnd->PostCommand(ID_EXPERIMENT_PILOT);
   }
   return true;
 }

@@ -12,20 +12,20 @@ int RunDisplayCheck(const std::string& windowClassName) {
   DisplayWindow window;
   // As large as the screen, given explicitly: without a window manager
   // nothing would make a pop-up full-screen.
-  const RECT screen = platform::ScreenRect();
-  if (!window.CreateEx(0, windowClassName, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
+  const platform::Rect screen = platform::ScreenRect();
+  if (!window.CreateSurface(windowClassName, "Experiment Window", screen)) {
     std::fprintf(stderr, "brenzil: the experiment window cannot be created.\n");
     return kDisplayError;
   }
-  window.ShowWindow(SW_SHOWMAXIMIZED);
-  window.UpdateWindow();
+  window.ShowFullScreen();
+  window.PaintNow();
   if (!window.InitDisplay()) {
-    window.DestroyWindow();
+    window.Destroy();
     std::fprintf(stderr, "brenzil: the experiment screen cannot be shown (the graphics could not be initialised).\n");
     return kDisplayError;
   }
   const DisplayCheck check = CheckDisplay(window);
-  window.DestroyWindow();
+  window.Destroy();
   std::fputs(DisplayCheckReport(check, OnsetSourceName(check.stack.onsets), MarkerKeysLine()).c_str(), stdout);
   std::fflush(stdout);
   return check.stack.Confirmed() ? kDisplayConfirmed : kDisplayNotConfirmed;

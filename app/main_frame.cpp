@@ -16,8 +16,8 @@
 
 MainFrame::MainFrame(SetUpValues& setUp)
     : m_setUp(setUp), m_screenWidth(platform::ScreenRect().right), m_screenHeight(platform::ScreenRect().bottom) {
-  Create(platform::WindowClass(), "DirectDraw Application", WS_CAPTION | WS_SYSMENU,
-         RECT{0, 0, m_screenWidth, m_screenHeight}, nullptr, MainMenu());
+  Create(platform::WindowClass(), "DirectDraw Application", platform::Rect{0, 0, m_screenWidth, m_screenHeight},
+         nullptr, MainMenu());
   // A journal that the folder stops taking is told at once, on the line
   // behind the experiment window, and on standard output.
   TellJournalTroubleTo([this](const std::string& line) { ShowOutcome(line); });
@@ -26,17 +26,19 @@ MainFrame::MainFrame(SetUpValues& setUp)
 MainFrame::~MainFrame() { TellJournalTroubleTo({}); }
 
 void MainFrame::OnPaint() {
-  CPaintDC dc(this);
+  platform::ClientPainter dc(this);
   dc.SetTextColor(0xFFFFFF);
   dc.SetBkColor(0);
-  const RECT client = GetClientRect();
-  dc.DrawText("DirectDraw Sample Application", client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const platform::Rect client = ClientRect();
+  dc.DrawText("DirectDraw Sample Application", client,
+              platform::text::Centred | platform::text::Middle | platform::text::SingleLine);
   const int middle = (client.top + client.bottom) / 2;
-  const RECT hint{client.left, middle + kStartHintHeight / 2, client.right, middle + kStartHintHeight * 3 / 2};
-  dc.DrawText(StartHint(), hint, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const platform::Rect hint{client.left, middle + kStartHintHeight / 2, client.right,
+                            middle + kStartHintHeight * 3 / 2};
+  dc.DrawText(StartHint(), hint, platform::text::Centred | platform::text::Middle | platform::text::SingleLine);
   if (!m_statusLine.empty()) {
-    const RECT bottom{client.left, client.bottom - kStatusLineHeight, client.right, client.bottom};
-    dc.DrawText(m_statusLine, bottom, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const platform::Rect bottom{client.left, client.bottom - kStatusLineHeight, client.right, client.bottom};
+    dc.DrawText(m_statusLine, bottom, platform::text::Centred | platform::text::Middle | platform::text::SingleLine);
   }
 }
 
@@ -52,10 +54,10 @@ void MainFrame::ShowOutcome(const std::string& line) {
   m_statusLine = line;
   std::printf("brenzil: %s\n", line.c_str());
   std::fflush(stdout);
-  InvalidateRect(true);
+  Invalidate();
 }
 
-void MainFrame::OnCommand(UINT id) {
+void MainFrame::OnCommand(platform::CommandId id) {
   switch (id) {
     case ID_APP_EXIT: OnClose(); return;
     case ID_APP_ABOUT: {
@@ -74,15 +76,15 @@ void MainFrame::OnCommand(UINT id) {
   }
 }
 
-void MainFrame::OnKey(UINT key, std::int64_t /*arrivedNs*/) {
-  if (key != VK_ESCAPE) return;
-  SetWindowPos(0, 0, m_screenWidth, m_screenHeight);
-  InvalidateRect(true);
+void MainFrame::OnKey(platform::Key key, std::int64_t /*arrivedNs*/) {
+  if (key != platform::key::Escape) return;
+  Place(0, 0, m_screenWidth, m_screenHeight);
+  Invalidate();
 }
 
-void MainFrame::OnPress(platform::PointerButton button, POINT at, std::int64_t /*arrivedNs*/) {
+void MainFrame::OnPress(platform::PointerButton button, platform::Point at, std::int64_t /*arrivedNs*/) {
   if (button != platform::PointerButton::Left) return;
-  const RECT client = GetClientRect();
+  const platform::Rect client = ClientRect();
   const int cx = client.right / 2;
   const int cy = client.bottom / 2;
   const bool insideX = cx - kStartSquareHalf < at.x && at.x < cx + kStartSquareHalf;

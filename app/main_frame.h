@@ -10,7 +10,7 @@
 #include "input/experiment_window.h"
 #include "platform/frame_window.h"
 
-class MainFrame : public CFrameWnd {
+class MainFrame : public platform::FrameWindow {
  public:
   // Reads the screen size and creates the frame window over the whole
   // screen. The Start and Pilot commands set up from `setUp` (the
@@ -49,11 +49,11 @@ class MainFrame : public CFrameWnd {
   // The centred text, the start hint and the status line.
   void OnPaint() override;
   // Exit, About, Start and Pilot.
-  void OnCommand(UINT id) override;
+  void OnCommand(platform::CommandId id) override;
   // Escape brings the frame back over the whole screen.
-  void OnKey(UINT key, std::int64_t arrivedNs) override;
+  void OnKey(platform::Key key, std::int64_t arrivedNs) override;
   // A click in the central square is the Start command.
-  void OnPress(platform::PointerButton button, POINT at, std::int64_t arrivedNs) override;
+  void OnPress(platform::PointerButton button, platform::Point at, std::int64_t arrivedNs) override;
   // While an experiment runs, the keys belong to the window that records
   // the responses.
   void OnFocus() override;

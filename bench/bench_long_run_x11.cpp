@@ -20,6 +20,7 @@
 #include "input/experiment_window.h"
 #include "platform/dialog.h"
 #include "platform/jpeg_encoder.h"
+#include "platform/window/input_seams.h"
 #include "res/resources.h"
 #include "tests/unit/hooks.h"
 #include "tests/unit/process_usage.h"
@@ -46,8 +47,8 @@ void AnswerEverything() {
     dialog.ClickButton(IDOK);
   });
   pt::SetMessageBoxResponder([](const pt::MessageBoxCall&) { return IDOK; });
-  SetPumpObserverForTesting([](const MSG* taken, const TrialWorld& world) {
-    if (taken == nullptr && world.window.HasWindow()) world.window.PostMessage(WM_KEYDOWN, VK_ESCAPE);
+  SetPumpObserverForTesting([](const platform::QueuedMessage* taken, const TrialWorld& world) {
+    if (taken == nullptr && world.window.HasWindow()) platform::testing::PostKey(world.window, platform::key::Escape);
   });
 }
 
@@ -62,7 +63,7 @@ void BM_ExperimentsInOneRun(benchmark::State& state) {
   int experiments = 0;
   const std::int64_t start = bench::MonotonicNs();
   for (auto _ : state) {
-    frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_START);
+    frame.Command(ID_EXPERIMENT_START);
     if (++experiments == kSettledAfter) {
       settledKb = ResidentKb();
       settledFiles = OpenFiles().size();
@@ -72,7 +73,7 @@ void BM_ExperimentsInOneRun(benchmark::State& state) {
   state.counters["rss_growth_kb"] = static_cast<double>(ResidentKb() - settledKb);
   state.counters["fds_growth"] = static_cast<double>(OpenFiles().size()) - static_cast<double>(settledFiles);
   SetPumpObserverForTesting({});
-  frame.DestroyWindow();
+  frame.Destroy();
 }
 BENCHMARK(BM_ExperimentsInOneRun)->Iterations(100)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,7 @@
 namespace {
 
 void BM_PeekMessageEmptyQueue(benchmark::State& state) {
-  MSG msg;
+  platform::QueuedMessage msg;
   for (auto _ : state) {
     benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   }

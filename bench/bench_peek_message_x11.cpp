@@ -28,14 +28,14 @@
 
 namespace {
 
-CFrameWnd* g_frame = nullptr;
+platform::FrameWindow* g_frame = nullptr;
 
 using bench::MonotonicNs;
 using bench::PercentileUs;
 
 // Takes the next message of the range from the frame's queue, polling as a
 // trial's wait does; false when none came within a second.
-bool PollFor(UINT first, UINT last, MSG& msg) {
+bool PollFor(UINT first, UINT last, platform::QueuedMessage& msg) {
   const std::int64_t giveUp = MonotonicNs() + 1'000'000'000;
   while (MonotonicNs() < giveUp) {
     if (PeekMessage(&msg, g_frame, first, last, PM_REMOVE)) return true;
@@ -44,14 +44,14 @@ bool PollFor(UINT first, UINT last, MSG& msg) {
 }
 
 void DrainQueue() {
-  MSG msg;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
 }
 
 void BM_PeekMessageEmptyQueue(benchmark::State& state) {
   DrainQueue();
-  MSG msg;
+  platform::QueuedMessage msg;
   for (auto _ : state) {
     benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   }
@@ -65,7 +65,7 @@ void BM_KeyLatency(benchmark::State& state) {
   for (auto _ : state) {
     const std::int64_t sent = MonotonicNs();
     platform::SendMarkerKey(kKey, true);
-    MSG msg;
+    platform::QueuedMessage msg;
     if (!PollFor(WM_KEYDOWN, WM_KEYDOWN, msg)) {
       state.SkipWithError("the injected key never reached the frame's queue");
       return;
@@ -89,7 +89,8 @@ void BM_PumpMessages(benchmark::State& state) {
   ExperimentWindow window;
   TrialClock clock;
   const TrialWorld world{window, clock};
-  if (!window.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP, RECT{0, 0, 320, 240}, nullptr, 0)) {
+  if (!window.CreateSurface("BrenzilWindow", "Experiment Window", platform::Rect{0, 0, 320, 240}, nullptr,
+                            platform::Visibility::Hidden)) {
     state.SkipWithError("the experiment window could not be made");
     return;
   }
@@ -102,7 +103,7 @@ void BM_PumpMessages(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(PumpMessages(world));
   }
-  window.DestroyWindow();
+  window.Destroy();
 }
 BENCHMARK(BM_PumpMessages)->ArgName("input")->Arg(0)->Arg(1);
 
@@ -112,9 +113,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   platform::testing::StartHeadlessApplication(argc, argv);
   static const MenuResource kNoMenu{0, {}};
-  CFrameWnd frame;
-  frame.Create("", "PeekMessage benchmark", WS_CAPTION | WS_SYSMENU, platform::ScreenRect(), nullptr, kNoMenu);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  platform::FrameWindow frame;
+  frame.Create("", "PeekMessage benchmark", platform::ScreenRect(), nullptr, kNoMenu);
+  frame.ShowFullScreen();
   frame.SetFocus();
   g_frame = &frame;
   // Let the window appear and take the focus before anything is measured.

@@ -30,7 +30,7 @@ namespace {
 constexpr int kPictureWidth = 400;
 constexpr int kPictureHeight = 300;
 constexpr int kFixationSize = 100;
-constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr platform::TextLayout kCentred = platform::text::Centred | platform::text::Middle | platform::text::SingleLine;
 constexpr char kCross[] = "＋";
 constexpr char kStar[] = "＊";
 

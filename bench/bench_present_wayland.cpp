@@ -50,16 +50,16 @@ std::int64_t CpuNs(clockid_t clock) {
 class Display {
  public:
   Display() {
-    const RECT screen = platform::ScreenRect();
-    m_ready = m_wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
+    const platform::Rect screen = platform::ScreenRect();
+    m_ready = m_wnd.CreateSurface("BrenzilWindow", "Experiment Window", screen);
     if (!m_ready) return;
-    m_wnd.ShowWindow(SW_SHOWMAXIMIZED);
-    m_wnd.UpdateWindow();
+    m_wnd.ShowFullScreen();
+    m_wnd.PaintNow();
     m_ready =
         m_wnd.InitDisplay() && ComposeSampleScreen(m_wnd) && m_wnd.m_device->Kind() == platform::DeviceKind::Wayland;
   }
   ~Display() {
-    if (m_wnd.HasWindow()) m_wnd.DestroyWindow();
+    if (m_wnd.HasWindow()) m_wnd.Destroy();
   }
   bool Ready() const { return m_ready; }
   DisplayWindow& Wnd() { return m_wnd; }

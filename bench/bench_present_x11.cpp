@@ -57,18 +57,17 @@ class Display {
     m_ready = m_ready && m_wnd.m_device->Description().starts_with(expected);
   }
   ~Display() {
-    if (m_wnd.HasWindow()) m_wnd.DestroyWindow();
+    if (m_wnd.HasWindow()) m_wnd.Destroy();
   }
   bool Ready() const { return m_ready; }
   DisplayWindow& Wnd() { return m_wnd; }
 
  private:
   bool Open() {
-    const RECT screen = platform::ScreenRect();
-    if (!m_wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0))
-      return false;
-    m_wnd.ShowWindow(SW_SHOWMAXIMIZED);
-    m_wnd.UpdateWindow();
+    const platform::Rect screen = platform::ScreenRect();
+    if (!m_wnd.CreateSurface("BrenzilWindow", "Experiment Window", screen)) return false;
+    m_wnd.ShowFullScreen();
+    m_wnd.PaintNow();
     return m_wnd.InitDisplay();
   }
 

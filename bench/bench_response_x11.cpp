@@ -74,6 +74,7 @@
 #include "platform/message_queue.h"
 #include "platform/system.h"
 #include "platform/timed_section.h"
+#include "platform/window/input_seams.h"
 #include "tests/unit/hooks.h"
 #include "time/trial_clock.h"
 
@@ -93,12 +94,12 @@ using bench::ReportPercentiles;
 constexpr unsigned kLeftButton = 1;
 constexpr auto kHold = 20ms;
 constexpr auto kBeforeOnset = 30ms;
-constexpr RECT kLeftRect{100, 392, 420, 632};
-constexpr RECT kRightRect{860, 392, 1180, 632};
-constexpr RECT kFixRect{590, 462, 690, 562};
+constexpr platform::Rect kLeftRect{100, 392, 420, 632};
+constexpr platform::Rect kRightRect{860, 392, 1180, 632};
+constexpr platform::Rect kFixRect{590, 462, 690, 562};
 
 void DropQueue() {
-  MSG msg;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
 }
@@ -117,17 +118,17 @@ int FlatTexture(std::int32_t width, std::int32_t height, std::uint32_t colour) {
 class TrialDisplay {
  public:
   TrialDisplay() {
-    const RECT screen = platform::ScreenRect();
+    const platform::Rect screen = platform::ScreenRect();
     ExperimentWindow& wnd = g_window;
-    m_ready = wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
+    m_ready = wnd.CreateSurface("BrenzilWindow", "Experiment Window", screen);
     if (!m_ready) return;
-    wnd.UpdateWindow();
+    wnd.PaintNow();
     wnd.SetFocus();
     m_ready = wnd.InitDisplay() && Prepare();
     DropQueue();
   }
   ~TrialDisplay() {
-    if (g_window.HasWindow()) g_window.DestroyWindow();
+    if (g_window.HasWindow()) g_window.Destroy();
   }
   bool Ready() const { return m_ready; }
   const TrialLayout& Layout() const { return m_layout; }
@@ -159,7 +160,7 @@ class TrialDisplay {
 class Presser {
  public:
   // Called by the trial's pumps.
-  void Observe(const MSG* taken) {
+  void Observe(const platform::QueuedMessage* taken) {
     if (taken == nullptr) return Act();
     if (taken->hwnd != &g_window) return;
     if (m_state == State::Waiting && taken->message == WM_KEYUP && taken->wParam == MarkerKey(Marker::Probe)) {
@@ -219,18 +220,18 @@ void BM_ResponseDetection(benchmark::State& state) {
   bool continuePosted = false;
   std::int64_t trialStart = 0;
   bool stuck = false;
-  SetPumpObserverForTesting([&](const MSG* taken, const TrialWorld&) {
+  SetPumpObserverForTesting([&](const platform::QueuedMessage* taken, const TrialWorld&) {
     presser.Observe(taken);
     if (taken != nullptr) return;
     // The fixation waits for space.
     if (!continuePosted && presser.Idle()) {
-      g_window.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+      platform::testing::PostKey(g_window, platform::key::Space);
       continuePosted = true;
     }
     // A lost marker or press would leave the response wait without an end.
     if (!stuck && MonotonicNs() - trialStart > 5'000'000'000) {
       stuck = true;
-      g_window.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+      platform::testing::PostKey(g_window, platform::key::Escape);
     }
   });
   TrialRecord record;
@@ -273,7 +274,7 @@ BENCHMARK(BM_ResponseDetection)
 // Waits for the injected key to come back through the X server and Qt.
 bool TakeKey(UINT message) {
   const std::int64_t giveUp = MonotonicNs() + 1'000'000'000;
-  MSG msg;
+  platform::QueuedMessage msg;
   while (MonotonicNs() < giveUp) {
     if (PeekMessage(&msg, &g_window, message, message, PM_REMOVE)) return true;
   }
@@ -373,10 +374,10 @@ void BM_QueuedTrials(benchmark::State& state) {
   }
   Presser presser;
   bool continuePosted = false;
-  SetPumpObserverForTesting([&](const MSG* taken, const TrialWorld&) {
+  SetPumpObserverForTesting([&](const platform::QueuedMessage* taken, const TrialWorld&) {
     presser.Observe(taken);
     if (taken == nullptr && !continuePosted && presser.Idle()) {
-      g_window.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+      platform::testing::PostKey(g_window, platform::key::Space);
       continuePosted = true;
     }
   });

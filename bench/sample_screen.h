@@ -11,7 +11,8 @@
 
 // False when the picture's texture cannot be made.
 inline bool ComposeSampleScreen(DisplayWindow& wnd) {
-  constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  constexpr platform::TextLayout kCentred =
+      platform::text::Centred | platform::text::Middle | platform::text::SingleLine;
   TextureTable& table = wnd.m_textures;
   const int picture = table.CreateBlankTexture(400, 300);
   if (picture == -1) return false;

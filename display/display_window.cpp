@@ -5,7 +5,7 @@
 #include "platform/display_server.h"
 
 bool DisplayWindow::InitDisplay() {
-  const RECT window = GetWindowRect();
+  const platform::Rect window = RectOnScreen();
   m_windowWidth = window.right - window.left;
   m_windowHeight = window.bottom - window.top;
   m_scale = 1.0;
@@ -102,9 +102,11 @@ void DisplayWindow::PlaceCornerMark() {
   }
   // Grey, so that it does not draw the eye from the canvas.
   const platform::TextStyle style{"", kMarkHeight - 4, 0xA0A0A0, 0};
-  const RECT area{0, 0, kMarkWidth, kMarkHeight};
+  const platform::Rect area{0, 0, kMarkWidth, kMarkHeight};
   m_device->SetOverlay(
-      platform::RenderText(m_cornerMark, style, DT_CENTER | DT_VCENTER | DT_SINGLELINE, kMarkWidth, kMarkHeight, area),
+      platform::RenderText(m_cornerMark, style,
+                           platform::text::Centred | platform::text::Middle | platform::text::SingleLine, kMarkWidth,
+                           kMarkHeight, area),
       kMarkWidth, kMarkHeight, kMarkMargin, kMarkMargin);
 }
 
@@ -135,7 +137,8 @@ std::optional<platform::PresentTimes> DisplayWindow::QueuedCanvasShown() {
   return m_lastPresent;
 }
 
-void DisplayWindow::DrawTextToTexture(int index, const std::string& text, const RECT* rect, UINT format) {
+void DisplayWindow::DrawTextToTexture(int index, const std::string& text, const platform::Rect* rect,
+                                      platform::TextLayout format) {
   const platform::TextStyle style{m_fontFace, m_fontHeight, m_textColor, m_backColor};
   ::DrawTextToTexture(m_textures, index, text, rect, format, style);
 }

@@ -16,7 +16,7 @@
 #include "platform/gfx_device.h"
 #include "platform/window.h"
 
-class DisplayWindow : public CWnd {
+class DisplayWindow : public platform::Window {
  public:
   DisplayWindow() = default;
   ~DisplayWindow() override = default;
@@ -74,7 +74,7 @@ class DisplayWindow : public CWnd {
 
   // Draws UTF-8 text into a texture with the window's text style
   // (face, height, colours); null `rect` is the whole entry.
-  void DrawTextToTexture(int index, const std::string& text, const RECT* rect, UINT format);
+  void DrawTextToTexture(int index, const std::string& text, const platform::Rect* rect, platform::TextLayout format);
 
   // Fields, as the experiment reads them.
   bool m_deviceLost = false;  // a reset lost the device; never cleared
@@ -88,8 +88,8 @@ class DisplayWindow : public CWnd {
   double m_offsetY = 0.0;
   std::string m_fontFace;  // empty: the default face
   std::int32_t m_fontHeight = 24;
-  COLORREF m_textColor = 0xFFFFFF;
-  COLORREF m_backColor = 0;
+  platform::Colour m_textColor = 0xFFFFFF;
+  platform::Colour m_backColor = 0;
   TextureTable m_textures;  // entry 0 is the canvas
 
  protected:

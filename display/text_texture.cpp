@@ -12,13 +12,13 @@ constexpr std::int64_t kMaxLayoutSize = std::int64_t{TextureTable::kMaxTextureSi
 
 }  // namespace
 
-void DrawTextToTexture(TextureTable& table, int index, const std::string& text, const RECT* rect, UINT format,
-                       const platform::TextStyle& style) {
+void DrawTextToTexture(TextureTable& table, int index, const std::string& text, const platform::Rect* rect,
+                       platform::TextLayout format, const platform::TextStyle& style) {
   ScopedTextureLock target(table, index);
   const TextureEntry* entry = target.Entry();
   if (entry == nullptr) return;
 
-  const RECT layout = rect != nullptr ? *rect : RECT{0, 0, entry->width, entry->height};
+  const platform::Rect layout = rect != nullptr ? *rect : platform::Rect{0, 0, entry->width, entry->height};
   const std::int64_t width = std::int64_t{layout.right} - layout.left;
   const std::int64_t height = std::int64_t{layout.bottom} - layout.top;
   if (width <= 0 || height <= 0 || width > kMaxLayoutSize || height > kMaxLayoutSize) return;
@@ -30,8 +30,9 @@ void DrawTextToTexture(TextureTable& table, int index, const std::string& text, 
   const std::int64_t right = std::min<std::int64_t>(layout.right, entry->width);
   const std::int64_t bottom = std::min<std::int64_t>(layout.bottom, entry->height);
   if (left >= right || top >= bottom) return;
-  const RECT visible{static_cast<std::int32_t>(left - layout.left), static_cast<std::int32_t>(top - layout.top),
-                     static_cast<std::int32_t>(right - layout.left), static_cast<std::int32_t>(bottom - layout.top)};
+  const platform::Rect visible{
+      static_cast<std::int32_t>(left - layout.left), static_cast<std::int32_t>(top - layout.top),
+      static_cast<std::int32_t>(right - layout.left), static_cast<std::int32_t>(bottom - layout.top)};
 
   const std::vector<std::uint32_t> pixels =
       platform::RenderText(text, style, format, static_cast<int>(width), static_cast<int>(height), visible);

@@ -36,12 +36,12 @@ void ExperimentWindow::OnActivate(bool active) {
   }
 }
 
-bool ExperimentWindow::OnTouch(std::span<const TOUCHINPUT> inputs, bool readable) {
+bool ExperimentWindow::OnTouch(std::span<const platform::TouchInput> inputs, bool readable) {
   m_contact = true;
   m_touchInputs.assign(inputs.begin(), inputs.end());
   if (!readable) return false;
   m_points.clear();
-  for (const TOUCHINPUT& input : m_touchInputs) {
+  for (const platform::TouchInput& input : m_touchInputs) {
     // Hundredths of a pixel; the division truncates toward zero.
     if ((input.dwFlags & TOUCHEVENTF_UP) == 0) m_points.push_back({input.x / 100, input.y / 100});
   }
@@ -53,7 +53,7 @@ bool ExperimentWindow::OnTouch(std::span<const TOUCHINPUT> inputs, bool readable
 // The answer keeps the stamp of the press itself, not of the poll that
 // found it. One contact at a time: a second button (or a button during a
 // touch) is not recorded.
-void ExperimentWindow::OnPress(platform::PointerButton button, POINT at, std::int64_t arrivedNs) {
+void ExperimentWindow::OnPress(platform::PointerButton button, platform::Point at, std::int64_t arrivedNs) {
   if (m_contact) return;
   m_press.buttons |= FlagOf(button);
   m_press.at = at;
@@ -73,7 +73,7 @@ void ExperimentWindow::OnRelease(platform::PointerButton button) {
   m_points.clear();
 }
 
-void ExperimentWindow::OnPointerMove(POINT at) {
+void ExperimentWindow::OnPointerMove(platform::Point at) {
   if (m_press.buttons == 0) return;
   m_contact = true;
   m_points.assign(1, at);
@@ -90,6 +90,6 @@ void ExperimentWindow::OnDestroy() {
   m_points.clear();
 }
 
-void ExperimentWindow::OnKey(UINT key, std::int64_t /*arrivedNs*/) { m_press.key = key; }
+void ExperimentWindow::OnKey(platform::Key key, std::int64_t /*arrivedNs*/) { m_press.key = key; }
 
-void ExperimentWindow::OnKeyUp(UINT /*key*/) { m_press.key = 0; }
+void ExperimentWindow::OnKeyUp(platform::Key /*key*/) { m_press.key = 0; }

@@ -28,24 +28,24 @@ class ExperimentWindow : public DisplayWindow {
   // Forgets the key alone: the buttons and their press stay.
   void ForgetKey() { m_press.key = 0; }
 
-  bool m_touchReady = false;              // a touch digitizer is ready
-  bool m_touchReadyKnown = false;         // the digitizer has been asked
-  bool m_touchRegistered = false;         // the window is registered for touch
-  bool m_contact = false;                 // while set, mouse button-downs are ignored
-  bool m_touchPoints = false;             // the last touch message left a point down
-  std::vector<POINT> m_points;            // current contact points, pixels
-  std::vector<TOUCHINPUT> m_touchInputs;  // inputs of the last touch message
+  bool m_touchReady = false;                        // a touch digitizer is ready
+  bool m_touchReadyKnown = false;                   // the digitizer has been asked
+  bool m_touchRegistered = false;                   // the window is registered for touch
+  bool m_contact = false;                           // while set, mouse button-downs are ignored
+  bool m_touchPoints = false;                       // the last touch message left a point down
+  std::vector<platform::Point> m_points;            // current contact points, pixels
+  std::vector<platform::TouchInput> m_touchInputs;  // inputs of the last touch message
 
  protected:
   bool OnCreate() override;
   void OnActivate(bool active) override;
-  bool OnTouch(std::span<const TOUCHINPUT> inputs, bool readable) override;
-  void OnPress(platform::PointerButton button, POINT at, std::int64_t arrivedNs) override;
+  bool OnTouch(std::span<const platform::TouchInput> inputs, bool readable) override;
+  void OnPress(platform::PointerButton button, platform::Point at, std::int64_t arrivedNs) override;
   void OnRelease(platform::PointerButton button) override;
-  void OnPointerMove(POINT at) override;
+  void OnPointerMove(platform::Point at) override;
   void OnDestroy() override;
-  void OnKey(UINT key, std::int64_t arrivedNs) override;
-  void OnKeyUp(UINT key) override;
+  void OnKey(platform::Key key, std::int64_t arrivedNs) override;
+  void OnKeyUp(platform::Key key) override;
 
  private:
   Press m_press;

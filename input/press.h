@@ -4,16 +4,17 @@
 
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/geometry.h"
+#include "platform/keys.h"
 
 struct Press {
   static constexpr std::int32_t kLeftButton = 1;
   static constexpr std::int32_t kRightButton = 2;
 
-  std::uint32_t key = 0;     // last key down (a virtual-key code); 0 after any key-up
+  platform::Key key = 0;     // last key down; 0 after any key-up
   std::int32_t buttons = 0;  // kLeftButton | kRightButton
   // Where the button that set `buttons` went down, in client pixels.
-  POINT at;
+  platform::Point at;
   // When that button-down reached the program (nanoseconds of
   // CLOCK_MONOTONIC, the trial clock's); -1 when it was handed straight to
   // the window, not queued, or no button is recorded.

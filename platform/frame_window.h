@@ -13,6 +13,12 @@ class CFrameWnd : public CWnd {
   // with the item's identifier in the low word of wParam.
   bool Create(const std::string& className, const std::string& title, DWORD style, const RECT& rect, CWnd* parent,
               const MenuResource& menu);
+  // A frame with a caption and the system menu (close button), no sizing
+  // border: the program's main window.
+  bool Create(const std::string& className, const std::string& title, const platform::Rect& rect, CWnd* parent,
+              const MenuResource& menu) {
+    return Create(className, title, WS_CAPTION | WS_SYSMENU, rect, parent, menu);
+  }
 
  protected:
   std::unique_ptr<platform::NativeWindow> CreateNative(DWORD style, const std::string& title, CWnd* owner) override;
@@ -30,13 +36,20 @@ class CPaintDC {
   CPaintDC(const CPaintDC&) = delete;
   CPaintDC& operator=(const CPaintDC&) = delete;
 
-  void SetTextColor(COLORREF color);
-  void SetBkColor(COLORREF color);
-  // Draws UTF-8 text into the rectangle with DrawText format flags.
-  void DrawText(const std::string& text, const RECT& rect, UINT format);
+  void SetTextColor(platform::Colour color);
+  void SetBkColor(platform::Colour color);
+  // Draws UTF-8 text into the rectangle, placed as `layout` says.
+  void DrawText(const std::string& text, const platform::Rect& rect, platform::TextLayout layout);
 
  private:
   CWnd* m_wnd;
   COLORREF m_textColor = 0;
   COLORREF m_backColor = 0xFFFFFF;
 };
+
+namespace platform {
+// The program's main kind of window (caption, menu), and what paints into a
+// window's client area from its OnPaint.
+using FrameWindow = ::CFrameWnd;
+using ClientPainter = ::CPaintDC;
+}  // namespace platform

@@ -7,6 +7,11 @@
 
 #include "platform/win_types.h"
 
+namespace platform {
+// A message as the queue holds it, for those who watch what a pump takes.
+using QueuedMessage = ::MSG;
+}  // namespace platform
+
 // Takes the first queued message for `wnd` (null: any window, and messages
 // posted to the thread) whose number lies in [filterMin, filterMax]; both 0
 // mean every message. With PM_REMOVE the message leaves the queue. Never waits.

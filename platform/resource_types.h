@@ -7,6 +7,11 @@
 
 #include "platform/win_types.h"
 
+namespace platform {
+// A menu command's identifier, as OnCommand hears it.
+using CommandId = std::uint32_t;
+}  // namespace platform
+
 struct MenuItemResource {
   std::string text;  // UTF-8, "&" marks the mnemonic
   UINT commandId;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_types.h"
+#include "platform/geometry.h"
+#include "platform/text_layout.h"
 
 class QGuiApplication;
 
@@ -29,16 +30,16 @@ struct TextStyle {
 
 // Draws `text` (UTF-8, every character of it drawn) into the
 // rectangle (0, 0, layoutWidth, layoutHeight) of a black bitmap of that size,
-// with `format` (DT_CENTER, DT_RIGHT, DT_VCENTER and DT_BOTTOM with
-// DT_SINGLELINE, DT_SINGLELINE, DT_WORDBREAK; "&" marks a mnemonic as in
+// placed as `layout` says (platform::text: Centred, Right, Middle and Bottom
+// with SingleLine, SingleLine, WordBreak; "&" marks a mnemonic as in
 // DrawTextA), and returns the pixels of `area`, a part of that bitmap given in
 // its coordinates: area width × area height words, row by row from the top,
 // blue in the low byte, then green, red and a top byte of 0. A pixel that
 // nothing lit is 0. Only the area is allocated, so a large layout costs
 // nothing beyond it. Empty when the area is empty or lies outside the bitmap,
 // when the text is not valid UTF-8, or when no bitmap can be made.
-std::vector<std::uint32_t> RenderText(const std::string& text, const TextStyle& style, UINT format, int layoutWidth,
-                                      int layoutHeight, const RECT& area);
+std::vector<std::uint32_t> RenderText(const std::string& text, const TextStyle& style, TextLayout layout,
+                                      int layoutWidth, int layoutHeight, const Rect& area);
 
 // Fonts live in a GUI application object. A program without windows (a
 // command-line tool) keeps one of these alive while it draws text; it runs Qt

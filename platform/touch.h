@@ -16,6 +16,11 @@ struct TOUCHINPUT {
   DWORD dwFlags = 0;
 };
 
+namespace platform {
+// One point of a touch message, as OnTouch hears it.
+using TouchInput = ::TOUCHINPUT;
+}  // namespace platform
+
 bool RegisterTouchWindow(CWnd* wnd, UINT flags);
 bool UnregisterTouchWindow(CWnd* wnd);
 // Copies up to `count` inputs of the touch message's handle; false for an

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "platform/geometry.h"
+#include "platform/keys.h"
+#include "platform/text_layout.h"
+
 class CWnd;
 
 using UINT = std::uint32_t;
@@ -14,19 +18,10 @@ using WORD = std::uint16_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
-using COLORREF = std::uint32_t;
+using COLORREF = platform::Colour;
 
-struct POINT {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-};
-
-struct RECT {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-};
+using POINT = platform::Point;
+using RECT = platform::Rect;
 
 // One queued message. `hwnd` is null for a message posted to the thread itself.
 struct MSG {
@@ -86,17 +81,17 @@ inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_RBUTTON = 0x0002;
 
 // Virtual-key codes used by name; letters and digits are their ASCII codes.
-inline constexpr UINT VK_BACK = 0x08;
-inline constexpr UINT VK_TAB = 0x09;
-inline constexpr UINT VK_RETURN = 0x0D;
-inline constexpr UINT VK_SHIFT = 0x10;
-inline constexpr UINT VK_CONTROL = 0x11;
-inline constexpr UINT VK_ESCAPE = 0x1B;
-inline constexpr UINT VK_SPACE = 0x20;
-inline constexpr UINT VK_LEFT = 0x25;
-inline constexpr UINT VK_UP = 0x26;
-inline constexpr UINT VK_RIGHT = 0x27;
-inline constexpr UINT VK_DOWN = 0x28;
+inline constexpr UINT VK_BACK = platform::key::Backspace;
+inline constexpr UINT VK_TAB = platform::key::Tab;
+inline constexpr UINT VK_RETURN = platform::key::Return;
+inline constexpr UINT VK_SHIFT = platform::key::Shift;
+inline constexpr UINT VK_CONTROL = platform::key::Control;
+inline constexpr UINT VK_ESCAPE = platform::key::Escape;
+inline constexpr UINT VK_SPACE = platform::key::Space;
+inline constexpr UINT VK_LEFT = platform::key::Left;
+inline constexpr UINT VK_UP = platform::key::Up;
+inline constexpr UINT VK_RIGHT = platform::key::Right;
+inline constexpr UINT VK_DOWN = platform::key::Down;
 
 // PeekMessage.
 inline constexpr UINT PM_NOREMOVE = 0;
@@ -119,13 +114,13 @@ inline constexpr int SW_SHOW = 5;
 // DrawText format flags.
 inline constexpr UINT DT_TOP = 0x00;
 inline constexpr UINT DT_LEFT = 0x00;
-inline constexpr UINT DT_CENTER = 0x01;
-inline constexpr UINT DT_RIGHT = 0x02;
-inline constexpr UINT DT_VCENTER = 0x04;
-inline constexpr UINT DT_BOTTOM = 0x08;
-inline constexpr UINT DT_WORDBREAK = 0x10;
-inline constexpr UINT DT_SINGLELINE = 0x20;
-inline constexpr UINT DT_NOCLIP = 0x100;
+inline constexpr UINT DT_CENTER = platform::text::Centred;
+inline constexpr UINT DT_RIGHT = platform::text::Right;
+inline constexpr UINT DT_VCENTER = platform::text::Middle;
+inline constexpr UINT DT_BOTTOM = platform::text::Bottom;
+inline constexpr UINT DT_WORDBREAK = platform::text::WordBreak;
+inline constexpr UINT DT_SINGLELINE = platform::text::SingleLine;
+inline constexpr UINT DT_NOCLIP = platform::text::NoClip;
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }

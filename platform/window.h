@@ -16,6 +16,8 @@
 #include <span>
 #include <string>
 
+#include "platform/keys.h"
+#include "platform/resource_types.h"
 #include "platform/touch.h"
 #include "platform/win_types.h"
 
@@ -27,6 +29,9 @@ enum class PointerButton { Left, Right };
 
 // How a window came to its new size.
 enum class SizeKind { Restored, Minimized, Maximized, Other };
+
+// Whether a window made by CreateSurface is shown at once.
+enum class Visibility { Hidden, Shown };
 }  // namespace platform
 
 // Window styles. WS_POPUP gives a bare display surface (the experiment
@@ -92,6 +97,34 @@ class CWnd {
 
   platform::NativeWindow* Native() const { return m_native.get(); }
 
+  // The calls above by what they do here; the rest of the program uses these.
+  //
+  // A bare display surface (a pop-up, no frame) over the screen rectangle
+  // `rect`, shown at once unless `visibility` says Hidden.
+  bool CreateSurface(const std::string& className, const std::string& title, const platform::Rect& rect,
+                     CWnd* owner = nullptr, platform::Visibility visibility = platform::Visibility::Shown) {
+    const DWORD shown = visibility == platform::Visibility::Shown ? WS_VISIBLE : 0;
+    return CreateEx(0, className, title, WS_POPUP | shown, rect, owner, 0);
+  }
+  bool Destroy() { return DestroyWindow(); }
+  void Show() { ShowWindow(SW_SHOW); }
+  // Shown over the whole screen (maximised).
+  void ShowFullScreen() { ShowWindow(SW_SHOWMAXIMIZED); }
+  // Paints now if anything is waiting to be painted.
+  void PaintNow() { UpdateWindow(); }
+  // The whole client area is painted again (its background filled first).
+  void Invalidate() { InvalidateRect(true); }
+  // Moves the window to the top at the given screen rectangle and shows it.
+  void Place(int x, int y, int width, int height) { SetWindowPos(x, y, width, height); }
+  platform::Rect ClientRect() const { return GetClientRect(); }
+  platform::Rect RectOnScreen() const { return GetWindowRect(); }
+  // Asks the window to close (as its close button does): now, or queued.
+  void Close() { SendMessage(WM_CLOSE); }
+  bool PostClose() { return PostMessage(WM_CLOSE); }
+  // Runs the menu command `id`: now, or queued.
+  void Command(platform::CommandId id) { SendMessage(WM_COMMAND, id); }
+  bool PostCommand(platform::CommandId id) { return PostMessage(WM_COMMAND, id); }
+
  protected:
   static const MessageMap* ClassMessageMap();
   virtual const MessageMap* GetMessageMap() const { return ClassMessageMap(); }
@@ -106,7 +139,7 @@ class CWnd {
   // unless said. `arrivedNs` is when the window system's event reached the
   // program (nanoseconds of CLOCK_MONOTONIC), -1 when the input was handed
   // straight to the window instead of coming through the queue. Points are
-  // client pixels; keys are virtual-key codes.
+  // client pixels; keys are platform::Key codes.
   //
   // The window exists; false fails its creation (the window is destroyed).
   virtual bool OnCreate() { return true; }
@@ -124,18 +157,18 @@ class CWnd {
   // The client area must be drawn again; its background is already filled.
   virtual void OnPaint() {}
   // A menu command, by its identifier.
-  virtual void OnCommand(UINT /*id*/) {}
+  virtual void OnCommand(platform::CommandId /*id*/) {}
   // A key went down (held keys repeat), or went up.
-  virtual void OnKey(UINT /*key*/, std::int64_t /*arrivedNs*/) {}
-  virtual void OnKeyUp(UINT /*key*/) {}
+  virtual void OnKey(platform::Key /*key*/, std::int64_t /*arrivedNs*/) {}
+  virtual void OnKeyUp(platform::Key /*key*/) {}
   // A mouse button went down at `at`, or went up.
-  virtual void OnPress(platform::PointerButton /*button*/, POINT /*at*/, std::int64_t /*arrivedNs*/) {}
+  virtual void OnPress(platform::PointerButton /*button*/, platform::Point /*at*/, std::int64_t /*arrivedNs*/) {}
   virtual void OnRelease(platform::PointerButton /*button*/) {}
   // The mouse moved to `at`.
-  virtual void OnPointerMove(POINT /*at*/) {}
+  virtual void OnPointerMove(platform::Point /*at*/) {}
   // A touch message: its inputs, or as many empty ones when the system could
   // not read them (`readable` false). False refuses the message.
-  virtual bool OnTouch(std::span<const TOUCHINPUT> /*inputs*/, bool /*readable*/) { return true; }
+  virtual bool OnTouch(std::span<const platform::TouchInput> /*inputs*/, bool /*readable*/) { return true; }
 
  private:
   // The role handler `message` stands for; false when it stands for none.
@@ -157,3 +190,10 @@ inline CWnd::MessageMapEntry OnCommandEntry(UINT commandId, LRESULT (T::*handler
 
 // The window that has the keyboard focus, or null.
 CWnd* GetFocusWindow();
+
+namespace platform {
+// A window of the program: it handles the role events above. The class keeps
+// its first spelling inside the platform layer.
+using Window = ::CWnd;
+inline Window* FocusWindow() { return GetFocusWindow(); }
+}  // namespace platform

@@ -4,10 +4,10 @@
 
 #include "platform/resource_types.h"
 
-inline constexpr UINT ID_APP_EXIT = 40001;
-inline constexpr UINT ID_APP_ABOUT = 40002;
-inline constexpr UINT ID_EXPERIMENT_START = 40005;
-inline constexpr UINT ID_EXPERIMENT_PILOT = 40006;
+inline constexpr platform::CommandId ID_APP_EXIT = 40001;
+inline constexpr platform::CommandId ID_APP_ABOUT = 40002;
+inline constexpr platform::CommandId ID_EXPERIMENT_START = 40005;
+inline constexpr platform::CommandId ID_EXPERIMENT_PILOT = 40006;
 
 inline constexpr int IDC_SUBJECT_ID = 1001;
 inline constexpr int IDC_RANDOM_SEED = 1004;

@@ -20,6 +20,7 @@ seams="$include\"[a-z0-9_/]+_seams\.h\""
 # the seams of a service of the platform.
 platform_seams_in_tests="^(tests/unit|bench)/[^:]+:[0-9]+:${include#^}\"platform/[a-z0-9_]+/[a-z0-9_]+_seams\.h\""
 tests_side="$include\"(platform/testing/|tests/)"
+win_types="$include\"platform/win_types\.h\""
 app="$include\"app/"
 experiment_room() { echo "$include\"experiment/(${1})/"; }
 
@@ -65,6 +66,8 @@ rule "Xlib is included in platform/x11/ only:" \
   "$(offending "$xlib" $(sources platform | grep -v '^platform/x11/'))"
 rule "Outside platform/, only its face (platform/*.h) is included, and in the tests and benchmarks the platform's seams (platform/*/*_seams.h):" \
   "$(offending "$platform_inside" "${face[@]}" "${outside_files[@]}" | grep -vE "$platform_seams_in_tests")"
+rule "The window system's own vocabulary (platform/win_types.h) is the platform's inside: the rest of the program uses the role types of its face:" \
+  "$(offending "$win_types" "${outside_files[@]}")"
 mapfile -t program_files < <(sources "${program[@]}" | grep -v '^platform/testing/')
 rule "A program source includes only the seams of its own service (a *_seams.h beside it); no program header includes seams; no program file includes the seams' Qt side (platform/testing/) or the tests' headers (tests/):" \
   "$(offending "$seams" $(printf '%s\n' "${program_files[@]}" | grep '\.cpp$') | seams_from_elsewhere)

@@ -88,9 +88,10 @@ bool IsBorder(int x, int y, const CardSize& size) {
 std::optional<std::vector<std::uint32_t>> DrawCard(const std::string& name, const CardSize& size,
                                                    const CardStyle& style) {
   const platform::TextStyle text{"", kNameHeight, 0xFFFFFF, TextColourOf(style.card)};
-  const RECT whole{0, 0, size.width, size.height};
+  const platform::Rect whole{0, 0, size.width, size.height};
   std::vector<std::uint32_t> pixels =
-      platform::RenderText(name, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, size.width, size.height, whole);
+      platform::RenderText(name, text, platform::text::Centred | platform::text::Middle | platform::text::SingleLine,
+                           size.width, size.height, whole);
   if (pixels.size() != static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height))
     return std::nullopt;
   for (int y = 0; y < size.height; ++y) {

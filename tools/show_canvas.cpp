@@ -22,7 +22,7 @@ namespace {
 constexpr char kProgram[] = "brenzil-show-canvas";
 constexpr char kCross[] = "＋";
 constexpr char kStar[] = "＊";
-constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr platform::TextLayout kCentred = platform::text::Centred | platform::text::Middle | platform::text::SingleLine;
 
 const char* DeviceName(const platform::GfxDevice& device) {
   switch (device.Kind()) {
@@ -75,12 +75,12 @@ class ShowCanvasApp : public platform::Application {
   bool Start() override {
     auto* wnd = new CanvasWindow;
     m_mainWnd = wnd;
-    const RECT screen = platform::ScreenRect();
-    if (!wnd->CreateEx(0, platform::WindowClass(), "Experiment Window", WS_POPUP | WS_VISIBLE, screen, nullptr, 0)) {
+    const platform::Rect screen = platform::ScreenRect();
+    if (!wnd->CreateSurface(platform::WindowClass(), "Experiment Window", screen)) {
       return Fail("cannot create the window");
     }
-    wnd->ShowWindow(SW_SHOWMAXIMIZED);
-    wnd->UpdateWindow();
+    wnd->ShowFullScreen();
+    wnd->PaintNow();
     if (!wnd->InitDisplay()) return Fail("cannot initialise the display");
     if (!ComposeScreen(*wnd, g_picture)) return Fail("cannot load the picture");
     if (!wnd->PresentCanvas()) return Fail("nothing was presented");

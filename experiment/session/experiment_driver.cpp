@@ -59,17 +59,17 @@ void ResetTextures(ExperimentWindow& window) { window.m_textures.ResetTextures(k
 // The experiment window, as large as the screen, shown and painted, with its
 // display ready. The size is given explicitly: without a window manager
 // nothing would make a pop-up window full-screen.
-bool OpenExperimentWindow(CWnd& mainFrame, ExperimentWindow& window) {
-  const RECT screen = platform::ScreenRect();
+bool OpenExperimentWindow(platform::Window& mainFrame, ExperimentWindow& window) {
+  const platform::Rect screen = platform::ScreenRect();
   const std::string windowClass = platform::WindowClass();
-  if (!window.CreateEx(0, windowClass, "Experiment Window", WS_POPUP | WS_VISIBLE, screen, &mainFrame, 0)) {
+  if (!window.CreateSurface(windowClass, "Experiment Window", screen, &mainFrame)) {
     ShowMessage(platform::Tr("実験ウィンドウを作成できません。"), MessageKind::Error);
     return false;
   }
-  window.ShowWindow(SW_SHOWMAXIMIZED);
-  window.UpdateWindow();
+  window.ShowFullScreen();
+  window.PaintNow();
   if (!window.InitDisplay()) {
-    window.DestroyWindow();
+    window.Destroy();
     ShowMessage(platform::Tr("実験画面を表示できません（グラフィックスの初期化に失敗しました）。"), MessageKind::Error);
     return false;
   }
@@ -78,10 +78,10 @@ bool OpenExperimentWindow(CWnd& mainFrame, ExperimentWindow& window) {
 
 // The main frame takes the keys again and repaints; the experiment window
 // must be gone first, or the frame would pass the focus on to it.
-void ReturnToMainFrame(CWnd& mainFrame, ExperimentWindow& window) {
-  if (window.HasWindow()) window.DestroyWindow();
+void ReturnToMainFrame(platform::Window& mainFrame, ExperimentWindow& window) {
+  if (window.HasWindow()) window.Destroy();
   mainFrame.SetFocus();
-  mainFrame.InvalidateRect(true);
+  mainFrame.Invalidate();
 }
 
 // A trial whose picture could not be loaded showed a black stand-in, and its
@@ -112,9 +112,9 @@ TrialTable PracticeTrials(const StudyCatalogue& catalogue, std::int32_t typedSee
 // that nothing answered is lost. Stopped before its first trial (in
 // practice, or at a message), no trial of the experiment ran and nothing
 // is owed. How it ended, or nothing when it could not begin.
-std::optional<ExperimentOutcome> RunExperiment(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
-                                               TriggerPort* triggerPort, std::int32_t typedSeed,
-                                               const StudySettings& study) {
+std::optional<ExperimentOutcome> RunExperiment(platform::Window& mainFrame, ExperimentWindow& window,
+                                               RunningExperiment& experiment, TriggerPort* triggerPort,
+                                               std::int32_t typedSeed, const StudySettings& study) {
   if (!JournalFolderWritable(experiment)) return std::nullopt;
   if (!OpenExperimentWindow(mainFrame, window)) return std::nullopt;
   experiment.display = MeasureDisplayTiming(window);
@@ -180,7 +180,7 @@ bool EndAsked() { return platform::SessionEnding(); }
 // the real trials begin. Their stamps are not kept. False when escape (or
 // the program asked to end) stopped the block or its closing message, or
 // when its lines could be saved nowhere but in the journal.
-bool RunPractice(CWnd& mainFrame, const TrialsAt& at, RunningExperiment& experiment, TrialTable& practice) {
+bool RunPractice(platform::Window& mainFrame, const TrialsAt& at, RunningExperiment& experiment, TrialTable& practice) {
   TimingTable timings(practice.size());
   int finished = 0;
   JournalPracticeTrials(experiment, practice, finished);
@@ -210,7 +210,7 @@ std::string StartText(const ExperimentWindow& window, const TriggerPort* trigger
 
 }  // namespace
 
-bool RunTrialLoop(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
+bool RunTrialLoop(platform::Window& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
                   std::vector<StandInPicture>& standIns, TriggerPort* triggerPort, std::int32_t typedSeed,
                   TrialTable practice) {
   const bool pilot = experiment.pilot;
@@ -231,7 +231,7 @@ bool RunTrialLoop(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& 
   return practised;
 }
 
-std::string RunStartCommand(CWnd& mainFrame, ExperimentWindow& window, SetUpValues& values,
+std::string RunStartCommand(platform::Window& mainFrame, ExperimentWindow& window, SetUpValues& values,
                             RunningExperiment& experiment, ExperimentKind kind, const TriggerSettings& trigger,
                             const StudySettings& study) {
   if (g_experimentRunning) return {};

@@ -10,8 +10,8 @@
 #include "experiment/session/running_experiment.h"
 #include "experiment/session/set_up_values.h"
 #include "experiment/trial/trial_layout.h"
+#include "platform/window.h"
 
-class CWnd;
 class ExperimentWindow;
 class TriggerPort;
 struct TriggerSettings;
@@ -35,7 +35,7 @@ enum class ExperimentKind { Session, Pilot };
 // window is made for it and gone again when the command returns.
 // Returns how the experiment ended, as the main frame's status line
 // (experiment/session/experiment_outcome.h); empty when none ran.
-std::string RunStartCommand(CWnd& mainFrame, ExperimentWindow& window, SetUpValues& values,
+std::string RunStartCommand(platform::Window& mainFrame, ExperimentWindow& window, SetUpValues& values,
                             RunningExperiment& experiment, ExperimentKind kind, const TriggerSettings& trigger,
                             const StudySettings& study = {});
 
@@ -59,6 +59,6 @@ std::string RunStartCommand(CWnd& mainFrame, ExperimentWindow& window, SetUpValu
 // one of the two messages, stops the whole experiment there: false, and no
 // trial of the experiment has run, so a crash, a signal and escape leave
 // the same files. True otherwise.
-bool RunTrialLoop(CWnd& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
+bool RunTrialLoop(platform::Window& mainFrame, ExperimentWindow& window, RunningExperiment& experiment,
                   std::vector<StandInPicture>& standIns, TriggerPort* triggerPort, std::int32_t typedSeed = 0,
                   TrialTable practice = TrialTable(0));

@@ -10,7 +10,7 @@
 
 namespace {
 
-CWnd* MainFrame() {
+platform::Window* MainFrame() {
   platform::Application* app = platform::RunningApplication();
   return app != nullptr ? app->m_mainWnd : nullptr;
 }
@@ -20,7 +20,7 @@ CWnd* MainFrame() {
 int SetupExperiment(SetUpValues& values, TrialTable& trials, const StudyCatalogue& catalogue,
                     const std::string& studyFacts,
                     std::function<std::string(const std::string& subjectId)> subjectFacts) {
-  CWnd* mainFrame = MainFrame();
+  platform::Window* mainFrame = MainFrame();
   SubjectDialog dialog(mainFrame);
   dialog.m_subjectId = values.subjectId;
   dialog.m_randomSeed = values.randomSeed;

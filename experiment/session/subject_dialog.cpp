@@ -40,7 +40,7 @@ std::optional<std::int32_t> ParseSeed(std::string_view field) {
 
 }  // namespace
 
-SubjectDialog::SubjectDialog(CWnd* parent) : Dialog(SubjectDialogTemplate(), parent) {}
+SubjectDialog::SubjectDialog(platform::Window* parent) : Dialog(SubjectDialogTemplate(), parent) {}
 
 void SubjectDialog::ShowValues() {
   SetControlText(IDC_SUBJECT_ID, m_subjectId);

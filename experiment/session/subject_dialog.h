@@ -10,7 +10,7 @@
 
 class SubjectDialog : public platform::Dialog {
  public:
-  explicit SubjectDialog(CWnd* parent);
+  explicit SubjectDialog(platform::Window* parent);
 
   // Set before RunModal, read back after it returned true (confirmed).
   std::string m_subjectId;  // UTF-8, as the results file gives it back

@@ -15,7 +15,7 @@ PumpObserver& Observer() {
   return observer;
 }
 
-void Observe(const MSG* taken, const TrialWorld& world) {
+void Observe(const platform::QueuedMessage* taken, const TrialWorld& world) {
   if (Observer()) Observer()(taken, world);
 }
 
@@ -29,7 +29,8 @@ Press PumpMessages(const TrialWorld& world) {
   if (world.standIn != nullptr) world.standIn->Turn();
   // The poll must see the press before its release undoes it: a release
   // that follows a press of this pump waits in the queue for the next pump.
-  const bool drained = DispatchQueuedPressesApart([&world](const MSG& taken) { Observe(&taken, world); });
+  const bool drained =
+      DispatchQueuedPressesApart([&world](const platform::QueuedMessage& taken) { Observe(&taken, world); });
   if (drained) Observe(nullptr, world);
   return world.window.Input();
 }

@@ -7,8 +7,9 @@
 #include "input/press.h"
 
 // Dispatches every queued message, in arrival order, and returns as soon as
-// the queue is empty. Never waits. A WM_QUIT is queued again for the
-// application's loop and ends the pump.
+// the queue is empty. Never waits. The request to quit (which the main
+// window's destruction posts) is queued again for the application's loop
+// and ends the pump.
 //
 // A release (key-up, button-up) that follows a press (key-down, button-down)
 // dispatched by the same pump stays queued for the next pump: a quick tap

@@ -28,8 +28,8 @@ bool PilotParticipant::Chance(double share) { return std::bernoulli_distribution
 void PilotParticipant::Perform(Act act) {
   switch (act) {
     case Act::Continue:
-      ParticipantKey(VK_SPACE, true);
-      ParticipantKey(VK_SPACE, false);
+      ParticipantKey(platform::key::Space, true);
+      ParticipantKey(platform::key::Space, false);
       break;
     case Act::AnswerLeft: ParticipantClick(platform::PointerButton::Left); break;
     case Act::AnswerRight: ParticipantClick(platform::PointerButton::Right); break;

@@ -13,10 +13,10 @@
 namespace {
 
 constexpr std::int32_t kFixationSize = 100;
-constexpr RECT kFixationRect{590, 462, 590 + kFixationSize, 462 + kFixationSize};
+constexpr platform::Rect kFixationRect{590, 462, 590 + kFixationSize, 462 + kFixationSize};
 constexpr std::int32_t kFaceLeft = (kCanvasWidth - kFaceSize) / 2;
 constexpr std::int32_t kFaceTop = (kCanvasHeight - kFaceSize) / 2;
-constexpr RECT kFaceRect{kFaceLeft, kFaceTop, kFaceLeft + kFaceSize, kFaceTop + kFaceSize};
+constexpr platform::Rect kFaceRect{kFaceLeft, kFaceTop, kFaceLeft + kFaceSize, kFaceTop + kFaceSize};
 
 // A picture that cannot be read (removed or damaged after the check at
 // Start) is replaced by a black texture of this size: the trial keeps its
@@ -25,7 +25,8 @@ constexpr RECT kFaceRect{kFaceLeft, kFaceTop, kFaceLeft + kFaceSize, kFaceTop + 
 constexpr std::int32_t kStandInWidth = 400;
 constexpr std::int32_t kStandInHeight = 300;
 
-constexpr UINT kSymbolFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr platform::TextLayout kSymbolFormat =
+    platform::text::Centred | platform::text::Middle | platform::text::SingleLine;
 // untranslated: the child's screen shows these symbols, no words.
 const std::string kFixationCross = "＋";
 const std::string kProbeStar = "＊";  // untranslated: the probe's symbol
@@ -53,7 +54,7 @@ PictureSize SizeOf(const TextureTable& textures, int index) {
 }
 
 // Vertically centred; the odd pixel goes below when 1024 - height is odd.
-RECT PictureRect(std::int32_t left, PictureSize size) {
+platform::Rect PictureRect(std::int32_t left, PictureSize size) {
   return {left, (kCanvasHeight - size.height) / 2, left + size.width, (kCanvasHeight + size.height) / 2};
 }
 

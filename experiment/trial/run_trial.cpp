@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr std::uint32_t kContinueKey = VK_SPACE;
-constexpr std::uint32_t kAbortKey = VK_ESCAPE;
+constexpr std::uint32_t kContinueKey = platform::key::Space;
+constexpr std::uint32_t kAbortKey = platform::key::Escape;
 
 static_assert(kNoStamp == platform::kUnknownTime, "a screen the display could not time reads as no stamp");
 static_assert(kNoStamp == MarkerSent{}.trigger, "a marker not sent reads as no stamp");
@@ -34,7 +34,7 @@ void PumpUntilTicks(const TrialWorld& world, std::int32_t ticks) {
 // A texture and the canvas position of its top-left pixel.
 struct Placement {
   int index;
-  const RECT& at;
+  const platform::Rect& at;
 };
 
 // A screen just shown, as its present handed it back: its onset is the

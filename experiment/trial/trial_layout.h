@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/canvas_size.h"
-#include "platform/win_types.h"
+#include "platform/geometry.h"
 
 // Pictures are centred in the canvas's rows (display/canvas_size.h). The
 // right picture ends one short of the canvas's right edge, so the canvas's
@@ -43,10 +43,10 @@ struct TrialLayout {
   // on the probe's side and on the other (experiment/trial/feedback_face.h).
   int SmilingTex = -1;
   int NeutralTex = -1;
-  RECT LRect;  // canvas pixels, right and bottom exclusive
-  RECT RRect;
-  RECT FixRect;
-  RECT FaceRect;  // centred on the canvas, where the fixation cross is
+  platform::Rect LRect;  // canvas pixels, right and bottom exclusive
+  platform::Rect RRect;
+  platform::Rect FixRect;
+  platform::Rect FaceRect;  // centred on the canvas, where the fixation cross is
   // The pictures that could not be loaded and show as black stand-ins, in
   // the order they were loaded.
   std::vector<StandInPicture> standIns;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/gfx/text_seams.h"
+#include "platform/win_types.h"
 
 namespace platform {
 namespace {

@@ -38,7 +38,7 @@ int AlignmentFromFormat(UINT format) {
 
 }  // namespace
 
-void CPaintDC::DrawText(const std::string& text, const RECT& rect, UINT format) {
+void CPaintDC::DrawText(const std::string& text, const platform::Rect& rect, platform::TextLayout format) {
   QPainter* painter = m_wnd->Native() != nullptr ? m_wnd->Native()->ActivePainter() : nullptr;
   if (painter == nullptr) return;
   const QRect target(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);

@@ -86,11 +86,11 @@ class ExperimentFixture : public ::testing::Test {
   }
 
   // The Start command, as the menu gives it.
-  void Start() { m_frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_START); }
+  void Start() { m_frame.Command(ID_EXPERIMENT_START); }
 
   void ExpectBackAtTheMainFrame() {
     EXPECT_FALSE(m_frame.ExperimentScreen().HasWindow()) << "the experiment window stayed";
-    EXPECT_EQ(GetFocusWindow(), &m_frame) << "the main frame should have the keys again";
+    EXPECT_EQ(platform::FocusWindow(), &m_frame) << "the main frame should have the keys again";
     EXPECT_EQ(CursorCount(), m_cursorAtStart) << "the cursor was hidden and shown out of balance";
   }
 

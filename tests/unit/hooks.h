@@ -18,4 +18,5 @@
 #include "platform/gfx/text_seams.h"
 #include "platform/time/calendar_seams.h"
 #include "platform/window/app_seams.h"
+#include "platform/window/input_seams.h"
 #include "time/clock_seams.h"

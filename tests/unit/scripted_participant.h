@@ -51,8 +51,8 @@ struct Input {
   UINT message;
   WPARAM wParam = 0;
 };
-inline Input KeyDown(UINT vk) { return {WM_KEYDOWN, vk}; }
-inline Input KeyUp(UINT vk) { return {WM_KEYUP, vk}; }
+inline Input KeyDown(platform::Key vk) { return {WM_KEYDOWN, vk}; }
+inline Input KeyUp(platform::Key vk) { return {WM_KEYUP, vk}; }
 inline constexpr Input kLeftDown{WM_LBUTTONDOWN, MK_LBUTTON};
 inline constexpr Input kLeftUp{WM_LBUTTONUP, 0};
 inline constexpr Input kRightDown{WM_RBUTTONDOWN, MK_RBUTTON};
@@ -65,8 +65,8 @@ inline constexpr Input kTouchDown{WM_TOUCH, 1};
 
 inline void Post(ExperimentWindow& window, const Input& input) {
   if (input.message == WM_TOUCH) {
-    const DWORD flags = input.wParam != 0 ? TOUCHEVENTF_DOWN : TOUCHEVENTF_UP;
-    platform::testing::PostTouchMessage(window, {TOUCHINPUT{64050, 51299, 1, flags}});
+    const auto flags = input.wParam != 0 ? TOUCHEVENTF_DOWN : TOUCHEVENTF_UP;
+    platform::testing::PostTouchMessage(window, {platform::TouchInput{64050, 51299, 1, flags}});
     return;
   }
   window.PostMessage(input.message, input.wParam, MAKELPARAM(640, 512));
@@ -108,7 +108,7 @@ class Participant {
   explicit Participant(std::vector<Act> script, bool everyTrial = false,
                        std::int32_t pictureInterval = kPictureInterval)
       : m_script(std::move(script)), m_everyTrial(everyTrial), m_pictureInterval(pictureInterval) {
-    SetPumpObserverForTesting([this](const MSG* taken, const TrialWorld& world) {
+    SetPumpObserverForTesting([this](const platform::QueuedMessage* taken, const TrialWorld& world) {
       m_world = &world;
       if (ClockStartsForTesting() != m_clockStartsSeen) NextTrial();
       taken != nullptr ? Watch(*taken) : ActIfDue();
@@ -123,7 +123,7 @@ class Participant {
   bool scriptDone() const { return m_next == m_script.size(); }
 
  private:
-  void Watch(const MSG& msg) {
+  void Watch(const platform::QueuedMessage& msg) {
     if (msg.hwnd != &m_world->window || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return;
     if (msg.wParam != kPictureMarker && msg.wParam != kProbeMarker) return;
     if (msg.message == WM_KEYDOWN) m_phase = msg.wParam == kPictureMarker ? Phase::Pictures : Phase::Probe;
@@ -174,7 +174,7 @@ class Participant {
     if (m_phase != Phase::Fixation && m_phase != Phase::Probe) return;
     ADD_FAILURE() << "the trial still waits at the " << Name(m_phase) << "; escape ends it";
     m_gaveUp = true;
-    Post(m_world->window, KeyDown(VK_ESCAPE));
+    Post(m_world->window, KeyDown(platform::key::Escape));
   }
 
   std::vector<Act> m_script;

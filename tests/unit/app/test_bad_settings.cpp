@@ -80,7 +80,7 @@ class StartingUser {
 };
 
 void PumpAll() {
-  MSG msg;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
@@ -117,7 +117,7 @@ TEST_P(BadSettings, StartsWithWhatItCouldReadTellsOnceLosesNothing) {
         << "the message names the file";
   }
 
-  app.m_mainWnd->PostMessage(WM_CLOSE);
+  app.m_mainWnd->PostClose();
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.Finish(), 0);
   EXPECT_EQ(boxes.Texts().size(), c.message == nullptr ? 0u : 1u) << "the experimenter is told once, at start-up";

@@ -106,7 +106,7 @@ TEST_P(LanguageAtStartUp, ComesFromTheSettingsFile) {
   if (c.boxes == 1) {
     EXPECT_NE(boxes.Texts()[0].find("language = fr"), std::string::npos) << boxes.Texts()[0];
   }
-  app.m_mainWnd->PostMessage(WM_CLOSE);
+  app.m_mainWnd->PostClose();
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.Finish(), 0);
 }

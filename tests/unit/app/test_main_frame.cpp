@@ -22,6 +22,7 @@
 #include "platform/message_queue.h"
 #include "platform/system.h"
 #include "platform/translation.h"
+#include "platform/window/input_seams.h"
 #include "res/resources.h"
 #include "temp_dir.h"
 
@@ -35,10 +36,10 @@ using platform::testing::ChooseMenuItem;
 class CommandRecordingFrame : public MainFrame {
  public:
   explicit CommandRecordingFrame(SetUpValues& setUp) : MainFrame(setUp) {}
-  std::vector<UINT> m_commands;
+  std::vector<platform::CommandId> m_commands;
 
  protected:
-  void OnCommand(UINT id) override {
+  void OnCommand(platform::CommandId id) override {
     if (id == ID_APP_EXIT || id == ID_APP_ABOUT || id == ID_EXPERIMENT_START) {
       m_commands.push_back(id);
       return;
@@ -49,7 +50,7 @@ class CommandRecordingFrame : public MainFrame {
 
 // Dispatches what waits in the queue, as the application's loop would.
 void PumpAll() {
-  MSG msg;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
@@ -85,7 +86,7 @@ TEST_F(MainFrameTest, MenuHoldsTheItemsInOrderWithThePilotAfterStart) {
 struct MenuCase {
   const char* popup;
   const char* item;
-  UINT command;
+  platform::CommandId command;
 };
 
 class MenuCommand : public MainFrameTest, public ::testing::WithParamInterface<MenuCase> {};
@@ -93,7 +94,7 @@ class MenuCommand : public MainFrameTest, public ::testing::WithParamInterface<M
 TEST_P(MenuCommand, ItemSendsItsCommandNumber) {
   CommandRecordingFrame frame(m_setUp);
   ASSERT_TRUE(ChooseMenuItem(frame, GetParam().popup, GetParam().item));
-  EXPECT_EQ(frame.m_commands, std::vector<UINT>{GetParam().command});
+  EXPECT_EQ(frame.m_commands, std::vector<platform::CommandId>{GetParam().command});
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, MenuCommand,
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuCommand,
 TEST_F(MainFrameTest, FrameCoversTheScreenWithItsTitle) {
   MainFrame frame(m_setUp);
   ASSERT_TRUE(frame.HasWindow());
-  const RECT rect = frame.GetWindowRect();
+  const platform::Rect rect = frame.RectOnScreen();
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
   EXPECT_EQ(rect.right, platform::ScreenRect().right);
@@ -126,7 +127,7 @@ TEST_F(MainFrameTest, UnderItsTextTheFrameSaysHowToStartAndWhichStudyWillRun) {
 
 TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
   MainFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  frame.ShowFullScreen();
   std::vector<int> shown;
   platform::testing::SetDialogDriver([&shown](platform::Dialog& dialog) {
     shown.push_back(dialog.Resource().id);
@@ -144,22 +145,22 @@ TEST_F(MainFrameTest, AboutShowsDialog102OverTheFrameAndNothingElse) {
 
 TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) {
   MainFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOW);
-  frame.SetWindowPos(100, 50, 400, 300);
+  frame.Show();
+  frame.Place(100, 50, 400, 300);
   PumpAll();
-  const RECT moved = frame.GetWindowRect();
+  const platform::Rect moved = frame.RectOnScreen();
   ASSERT_EQ(moved.left, 100) << "the test could not move the frame";
 
-  frame.PostMessage(WM_KEYDOWN, VK_SPACE, 1);
-  frame.PostMessage(WM_KEYDOWN, 'A', 1);
+  platform::testing::PostKey(frame, platform::key::Space);
+  platform::testing::PostKey(frame, 'A');
   PumpAll();
-  const RECT afterOtherKeys = frame.GetWindowRect();
+  const platform::Rect afterOtherKeys = frame.RectOnScreen();
   EXPECT_EQ(afterOtherKeys.left, moved.left);
   EXPECT_EQ(afterOtherKeys.right, moved.right);
 
-  frame.PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+  platform::testing::PostKey(frame, platform::key::Escape);
   PumpAll();
-  const RECT restored = frame.GetWindowRect();
+  const platform::Rect restored = frame.RectOnScreen();
   EXPECT_EQ(restored.left, 0);
   EXPECT_EQ(restored.top, 0);
   EXPECT_EQ(restored.right, platform::ScreenRect().right);
@@ -168,17 +169,17 @@ TEST_F(MainFrameTest, EscapeRestoresTheFrameToTheWholeScreenOtherKeysDoNothing) 
 
 TEST_F(MainFrameTest, FocusGoesOnToTheExperimentWindowWhileItExists) {
   MainFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  frame.ShowFullScreen();
   frame.SetFocus();
   PumpAll();
   EXPECT_TRUE(frame.HasFocus()) << "without an experiment the frame keeps the focus";
 
   ExperimentWindow& experiment = frame.ExperimentScreen();
-  ASSERT_TRUE(experiment.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 480}, nullptr, 0));
+  ASSERT_TRUE(experiment.CreateSurface("", "Experiment Window", platform::Rect{0, 0, 640, 480}));
   frame.SetFocus();
   PumpAll();
   EXPECT_TRUE(experiment.HasFocus());
-  experiment.DestroyWindow();
+  experiment.Destroy();
 }
 
 // A left click at (centre + dx, centre + dy) of the client area: the square
@@ -194,18 +195,19 @@ class CentralSquare : public MainFrameTest, public ::testing::WithParamInterface
 
 TEST_P(CentralSquare, LeftClickStartsOnlyInsideTheSquare) {
   CommandRecordingFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  frame.ShowFullScreen();
   PumpAll();
-  const RECT client = frame.GetClientRect();
+  const platform::Rect client = frame.ClientRect();
   const int cx = client.right / 2;
   const int cy = client.bottom / 2;
   ASSERT_GE(cy, 256) << "the client area is too small for the square";
   ASSERT_GE(cx, 256);
 
-  frame.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx + GetParam().dx, cy + GetParam().dy));
+  platform::testing::PostPress(frame, platform::PointerButton::Left, {cx + GetParam().dx, cy + GetParam().dy});
   PumpAll();
 
-  const std::vector<UINT> expected = GetParam().starts ? std::vector<UINT>{ID_EXPERIMENT_START} : std::vector<UINT>{};
+  const std::vector<platform::CommandId> expected =
+      GetParam().starts ? std::vector<platform::CommandId>{ID_EXPERIMENT_START} : std::vector<platform::CommandId>{};
   EXPECT_EQ(frame.m_commands, expected);
 }
 
@@ -220,10 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Clicks, CentralSquare,
 
 TEST_F(MainFrameTest, RightClickInTheSquareDoesNotStart) {
   CommandRecordingFrame frame(m_setUp);
-  frame.ShowWindow(SW_SHOWMAXIMIZED);
+  frame.ShowFullScreen();
   PumpAll();
-  const RECT client = frame.GetClientRect();
-  frame.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
+  const platform::Rect client = frame.ClientRect();
+  platform::testing::PostPress(frame, platform::PointerButton::Right, {client.right / 2, client.bottom / 2});
   PumpAll();
   EXPECT_TRUE(frame.m_commands.empty());
 }
@@ -271,13 +273,12 @@ TEST_F(MainFrameTest, StartUpTakesTheStoredValuesAndExitWritesThemBack) {
 TEST_F(MainFrameTest, TheLoopFreesWindowsThatItsHandlersDestroyed) {
   BrenzilApp app;
   ASSERT_TRUE(app.Start());
-  CWnd popup;
-  ASSERT_TRUE(
-      popup.CreateEx(0, platform::WindowClass(), "popup", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
+  platform::Window popup;
+  ASSERT_TRUE(popup.CreateSurface(platform::WindowClass(), "popup", platform::Rect{0, 0, 64, 48}));
   const std::size_t withBoth = platform::testing::QtWindowCount();
 
-  popup.PostMessage(WM_CLOSE);
-  app.m_mainWnd->PostMessage(WM_CLOSE);
+  popup.PostClose();
+  app.m_mainWnd->PostClose();
   EXPECT_EQ(app.Run(), 0);
   app.Finish();
 
@@ -329,7 +330,7 @@ TEST_F(MainFrameTest, SettingsThatExitCannotSaveAreToldOnceWithFileAndReason) {
       m_messageBoxes.clear();
       BrenzilApp app;
       ASSERT_TRUE(app.Start());
-      app.m_mainWnd->PostMessage(WM_CLOSE);
+      app.m_mainWnd->PostClose();
       EXPECT_EQ(app.Run(), 0);
       platform::testing::SetSessionEndingForTesting(bySignal);
       ::testing::internal::CaptureStderr();

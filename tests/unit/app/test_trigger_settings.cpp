@@ -25,7 +25,7 @@ TEST(TriggerSettingsFile, TheTriggerKeysAreWrittenBackAtExitAsTheyWere) {
   EXPECT_EQ(read.pictureCode, 10);
   EXPECT_EQ(read.probeCode, 20);
   EXPECT_EQ(read.pulseMs, 5);
-  app.m_mainWnd->PostMessage(WM_CLOSE);
+  app.m_mainWnd->PostClose();
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.Finish(), 0);
   EXPECT_EQ(ReadBytes("Vorlith.ini"), file);

@@ -108,7 +108,7 @@ class BusyCores {
 
 TEST(DisplayTiming, PresentsPacedByTheirOwnWorkAreNotClaimedToWaitForTheRefreshUnderLoad) {
   WindowWith<WorkPacedDevice> window;
-  ASSERT_TRUE(window.CreateEx(0, "BrenzilWindow", "Paced", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 512}, nullptr, 0));
+  ASSERT_TRUE(window.CreateSurface("BrenzilWindow", "Paced", platform::Rect{0, 0, 640, 512}));
   ASSERT_TRUE(window.InitDisplay());
   DisplayTiming timing;
   {
@@ -119,30 +119,30 @@ TEST(DisplayTiming, PresentsPacedByTheirOwnWorkAreNotClaimedToWaitForTheRefreshU
   EXPECT_FALSE(timing.WaitsForRefresh) << "refresh " << timing.RefreshMs << " ms";
   EXPECT_EQ(timing.RefreshMs, 0.0);
   EXPECT_EQ(timing.Onsets, platform::OnsetSource::HandedOver);
-  window.DestroyWindow();
+  window.Destroy();
 }
 
 TEST(DisplayTiming, APresentThatShowedNothingIsNotMeasuredFrom) {
   WindowWith<SometimesFailingDevice> window;
-  ASSERT_TRUE(window.CreateEx(0, "BrenzilWindow", "Failing", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 512}, nullptr, 0));
+  ASSERT_TRUE(window.CreateSurface("BrenzilWindow", "Failing", platform::Rect{0, 0, 640, 512}));
   ASSERT_TRUE(window.InitDisplay());
   const DisplayTiming timing = MeasureDisplayTiming(window);
   EXPECT_FALSE(timing.WaitsForRefresh) << "refresh " << timing.RefreshMs << " ms";
   EXPECT_EQ(timing.RefreshMs, 0.0);
-  window.DestroyWindow();
+  window.Destroy();
 }
 
 TEST(DisplayTiming, ADisplayThatConfirmsItsFramesGivesTheRefreshOfItsOwnStamps) {
   pt::UseFakePresentClock(pt::FakePresentClock{16667us});
   DisplayWindow window;
-  ASSERT_TRUE(window.CreateEx(0, "BrenzilWindow", "Present", WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 512}, nullptr, 0));
+  ASSERT_TRUE(window.CreateSurface("BrenzilWindow", "Present", platform::Rect{0, 0, 640, 512}));
   ASSERT_TRUE(window.InitDisplay());
   const DisplayTiming timing = MeasureDisplayTiming(window);
   EXPECT_EQ(timing.Device, "X Present");
   EXPECT_TRUE(timing.WaitsForRefresh);
   EXPECT_NEAR(timing.RefreshMs, 16.667, 0.0005);
   EXPECT_EQ(timing.Onsets, platform::OnsetSource::Present);
-  window.DestroyWindow();
+  window.Destroy();
   pt::UseFakePresentClock(std::nullopt);
 }
 

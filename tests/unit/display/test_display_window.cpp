@@ -25,13 +25,12 @@ class DisplayWindowTest : public ::testing::Test {
   void TearDown() override {
     platform::testing::FailNextDeviceReset(platform::ResetResult::Ok);  // drops a forced result not taken
     platform::testing::SetUnavailableDeviceKinds({});
-    if (wnd.HasWindow()) wnd.DestroyWindow();
+    if (wnd.HasWindow()) wnd.Destroy();
   }
 
   // The experiment window's kind of window, at the given size.
   bool Create(Size size) {
-    return wnd.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE,
-                        RECT{0, 0, size.width, size.height}, nullptr, 0);
+    return wnd.CreateSurface("BrenzilWindow", "Experiment Window", platform::Rect{0, 0, size.width, size.height});
   }
   void Resize(WPARAM type, Size size) { wnd.SendMessage(WM_SIZE, type, MAKELPARAM(size.width, size.height)); }
 
@@ -67,7 +66,7 @@ TEST_F(DisplayWindowTest, InitDisplayLetterboxesTheCanvasOnTheWindow) {
     EXPECT_EQ(wnd.m_virtualWidth, 1280);
     EXPECT_EQ(wnd.m_virtualHeight, 1024);
     ExpectLetterbox(c.scale, c.offsetX, c.offsetY);
-    wnd.DestroyWindow();
+    wnd.Destroy();
   }
 }
 
@@ -90,8 +89,8 @@ TEST_F(DisplayWindowTest, ResizingRestoredOrMaximisedRecomputesTheLetterbox) {
 TEST_F(DisplayWindowTest, MovingTheWindowToANewSizeLetterboxesAgain) {
   ASSERT_TRUE(Create({640, 480}));
   ASSERT_TRUE(wnd.InitDisplay());
-  wnd.SetWindowPos(0, 0, 1024, 768);
-  MSG msg;
+  wnd.Place(0, 0, 1024, 768);
+  platform::QueuedMessage msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // takes in what Qt has to deliver
   EXPECT_EQ(wnd.m_windowWidth, 1024);
   EXPECT_EQ(wnd.m_windowHeight, 768);
@@ -115,14 +114,15 @@ TEST_F(DisplayWindowTest, InitDisplayMakesTheCanvasTextureZeroOnTheRasterDevice)
   // Composing and presenting a screen, as a trial does.
   const int box = wnd.m_textures.CreateBlankTexture(400, 300);
   ASSERT_EQ(box, 1);
-  wnd.DrawTextToTexture(box, "+", nullptr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  wnd.DrawTextToTexture(box, "+", nullptr,
+                        platform::text::Centred | platform::text::Middle | platform::text::SingleLine);
   wnd.m_textures.ClearCanvas();
   wnd.m_textures.CopyToCanvas(box, 0, 362);
   EXPECT_TRUE(wnd.PresentCanvas());
   EXPECT_TRUE(wnd.m_textures.ResetTextures(wnd.m_virtualWidth, wnd.m_virtualHeight));
   EXPECT_TRUE(wnd.PresentCanvas()) << "the fresh canvas";
 
-  wnd.DestroyWindow();
+  wnd.Destroy();
   EXPECT_EQ(wnd.m_textures.Count(), 0) << "destroying the window releases the display";
   EXPECT_EQ(wnd.m_device, nullptr);
   EXPECT_FALSE(wnd.PresentCanvas());
@@ -133,7 +133,7 @@ TEST_F(DisplayWindowTest, TheDeviceKindsAreTriedInOrder) {
   platform::testing::SetUnavailableDeviceKinds({platform::DeviceKind::OpenGl});
   ASSERT_TRUE(wnd.InitDisplay());
   EXPECT_EQ(wnd.m_device->Kind(), platform::DeviceKind::Software);
-  wnd.DestroyWindow();
+  wnd.Destroy();
 
   ASSERT_TRUE(Create({1280, 1024}));
   platform::testing::SetUnavailableDeviceKinds(
@@ -205,7 +205,7 @@ TEST_F(DisplayWindowTest, ALostDeviceShowsNothingForTheRestOfTheRun) {
   EXPECT_TRUE(wnd.m_deviceLost);
   EXPECT_FALSE(wnd.PresentCanvas());
 
-  wnd.DestroyWindow();
+  wnd.Destroy();
   ASSERT_TRUE(Create({1280, 1024}));
   EXPECT_TRUE(wnd.InitDisplay());
   EXPECT_TRUE(wnd.m_deviceLost);
@@ -216,7 +216,7 @@ TEST_F(DisplayWindowTest, ALostDeviceShowsNothingForTheRestOfTheRun) {
 TEST_F(DisplayWindowTest, TheCloseCommandLeavesTheWindowOpen) {
   ASSERT_TRUE(Create({1280, 1024}));
   ASSERT_TRUE(wnd.InitDisplay());
-  wnd.SendMessage(WM_CLOSE);
+  wnd.Close();
   EXPECT_TRUE(wnd.HasWindow());
   EXPECT_TRUE(wnd.PresentCanvas());
 }
@@ -224,9 +224,10 @@ TEST_F(DisplayWindowTest, TheCloseCommandLeavesTheWindowOpen) {
 TEST_F(DisplayWindowTest, TextIsDrawnInTheWindowsTextStyle) {
   ASSERT_TRUE(Create({1280, 1024}));
   ASSERT_TRUE(wnd.InitDisplay());
-  wnd.m_textColor = 0x0000FF;  // red, as a COLORREF
+  wnd.m_textColor = 0x0000FF;  // red, as a platform::Colour
   const int entry = wnd.m_textures.CreateBlankTexture(100, 100);
-  wnd.DrawTextToTexture(entry, "＋", nullptr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  wnd.DrawTextToTexture(entry, "＋", nullptr,
+                        platform::text::Centred | platform::text::Middle | platform::text::SingleLine);
   ASSERT_TRUE(wnd.m_textures.LockTexture(entry));
   const TextureEntry& pixels = *wnd.m_textures.Entry(entry);
   int red = 0, other = 0;

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;  // 0x25, as the trials draw
+constexpr platform::TextLayout kCentred =
+    platform::text::Centred | platform::text::Middle | platform::text::SingleLine;  // 0x25, as the trials draw
 constexpr std::uint32_t kSentinel = 0x00123456;
 const std::string kPlus = "＋";
 const std::string kStar = "＊";
@@ -109,8 +110,8 @@ TEST_F(TextTextureTest, FixationCrossLightsTheCentreOnlyAndKeepsEveryOtherPixel)
 
 TEST_F(TextTextureTest, ColoursAreColorRefsAndTheBackgroundFillsTheCells) {
   platform::TextStyle style;
-  style.text = 0x0000FF;  // COLORREF red
-  style.back = 0x00FF00;  // COLORREF green
+  style.text = 0x0000FF;  // platform::Colour red
+  style.back = 0x00FF00;  // platform::Colour green
   const int entry = NewEntry(table, 100, 100);
   DrawTextToTexture(table, entry, kStar, nullptr, kCentred, style);
 
@@ -129,17 +130,17 @@ TEST_F(TextTextureTest, ColoursAreColorRefsAndTheBackgroundFillsTheCells) {
 TEST_F(TextTextureTest, RectanglesPastTheEdgesDropOnlyWhatFallsOutside) {
   constexpr int kMargin = 100;
   constexpr int kWide = 100 + 2 * kMargin;
-  const std::vector<RECT> rects = {
+  const std::vector<platform::Rect> rects = {
       {-50, -50, 50, 50}, {50, 50, 150, 150}, {-50, 50, 50, 150}, {50, -50, 150, 50},
       {-30, 20, 130, 80}, {-100, -100, 0, 0}, {100, 0, 200, 100},
   };
-  for (const RECT& rect : rects) {
+  for (const platform::Rect& rect : rects) {
     SCOPED_TRACE("rect (" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
                  std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + ")");
     const int clipped = NewEntry(table, 100, 100);
     DrawTextToTexture(table, clipped, kPlus, &rect, kCentred, DefaultStyle());
     const int whole = NewEntry(table, kWide, kWide);
-    const RECT shifted{rect.left + kMargin, rect.top + kMargin, rect.right + kMargin, rect.bottom + kMargin};
+    const platform::Rect shifted{rect.left + kMargin, rect.top + kMargin, rect.right + kMargin, rect.bottom + kMargin};
     DrawTextToTexture(table, whole, kPlus, &shifted, kCentred, DefaultStyle());
 
     const std::vector<std::uint32_t> window = Pixels(table, clipped), full = Pixels(table, whole);
@@ -153,9 +154,9 @@ TEST_F(TextTextureTest, RectanglesPastTheEdgesDropOnlyWhatFallsOutside) {
 
 TEST_F(TextTextureTest, EmptyRectanglesWriteNothing) {
   const int entry = NewEntry(table, 100, 100);
-  const std::vector<RECT> rects = {
+  const std::vector<platform::Rect> rects = {
       {10, 10, 10, 90}, {10, 10, 90, 10}, {90, 90, 10, 10}, {INT32_MIN, 0, INT32_MAX, 100}};
-  for (const RECT& rect : rects) DrawTextToTexture(table, entry, kPlus, &rect, kCentred, DefaultStyle());
+  for (const platform::Rect& rect : rects) DrawTextToTexture(table, entry, kPlus, &rect, kCentred, DefaultStyle());
   const std::vector<std::uint32_t> pixels = Pixels(table, entry);
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kSentinel), 100 * 100);
 }
@@ -204,16 +205,16 @@ TEST_F(TextTextureTest, TheLockPatternHoldsOnEveryPath) {
 // The format flags place the text as DrawText does.
 TEST_F(TextTextureTest, FormatFlagsPlaceTheText) {
   struct Case {
-    UINT format;
+    platform::TextLayout format;
     const char* name;
     double centreX, centreY;  // of the lit pixels, in a 200 × 100 entry
     double tolerance;
   };
   const Case cases[] = {
-      {DT_SINGLELINE, "top left", 12, 12, 4},
-      {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, "bottom right", 188, 88, 4},
-      {DT_SINGLELINE | DT_CENTER | DT_VCENTER, "centre", 100, 50, 2},
-      {DT_CENTER | DT_VCENTER, "several lines: vertical flags ignored", 100, 12, 4},
+      {platform::text::SingleLine, "top left", 12, 12, 4},
+      {platform::text::SingleLine | platform::text::Right | platform::text::Bottom, "bottom right", 188, 88, 4},
+      {platform::text::SingleLine | platform::text::Centred | platform::text::Middle, "centre", 100, 50, 2},
+      {platform::text::Centred | platform::text::Middle, "several lines: vertical flags ignored", 100, 12, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,7 +25,7 @@ struct Event {
   UINT message = 0;  // 0: ResetInput
   WPARAM wParam = 0;
   LPARAM lParam = 0;
-  std::vector<TOUCHINPUT> touch;
+  std::vector<platform::TouchInput> touch;
 };
 
 Event Mouse(UINT message, WPARAM buttonsHeld, int x, int y) { return {message, buttonsHeld, MAKELPARAM(x, y), {}}; }
@@ -34,27 +34,27 @@ Event RDown(int x, int y) { return Mouse(WM_RBUTTONDOWN, MK_RBUTTON, x, y); }
 Event LUp() { return Mouse(WM_LBUTTONUP, 0, 0, 0); }
 Event RUp() { return Mouse(WM_RBUTTONUP, 0, 0, 0); }
 Event Move(int x, int y) { return Mouse(WM_MOUSEMOVE, 0, x, y); }
-Event KeyDown(UINT vk) { return {WM_KEYDOWN, vk, 1, {}}; }
-Event KeyUp(UINT vk) { return {WM_KEYUP, vk, 1, {}}; }
+Event KeyDown(platform::Key vk) { return {WM_KEYDOWN, vk, 1, {}}; }
+Event KeyUp(platform::Key vk) { return {WM_KEYUP, vk, 1, {}}; }
 Event Reset() { return {}; }
 // Touch inputs: coordinates in hundredths of a screen pixel.
-TOUCHINPUT Down(std::int32_t x, std::int32_t y) { return {x, y, 1, TOUCHEVENTF_DOWN}; }
-TOUCHINPUT Moved(std::int32_t x, std::int32_t y) { return {x, y, 2, TOUCHEVENTF_MOVE}; }
-TOUCHINPUT Up(std::int32_t x, std::int32_t y) { return {x, y, 3, TOUCHEVENTF_UP}; }
-Event Touch(std::vector<TOUCHINPUT> inputs) { return {WM_TOUCH, 0, 0, std::move(inputs)}; }
+platform::TouchInput Down(std::int32_t x, std::int32_t y) { return {x, y, 1, TOUCHEVENTF_DOWN}; }
+platform::TouchInput Moved(std::int32_t x, std::int32_t y) { return {x, y, 2, TOUCHEVENTF_MOVE}; }
+platform::TouchInput Up(std::int32_t x, std::int32_t y) { return {x, y, 3, TOUCHEVENTF_UP}; }
+Event Touch(std::vector<platform::TouchInput> inputs) { return {WM_TOUCH, 0, 0, std::move(inputs)}; }
 
 // Dispatches every queued message, as a trial's pump does; the result of the
 // last one dispatched.
 LRESULT Pump() {
   LRESULT result = 0;
-  MSG msg;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) result = DispatchMessage(&msg);
   return result;
 }
 
 Points PointsOf(const ExperimentWindow& window) {
   Points points;
-  for (const POINT& p : window.m_points) points.emplace_back(p.x, p.y);
+  for (const platform::Point& p : window.m_points) points.emplace_back(p.x, p.y);
   return points;
 }
 
@@ -62,11 +62,14 @@ class ExperimentWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Create()); }
   void TearDown() override {
-    m_window.DestroyWindow();
+    m_window.Destroy();
     Pump();
   }
 
-  bool Create() { return m_window.CreateEx(0, "", "Experiment Window", WS_POPUP, RECT{0, 0, 1280, 1024}, nullptr, 0); }
+  bool Create() {
+    return m_window.CreateSurface("", "Experiment Window", platform::Rect{0, 0, 1280, 1024}, nullptr,
+                                  platform::Visibility::Hidden);
+  }
 
   // Input is posted and waits in the queue, as the window system delivers it;
   // a ResetInput comes between two pumps.
@@ -134,7 +137,7 @@ TEST_F(ExperimentWindowTest, ButtonsMovesAndTouchesFollowTheStateTable) {
        true},
       {"a button-down during a touch is ignored", {Touch({Down(500, 600)}), LDown(1, 1)}, 0, true, {{5, 6}}, true},
       {"ResetInput forgets everything",
-       {LDown(1, 1), Touch({Down(500, 600)}), KeyDown(VK_SPACE), Reset()},
+       {LDown(1, 1), Touch({Down(500, 600)}), KeyDown(platform::key::Space), Reset()},
        0,
        false,
        {}},
@@ -154,18 +157,20 @@ TEST_F(ExperimentWindowTest, ButtonsMovesAndTouchesFollowTheStateTable) {
 struct KeyCase {
   const char* name;
   std::vector<Event> events;
-  UINT key;
+  platform::Key key;
 };
 
 TEST_F(ExperimentWindowTest, TheKeyIsTheLastKeyDownUntilAnyKeyGoesUp) {
   const KeyCase cases[] = {
-      {"space down", {KeyDown(VK_SPACE)}, VK_SPACE},
-      {"repeated key-downs", {KeyDown(VK_SPACE), KeyDown(VK_SPACE), KeyDown(VK_SPACE)}, VK_SPACE},
-      {"another key's release", {KeyDown(VK_SPACE), KeyUp('A')}, 0},
-      {"a second key down while the first is held", {KeyDown(VK_SPACE), KeyDown('A')}, 'A'},
-      {"down after up", {KeyDown('A'), KeyUp('A'), KeyDown(VK_ESCAPE)}, VK_ESCAPE},
-      {"a key-up alone", {KeyUp(VK_SPACE)}, 0},
-      {"ResetInput", {KeyDown(VK_ESCAPE), Reset()}, 0},
+      {"space down", {KeyDown(platform::key::Space)}, platform::key::Space},
+      {"repeated key-downs",
+       {KeyDown(platform::key::Space), KeyDown(platform::key::Space), KeyDown(platform::key::Space)},
+       platform::key::Space},
+      {"another key's release", {KeyDown(platform::key::Space), KeyUp('A')}, 0},
+      {"a second key down while the first is held", {KeyDown(platform::key::Space), KeyDown('A')}, 'A'},
+      {"down after up", {KeyDown('A'), KeyUp('A'), KeyDown(platform::key::Escape)}, platform::key::Escape},
+      {"a key-up alone", {KeyUp(platform::key::Space)}, 0},
+      {"ResetInput", {KeyDown(platform::key::Escape), Reset()}, 0},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,9 +180,9 @@ TEST_F(ExperimentWindowTest, TheKeyIsTheLastKeyDownUntilAnyKeyGoesUp) {
   }
   // Keys leave the buttons alone, and buttons the key.
   m_window.ResetInput();
-  Deliver({LDown(1, 1), KeyDown(VK_SPACE), KeyUp(VK_SPACE), KeyDown('B'), LUp()});
+  Deliver({LDown(1, 1), KeyDown(platform::key::Space), KeyUp(platform::key::Space), KeyDown('B'), LUp()});
   EXPECT_EQ(m_window.Input().buttons, 0);
-  EXPECT_EQ(m_window.Input().key, static_cast<UINT>('B'));
+  EXPECT_EQ(m_window.Input().key, static_cast<platform::Key>('B'));
 }
 
 TEST_F(ExperimentWindowTest, ATouchMessageWithoutReadableInputsIsRefused) {
@@ -219,7 +224,7 @@ TEST_F(ExperimentWindowTest, TheNextExperimentsWindowIsRegisteredAgain) {
   m_window.m_touchReady = true;
   m_window.SendMessage(WM_ACTIVATE, WA_ACTIVE);
   ASSERT_TRUE(Registered());
-  m_window.DestroyWindow();
+  m_window.Destroy();
 
   ASSERT_TRUE(Create());
   EXPECT_TRUE(m_window.m_touchReady) << "readiness is read once";
@@ -230,12 +235,12 @@ TEST_F(ExperimentWindowTest, TheNextExperimentsWindowIsRegisteredAgain) {
 
 TEST_F(ExperimentWindowTest, CloseIsIgnoredAndDestroyForgetsTheContact) {
   ASSERT_TRUE(m_window.InitDisplay());
-  m_window.SendMessage(WM_CLOSE);
+  m_window.Close();
   EXPECT_TRUE(m_window.HasWindow());
 
-  Deliver({Touch({Down(500, 600), Moved(700, 800)}), KeyDown(VK_SPACE)});
+  Deliver({Touch({Down(500, 600), Moved(700, 800)}), KeyDown(platform::key::Space)});
   ASSERT_EQ(m_window.m_touchInputs.size(), 2u);
-  m_window.DestroyWindow();
+  m_window.Destroy();
   EXPECT_FALSE(m_window.m_contact);
   EXPECT_TRUE(m_window.m_points.empty());
   EXPECT_TRUE(m_window.m_touchInputs.empty());
@@ -247,7 +252,7 @@ TEST_F(ExperimentWindowTest, CloseIsIgnoredAndDestroyForgetsTheContact) {
 // The answer of a trial keeps when its press came, not when a pump got to it.
 TEST_F(ExperimentWindowTest, AButtonKeepsTheStampOfItsPressUntilItGoesUp) {
   ASSERT_TRUE(m_window.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0));
-  MSG press;
+  platform::QueuedMessage press;
   ASSERT_TRUE(PeekMessage(&press, nullptr, 0, 0, PM_NOREMOVE));
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   Pump();

@@ -138,7 +138,7 @@ TEST_F(CatalogueExperiment, RunsFourTrialsPerPairAndNamesItsCategories) {
     ASSERT_TRUE(platform::WriteJpegFile(PicturePath(name), pixels.data(), 64, 48, 64 * 4, 90));
   g_settings.SetString("catalogue", "faces.csv");
   AnswerSetUp("F01");
-  scripted::Participant child({{scripted::Phase::Fixation, 0, {scripted::KeyDown(VK_SPACE)}},
+  scripted::Participant child({{scripted::Phase::Fixation, 0, {scripted::KeyDown(platform::key::Space)}},
                                {scripted::Phase::Probe, 3000, {scripted::kLeftDown}}},
                               /*everyTrial=*/true);
   Start();

@@ -265,16 +265,16 @@ TEST_F(RecoveryTest, AKillBetweenAnyTwoTrialsRecoversExactlyTheFinishedTrials) {
   };
   AnswerSetUp("K10");
   Participant child({
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation},
+      {Phase::Fixation, 0, {KeyDown(platform::key::Space)}, atFixation},
       {Phase::Probe, 3040, {scripted::kLeftDown}},
       {Phase::Fixation, 0, {scripted::kLeftDown}, atFixation},
       {Phase::Probe, 3080, {scripted::kRightDown}},
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation},
+      {Phase::Fixation, 0, {KeyDown(platform::key::Space)}, atFixation},
       {Phase::Probe, 3120, {scripted::kRightDown}},
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation},
+      {Phase::Fixation, 0, {KeyDown(platform::key::Space)}, atFixation},
       {Phase::Probe, 3160, {scripted::kLeftDown}},
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, atFixation},
-      {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}},
+      {Phase::Fixation, 0, {KeyDown(platform::key::Space)}, atFixation},
+      {Phase::Probe, 3000, {KeyDown(platform::key::Escape)}},
   });
   Start();
   ASSERT_TRUE(child.scriptDone());
@@ -329,10 +329,10 @@ TEST_F(RecoveryTest, AKillInTheBlankAfterAnAnswerKeepsTheAnswer) {
   g_settings.SetString("blank_ms", "10000");
   Participant child(
       {
-          {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+          {Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
           {Phase::Probe, 10040, {scripted::kRightDown}},
           {Phase::Blank, 0, {}, inTheBlank},
-          {Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}},
+          {Phase::Fixation, 0, {KeyDown(platform::key::Escape)}},
       },
       /*everyTrial=*/false, /*pictureInterval=*/10000);
   Start();
@@ -429,11 +429,11 @@ TEST_F(RecoveryTest, ResultsWithNowhereToGoStayInTheJournalAndAreWrittenAtTheNex
   BlockFiles("K13", kStart);
   BlockFiles("K13-timing", kStart);
   AnswerSetUp("K13");
-  Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+  Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
                      {Phase::Probe, 3040, {scripted::kLeftDown}},
-                     {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                     {Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
                      {Phase::Probe, 3080, {scripted::kRightDown}},
-                     {Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+                     {Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
   Start();
   ExpectBackAtTheMainFrame();
   const std::optional<JournalState> journal = ReadJournal(ReadBytes(kJournalFileName));
@@ -464,7 +464,7 @@ TEST_F(RecoveryTest, OnlyWhatIsStillOwedIsWrittenBeforeTheNextExperiment) {
   BlockFiles("K14-timing", kStart);
   AnswerSetUp("K14");
   {
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+    Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
     Start();
   }
   const std::optional<JournalState> journal = ReadJournal(ReadBytes(kJournalFileName));
@@ -476,7 +476,7 @@ TEST_F(RecoveryTest, OnlyWhatIsStillOwedIsWrittenBeforeTheNextExperiment) {
 
   UnblockFiles("K14-timing", kStart);
   AnswerSetUp("K15");
-  Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+  Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
   Start();
   EXPECT_EQ(ReadBytes("K14.csv"), results) << "the saved results were written again";
   EXPECT_EQ(ResultLines("K14-timing.csv").size(), 81u);
@@ -824,7 +824,7 @@ TEST_F(RecoveryTest, ASecondProgramInTheFolderChangesNothingWhileTheFirstRuns) {
   EXPECT_EQ(ResultLines("K24.csv").size(), 81u);
   EXPECT_EQ(m_setUpDialogs, 1);
   EXPECT_FALSE(fs::exists(kJournalFileName));
-  second.m_mainWnd->PostMessage(WM_CLOSE);
+  second.m_mainWnd->PostClose();
   EXPECT_EQ(second.Run(), 0);
   second.Finish();
 }
@@ -863,7 +863,7 @@ TEST_F(RecoveryTest, NoWindowOverAnExperimentFromAnyFolder) {
     if (*wayland) ::setenv("WAYLAND_DISPLAY", wayland, 1);
     AnswerSetUp("K43");
     bool checked = false;
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}, [&checked, wayland] {
+    Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}, [&checked, wayland] {
                           TempWorkingDir otherFolder;
                           for (const bool displayCheck : {false, true}) {
                             BrenzilApp second;

@@ -88,10 +88,10 @@ TEST_F(ExperimentDriverTest, PicturesThatBreakDuringTheSessionAreListedAfterIt) 
     std::filesystem::remove(PicturePath(broken));
   };
   Participant child({
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, breakAPictureOfTrialTwo},
+      {Phase::Fixation, 0, {KeyDown(platform::key::Space)}, breakAPictureOfTrialTwo},
       {Phase::Probe, 3100, {scripted::kLeftDown}},
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
-      {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}},
+      {Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
+      {Phase::Probe, 3000, {KeyDown(platform::key::Escape)}},
   });
   Start();
   EXPECT_EQ(ResultLines("K07.csv").size(), 81u);
@@ -108,7 +108,7 @@ TEST_F(ExperimentDriverTest, PicturesThatBreakDuringTheSessionAreListedAfterIt) 
 
 TEST_F(ExperimentDriverTest, EscapeAtTheFirstFixationStillWritesAllEightyRows) {
   AnswerSetUp("K01");
-  Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+  Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
   Start();
   ASSERT_EQ(m_boxes.Texts(), std::vector<std::string>{kStartBoxText});
   const std::vector<std::string> lines = ResultLines("K01.csv");
@@ -124,12 +124,12 @@ TEST_F(ExperimentDriverTest, EscapeInTheThirdResponseWaitKeepsTheFirstTwoAnswers
     EXPECT_EQ(m_frame.ExperimentScreen().m_textures.Count(), 6) << "leftovers of a trial";
   };
   Participant child({
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, tableAtFixation},
+      {Phase::Fixation, 0, {KeyDown(platform::key::Space)}, tableAtFixation},
       {Phase::Probe, 3100, {scripted::kLeftDown}},
       {Phase::Fixation, 0, {scripted::kLeftDown}, tableAtFixation},
       {Phase::Probe, 3200, {scripted::kRightDown}},
-      {Phase::Fixation, 0, {KeyDown(VK_SPACE)}, tableAtFixation},
-      {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}},
+      {Phase::Fixation, 0, {KeyDown(platform::key::Space)}, tableAtFixation},
+      {Phase::Probe, 3000, {KeyDown(platform::key::Escape)}},
   });
   Start();
   const std::vector<std::string> lines = ResultLines("K02.csv");
@@ -149,8 +149,9 @@ TEST_F(ExperimentDriverTest, EscapeInTheThirdResponseWaitKeepsTheFirstTwoAnswers
 
 TEST_F(ExperimentDriverTest, AWholeExperimentAnswersEveryTrial) {
   AnswerSetUp("K03");
-  Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3000, {scripted::kLeftDown}}},
-                    /*everyTrial=*/true);
+  Participant child(
+      {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3000, {scripted::kLeftDown}}},
+      /*everyTrial=*/true);
   Start();
   const std::vector<std::string> lines = ResultLines("K03.csv");
   ASSERT_EQ(lines.size(), 81u);
@@ -198,11 +199,11 @@ TEST_F(ExperimentDriverTest, TheStatusLineSaysHowTheLastExperimentEnded) {
   AnswerSetUp("K08");
   {
     Participant child({
-        {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+        {Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
         {Phase::Probe, 3000, {scripted::kLeftDown}},
-        {Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+        {Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
         {Phase::Probe, 3000, {scripted::kRightDown}},
-        {Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}},
+        {Phase::Fixation, 0, {KeyDown(platform::key::Escape)}},
     });
     Start();
   }
@@ -215,7 +216,7 @@ TEST_F(ExperimentDriverTest, TheStatusLineSaysHowTheLastExperimentEnded) {
   std::filesystem::create_directory("K10.csv");
   AnswerSetUp("K10");
   {
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+    Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
     Start();
   }
   platform::SetLanguage("ja");
@@ -233,7 +234,7 @@ TEST_F(ExperimentDriverTest, TheStatusLineNamesTheSignalThatStoppedTheTrials) {
   AnswerSetUp("K12");
   {
     const auto endSession = [] { platform::testing::SetSessionEndingForTesting(true, SIGHUP); };
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+    Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
                        {Phase::Probe, 3100, {scripted::kLeftDown}},
                        {Phase::Fixation, 0, {}, endSession}});
     Start();
@@ -249,7 +250,7 @@ TEST_F(ExperimentDriverTest, TheStatusLineNamesTheSignalThatStoppedTheTrials) {
 TEST_F(ExperimentDriverTest, TheStatusLineTellsAJapaneseSubjectIdAndItsFilesAsTyped) {
   AnswerSetUp("青いソファ");
   {
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+    Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
     Start();
   }
   EXPECT_EQ(m_frame.StatusLine(),
@@ -273,7 +274,7 @@ TEST_F(ExperimentDriverTest, ACompositorIsNamedInTheStartBoxAndTheTimingLog) {
         "The X.Org Foundation", 12101007, false, {"HDMI-1"}, compositor, compositor ? "xcompmgr" : ""});
     const std::string subject = compositor ? "K08" : "K09";
     AnswerSetUp(subject);
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+    Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
     Start();
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
     const std::string& box = m_boxes.Texts()[0];
@@ -323,7 +324,8 @@ TEST_F(ExperimentDriverTest, TheStartBoxAndTheTimingLogSayWhereTheMarkerKeysGo) 
     // The participant tells the phases by the marker keys; where none comes,
     // escape waits for the count to pass the picture interval instead.
     const Phase probe = c.keyStamps ? Phase::Probe : Phase::Fixation;
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {probe, 3100, {KeyDown(VK_ESCAPE)}}});
+    Participant child(
+        {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {probe, 3100, {KeyDown(platform::key::Escape)}}});
     Start();
     pt::UseKeyRoute(std::nullopt);
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
@@ -349,7 +351,8 @@ TEST_F(ExperimentDriverTest, TheStartBoxAndTheTimingLogSayWhereTheMarkerKeysGo) 
 TEST_F(ExperimentDriverTest, TwoExperimentsInOneRunEachWriteTheirOwnFile) {
   for (const std::string subject : {"K04", "K05"}) {
     AnswerSetUp(subject);
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3000, {KeyDown(VK_ESCAPE)}}});
+    Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
+                       {Phase::Probe, 3000, {KeyDown(platform::key::Escape)}}});
     Start();
     ExpectBackAtTheMainFrame();
   }
@@ -371,7 +374,7 @@ TEST_F(ExperimentDriverTest, ADisplayThatCannotStartIsReportedAndNothingIsWritte
   ExpectBackAtTheMainFrame();
 
   // The main frame is ready for another try.
-  Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+  Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
   Start();
   EXPECT_EQ(ResultLines("K06.csv").size(), 81u);
 }
@@ -397,7 +400,7 @@ TEST_F(ExperimentDriverTest, TheTimingLogsSeedAndPlaceDrawEachExperimentsOrderAg
   pt::FixCalendarTime(std::nullopt);
   for (const bool ok : {true, false, true}) {
     AnswerSetUp("K07", ok);
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+    Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
     Start();
   }
   const std::vector<std::string> results = ResultLines("K07.csv");

@@ -32,11 +32,11 @@ TEST_F(LongRunTest, AHundredExperimentsLeaveMemoryAndOpenFilesFlat) {
   std::map<std::string, std::string> settledFiles;
   for (int experiment = 1; experiment <= kExperiments; ++experiment) {
     AnswerSetUp("L" + std::to_string(experiment % 4));
-    Participant child({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+    Participant child({{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
                        {Phase::Probe, 3000, {kLeftDown}},
                        {Phase::Fixation, 0, {kRightDown}},
                        {Phase::Probe, 3000, {kRightDown}},
-                       {Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}});
+                       {Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}});
     Start();
     ASSERT_TRUE(child.scriptDone()) << "experiment " << experiment;
     if (experiment == kSettledAfter) {

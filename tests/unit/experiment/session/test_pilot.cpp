@@ -17,6 +17,7 @@
 #include "experiment/session/experiment_journal.h"
 #include "experiment_fixture.h"
 #include "platform/application.h"
+#include "platform/window/input_seams.h"
 #include "pseudo_terminal.h"
 #include "scripted_participant.h"
 
@@ -29,7 +30,7 @@ constexpr char kUntouched[] = "Subject,Date,Time\r\nK01,a line of a real session
 
 class PilotTest : public ExperimentFixture {
  protected:
-  void Pilot() { m_frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_PILOT); }
+  void Pilot() { m_frame.Command(ID_EXPERIMENT_PILOT); }
   void TearDown() override {
     g_settings = SettingsStore{};
     ExperimentFixture::TearDown();
@@ -88,7 +89,7 @@ TEST_F(PilotTest, EscapeStopsAPilotAsItStopsASession) {
   // escape at the third fixation, before the stand-in's pause is over.
   int fixations = 0;
   const auto escapeAtTheThird = [this, &fixations] {
-    if (++fixations == 3) m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    if (++fixations == 3) platform::testing::PostKey(m_frame.ExperimentScreen(), platform::key::Escape);
   };
   Participant experimenter({{Phase::Fixation, 0, {}, escapeAtTheThird}}, /*everyTrial=*/true);
   Pilot();
@@ -129,12 +130,13 @@ class PilotMark : public ::testing::TestWithParam<MarkCase> {};
 TEST_P(PilotMark, StandsInTheBarsOnlyWhereTheyHaveRoom) {
   const MarkCase& c = GetParam();
   DisplayWindow window;
-  ASSERT_TRUE(window.CreateEx(0, platform::WindowClass(), "mark", WS_POPUP, RECT{0, 0, c.width, c.height}, nullptr, 0));
+  ASSERT_TRUE(window.CreateSurface(platform::WindowClass(), "mark", platform::Rect{0, 0, c.width, c.height}, nullptr,
+                                   platform::Visibility::Hidden));
   ASSERT_TRUE(window.InitDisplay());
   window.SetCornerMark("PILOT");
   EXPECT_EQ(window.CornerMarkShown(), c.shown);
   EXPECT_TRUE(window.PresentCanvas());
-  window.DestroyWindow();
+  window.Destroy();
   EXPECT_FALSE(window.CornerMarkShown()) << "the mark outlived its display";
 }
 

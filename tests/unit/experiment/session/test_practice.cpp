@@ -24,6 +24,7 @@
 #include "experiment_fixture.h"
 #include "local_time.h"
 #include "platform/translation.h"
+#include "platform/window/input_seams.h"
 #include "scripted_participant.h"
 
 namespace {
@@ -151,7 +152,7 @@ class PracticeBlock : public ExperimentFixture {
     g_settings = SettingsStore{};
     ExperimentFixture::TearDown();
   }
-  void Pilot() { m_frame.SendMessage(WM_COMMAND, ID_EXPERIMENT_PILOT); }
+  void Pilot() { m_frame.Command(ID_EXPERIMENT_PILOT); }
 
   // The participant continues every fixation with space until the
   // `escapeAt`th (1-based, counting practice trials), where escape is
@@ -165,7 +166,8 @@ class PracticeBlock : public ExperimentFixture {
              0,
              {},
              [this, escapeAt] {
-               m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, ++m_fixations == escapeAt ? VK_ESCAPE : VK_SPACE, 0);
+               platform::testing::PostKey(m_frame.ExperimentScreen(),
+                                          ++m_fixations == escapeAt ? platform::key::Escape : platform::key::Space);
              }},
             {Phase::Probe, 3000, {scripted::kLeftDown}, {}, /*stopClock=*/true},
             {Phase::Blank, 0, {}, [this] { m_afterAnswer.push_back(CanvasCentre(m_frame.ExperimentScreen())); }}};
@@ -253,7 +255,7 @@ TEST_F(PracticeBlock, StoppedInPracticeItKeepsItsAnswersAndEndsTheExperimentBefo
       if (bySignal) {
         platform::testing::SetSessionEndingForTesting(true);
       } else {
-        m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        platform::testing::PostKey(m_frame.ExperimentScreen(), platform::key::Escape);
       }
     };
     Participant child(script, /*everyTrial=*/true);
@@ -286,7 +288,8 @@ TEST_F(PracticeBlock, ACrashInPracticeOrAtItsMessageLeavesWhatEscapeLeaves) {
   std::string journalAtThirdFixation;
   script[0].look = [this, &journalAtThirdFixation] {
     if (++m_fixations == 3) journalAtThirdFixation = ReadBytes(kJournalFileName);
-    m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, m_fixations == 6 ? VK_ESCAPE : VK_SPACE, 0);
+    platform::testing::PostKey(m_frame.ExperimentScreen(),
+                               m_fixations == 6 ? platform::key::Escape : platform::key::Space);
   };
   bool journalAtTheMessage = true;
   std::string practiceAtTheMessage;
@@ -350,7 +353,8 @@ TEST_F(PracticeBlock, APilotsPracticeGoesToThePilotsPracticeFile) {
                              0,
                              {},
                              [this] {
-                               if (++m_fixations == 4) m_frame.ExperimentScreen().PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+                               if (++m_fixations == 4)
+                                 platform::testing::PostKey(m_frame.ExperimentScreen(), platform::key::Escape);
                              }}},
                            /*everyTrial=*/true);
   Pilot();

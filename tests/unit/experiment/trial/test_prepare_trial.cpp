@@ -26,7 +26,7 @@ struct Size {
   std::int32_t height = 0;
 };
 
-void ExpectRect(const RECT& actual, const RECT& expected, const char* what) {
+void ExpectRect(const platform::Rect& actual, const platform::Rect& expected, const char* what) {
   EXPECT_EQ(actual.left, expected.left) << what;
   EXPECT_EQ(actual.top, expected.top) << what;
   EXPECT_EQ(actual.right, expected.right) << what;
@@ -89,13 +89,12 @@ class PrepareTrialTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(
-        m_window.CreateEx(0, "", "Experiment Window", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1280, 1024}, nullptr, 0));
+    ASSERT_TRUE(m_window.CreateSurface("", "Experiment Window", platform::Rect{0, 0, 1280, 1024}));
     ASSERT_TRUE(m_window.InitDisplay());
     ASSERT_TRUE(m_window.m_textures.ResetTextures(1280, 1024));
     std::filesystem::create_directory("stim");
   }
-  void TearDown() override { m_window.DestroyWindow(); }
+  void TearDown() override { m_window.Destroy(); }
 
   // Writes the two pictures (a size of 0 writes none) and prepares trial
   // kIndex with them.
@@ -150,7 +149,7 @@ struct LayoutCase {
   const char* name;
   Size left, right;
   int tgtSide;
-  RECT lRect, rRect;
+  platform::Rect lRect, rRect;
   Size probeBox, blankBox;
 };
 
@@ -238,7 +237,7 @@ TEST_F(PrepareTrialTest, APictureThatCannotBeReadIsReplacedByABlackStandIn) {
     EXPECT_EQ(SizeOf(failed).width, 400);
     EXPECT_EQ(SizeOf(failed).height, 300);
     EXPECT_TRUE(AllZero(failed)) << "the stand-in is black";
-    const RECT standIn = c.leftMissing ? m_layout.LRect : m_layout.RRect;
+    const platform::Rect standIn = c.leftMissing ? m_layout.LRect : m_layout.RRect;
     EXPECT_EQ(standIn.bottom - standIn.top, 300);
     EXPECT_EQ(standIn.right - standIn.left, 400);
 

@@ -21,6 +21,7 @@
 #include "platform/message_queue.h"
 #include "platform/monotonic_clock.h"
 #include "platform/touch.h"
+#include "platform/window/input_seams.h"
 #include "scripted_participant.h"
 #include "time/trial_clock.h"
 
@@ -40,12 +41,12 @@ constexpr std::uint32_t kProbeColour = 0x0000FF00;
 constexpr std::uint32_t kBoxColour = 0x00808080;
 
 // Pictures of different sizes, so that a box of the wrong size or place shows.
-constexpr RECT kLeftRect{100, 392, 420, 632};    // 320 x 240
-constexpr RECT kRightRect{900, 362, 1100, 662};  // 200 x 300
-constexpr RECT kFixRect{590, 462, 690, 562};
+constexpr platform::Rect kLeftRect{100, 392, 420, 632};    // 320 x 240
+constexpr platform::Rect kRightRect{900, 362, 1100, 662};  // 200 x 300
+constexpr platform::Rect kFixRect{590, 462, 690, 562};
 
-std::int32_t Width(const RECT& r) { return r.right - r.left; }
-std::int32_t Height(const RECT& r) { return r.bottom - r.top; }
+std::int32_t Width(const platform::Rect& r) { return r.right - r.left; }
+std::int32_t Height(const platform::Rect& r) { return r.bottom - r.top; }
 
 TrialRecord Unanswered(int index, std::int32_t tgtSide) {
   TrialRecord record;
@@ -66,12 +67,12 @@ auto Fields(const TrialRecord& r) {
 }
 
 bool QueueHolds(UINT first, UINT last) {
-  MSG msg;
+  platform::QueuedMessage msg;
   return PeekMessage(&msg, nullptr, first, last, PM_NOREMOVE);
 }
 
 void DropQueue() {
-  MSG msg;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
 }
@@ -86,22 +87,23 @@ class RunTrialTest : public ::testing::Test {
     return PixelRow(*canvas.Entry()->lock, y)[x];
   }
 
-  std::uint32_t CanvasCentreOf(const RECT& r) { return CanvasPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+  std::uint32_t CanvasCentreOf(const platform::Rect& r) {
+    return CanvasPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
 
   void SetUp() override {
     SetClockMillisecondForTesting(kTick);
-    ASSERT_TRUE(m_window.CreateEx(0, "BrenzilWindow", "Experiment Window", WS_POPUP | WS_VISIBLE,
-                                  RECT{0, 0, 1280, 1024}, nullptr, 0));
+    ASSERT_TRUE(m_window.CreateSurface("BrenzilWindow", "Experiment Window", platform::Rect{0, 0, 1280, 1024}));
     ASSERT_TRUE(m_window.InitDisplay());
     m_window.SetFocus();
     // The markers go to the focused window.
-    ASSERT_EQ(GetFocusWindow(), &m_window);
+    ASSERT_EQ(platform::FocusWindow(), &m_window);
     DropQueue();
   }
 
   void TearDown() override {
     m_clock.Stop();
-    m_window.DestroyWindow();
+    m_window.Destroy();
     DropQueue();
     SetClockMillisecondForTesting(1ms);
   }
@@ -112,8 +114,8 @@ class RunTrialTest : public ::testing::Test {
     m_trials[static_cast<std::size_t>(index)] = Unanswered(index, tgtSide);
     TextureTable& textures = m_window.m_textures;
     ASSERT_TRUE(textures.ResetTextures(1280, 1024));
-    const RECT& probeSide = tgtSide == 0 ? kLeftRect : kRightRect;
-    const RECT& otherSide = tgtSide == 0 ? kRightRect : kLeftRect;
+    const platform::Rect& probeSide = tgtSide == 0 ? kLeftRect : kRightRect;
+    const platform::Rect& otherSide = tgtSide == 0 ? kRightRect : kLeftRect;
     m_layout.LTex = Flat(Width(kLeftRect), Height(kLeftRect), kLeftColour);
     m_layout.RTex = Flat(Width(kRightRect), Height(kRightRect), kRightColour);
     m_layout.FixTex = Flat(Width(kFixRect), Height(kFixRect), kFixColour);
@@ -170,7 +172,7 @@ struct ContinueCase {
   Input input;
 };
 const ContinueCase kContinueCases[] = {
-    {"space", KeyDown(VK_SPACE)},
+    {"space", KeyDown(platform::key::Space)},
     {"left button", kLeftDown},
     {"right button", kRightDown},
 };
@@ -187,8 +189,8 @@ TEST_F(RunTrialTest, OnlySpaceOrEitherButtonEndsTheFixation) {
     // Each act must still find the fixation: a key that ended it too early
     // makes the next act fail.
     EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown('A')}, fixationShown},
-                        {Phase::Fixation, 0, {KeyUp('A'), KeyDown(VK_RETURN)}},
-                        {Phase::Fixation, 0, {kTouchDown, KeyDown(VK_TAB), kMouseMove, kTouchLifted}},
+                        {Phase::Fixation, 0, {KeyUp('A'), KeyDown(platform::key::Return)}},
+                        {Phase::Fixation, 0, {kTouchDown, KeyDown(platform::key::Tab), kMouseMove, kTouchLifted}},
                         {Phase::Fixation, 0, {c.input}},
                         {Phase::Probe, 3100, {kLeftDown}}}));
     EXPECT_EQ(m_trials[0].Resp, 0);
@@ -199,8 +201,8 @@ TEST_F(RunTrialTest, EscapeAtFixationAbortsAtOnceAndFlushesTheInput) {
   Prepare(0, 1);
   const TrialRecord before = m_trials[0];
   // What comes after the escape is still queued when the trial sees it.
-  EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}},
-                       {Phase::Fixation, 0, {KeyDown(VK_SPACE), kLeftDown, kMouseMove, kTouchDown}}}));
+  EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}},
+                       {Phase::Fixation, 0, {KeyDown(platform::key::Space), kLeftDown, kMouseMove, kTouchDown}}}));
   EXPECT_EQ(Fields(m_trials[0]), Fields(before));
   EXPECT_TRUE(m_markers.empty()) << "no pictures after an abort at the fixation";
   EXPECT_EQ(CanvasCentreOf(kFixRect), kFixColour) << "the fixation stays on the screen";
@@ -238,7 +240,8 @@ TEST_F(RunTrialTest, TheButtonAnswersAndErrorMarksTheSideAwayFromTheProbe) {
       EXPECT_EQ(CanvasPixel(kLeftRect.right - 1, kLeftRect.bottom - 1), c.tgtSide == 0 ? kProbeColour : kBoxColour);
       EXPECT_EQ(CanvasPixel(kRightRect.left, kRightRect.top), c.tgtSide == 0 ? kBoxColour : kProbeColour);
     };
-    EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {c.button}, probeShown}}));
+    EXPECT_TRUE(
+        Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3100, {c.button}, probeShown}}));
     EXPECT_EQ(m_trials[0].Resp, c.resp);
     EXPECT_EQ(m_trials[0].Error, c.error);
     EXPECT_GE(m_trials[0].RT, 100);
@@ -257,7 +260,8 @@ TEST_F(RunTrialTest, RtCountsFromTick3000ToThePressItselfNotToThePollThatFoundIt
     Post(m_window, kLeftDown);
     std::this_thread::sleep_for(40ms);
   };
-  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3412, {}, pressThenDelayThePoll}}));
+  EXPECT_TRUE(
+      Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3412, {}, pressThenDelayThePoll}}));
   ASSERT_GE(ticksAtPress, 3412);
   EXPECT_GE(m_trials[0].RT, ticksAtPress - 3000);
   EXPECT_LE(m_trials[0].RT, ticksAtPress - 3000 + 400) << "the poll's 800 ticks stay out of RT";
@@ -272,7 +276,7 @@ TEST_F(RunTrialTest, AStudysOwnIntervalsTimeTheProbeTheRtAndTheBlank) {
   std::int32_t probeSeenAt = -1;
   std::int32_t ticksAtPress = -1;
   EXPECT_TRUE(Run(0,
-                  {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+                  {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
                    {Phase::Probe, 0, {}, [&] { probeSeenAt = m_clock.Ticks(); }},
                    {Phase::Probe, 612, {kLeftDown}, [&] { ticksAtPress = m_clock.Ticks(); }}},
                   intervals));
@@ -289,19 +293,19 @@ TEST_F(RunTrialTest, BothButtonsInOnePassAnswerLeft) {
   Prepare(0, 1);
   // The lifted touch ends the right button's contact, so the left one is
   // recorded too; the right one came first.
-  EXPECT_TRUE(
-      Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kRightDown, kTouchLifted, kLeftDown}}}));
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
+                      {Phase::Probe, 3100, {kRightDown, kTouchLifted, kLeftDown}}}));
   EXPECT_EQ(m_trials[0].Resp, 0);
   EXPECT_EQ(m_trials[0].Error, 1);
 }
 
 TEST_F(RunTrialTest, EscapeEndsTheResponseWaitAfterTheBlankAndWinsOverAButton) {
-  const std::vector<Input> kAborts[] = {{KeyDown(VK_ESCAPE)}, {kLeftDown, KeyDown(VK_ESCAPE)}};
+  const std::vector<Input> kAborts[] = {{KeyDown(platform::key::Escape)}, {kLeftDown, KeyDown(platform::key::Escape)}};
   for (const std::vector<Input>& abort : kAborts) {
     SCOPED_TRACE(abort.size() == 1 ? "escape alone" : "button and escape in one pass");
     Prepare(0, 0);
     const TrialRecord before = m_trials[0];
-    EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, abort}}));
+    EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3100, abort}}));
     EXPECT_EQ(Fields(m_trials[0]), Fields(before));
     EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
     EXPECT_EQ(CanvasCentreOf(kRightRect), 0u);
@@ -317,7 +321,7 @@ TEST_F(RunTrialTest, AButtonHeldFromBeforeProbeOnsetDoesNotAnswer) {
   // millisecond leaves the interval 1.5 s.
   SetClockMillisecondForTesting(500us);
   Prepare(0, 1);
-  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
                       {Phase::Pictures, 0, {kLeftDown}},
                       {Phase::Probe, 3050, {kLeftUp}},
                       {Phase::Probe, 3300, {kRightDown}}}));
@@ -337,7 +341,8 @@ TEST_F(RunTrialTest, TexturesThatDoNotExistLeaveTheirPlacesBlack) {
     EXPECT_EQ(CanvasCentreOf(kLeftRect), 0u);
     EXPECT_EQ(CanvasCentreOf(kRightRect), kBoxColour);
   };
-  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}, boxesShown}}));
+  EXPECT_TRUE(
+      Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3100, {kLeftDown}, boxesShown}}));
   EXPECT_EQ(m_trials[0].Resp, 0);
   EXPECT_EQ(m_window.m_textures.Count(), count);
 }
@@ -354,7 +359,7 @@ TEST_F(RunTrialTest, TheSessionEndingStopsTheTrialAsEscapeDoes) {
 
   Prepare(1, 0);
   const TrialRecord before = m_trials[1];
-  EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {}, endSession}}));
+  EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3100, {}, endSession}}));
   platform::testing::SetSessionEndingForTesting(false);
   EXPECT_EQ(Fields(m_trials[1]), Fields(before));
   EXPECT_NE(m_timings[1].BlankOnset, kNoStamp) << "the blank screen is still shown";
@@ -373,16 +378,20 @@ struct QuickPressCase {
   std::int32_t resp;
 };
 const QuickPressCase kQuickPresses[] = {
-    {"space tapped, left clicked", {KeyDown(VK_SPACE), KeyUp(VK_SPACE)}, {kLeftDown, kLeftUp}, true, 0},
+    {"space tapped, left clicked",
+     {KeyDown(platform::key::Space), KeyUp(platform::key::Space)},
+     {kLeftDown, kLeftUp},
+     true,
+     0},
     {"left clicked, right clicked", {kLeftDown, kLeftUp}, {kRightDown, kRightUp}, true, 1},
     {"escape tapped around a click",
      {kRightDown, kRightUp},
-     {KeyDown(VK_ESCAPE), kLeftDown, kLeftUp, KeyUp(VK_ESCAPE)},
+     {KeyDown(platform::key::Escape), kLeftDown, kLeftUp, KeyUp(platform::key::Escape)},
      false,
      -1},
     {"a click around an escape tap",
-     {KeyDown(VK_SPACE), KeyUp(VK_SPACE)},
-     {kLeftDown, KeyDown(VK_ESCAPE), kLeftUp, KeyUp(VK_ESCAPE)},
+     {KeyDown(platform::key::Space), KeyUp(platform::key::Space)},
+     {kLeftDown, KeyDown(platform::key::Escape), kLeftUp, KeyUp(platform::key::Escape)},
      false,
      -1},
 };
@@ -404,7 +413,7 @@ TEST_F(RunTrialTest, APressReleasedInTheSamePumpIsStillSeen) {
 TEST_F(RunTrialTest, AnAnsweredTrialStampsEveryOnsetMarkerAndItsPressInOrder) {
   Prepare(0, 1);
   std::int64_t beforePress = kNoStamp;
-  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
                       {Phase::Probe, 3100, {kRightDown}, [&] { beforePress = platform::MonotonicNs(); }}}));
   const TrialTiming& t = m_timings[0];
   const std::int64_t inOrder[] = {t.FixOnset,  t.PicOnset, t.SSent,     t.ProbeOnset, t.ESent,
@@ -418,13 +427,14 @@ TEST_F(RunTrialTest, AnAnsweredTrialStampsEveryOnsetMarkerAndItsPressInOrder) {
 
 TEST_F(RunTrialTest, AnEscapedTrialStampsOnlyWhatHappened) {
   Prepare(0, 0);
-  EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_ESCAPE)}}}));
+  EXPECT_FALSE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Escape)}}}));
   EXPECT_NE(m_timings[0].FixOnset, kNoStamp);
   EXPECT_EQ(m_timings[0].PicOnset, kNoStamp);
   EXPECT_EQ(m_timings[0].BlankOnset, kNoStamp);
 
   Prepare(1, 0);
-  EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {KeyDown(VK_ESCAPE)}}}));
+  EXPECT_FALSE(Run(1, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
+                       {Phase::Probe, 3100, {KeyDown(platform::key::Escape)}}}));
   EXPECT_NE(m_timings[1].ESent, kNoStamp);
   EXPECT_EQ(m_timings[1].Press, kNoStamp);
   EXPECT_EQ(m_timings[1].PressSeen, kNoStamp);
@@ -435,7 +445,7 @@ TEST_F(RunTrialTest, AnEscapedTrialStampsOnlyWhatHappened) {
 
 TEST_F(RunTrialTest, MarkersReachTheWindowAsTypedKeysAndNeitherAnswerNorAbort) {
   Prepare(0, 1);
-  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3300, {kRightDown}}}));
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3300, {kRightDown}}}));
   const std::vector<MarkerSeen> expected = {
       {WM_KEYDOWN, kPictureMarker, Phase::Pictures, 0},
       {WM_KEYUP, kPictureMarker, Phase::Pictures, static_cast<std::uint32_t>(kPictureMarker)},
@@ -455,7 +465,7 @@ TEST_F(RunTrialTest, EachScreenUploadsTheCanvasOnceAndProbeOnsetUploadsNothing) 
   const Participant* watching = nullptr;
   m_window.m_textures.SetCanvasChangedHandler(
       [&](const TextureEntry&) { uploads.push_back(watching != nullptr ? watching->phase() : Phase::Fixation); });
-  Participant participant({{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}}});
+  Participant participant({{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3100, {kLeftDown}}});
   watching = &participant;
   EXPECT_TRUE(RunPrepared(0));
   // Fixation, pictures and the composed probe before the picture interval's
@@ -464,9 +474,9 @@ TEST_F(RunTrialTest, EachScreenUploadsTheCanvasOnceAndProbeOnsetUploadsNothing) 
 }
 
 TEST_F(RunTrialTest, TrialsInARowEachStartTheClockAndMeasureFromTheirOwnOnset) {
-  Participant participant(
-      {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3200, {kLeftDown}, {}, /*stopClock=*/true}},
-      /*everyTrial=*/true);
+  Participant participant({{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
+                           {Phase::Probe, 3200, {kLeftDown}, {}, /*stopClock=*/true}},
+                          /*everyTrial=*/true);
   for (int index : {0, 1}) {
     SCOPED_TRACE("trial " + std::to_string(index));
     Prepare(index, index);
@@ -484,23 +494,24 @@ TEST_F(RunTrialTest, TrialsInARowEachStartTheClockAndMeasureFromTheirOwnOnset) {
 // ---- The trial's message handling -------------------------------------------
 
 TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWithoutDispatching) {
-  CWnd other;
-  ASSERT_TRUE(other.CreateEx(0, "BrenzilWindow", "Other", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+  platform::Window other;
+  ASSERT_TRUE(other.CreateSurface("BrenzilWindow", "Other", platform::Rect{0, 0, 10, 10}, nullptr,
+                                  platform::Visibility::Hidden));
   // Every number just outside or at the edge of the two ranges, for both
   // windows and for the thread.
   const UINT kMessages[] = {0x00FF,       WM_KEYDOWN,     WM_KEYUP,       WM_UNICHAR,     0x010A, 0x01FF,
                             WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MOUSEHWHEEL, 0x020F, WM_TOUCH};
   for (UINT message : kMessages) {
-    m_window.PostMessage(message, VK_SPACE, 0);
-    other.PostMessage(message, VK_SPACE, 0);
-    PostThreadMessage(message, VK_SPACE, 0);
+    m_window.PostMessage(message, platform::key::Space, 0);
+    other.PostMessage(message, platform::key::Space, 0);
+    PostThreadMessage(message, platform::key::Space, 0);
   }
   FlushInputMessages();
 
-  std::vector<std::pair<const CWnd*, UINT>> left;
-  MSG msg;
+  std::vector<std::pair<const platform::Window*, UINT>> left;
+  platform::QueuedMessage msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) left.emplace_back(msg.hwnd, msg.message);
-  std::vector<std::pair<const CWnd*, UINT>> expected;
+  std::vector<std::pair<const platform::Window*, UINT>> expected;
   for (UINT message : {0x00FFu, 0x010Au, 0x01FFu, 0x020Fu, WM_TOUCH}) {
     expected.emplace_back(&m_window, message);
     expected.emplace_back(&other, message);
@@ -512,14 +523,14 @@ TEST_F(RunTrialTest, FlushInputRemovesExactlyTheKeyAndMouseRangesOfEveryWindowWi
 }
 
 TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicationLoop) {
-  m_window.PostMessage(WM_KEYDOWN, VK_SPACE, 0);
-  m_window.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-  m_window.PostMessage(WM_KEYDOWN, 'A', 0);
+  platform::testing::PostKey(m_window, platform::key::Space);
+  platform::testing::PostPress(m_window, platform::PointerButton::Left, {0, 0});
+  platform::testing::PostKey(m_window, 'A');
   PostQuitMessage(3);
   const Press press = PumpMessages(m_world);
   EXPECT_EQ(press.key, static_cast<std::uint32_t>('A'));
   EXPECT_EQ(press.buttons, ExperimentWindow::kLeftButton);
-  MSG msg;
+  platform::QueuedMessage msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 3u);
@@ -571,7 +582,7 @@ TEST_F(QueuedTrialTest, TheProbeIsQueuedForTheRefreshAtPictureOnsetPlus3000Ms) {
     // it); the probe marker can come before the trial has noted the onset.
     std::int64_t pictureClockOrigin = kNoStamp;
     auto probeShown = [this, &pictureClockOrigin] { pictureClockOrigin = m_clock.MonotonicNsAt(0); };
-    EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+    EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
                         {Phase::Probe, 0, {}, probeShown},
                         {Phase::Probe, 3100, {kLeftDown}}}));
     const TrialTiming& t = m_timings[0];
@@ -595,7 +606,8 @@ TEST_F(QueuedTrialTest, RtCountsFromTheProbesConfirmedOnsetToThePressStampHoweve
     Post(m_window, kRightDown);
     std::this_thread::sleep_for(30ms);
   };
-  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3250, {}, pressThenDelayThePoll}}));
+  EXPECT_TRUE(
+      Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3250, {}, pressThenDelayThePoll}}));
   const TrialTiming& t = m_timings[0];
   ASSERT_NE(t.Press, kNoStamp);
   EXPECT_EQ(m_trials[0].RT, TrialClock::TicksBetween(t.ProbeOnset, t.Press));
@@ -615,7 +627,7 @@ TEST_F(QueuedTrialTest, AHeldBackPollDoesNotDelayTheMarker) {
     std::this_thread::sleep_for(100ms);
     resumed = platform::MonotonicNs();
   };
-  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}},
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}},
                       {Phase::Pictures, 2990, {}, holdThePollAcrossTheOnset},
                       {Phase::Probe, 3100, {kLeftDown}}}));
   const TrialTiming& t = m_timings[0];
@@ -650,7 +662,7 @@ TEST(LateFrames, OnlyAMissedDeadlineCounts) {
 TEST_F(QueuedTrialTest, AProbeShownLaterThanItsTargetIsCountedInLateFrames) {
   const std::chrono::nanoseconds frame = UseDisplayAt(60, /*lateFrames=*/2);
   Prepare(0, 0);
-  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(VK_SPACE)}}, {Phase::Probe, 3100, {kLeftDown}}}));
+  EXPECT_TRUE(Run(0, {{Phase::Fixation, 0, {KeyDown(platform::key::Space)}}, {Phase::Probe, 3100, {kLeftDown}}}));
   const TrialTiming& t = m_timings[0];
   EXPECT_EQ(t.LateFrames, 2);
   EXPECT_EQ(t.PicFrames, 182) << "the frames the pictures were really up";
