@@ -15,9 +15,6 @@
 
 class ExperimentWindow : public DisplayWindow {
  public:
-  static constexpr std::int32_t kLeftButton = Press::kLeftButton;
-  static constexpr std::int32_t kRightButton = Press::kRightButton;
-
   ExperimentWindow() = default;
   ~ExperimentWindow() override = default;
 

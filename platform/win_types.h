@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "platform/geometry.h"
-#include "platform/keys.h"
 #include "platform/text_layout.h"
 
 class CWnd;
@@ -80,19 +79,6 @@ inline constexpr WPARAM WA_CLICKACTIVE = 2;
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_RBUTTON = 0x0002;
 
-// Virtual-key codes used by name; letters and digits are their ASCII codes.
-inline constexpr UINT VK_BACK = platform::key::Backspace;
-inline constexpr UINT VK_TAB = platform::key::Tab;
-inline constexpr UINT VK_RETURN = platform::key::Return;
-inline constexpr UINT VK_SHIFT = platform::key::Shift;
-inline constexpr UINT VK_CONTROL = platform::key::Control;
-inline constexpr UINT VK_ESCAPE = platform::key::Escape;
-inline constexpr UINT VK_SPACE = platform::key::Space;
-inline constexpr UINT VK_LEFT = platform::key::Left;
-inline constexpr UINT VK_UP = platform::key::Up;
-inline constexpr UINT VK_RIGHT = platform::key::Right;
-inline constexpr UINT VK_DOWN = platform::key::Down;
-
 // PeekMessage.
 inline constexpr UINT PM_NOREMOVE = 0;
 inline constexpr UINT PM_REMOVE = 1;
@@ -110,17 +96,6 @@ inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr int SW_SHOW = 5;
-
-// DrawText format flags.
-inline constexpr UINT DT_TOP = 0x00;
-inline constexpr UINT DT_LEFT = 0x00;
-inline constexpr UINT DT_CENTER = platform::text::Centred;
-inline constexpr UINT DT_RIGHT = platform::text::Right;
-inline constexpr UINT DT_VCENTER = platform::text::Middle;
-inline constexpr UINT DT_BOTTOM = platform::text::Bottom;
-inline constexpr UINT DT_WORDBREAK = platform::text::WordBreak;
-inline constexpr UINT DT_SINGLELINE = platform::text::SingleLine;
-inline constexpr UINT DT_NOCLIP = platform::text::NoClip;
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }

@@ -15,6 +15,7 @@
 
 #include "platform/gfx/text_seams.h"
 #include "platform/win_types.h"
+#include "platform/window/qt_text.h"
 
 namespace platform {
 namespace {
@@ -74,32 +75,12 @@ QFont StyleFont(const TextStyle& style) {
   return font;
 }
 
-QColor FromTextColour(std::uint32_t colour) {
-  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-// DrawText aligns vertically only on a single line; on several lines the
-// text starts at the top whatever DT_VCENTER or DT_BOTTOM say.
-int QtTextFlags(UINT format) {
-  int flags = Qt::TextShowMnemonic;
-  if (format & DT_CENTER)
-    flags |= Qt::AlignHCenter;
-  else if (format & DT_RIGHT)
-    flags |= Qt::AlignRight;
-  else
-    flags |= Qt::AlignLeft;
-  if (format & DT_SINGLELINE) {
-    flags |= Qt::TextSingleLine;
-    if (format & DT_VCENTER)
-      flags |= Qt::AlignVCenter;
-    else if (format & DT_BOTTOM)
-      flags |= Qt::AlignBottom;
-    else
-      flags |= Qt::AlignTop;
-  } else {
-    flags |= Qt::AlignTop;
-    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
-  }
+// The alignment, and the line a single line keeps to or the words that break
+// several.
+int QtTextFlags(platform::TextLayout format) {
+  int flags = Qt::TextShowMnemonic | platform::QtAlignment(format);
+  if (format & platform::text::SingleLine) return flags | Qt::TextSingleLine;
+  if (format & platform::text::WordBreak) flags |= Qt::TextWordWrap;
   return flags;
 }
 
@@ -133,8 +114,8 @@ std::vector<std::uint32_t> RenderText(const std::string& text, const TextStyle& 
     QPainter painter(&image);
     painter.translate(-part.left(), -part.top());
     painter.setFont(StyleFont(style));
-    painter.setPen(FromTextColour(style.text));
-    painter.setBackground(FromTextColour(style.back));
+    painter.setPen(platform::QtColour(style.text));
+    painter.setBackground(platform::QtColour(style.back));
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.drawText(layout, QtTextFlags(format), *drawn);
   }

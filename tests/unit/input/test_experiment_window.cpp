@@ -266,7 +266,7 @@ TEST_F(ExperimentWindowTest, AButtonKeepsTheStampOfItsPressUntilItGoesUp) {
 
   // A press handed straight to the handler came through no queue.
   m_window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-  EXPECT_EQ(m_window.Input().buttons, ExperimentWindow::kLeftButton);
+  EXPECT_EQ(m_window.Input().buttons, Press::kLeftButton);
   EXPECT_EQ(m_window.Input().arrivedNs, -1);
 }
 

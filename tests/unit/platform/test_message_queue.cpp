@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/events/queue_seams.h"
+#include "platform/keys.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
 
@@ -264,10 +265,10 @@ TEST_F(MessageQueueTest, FlushingARangeRemovesExactlyThoseMessages) {
   // The trial's input flush: every key and mouse message goes, undispatched;
   // what else waits stays, in order.
   m_a.PostMessage(kPong, 1);
-  m_a.PostMessage(WM_KEYDOWN, VK_SPACE);
+  m_a.PostMessage(WM_KEYDOWN, platform::key::Space);
   m_b.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON);
   m_a.PostMessage(kPong, 2);
-  m_a.PostMessage(WM_KEYUP, VK_SPACE);
+  m_a.PostMessage(WM_KEYUP, platform::key::Space);
   m_b.PostMessage(WM_MOUSEMOVE, 0);
   PostThreadMessage(kPing, 3, 0);
 

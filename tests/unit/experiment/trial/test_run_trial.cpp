@@ -529,7 +529,7 @@ TEST_F(RunTrialTest, PumpMessagesDispatchesInOrderAndLeavesTheQuitForTheApplicat
   PostQuitMessage(3);
   const Press press = PumpMessages(m_world);
   EXPECT_EQ(press.key, static_cast<std::uint32_t>('A'));
-  EXPECT_EQ(press.buttons, ExperimentWindow::kLeftButton);
+  EXPECT_EQ(press.buttons, Press::kLeftButton);
   platform::QueuedMessage msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
