@@ -79,5 +79,5 @@ StudySettingsCheck CheckStudySettings(const StudySettings& settings) {
   if (problems.empty()) return {};
   std::string lines;
   for (const std::string& problem : problems) lines += (lines.empty() ? "" : "\n") + problem;
-  return {false, platform::Tr(kCannotStart, {lines})};
+  return {platform::Tr(kCannotStart, {lines})};
 }

@@ -79,7 +79,7 @@ std::vector<std::string> StudySettingProblems(const StudySettings& settings);
 // (an error) that names Vorlith.ini and every setting that cannot be used
 // with its bounds.
 struct StudySettingsCheck {
-  bool passes = true;
   std::string refusal;  // translated; empty when they pass
+  bool Passes() const { return refusal.empty(); }
 };
 StudySettingsCheck CheckStudySettings(const StudySettings& settings);

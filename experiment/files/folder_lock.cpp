@@ -41,7 +41,7 @@ FolderHold HoldFolder() {
     case platform::FolderLock::Result::Failed: return {};
     case platform::FolderLock::Result::HeldElsewhere: break;
   }
-  return {false, WithFolder(platform::Tr(kAnotherProgram), folder)};
+  return {WithFolder(platform::Tr(kAnotherProgram), folder)};
 }
 
 bool FolderBusyElsewhere() { return platform::FolderLock::BusyElsewhere(CurrentFolder()); }

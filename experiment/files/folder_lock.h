@@ -19,8 +19,8 @@
 // written either). Not while another Brenzil holds it: then `refusal` is
 // the error to show, naming the folder.
 struct FolderHold {
-  bool held = true;
   std::string refusal;  // translated; empty when held
+  bool Held() const { return refusal.empty(); }
 };
 FolderHold HoldFolder();
 

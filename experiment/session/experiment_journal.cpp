@@ -14,6 +14,7 @@
 #include "experiment/files/results_file.h"
 #include "experiment/session/practice_block.h"
 #include "experiment/session/running_experiment.h"
+#include "experiment/session/start_checks.h"
 #include "platform/calendar.h"
 #include "platform/message_box.h"
 #include "platform/translation.h"
@@ -68,11 +69,7 @@ void Tell(const Notices& told) {
   }
 }
 
-bool FolderHeld() {
-  const FolderHold hold = HoldFolder();
-  if (!hold.held) ShowMessage(hold.refusal, MessageKind::Error);
-  return hold.held;
-}
+bool FolderHeld() { return NoRefusal(HoldFolder().refusal); }
 
 bool SettleJournalLeftBehind() {
   JournalRecovery recovery = RecoverJournal();

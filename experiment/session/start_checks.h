@@ -11,6 +11,10 @@
 #include "experiment/design/study_catalogue.h"
 #include "experiment/trial/trigger_port.h"
 
+// True when `refusal` is empty; else false, with the refusal shown to the
+// experimenter as an error.
+bool NoRefusal(const std::string& refusal);
+
 // True when the study's settings can be used (CheckStudySettings); false,
 // with the message naming each that cannot.
 bool StudySettingsPass(const StudySettings& settings);

@@ -110,16 +110,14 @@ void TriggerPort::WriteZerosWhenDue() {
 TriggerPortOpening OpenTriggerPort(const TriggerSettings& settings) {
   if (settings.port.empty()) return {};
   if (const std::string bad = SettingsOutOfRange(settings); !bad.empty()) {
-    return {
-        false, nullptr,
-        platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n設定が範囲外です: ") + bad + platform::Tr(kFix)};
+    return {nullptr, platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n設定が範囲外です: ") + bad +
+                         platform::Tr(kFix)};
   }
   platform::SerialPortError error;
   std::unique_ptr<platform::SerialPort> serial = platform::SerialPort::Open(settings.port, settings.baud, error);
   if (!serial) {
-    return {
-        false, nullptr,
-        platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + ReasonText(error) + platform::Tr(kFix)};
+    return {nullptr, platform::Tr(kCannotOpen) + settings.port + platform::Tr("\n理由: ") + ReasonText(error) +
+                         platform::Tr(kFix)};
   }
-  return {true, std::make_unique<TriggerPort>(std::move(serial), settings), {}};
+  return {std::make_unique<TriggerPort>(std::move(serial), settings), {}};
 }

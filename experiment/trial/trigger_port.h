@@ -84,8 +84,8 @@ class TriggerPort {
 // events; `refusal` is the message (an error) naming the port (or the
 // setting) and the reason.
 struct TriggerPortOpening {
-  bool open = true;                   // also when no port is named
   std::unique_ptr<TriggerPort> port;  // null when none is named or it is not open
-  std::string refusal;                // translated; empty when open
+  std::string refusal;                // translated; empty when open or none is named
+  bool Open() const { return refusal.empty(); }
 };
 TriggerPortOpening OpenTriggerPort(const TriggerSettings& settings);

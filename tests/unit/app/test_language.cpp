@@ -66,7 +66,7 @@ TEST_F(LanguageTest, TheSetUpDialogAndAMessageInPiecesAreEnglish) {
   StudySettings tooShort;
   tooShort.intervals.pictureMs = 50;
   const StudySettingsCheck check = CheckStudySettings(tooShort);
-  EXPECT_FALSE(check.passes);
+  EXPECT_FALSE(check.Passes());
   EXPECT_EQ(check.refusal,
             "The experiment cannot start, because these settings in Vorlith.ini cannot be used:\n"
             "picture_ms = 50 (a whole number of milliseconds from 100 to 10000)");
@@ -79,7 +79,7 @@ TEST_F(LanguageTest, ATriggerPortsReasonIsEnglishWithItsMessage) {
   TriggerSettings settings;
   settings.port = "/dev/brenzil-no-such-tty";
   const TriggerPortOpening opening = OpenTriggerPort(settings);
-  EXPECT_FALSE(opening.open);
+  EXPECT_FALSE(opening.Open());
   EXPECT_NE(opening.refusal.find("\nReason: there is no such device (check the connection and the name)"),
             std::string::npos)
       << opening.refusal;

@@ -80,7 +80,7 @@ TEST(StudySettingsStrict, AValueThatIsNoWholeNumberInBoundsIsQuotedAsWritten) {
     SettingsStore file;
     file.SetString(c.key, c.value);
     const StudySettingsCheck check = CheckStudySettings(StudySettingsFrom(file));
-    EXPECT_FALSE(check.passes);
+    EXPECT_FALSE(check.Passes());
     EXPECT_EQ(check.refusal, "Vorlith.ini の次の設定が使えないため、実験を始められません:\n" + std::string(c.key) +
                                  " = " + c.value + bounds.at(c.key));
   }
@@ -106,7 +106,7 @@ TEST(StudySettingsStrict, EveryBadSettingIsNamedInOneBox) {
   file.SetString("blank_ms", "500");
   file.SetString("practice_trials", "41");
   const StudySettingsCheck check = CheckStudySettings(StudySettingsFrom(file));
-  EXPECT_FALSE(check.passes);
+  EXPECT_FALSE(check.Passes());
   EXPECT_EQ(check.refusal,
             "Vorlith.ini の次の設定が使えないため、実験を始められません:\n"
             "picture_ms = 50（100～10000 ミリ秒）\npractice_trials = 41（0～40 試行）");
